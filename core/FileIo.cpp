@@ -1,0 +1,86 @@
+#include "core/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <utility>
+
+namespace corva {
+
+CInputFile::CInputFile(CInputFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+CInputFile& CInputFile::operator=(CInputFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+CInputFile::~CInputFile()
+{
+    Close();
+}
+
+bool CInputFile::Open(const std::string& strPath)
+{
+    Close();
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+std::uint64_t CInputFile::GetLength() const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const
+{
+    std::size_t nDone = 0;
+    auto* pBytes = static_cast<unsigned char*>(pBuffer);
+    while (m_fd >= 0 && nDone < nCount) {
+        const ssize_t n = ::pread(m_fd, pBytes + nDone, nCount - nDone, static_cast<off_t>(nPos + nDone));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+    return nDone;
+}
+
+void CInputFile::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+std::string FileNameOf(const std::string& strPath)
+{
+    const std::filesystem::path path(std::u8string(strPath.begin(), strPath.end()));
+    const std::u8string strName = path.filename().u8string();
+    return std::string(strName.begin(), strName.end());
+}
+
+}  // namespace corva

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace corva {
+
+// A regular file opened for reading by its UTF-8 path. Reads report how many bytes they got, so
+// that a caller never uses bytes that were not read.
+class CInputFile {
+public:
+    CInputFile() = default;
+    CInputFile(const CInputFile&) = delete;
+    CInputFile& operator=(const CInputFile&) = delete;
+    CInputFile(CInputFile&& other) noexcept;
+    CInputFile& operator=(CInputFile&& other) noexcept;
+    ~CInputFile();
+
+    // False when the path names no regular file or it cannot be opened.
+    bool Open(const std::string& strPath);
+    bool IsOpen() const { return m_fd >= 0; }
+    std::uint64_t GetLength() const;
+    // Reads up to nCount bytes at nPos; fewer at the end of the file or on an error.
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const;
+    void Close();
+
+private:
+    int m_fd = -1;
+};
+
+// The file name of a UTF-8 path, extension included.
+std::string FileNameOf(const std::string& strPath);
+
+}  // namespace corva

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corva {
+
+enum class FileDialogKind { Open, Save };
+
+// Every file dialog lists "*.bin" files, proposes the extension "bin" and hides the read-only box;
+// the save dialog asks before it replaces a file.
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    std::string strDefaultName;
+};
+
+struct FileDialogResult {
+    std::string strPathName;  // full path, UTF-8
+    std::string strFileName;  // name with extension, no directory
+};
+
+inline constexpr char kFileDialogFilter[] = "(*.bin)|*.bin||";
+inline constexpr char kFileDialogDefaultExt[] = "bin";
+
+// What the logic needs of its window; controls are named by their dialog ids.
+class IWindowServices {
+public:
+    virtual ~IWindowServices() = default;
+
+    virtual std::string GetDlgItemText(int nId) const = 0;
+    virtual void SetDlgItemText(int nId, const std::string& strText) = 0;
+    virtual int GetDlgItemInt(int nId) const = 0;  // signed; 0 when the text is no number
+    virtual void SetDlgItemInt(int nId, int nValue) = 0;
+    virtual void ShowWindow(int nId, bool bShow) = 0;
+    virtual void EnableWindow(int nId, bool bEnable) = 0;
+    virtual bool IsWindowEnabled(int nId) const = 0;
+    virtual bool IsWindowVisible(int nId) const = 0;
+    virtual void AddComboItem(int nId, const std::string& strText) = 0;
+    virtual void SetCurSel(int nId, int nIndex) = 0;
+    virtual int GetCurSel(int nId) const = 0;  // -1 when nothing is selected
+    virtual void MessageBox(const std::string& strText) = 0;  // modal, one OK button
+    virtual std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) = 0;
+    virtual void SetTimer(int nTimerId, unsigned nMs) = 0;  // restarts a pending timer
+    virtual void KillTimer(int nTimerId) = 0;
+    virtual void Sleep(unsigned nMs) = 0;
+    virtual void PostEditKey(int nId, int nKey) = 0;  // queued; handled after the current event
+};
+
+// The dialog's message map: what the window reports to the logic.
+class IDialogEvents {
+public:
+    virtual ~IDialogEvents() = default;
+
+    virtual void OnCommand(int nId) = 0;       // a button was clicked
+    virtual void OnSelChange(int nId) = 0;     // a combo's selection changed
+    virtual void OnEditChange(int nId) = 0;    // a field's text changed, typed or set
+    virtual void OnEditKey(int nId, int nKey) = 0;
+    virtual void OnTimer(int nTimerId) = 0;
+};
+
+}  // namespace corva
