@@ -1,0 +1,1 @@
+#include "fuzz/FuzzSupport.h"
