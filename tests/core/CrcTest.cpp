@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/Crc.h"
+
+namespace corva {
+namespace {
+
+struct CheckValue {
+    std::string strText;
+    std::uint32_t dwMpeg2;
+    std::uint32_t dwBlock;
+};
+
+const std::vector<CheckValue> kCheckValues = {
+    {"123456789", 0x0376E6E7, 0x9B63D02C},
+    {"abc", 0x9B73448C, 0xBC7DDB53},
+    {"", 0xFFFFFFFF, 0xFFFFFFFF},
+};
+
+std::vector<std::uint8_t> RandomBytes(std::size_t nSize, std::mt19937& rng)
+{
+    std::vector<std::uint8_t> bytes(nSize);
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(rng());
+    }
+    return bytes;
+}
+
+// Bit by bit, input bits low first, register cut to its width: the catalogue definition that the
+// low bits of the bit-serial engine must match.
+std::uint32_t CatalogueCrc(const std::vector<std::uint8_t>& bytes, int nWidth, std::uint32_t dwPoly, std::uint32_t dwInit)
+{
+    const std::uint32_t dwMask = nWidth == 32 ? 0xFFFFFFFFU : (1U << nWidth) - 1;
+    std::uint32_t reg = dwInit & dwMask;
+    for (std::uint8_t byte : bytes) {
+        for (int j = 0; j < 8; ++j) {
+            const std::uint32_t b = ((reg >> (nWidth - 1)) ^ (byte >> j)) & 1U;
+            reg = ((reg << 1) ^ (b != 0 ? dwPoly : 0)) & dwMask;
+        }
+    }
+    return reg;
+}
+
+template <typename Stream>
+std::uint32_t StreamInPieces(const std::uint8_t* pData, std::size_t nLength, std::mt19937& rng)
+{
+    Stream stream;
+    std::size_t nDone = 0;
+    while (nDone < nLength) {
+        const std::size_t nPiece = std::min<std::size_t>(nLength - nDone, rng() % 9);
+        stream.Update(pData + nDone, nPiece);
+        nDone += nPiece;
+    }
+    return stream.Value();
+}
+
+TEST(CrcTest, CheckValuesOfEveryRoutine)
+{
+    for (const CheckValue& c : kCheckValues) {
+        SCOPED_TRACE(c.strText);
+        const auto n = static_cast<std::uint32_t>(c.strText.size());
+        EXPECT_EQ(Crc32Mpeg2(c.strText.data(), n), c.dwMpeg2);
+        EXPECT_EQ(BlockCrc32(c.strText.data(), n), c.dwBlock);
+
+        CCrc32Mpeg2Stream mpeg2;
+        mpeg2.Update(c.strText.data(), n);
+        EXPECT_EQ(mpeg2.Value(), c.dwMpeg2);
+        CBlockCrc32Stream block;
+        block.Update(c.strText.data(), n);
+        EXPECT_EQ(block.Value(), c.dwBlock);
+    }
+    EXPECT_EQ(CCrc32Mpeg2Stream().Value(), 0xFFFFFFFFU);
+    EXPECT_EQ(CBlockCrc32Stream().Value(), 0xFFFFFFFFU);
+}
+
+TEST(CrcTest, BlockCrcIgnoresAddressAndLengthModuloFour)
+{
+    alignas(8) char abBuffer[16] = {};
+    const std::string strText = "123456789";
+    for (std::size_t nShift = 0; nShift < 4; ++nShift) {
+        std::memcpy(abBuffer + nShift, strText.data(), strText.size());
+        EXPECT_EQ(BlockCrc32(abBuffer + nShift, 9), 0x9B63D02CU) << "shift " << nShift;
+        // Ranges of 1 to 3 bytes never reach the word step.
+        for (std::uint32_t nLength = 1; nLength <= 3; ++nLength) {
+            const std::vector<std::uint8_t> bytes(strText.begin(), strText.begin() + nLength);
+            EXPECT_EQ(BlockCrc32(abBuffer + nShift, nLength), CatalogueCrc(bytes, 32, 0x04C11DB7, 0xFFFFFFFF))
+                << "shift " << nShift << " length " << nLength;
+        }
+    }
+}
+
+TEST(CrcTest, BitSerialMatchesCatalogueForEveryRegisterWidth)
+{
+    struct Width {
+        int nRegister;
+        std::uint32_t dwPoly;
+    };
+    const std::vector<Width> widths = {{8, 0x1D}, {16, 0x1021}, {32, 0x04C11DB7}};
+    std::mt19937 rng(7);
+    const std::vector<std::uint8_t> bytes = RandomBytes(40, rng);
+    for (const Width& w : widths) {
+        for (int nUnit : {8, 16, 32}) {
+            SCOPED_TRACE("register " + std::to_string(w.nRegister) + " unit " + std::to_string(nUnit));
+            const std::uint32_t dwMask = w.nRegister == 32 ? 0xFFFFFFFFU : (1U << w.nRegister) - 1;
+            const std::uint32_t reg = CrcBitSerial(bytes.data(), 40, 0xFFFFFFFF, w.nRegister, nUnit);
+            EXPECT_EQ(reg & dwMask, CatalogueCrc(bytes, w.nRegister, w.dwPoly, 0xFFFFFFFF));
+        }
+    }
+}
+
+TEST(CrcTest, BitSerialUnitsGiveTheSameRegisterAndDropPartialUnits)
+{
+    std::mt19937 rng(11);
+    const std::vector<std::uint8_t> bytes = RandomBytes(64, rng);
+    for (std::uint32_t nLength : {0U, 4U, 8U, 60U, 64U}) {
+        const std::uint32_t dwUnit8 = CrcBitSerial(bytes.data(), nLength, 0x12345678, 32, 8);
+        EXPECT_EQ(CrcBitSerial(bytes.data(), nLength, 0x12345678, 32, 32), dwUnit8) << nLength;
+        EXPECT_EQ(CrcBitSerial(bytes.data(), nLength, 0x12345678, 32, 16), dwUnit8) << nLength;
+    }
+    // A trailing partial unit is left alone.
+    EXPECT_EQ(CrcBitSerial(bytes.data(), 7, 0xFFFFFFFF, 32, 32), CrcBitSerial(bytes.data(), 4, 0xFFFFFFFF, 32, 8));
+    EXPECT_EQ(CrcBitSerial(bytes.data(), 5, 0xFFFFFFFF, 32, 16), CrcBitSerial(bytes.data(), 4, 0xFFFFFFFF, 32, 8));
+    EXPECT_EQ(CrcBitSerial(bytes.data(), 3, 0xABCDEF01, 32, 32), 0xABCDEF01U);
+}
+
+TEST(CrcTest, StreamsMatchReferenceAtEveryLengthAndAddress)
+{
+    std::mt19937 rng(2024);
+    alignas(8) std::uint8_t abBuffer[72];
+    for (std::size_t nShift = 0; nShift < 4; ++nShift) {
+        for (std::uint32_t nLength = 0; nLength <= 64; ++nLength) {
+            SCOPED_TRACE("shift " + std::to_string(nShift) + " length " + std::to_string(nLength));
+            const std::vector<std::uint8_t> bytes = RandomBytes(nLength, rng);
+            std::uint8_t* pData = abBuffer + nShift;
+            std::memcpy(pData, bytes.data(), nLength);
+            const std::uint32_t dwMpeg2 = Crc32Mpeg2(pData, nLength);
+            const std::uint32_t dwBlock = BlockCrc32(pData, nLength);
+
+            CCrc32Mpeg2Stream mpeg2;
+            mpeg2.Update(pData, nLength);
+            EXPECT_EQ(mpeg2.Value(), dwMpeg2);
+            CBlockCrc32Stream block;
+            block.Update(pData, nLength);
+            EXPECT_EQ(block.Value(), dwBlock);
+
+            EXPECT_EQ(StreamInPieces<CCrc32Mpeg2Stream>(pData, nLength, rng), dwMpeg2);
+            EXPECT_EQ(StreamInPieces<CBlockCrc32Stream>(pData, nLength, rng), dwBlock);
+        }
+    }
+}
+
+TEST(CrcTest, StreamsMatchReferenceOverMegabytes)
+{
+    std::mt19937 rng(99);
+    const std::vector<std::uint8_t> bytes = RandomBytes((3U << 20) + 3, rng);
+    const auto nLength = static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t dwMpeg2 = Crc32Mpeg2(bytes.data(), nLength);
+    const std::uint32_t dwBlock = BlockCrc32(bytes.data(), nLength);
+
+    CCrc32Mpeg2Stream mpeg2;
+    CBlockCrc32Stream block;
+    // Uneven pieces, as a chunked render feeds them.
+    std::size_t nDone = 0;
+    while (nDone < bytes.size()) {
+        const std::size_t nPiece = std::min<std::size_t>(bytes.size() - nDone, 1 + rng() % 300000);
+        mpeg2.Update(bytes.data() + nDone, nPiece);
+        block.Update(bytes.data() + nDone, nPiece);
+        nDone += nPiece;
+    }
+    EXPECT_EQ(mpeg2.Value(), dwMpeg2);
+    EXPECT_EQ(block.Value(), dwBlock);
+}
+
+}  // namespace
+}  // namespace corva
