@@ -1,0 +1,61 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/Crc.h"
+
+namespace {
+
+constexpr std::size_t kImageBytes = 64U << 20;
+
+const std::vector<std::uint8_t>& Image()
+{
+    static const std::vector<std::uint8_t> s_image = [] {
+        std::vector<std::uint8_t> bytes(kImageBytes);
+        std::mt19937 rng(1);
+        for (auto& b : bytes) {
+            b = static_cast<std::uint8_t>(rng());
+        }
+        return bytes;
+    }();
+    return s_image;
+}
+
+template <typename Stream>
+void BM_Stream(benchmark::State& state)
+{
+    const auto& image = Image();
+    for (auto _ : state) {
+        Stream stream;
+        stream.Update(image.data(), image.size());
+        benchmark::DoNotOptimize(stream.Value());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
+}
+
+void BM_Crc32Mpeg2Reference(benchmark::State& state)
+{
+    const auto& image = Image();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corva::Crc32Mpeg2(image.data(), static_cast<std::uint32_t>(image.size())));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
+}
+
+void BM_BlockCrc32Reference(benchmark::State& state)
+{
+    const auto& image = Image();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corva::BlockCrc32(image.data(), static_cast<std::uint32_t>(image.size())));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_Stream, corva::CCrc32Mpeg2Stream)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Stream, corva::CBlockCrc32Stream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32Mpeg2Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockCrc32Reference)->Unit(benchmark::kMillisecond)->Iterations(2);
