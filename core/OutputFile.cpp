@@ -1,0 +1,125 @@
+#include "core/OutputFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+namespace corva {
+
+namespace {
+
+std::filesystem::path Utf8Path(const std::string& strPath)
+{
+    return std::filesystem::path(std::u8string(strPath.begin(), strPath.end()));
+}
+
+std::string Utf8String(const std::filesystem::path& path)
+{
+    const std::u8string str = path.u8string();
+    return std::string(str.begin(), str.end());
+}
+
+// A name no other build picks: the pid tells processes apart, the counter builds of one process,
+// and the random part guards against a leftover of an earlier process with the same pid.
+std::string TempNameFor(const std::filesystem::path& target)
+{
+    static std::atomic<unsigned> s_nCounter{0};
+    static std::mt19937 s_rng{std::random_device{}()};
+    const std::filesystem::path name = target.filename();
+    return "." + Utf8String(name) + "." + std::to_string(::getpid()) + "-" + std::to_string(s_nCounter++) + "-" +
+           std::to_string(s_rng() % 1000000) + ".tmp";
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+CReplacingOutputFile::~CReplacingOutputFile()
+{
+    Discard();
+}
+
+bool CReplacingOutputFile::Create(const std::string& strTarget)
+{
+    Discard();
+    const std::filesystem::path target = Utf8Path(strTarget);
+    if (target.filename().empty()) {
+        return false;
+    }
+    constexpr int kAttempts = 16;
+    for (int n = 0; n < kAttempts; ++n) {
+        const std::filesystem::path temp = target.parent_path() / Utf8Path(TempNameFor(target));
+        // Mode 0666 lets the umask decide, as for any newly created file.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_strTarget = strTarget;
+            m_strTemp = temp.string();
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool CReplacingOutputFile::Write(const void* pData, std::size_t nCount)
+{
+    const auto* pBytes = static_cast<const unsigned char*>(pData);
+    while (m_fd >= 0 && nCount > 0) {
+        const ssize_t n = ::write(m_fd, pBytes, nCount);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        pBytes += n;
+        nCount -= static_cast<std::size_t>(n);
+    }
+    return m_fd >= 0;
+}
+
+bool CReplacingOutputFile::Commit()
+{
+    if (m_fd < 0) {
+        return false;
+    }
+    const bool bFlushed = ::fsync(m_fd) == 0;
+    const bool bClosed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!bFlushed || !bClosed || std::rename(m_strTemp.c_str(), Utf8Path(m_strTarget).c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    m_strTemp.clear();
+    SyncFolder(Utf8Path(m_strTarget).parent_path());
+    return true;
+}
+
+void CReplacingOutputFile::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_strTemp.empty()) {
+        ::unlink(m_strTemp.c_str());
+        m_strTemp.clear();
+    }
+}
+
+}  // namespace corva

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Crc.h"
+#include "core/ImageWriter.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+namespace {
+
+using test::CTempDir;
+using test::PatternBytes;
+using test::ReadAll;
+using test::WordAt;
+using test::WriteFile;
+
+constexpr std::size_t kChunkSizes[] = {1, 3, 7, 64, CImageWriter::kDefaultChunkBytes};
+
+std::set<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::shared_ptr<const CInputFile> OpenShared(const std::string& strPath)
+{
+    auto file = std::make_shared<CInputFile>();
+    EXPECT_TRUE(file->Open(strPath));
+    return file;
+}
+
+struct CImageWriterFixture : ::testing::Test {
+    CTempDir dir;
+    std::vector<std::uint8_t> source = PatternBytes(100, 5);
+    std::string strSource = WriteFile(dir.File("row.bin"), source);
+
+    // A file range, zeroed bytes over part of it, copied bytes over both and one that runs past
+    // the end of the image; the expectation is written out byte by byte.
+    CImageWriter OverlappingWriter(std::vector<std::uint8_t>& expected)
+    {
+        CImageWriter writer(60);
+        writer.CopyFile(10, OpenShared(strSource), strSource, 30);
+        writer.Zero(20, 5);
+        const std::vector<std::uint8_t> blob = {1, 2, 3, 4, 5, 6};
+        writer.CopyBytes(22, blob.data(), blob.size());
+        writer.CopyBytes(57, blob.data(), blob.size());
+
+        expected.assign(60, 0xFF);
+        std::copy(source.begin(), source.begin() + 30, expected.begin() + 10);
+        std::fill(expected.begin() + 20, expected.begin() + 25, 0);
+        std::copy(blob.begin(), blob.end(), expected.begin() + 22);
+        std::copy(blob.begin(), blob.begin() + 3, expected.begin() + 57);
+        return writer;
+    }
+};
+
+TEST_F(CImageWriterFixture, LaterOperationsWinAndNothingLandsOutsideTheImage)
+{
+    std::vector<std::uint8_t> expected;
+    const CImageWriter writer = OverlappingWriter(expected);
+    for (std::size_t nChunk : kChunkSizes) {
+        std::vector<std::uint8_t> image;
+        ASSERT_TRUE(writer.RenderToMemory(image, nChunk).Ok()) << nChunk;
+        EXPECT_EQ(image, expected) << "chunk " << nChunk;
+    }
+}
+
+TEST_F(CImageWriterFixture, StreamedFileEqualsMemoryRender)
+{
+    std::vector<std::uint8_t> expected;
+    CImageWriter writer = OverlappingWriter(expected);
+    writer.AppendChecksum();
+    std::vector<std::uint8_t> inMemory;
+    ASSERT_TRUE(writer.RenderToMemory(inMemory).Ok());
+
+    const std::string strOut = dir.File("out.bin");
+    const RenderResult result = writer.RenderToFile(strOut, 5);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(ReadAll(strOut), inMemory);
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "out.bin"}));
+}
+
+TEST_F(CImageWriterFixture, ImageCrcAtTheMarkAndTrailingChecksumInOnePass)
+{
+    CImageWriter writer(40);
+    writer.CopyFile(0, OpenShared(strSource), strSource, 40);
+    writer.Zero(8, 8);
+    writer.MarkImageCrc();
+    const std::uint32_t dwRecord = 0xA5A5A5A5;
+    writer.CopyRecord(8, dwRecord);
+    writer.AppendChecksum();
+
+    std::vector<std::uint8_t> atMark(source.begin(), source.begin() + 40);
+    std::fill(atMark.begin() + 8, atMark.begin() + 16, 0);
+    std::vector<std::uint8_t> final = atMark;
+    test::PutWord(final, 8, dwRecord);
+
+    for (std::size_t nChunk : kChunkSizes) {
+        SCOPED_TRACE(nChunk);
+        std::vector<std::uint8_t> image;
+        const RenderResult result = writer.RenderToMemory(image, nChunk);
+        ASSERT_TRUE(result.Ok());
+        ASSERT_EQ(image.size(), 44U);
+        EXPECT_TRUE(std::equal(final.begin(), final.end(), image.begin()));
+        EXPECT_TRUE(result.bImageCrcValid);
+        EXPECT_EQ(result.dwImageCrc, Crc32Mpeg2(atMark.data(), 40));
+        EXPECT_EQ(WordAt(image, 40), BlockCrc32(final.data(), 40));
+        EXPECT_EQ(result.dwChecksum, WordAt(image, 40));
+    }
+}
+
+TEST_F(CImageWriterFixture, FileThatShrankFailsAndLeavesTheTargetAsItWas)
+{
+    CImageWriter writer(50);
+    writer.CopyFile(0, OpenShared(strSource), strSource, 50);
+    const std::string strOut = WriteFile(dir.File("out.bin"), {9, 9, 9});
+    std::filesystem::resize_file(strSource, 45);
+
+    const RenderResult result = writer.RenderToFile(strOut, 16);
+    EXPECT_EQ(result.error, RenderError::FileTooShort);
+    EXPECT_EQ(result.strPath, strSource);
+    EXPECT_EQ(result.nExpected, 50U);
+    EXPECT_FALSE(result.bImageCrcValid);
+    EXPECT_EQ(ReadAll(strOut), (std::vector<std::uint8_t>{9, 9, 9}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "out.bin"}));
+}
+
+TEST_F(CImageWriterFixture, OutputThatCannotBePutInPlaceLeavesNothing)
+{
+    CImageWriter writer(10);
+    writer.AppendChecksum();
+
+    const std::string strMissing = dir.File("no-such-folder/out.bin");
+    RenderResult result = writer.RenderToFile(strMissing);
+    EXPECT_EQ(result.error, RenderError::OutputCreate);
+    EXPECT_EQ(result.strPath, strMissing);
+
+    // A folder where the file should go: the temporary file is written, the rename fails.
+    std::filesystem::create_directory(dir.File("taken"));
+    result = writer.RenderToFile(dir.File("taken"));
+    EXPECT_EQ(result.error, RenderError::OutputWrite);
+    EXPECT_EQ(result.strPath, dir.File("taken"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken")));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "taken"}));
+}
+
+TEST_F(CImageWriterFixture, ChunkBufferThatCannotBeAllocatedIsReported)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator aborts on an impossible size instead of failing";
+#else
+    CImageWriter writer(std::uint64_t{1} << 62);
+    std::vector<std::uint8_t> image;
+    const RenderResult result = writer.RenderToMemory(image, std::size_t{1} << 62);
+    EXPECT_EQ(result.error, RenderError::NoMemory);
+    EXPECT_TRUE(image.empty());
+#endif
+}
+
+}  // namespace
+}  // namespace corva
