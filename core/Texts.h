@@ -8,6 +8,8 @@ namespace corva::texts {
 inline constexpr char kCaption[] = "QRX417K 烧录文件合并工具 V3.9";
 inline constexpr char kDialogFont[] = "新宋体";
 inline constexpr int kDialogFontPoints = 11;
+// "--version": program name, version.
+inline constexpr char kFmtVersion[] = "%s %s\n";
 
 inline constexpr std::array<const char*, 3> kPlatformItems = {"417K(R200)", "417KR220", "417KR260"};
 inline constexpr std::array<const char*, 3> kPackModeItems = {"Normal", "MCU Only", "CPU Only"};

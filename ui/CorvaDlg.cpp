@@ -1,0 +1,322 @@
+#include "ui/CorvaDlg.h"
+
+#include <string_view>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "core/NumberText.h"
+#include "ui/AppIcon.h"
+#include "ui/DialogFont.h"
+#include "ui/ListEdit.h"
+
+namespace corva {
+
+namespace {
+
+QString ToQt(const std::string& str)
+{
+    return QString::fromStdString(str);
+}
+
+QFont TemplateFont()
+{
+    return DialogFont(CorvaDialogTemplate().pszFont, CorvaDialogTemplate().nFontPoints);
+}
+
+Qt::Alignment LabelAlignment(unsigned nStyle)
+{
+    if (nStyle & kAlignRight) {
+        return Qt::AlignRight | Qt::AlignTop;
+    }
+    if (nStyle & kAlignCenter) {
+        return Qt::AlignHCenter | Qt::AlignTop;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+// The file-dialog filter is written as "description|patterns||"; Qt takes the patterns from
+// parentheses in the description, so they are added there when the description lacks them.
+QString QtNameFilter(std::string_view strFilter)
+{
+    const std::size_t nBar = strFilter.find('|');
+    const std::string_view strDescription = strFilter.substr(0, nBar);
+    std::string_view strPatterns = nBar == std::string_view::npos ? std::string_view() : strFilter.substr(nBar + 1);
+    strPatterns = strPatterns.substr(0, strPatterns.find('|'));
+    QString strQt = QString::fromUtf8(strDescription.data(), static_cast<qsizetype>(strDescription.size()));
+    const QString strQtPatterns = QString::fromUtf8(strPatterns.data(), static_cast<qsizetype>(strPatterns.size()));
+    if (!strQt.contains(QLatin1Char('(') + strQtPatterns + QLatin1Char(')'))) {
+        strQt += QStringLiteral(" (") + strQtPatterns + QLatin1Char(')');
+    }
+    return strQt;
+}
+
+}  // namespace
+
+CCorvaDlg::CCorvaDlg(QWidget* pParent)
+    : QDialog(pParent),
+      m_units(QFontMetrics(TemplateFont())),
+      m_logic(*this)
+{
+    const DialogTemplate& dlg = CorvaDialogTemplate();
+    setFont(TemplateFont());
+    setWindowTitle(QString::fromUtf8(dlg.pszCaption));
+    // A caption with a close box only: no minimise, maximise or context-help button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(m_units.MapSize(dlg.cx, dlg.cy));
+    setWindowIcon(AppIcon());
+
+    for (const ControlTemplate& ctl : dlg.controls) {
+        QWidget* pWidget = CreateControl(ctl);
+        m_widgets.push_back(pWidget);
+        if (ctl.nId != IDC_STATIC) {
+            m_controls[ctl.nId] = pWidget;
+            ConnectControl(ctl.nId, pWidget);
+        }
+    }
+    m_logic.OnInitDialog();
+}
+
+CCorvaDlg::~CCorvaDlg()
+{
+    // The logic goes before the base class deletes the widgets; nothing may reach it after this.
+    for (QObject* pChild : children()) {
+        pChild->disconnect(this);
+    }
+}
+
+QWidget* CCorvaDlg::CreateControl(const ControlTemplate& ctl)
+{
+    const QString strText = QString::fromUtf8(ctl.pszText);
+    QRect rect = m_units.MapRect(ctl.x, ctl.y, ctl.cx, ctl.cy);
+    QWidget* pWidget = nullptr;
+    switch (ctl.kind) {
+    case ControlKind::PushButton: {
+        auto* pButton = new QPushButton(strText, this);
+        // Enter never presses a button: there is no default button.
+        pButton->setAutoDefault(false);
+        pButton->setDefault(false);
+        pWidget = pButton;
+        break;
+    }
+    case ControlKind::Label: {
+        auto* pLabel = new QLabel(strText, this);
+        pLabel->setTextFormat(Qt::PlainText);
+        pLabel->setAlignment(LabelAlignment(ctl.nStyle));
+        pLabel->setWordWrap(true);
+        pWidget = pLabel;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* pEdit = IsKeyReportingField(ctl.nId) ? new CListEdit(ctl.nId, *this, this) : new QLineEdit(this);
+        pEdit->setText(strText);
+        pEdit->setReadOnly((ctl.nStyle & kReadOnly) != 0);
+        if (ctl.nStyle & kAlignCenter) {
+            pEdit->setAlignment(Qt::AlignCenter);
+        }
+        pWidget = pEdit;
+        break;
+    }
+    case ControlKind::ComboBox: {
+        // Not editable: an editable box would take texts that are no item, and the logic
+        // reads the selection index only.
+        auto* pCombo = new QComboBox(this);
+        // The template's height includes the dropped-down list; the closed box is one line.
+        rect.setHeight(pCombo->sizeHint().height());
+        pWidget = pCombo;
+        break;
+    }
+    }
+    pWidget->setGeometry(rect);
+    pWidget->setEnabled(!IsDisabledAtStart(ctl.nId));
+    return pWidget;
+}
+
+void CCorvaDlg::ConnectControl(int nId, QWidget* pWidget)
+{
+    if (auto* pButton = qobject_cast<QPushButton*>(pWidget)) {
+        connect(pButton, &QPushButton::clicked, this, [this, nId] { m_logic.OnCommand(nId); });
+    } else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        connect(pEdit, &QLineEdit::textChanged, this, [this, nId] { m_logic.OnEditChange(nId); });
+    } else if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
+        // activated, not currentIndexChanged: only the user's choice is a selection change; the
+        // items and the selection that the initialisation sets must not run the handlers.
+        connect(pCombo, &QComboBox::activated, this, [this, nId] { m_logic.OnSelChange(nId); });
+    }
+}
+
+QWidget* CCorvaDlg::Control(int nId) const
+{
+    const auto it = m_controls.find(nId);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+std::string CCorvaDlg::GetDlgItemText(int nId) const
+{
+    QWidget* pWidget = Control(nId);
+    QString strText;
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        strText = pEdit->text();
+    } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
+        strText = pLabel->text();
+    } else if (auto* pButton = qobject_cast<QPushButton*>(pWidget)) {
+        strText = pButton->text();
+    } else if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
+        strText = pCombo->currentText();
+    }
+    return strText.toStdString();
+}
+
+void CCorvaDlg::SetDlgItemText(int nId, const std::string& strText)
+{
+    QWidget* pWidget = Control(nId);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        pEdit->setText(ToQt(strText));
+    } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
+        pLabel->setText(ToQt(strText));
+    } else if (auto* pButton = qobject_cast<QPushButton*>(pWidget)) {
+        pButton->setText(ToQt(strText));
+    }
+}
+
+int CCorvaDlg::GetDlgItemInt(int nId) const
+{
+    return ParseDecimalText(GetDlgItemText(nId));
+}
+
+void CCorvaDlg::SetDlgItemInt(int nId, int nValue)
+{
+    SetDlgItemText(nId, std::to_string(nValue));
+}
+
+void CCorvaDlg::ShowWindow(int nId, bool bShow)
+{
+    if (QWidget* pWidget = Control(nId)) {
+        pWidget->setVisible(bShow);
+    }
+}
+
+void CCorvaDlg::EnableWindow(int nId, bool bEnable)
+{
+    if (QWidget* pWidget = Control(nId)) {
+        pWidget->setEnabled(bEnable);
+    }
+}
+
+bool CCorvaDlg::IsWindowEnabled(int nId) const
+{
+    QWidget* pWidget = Control(nId);
+    return pWidget && pWidget->isEnabledTo(this);
+}
+
+bool CCorvaDlg::IsWindowVisible(int nId) const
+{
+    // The control's own state, also while the dialog itself is not shown yet.
+    QWidget* pWidget = Control(nId);
+    return pWidget && pWidget->isVisibleTo(this);
+}
+
+void CCorvaDlg::AddComboItem(int nId, const std::string& strText)
+{
+    if (auto* pCombo = qobject_cast<QComboBox*>(Control(nId))) {
+        pCombo->addItem(ToQt(strText));
+    }
+}
+
+void CCorvaDlg::SetCurSel(int nId, int nIndex)
+{
+    if (auto* pCombo = qobject_cast<QComboBox*>(Control(nId))) {
+        pCombo->setCurrentIndex(nIndex >= 0 && nIndex < pCombo->count() ? nIndex : -1);
+    }
+}
+
+int CCorvaDlg::GetCurSel(int nId) const
+{
+    auto* pCombo = qobject_cast<QComboBox*>(Control(nId));
+    return pCombo ? pCombo->currentIndex() : -1;
+}
+
+void CCorvaDlg::MessageBox(const std::string& strText)
+{
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(strText), QMessageBox::Ok, this);
+    // File names go into messages; they must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& request)
+{
+    QFileDialog dlg(this);
+    dlg.setNameFilter(QtNameFilter(kFileDialogFilter));
+    dlg.setDefaultSuffix(QString::fromUtf8(kFileDialogDefaultExt));
+    if (request.kind == FileDialogKind::Save) {
+        // QFileDialog asks before it replaces an existing file.
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    }
+    dlg.selectFile(ToQt(request.strDefaultName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString strPath = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    return FileDialogResult{strPath.toStdString(), QFileInfo(dlg.selectedFiles().constFirst()).fileName().toStdString()};
+}
+
+void CCorvaDlg::SetTimer(int nTimerId, unsigned nMs)
+{
+    QTimer*& pTimer = m_timers[nTimerId];
+    if (!pTimer) {
+        pTimer = new QTimer(this);
+        pTimer->setTimerType(Qt::PreciseTimer);
+        connect(pTimer, &QTimer::timeout, this, [this, nTimerId] { m_logic.OnTimer(nTimerId); });
+    }
+    pTimer->start(static_cast<int>(nMs));  // restarts a pending timer
+}
+
+void CCorvaDlg::KillTimer(int nTimerId)
+{
+    if (const auto it = m_timers.find(nTimerId); it != m_timers.end()) {
+        it->second->stop();
+    }
+}
+
+void CCorvaDlg::Sleep(unsigned nMs)
+{
+    // The texts set just before the pause must be on screen during it; no event is handled.
+    repaint();
+    QThread::msleep(nMs);
+}
+
+void CCorvaDlg::PostEditKey(int nId, int nKey)
+{
+    QMetaObject::invokeMethod(this, [this, nId, nKey] { m_logic.OnEditKey(nId, nKey); }, Qt::QueuedConnection);
+}
+
+void CCorvaDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Escape would reject the dialog, Enter would press a default button: here neither does anything.
+    switch (pEvent->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pEvent->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(pEvent);
+    }
+}
+
+}  // namespace corva

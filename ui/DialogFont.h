@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+
+namespace corva {
+
+// The dialog's font: the template's face where the system has it, otherwise a face that has the
+// CJK glyphs of the dialog's texts, at the template's size.
+QFont DialogFont(const char* pszFace, int nPoints);
+
+}  // namespace corva
