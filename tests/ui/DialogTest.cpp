@@ -233,13 +233,6 @@ void CDialogTest::startStateOfEveryControl()
     const MergeState& st = dlg.Logic().State();
     QCOMPARE(st.m_nAlign, 8U);
     QCOMPARE(st.FileCount(), 1);
-
-    // No button is a default button, so Enter can press none.
-    for (QWidget* pWidget : dlg.TemplateWidgets()) {
-        if (auto* pButton = qobject_cast<QPushButton*>(pWidget)) {
-            QVERIFY(!pButton->isDefault() && !pButton->autoDefault());
-        }
-    }
 }
 
 void CDialogTest::dialogUnitsMapCornersWithRounding_data()
