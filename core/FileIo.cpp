@@ -76,6 +76,15 @@ void CInputFile::Close()
     }
 }
 
+void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord)
+{
+    unsigned char abBytes[4];
+    const std::size_t nRead = file.ReadAt(nPos, abBytes, sizeof abBytes);
+    for (std::size_t k = 0; k < nRead; ++k) {
+        dwWord = (dwWord & ~(0xFFU << (8 * k))) | (static_cast<std::uint32_t>(abBytes[k]) << (8 * k));
+    }
+}
+
 std::string FileNameOf(const std::string& strPath)
 {
     const std::filesystem::path path(std::u8string(strPath.begin(), strPath.end()));

@@ -29,6 +29,10 @@ private:
     int m_fd = -1;
 };
 
+// Reads up to four bytes at nPos into the low-order bytes of dwWord, as a little-endian word;
+// bytes past the end of the file leave the word's other bytes as they were.
+void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord);
+
 // The file name of a UTF-8 path, extension included.
 std::string FileNameOf(const std::string& strPath);
 
