@@ -59,7 +59,8 @@ void CModalAnswerer::Poll()
 
 void CModalAnswerer::AnswerMessage(QMessageBox* pBox)
 {
-    m_seen.append({Kind::Message, pBox->text(), {}, {}});
+    const bool bOkOnly = pBox->buttons().size() == 1 && pBox->button(QMessageBox::Ok);
+    m_seen.append({Kind::Message, pBox->text(), {}, {}, false, bOkOnly});
     QTimer::singleShot(0, pBox, [pBox] {
         QAbstractButton* pButton = pBox->button(QMessageBox::Yes);
         if (!pButton) {

@@ -31,6 +31,7 @@ public:
         QStringList nameFilters;
         QString strDefaultSuffix;
         bool bConfirmsOverwrite = false;
+        bool bOkOnly = false;  // a message box whose one button is OK
     };
 
     CModalAnswerer();

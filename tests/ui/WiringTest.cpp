@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,18 @@ void SelectAllAndType(CCorvaDlg& dlg, int nId, const QString& strText)
     QTest::keyClicks(pField, strText);
 }
 
+// The dialog with a log of the key reports its fields post.
+class CReportLoggingDlg : public CCorvaDlg {
+public:
+    QList<QPair<int, int>> reports;
+
+    void PostEditKey(int nId, int nKey) override
+    {
+        reports.append({nId, nKey});
+        CCorvaDlg::PostEditKey(nId, nKey);
+    }
+};
+
 }  // namespace
 
 class CWiringTest : public QObject {
@@ -49,9 +63,11 @@ private slots:
     void fastbootButtonRunsTheImport();
     void combosRunTheirHandlersOnUserChoice_data();
     void combosRunTheirHandlersOnUserChoice();
-    void offsetKeyIsReportedAfterTheFieldTookIt();
+    void keysAreReportedPerField_data();
+    void keysAreReportedPerField();
+    void reportRunsAfterTheFieldTookTheKey();
     void enterInOffsetFieldCommitsAfterTheKey();
-    void alignmentFieldReportsEnterOnly();
+    void alignmentIsStoredAsTypedAndCheckedOnEnter();
     void sysInfoFieldsActThroughTheirTextOnly();
     void escapeAndEnterNeitherCloseNorPress();
     void closeButtonEndsTheModalDialog();
@@ -155,32 +171,67 @@ void CWiringTest::combosRunTheirHandlersOnUserChoice()
     QVERIFY(!Enabled(dlg, IDC_COMBO_PACKMODE));
 }
 
-void CWiringTest::offsetKeyIsReportedAfterTheFieldTookIt()
+using KeyReports = QList<QPair<int, int>>;
+
+void CWiringTest::keysAreReportedPerField_data()
+{
+    QTest::addColumn<int>("nId");
+    QTest::addColumn<int>("nQtKey");
+    QTest::addColumn<KeyReports>("expected");
+
+    const int nRow3 = kRowOffsetIds[2];
+    QTest::newRow("digit in an offset field") << nRow3 << int(Qt::Key_1) << KeyReports{{nRow3, 0}};
+    QTest::newRow("Enter in an offset field") << nRow3 << int(Qt::Key_Return) << KeyReports{{nRow3, 13}};
+    QTest::newRow("keypad Enter") << nRow3 << int(Qt::Key_Enter) << KeyReports{{nRow3, 13}};
+    // Keys that type nothing are key-downs too; Tab never reaches keyPressEvent.
+    QTest::newRow("Shift in an offset field") << nRow3 << int(Qt::Key_Shift) << KeyReports{{nRow3, 0}};
+    QTest::newRow("Tab in an offset field") << nRow3 << int(Qt::Key_Tab) << KeyReports{{nRow3, 0}};
+    QTest::newRow("Escape in an offset field") << nRow3 << int(Qt::Key_Escape) << KeyReports{{nRow3, 0}};
+    QTest::newRow("digit in the alignment field") << int(IDC_EDIT_ALIGN) << int(Qt::Key_1) << KeyReports{};
+    QTest::newRow("Enter in the alignment field")
+        << int(IDC_EDIT_ALIGN) << int(Qt::Key_Return) << KeyReports{{IDC_EDIT_ALIGN, 13}};
+    QTest::newRow("digit in the SYSINFO address")
+        << int(IDC_EDIT_SYSINFO_ADDR) << int(Qt::Key_1) << KeyReports{{IDC_EDIT_SYSINFO_ADDR, 0}};
+    QTest::newRow("Enter in the SYSINFO interval")
+        << int(IDC_EDIT_SYSINFO_GAP) << int(Qt::Key_Return) << KeyReports{{IDC_EDIT_SYSINFO_GAP, 13}};
+    QTest::newRow("path field") << kRowPathIds[0] << int(Qt::Key_Return) << KeyReports{};
+    QTest::newRow("size field") << kRowSizeIds[0] << int(Qt::Key_1) << KeyReports{};
+    QTest::newRow("output path field") << int(IDC_EDIT_OUTPUT_PATH) << int(Qt::Key_1) << KeyReports{};
+}
+
+void CWiringTest::keysAreReportedPerField()
+{
+    QFETCH(int, nId);
+    QFETCH(int, nQtKey);
+    QFETCH(KeyReports, expected);
+
+    CReportLoggingDlg dlg;
+    for (int i = 0; i < 2; ++i) {
+        Click(dlg, IDC_BTN_ADD);  // shows row 3
+    }
+    PressKey(dlg, nId, static_cast<Qt::Key>(nQtKey));
+    QCOMPARE(dlg.reports, expected);
+
+    // A held key: every auto-repeated key-down is reported again.
+    dlg.reports.clear();
+    QWidget* pField = dlg.Control(nId);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, nQtKey, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(pField, &repeat);
+    }
+    QCOMPARE(dlg.reports, expected + expected + expected);
+    QCoreApplication::processEvents();  // the reports run without fault
+}
+
+void CWiringTest::reportRunsAfterTheFieldTookTheKey()
 {
     CCorvaDlg dlg;
-    // Fields that are no key-reporting field report nothing.
-    for (int nId : {kRowPathIds[0], kRowSizeIds[0], IDC_EDIT_OUTPUT_PATH}) {
-        PressKey(dlg, nId, Qt::Key_5);
-    }
-    QCoreApplication::processEvents();
-    QCOMPARE(Text(dlg, IDC_LABEL_OFFSET), kOffsetHeading);
-
     TypeInto(dlg, kRowOffsetIds[0], QStringLiteral("1"));
     // The field has the key; the report waits in the event queue.
     QCOMPARE(Text(dlg, kRowOffsetIds[0]), QStringLiteral("1"));
     QCOMPARE(Text(dlg, IDC_LABEL_OFFSET), kOffsetHeading);
     QCoreApplication::processEvents();
     QCOMPARE(Text(dlg, IDC_LABEL_OFFSET), kOffsetEditing);
-
-    // Every key-down counts, also one that types nothing, and Tab, which moves the focus on.
-    for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Tab}) {
-        PressKey(dlg, kRowOffsetIds[0], Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCOMPARE(Text(dlg, IDC_LABEL_OFFSET), kOffsetHeading);
-        PressKey(dlg, kRowOffsetIds[0], key);
-        QCoreApplication::processEvents();
-        QCOMPARE(Text(dlg, IDC_LABEL_OFFSET), kOffsetEditing);
-    }
 }
 
 void CWiringTest::enterInOffsetFieldCommitsAfterTheKey()
@@ -202,7 +253,7 @@ void CWiringTest::enterInOffsetFieldCommitsAfterTheKey()
     QCOMPARE(answerer.Messages(), QStringList({QStringLiteral("偏移地址不为8的倍数, 例0x2008,0x2010")}));
 }
 
-void CWiringTest::alignmentFieldReportsEnterOnly()
+void CWiringTest::alignmentIsStoredAsTypedAndCheckedOnEnter()
 {
     CCorvaDlg dlg;
     CModalAnswerer answerer;
@@ -215,6 +266,7 @@ void CWiringTest::alignmentFieldReportsEnterOnly()
     PressKey(dlg, IDC_EDIT_ALIGN, Qt::Key_Return);
     QTRY_COMPARE(answerer.Messages(),
                  QStringList({QStringLiteral("请输入正确的对齐数值, 仅支持:4 8 16 32 64 128 256 512 1024 2048 4096")}));
+    QVERIFY(answerer.AllSeen().constFirst().bOkOnly);
     QCOMPARE(Text(dlg, IDC_EDIT_ALIGN), QStringLiteral("6"));
 }
 
