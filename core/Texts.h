@@ -57,19 +57,105 @@ inline constexpr char kMsgR260NeedsFiles[] =
 inline constexpr char kMsgBlankRow[] = "存在尚未载入的文件项目, 无法继续, 请移除空白的文件项目后再试!";
 inline constexpr char kMsgBurnImageInvalid[] = "KR260 BurnImage数据不合法, 请检查文件是否正确!";
 inline constexpr char kMsgOutputDone[] = "处理完毕，文件输出成功!";
-// A row or a record that would lie outside the image, and files that fail during the build.
-inline constexpr char kFmtRowOutsideImage[] =
-    "文件%d超出镜像范围: 偏移0x%x + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 请检查偏移地址!";
-inline constexpr char kFmtRecordOutsideImage[] =
-    "%s超出镜像范围: 位置0x%llx + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 无法继续!";
-inline constexpr std::array<const char*, 2> kRecordSysInfo = {"SYSINFO 记录副本1", "SYSINFO 记录副本2"};
-inline constexpr std::array<const char*, 2> kRecordLoaderHeader = {"Loader 头副本1", "Loader 头副本2"};
-inline constexpr std::array<const char*, 2> kRecordSysInfoBlock = {"SYSINFO 块副本1", "SYSINFO 块副本2"};
-inline constexpr std::array<const char*, 2> kRecordBurnImage = {"BurnImage 头副本1", "BurnImage 头副本2"};
-inline constexpr char kFmtRowFileOpenFailed[] = "文件 %s 无法打开, 请检查文件是否存在!\n";
-inline constexpr char kFmtRowFileShort[] = "文件 %s 不足0x%x字节, 文件已被修改, 请重新载入!\n";
-inline constexpr char kFmtOutputCreateFailed[] = "输出文件 %s 无法创建!\n";
-inline constexpr char kFmtOutputWriteFailed[] = "输出文件 %s 写入失败, 请检查磁盘空间!\n";
-inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文件!";
+
+// Image inspection: record names, check names and what a failed check found.
+inline constexpr char kInspectSysInfoRecord[] = "SYSINFO record";
+inline constexpr char kInspectLoaderHeader[] = "loader header";
+inline constexpr char kInspectSysInfoBlock[] = "SYSINFO block";
+inline constexpr char kInspectBurnImageHeader[] = "BurnImage header";
+inline constexpr char kInspectImageChecksum[] = "image checksum";
+inline constexpr char kFmtInspectCopy[] = "%s copy %d";
+inline constexpr char kFmtInspectCopies[] = "%s copies";
+inline constexpr char kInspectCheckInImage[] = "lies within the image";
+inline constexpr char kInspectCheckCrc[] = "CRC";
+inline constexpr char kInspectCheckFixedWords[] = "fixed words";
+inline constexpr char kInspectCheckFillBytes[] = "fill bytes";
+inline constexpr char kInspectCheckIdentical[] = "identical";
+inline constexpr char kInspectCheckSecondCopy[] = "second copy";
+inline constexpr char kFmtInspectOutside[] = "needs bytes 0x%llx to 0x%llx, the image ends at 0x%llx";
+inline constexpr char kFmtInspectNoChecksum[] = "the file has %llu bytes, too few for the 4-byte checksum";
+inline constexpr char kFmtInspectReadShort[] = "the file could not be read at byte 0x%llx";
+inline constexpr char kFmtInspectCrcMismatch[] = "stored 0x%08X, computed 0x%08X";
+inline constexpr char kFmtInspectWordMismatch[] = "the word at byte %u is 0x%08X, expected 0x%08X";
+inline constexpr char kFmtInspectByteMismatch[] = "byte %u is 0x%02X, expected 0x%02X";
+inline constexpr char kFmtInspectCopiesDiffer[] = "they differ first at byte %u";
+inline constexpr char kInspectNoSecondCopy[] = "no copy of the header at 4096, 8192, ... in the image";
+
+// corva-cli: option values, errors (one line each) and report headings.
+inline constexpr std::array<const char*, 3> kCliPlatformNames = {"r200", "r220", "r260"};
+inline constexpr std::array<const char*, 3> kCliPackModeNames = {"normal", "mcu-only", "cpu-only"};
+inline constexpr char kFmtCliError[] = "corva-cli: error: %s\n";
+inline constexpr char kFmtCliUnknownPlatform[] = "%s: unknown platform '%s' (r200, r220 or r260)";
+inline constexpr char kFmtCliUnknownPackMode[] = "%s: unknown packing mode '%s' (normal, mcu-only or cpu-only)";
+inline constexpr char kFmtCliBadNumber[] = "%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)";
+inline constexpr char kFmtCliBadDecimal[] = "%s: '%s' is not a decimal number";
+inline constexpr char kFmtCliBadOffset[] = "%s: '%s' is not ROW=X with ROW from 1 to 8";
+inline constexpr char kFmtCliOffsetRowUnused[] = "--offset %d: the build has %d rows";
+inline constexpr char kFmtCliNoSuchFile[] = "%s: no such file: %s";
+inline constexpr char kFmtCliNoSuchDirectory[] = "%s: no such directory: %s";
+inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
+inline constexpr char kCliNoInputFiles[] = "no input file given";
+inline constexpr char kCliNoOutputFile[] = "no output file given (-o)";
+inline constexpr char kFmtCliProjectUnreadable[] = "%s: cannot read the project file";
+inline constexpr char kFmtCliProjectInvalid[] = "%s: not valid JSON: %s";
+inline constexpr char kFmtCliProjectUnknownKey[] = "%s: unknown key '%s'";
+inline constexpr char kFmtCliProjectWrongType[] = "%s: '%s' must be %s";
+inline constexpr char kCliTypeObject[] = "an object";
+inline constexpr char kCliTypeString[] = "a string";
+inline constexpr char kCliTypeNumber[] = "a number or a string";
+inline constexpr char kCliTypeRows[] = "a list of row objects";
+inline constexpr char kFmtCliRefused[] = "%s: the window does not allow this step here (platform %s, mode %s)";
+inline constexpr char kFmtCliRefusedRow[] = "%s for row %d: the window does not allow this step here (platform %s, mode %s)";
+inline constexpr char kCliBuildEndedSilently[] = "the build ended without a message and wrote no output file";
+inline constexpr char kFmtCliInspectNeedsSysInfo[] = "platform r260 in mode %s needs --sysinfo-addr and --sysinfo-gap";
+inline constexpr char kFmtCliInspectNoSysInfo[] = "%s: platform %s in mode %s has no SYSINFO record";
+inline constexpr char kFmtCliInspectUnreadable[] = "%s: cannot open the image";
+inline constexpr char kFmtCliInspectModeUnused[] = "-m %s: the packing mode applies to platform r260 only";
+// The steps of a build, as a user would name them in error messages.
+inline constexpr char kCliStepPlatform[] = "-p (the platform selection)";
+inline constexpr char kCliStepPackMode[] = "-m (the packing-mode selection)";
+inline constexpr char kCliStepSysInfoAddr[] = "--sysinfo-addr (the SYSINFO address field)";
+inline constexpr char kCliStepSysInfoGap[] = "--sysinfo-gap (the SYSINFO interval field)";
+inline constexpr char kCliStepAlign[] = "-a (the alignment field)";
+inline constexpr char kCliStepOpenRow[] = "FILE (the open button)";
+inline constexpr char kCliStepFastboot[] = "--fastboot (the fastboot import button)";
+inline constexpr char kCliStepAddRow[] = "FILE (the add-row button)";
+inline constexpr char kCliStepOffset[] = "--offset (the offset field)";
+inline constexpr char kCliStepOutput[] = "-o (the output button)";
+// Inspect and map output.
+inline constexpr char kFmtCliInspectHeading[] = "%s: %llu bytes, platform %s, mode %s\n";
+inline constexpr char kFmtCliInspectRecord[] = "%s at 0x%08llX (%u bytes)\n";
+inline constexpr char kFmtCliInspectWordField[] = "  %-18s 0x%08X\n";
+inline constexpr char kFmtCliInspectBytesField[] = "  %-18s %s\n";
+inline constexpr char kFmtCliInspectPassed[] = "ok    %s: %s\n";
+inline constexpr char kFmtCliInspectFailed[] = "FAIL  %s: %s: %s\n";
+inline constexpr char kFmtCliInspectSummaryPassed[] = "all %zu checks passed\n";
+inline constexpr char kFmtCliInspectSummaryFailed[] = "%zu of %zu checks failed\n";
+inline constexpr char kCliMapHeading[] = "row  offset      size        end         file\n";
+inline constexpr char kFmtCliMapRow[] = "%-4d 0x%08X  0x%08X  0x%08llX  %s";
+inline constexpr char kFmtCliMapOverlaps[] = "  <- overlaps row %s";
+// Help of corva-cli.
+inline constexpr char kCliDescription[] = "Merges firmware binaries into one flash image, and checks images.";
+inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";
+inline constexpr char kCliHelpFiles[] = "Input files: the first goes to row 1, each further one to a new row";
+inline constexpr char kCliHelpOutput[] = "The flash image to write";
+inline constexpr char kCliHelpPlatform[] = "r200|r220|r260 (default r200)";
+inline constexpr char kCliHelpMode[] = "normal|mcu-only|cpu-only (default normal)";
+inline constexpr char kCliHelpAlign[] = "Alignment in bytes, decimal (default 8)";
+inline constexpr char kCliHelpSysInfoAddr[] = "SYSINFO address: hexadecimal with 0x, or decimal";
+inline constexpr char kCliHelpSysInfoGap[] = "SYSINFO interval: hexadecimal with 0x, or decimal";
+inline constexpr char kCliHelpFastboot[] = "Fastboot file, imported into row 2 right after row 1 is loaded";
+inline constexpr char kCliHelpOffset[] =
+    "Offset of row ROW (hexadecimal with 0x, or decimal), committed with Enter after all rows are loaded; repeatable";
+inline constexpr char kCliHelpProject[] =
+    "Settings and rows from a JSON project file (paths relative to it); the command line overrides it";
+inline constexpr char kCliHelpMap[] = "After a successful build, print the layout and mark overlapping rows";
+inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
+inline constexpr char kCliHelpInspect[] = "Decode the records of a flash image and verify their CRCs, copies and fixed bytes.";
+inline constexpr char kCliHelpImage[] = "The flash image";
+inline constexpr char kCliHelpInspectPlatform[] = "r200|r220|r260";
+inline constexpr char kCliHelpInspectMode[] = "normal|mcu-only|cpu-only (default normal; r260 only)";
+inline constexpr char kCliHelpInspectSysInfoAddr[] = "SYSINFO address the image was built with";
+inline constexpr char kCliHelpInspectSysInfoGap[] = "SYSINFO interval the image was built with";
 
 }  // namespace corva::texts

@@ -1,0 +1,53 @@
+#include "cli/Arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include "core/Texts.h"
+
+namespace corva::cli {
+
+namespace {
+
+CLI::Option* AddText(CLI::App& command, const std::string& strNames, std::optional<std::string>& value,
+                     const char* pszHelp, const char* pszTypeName)
+{
+    return command.add_option_function<std::string>(strNames, [&value](const std::string& str) { value = str; }, pszHelp)
+        ->type_name(pszTypeName);
+}
+
+}  // namespace
+
+CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
+{
+    CLI::App* pBuild = app.add_subcommand("build", texts::kCliHelpBuild);
+    pBuild->add_option("files", args.files, texts::kCliHelpFiles)->type_name(kArgFile);
+    AddText(*pBuild, "-o,--output", args.output, texts::kCliHelpOutput, "FILE");
+    AddText(*pBuild, "-p,--platform", args.platform, texts::kCliHelpPlatform, "PLATFORM");
+    AddText(*pBuild, "-m,--mode", args.mode, texts::kCliHelpMode, "MODE");
+    AddText(*pBuild, "-a,--align", args.align, texts::kCliHelpAlign, "N");
+    AddText(*pBuild, "--sysinfo-addr", args.sysInfoAddr, texts::kCliHelpSysInfoAddr, "X");
+    AddText(*pBuild, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpSysInfoGap, "X");
+    AddText(*pBuild, "--fastboot", args.fastboot, texts::kCliHelpFastboot, "FILE");
+    // One value per occurrence, so that the files after it stay files.
+    pBuild->add_option("--offset", args.offsets, texts::kCliHelpOffset)->type_name("ROW=X")->allow_extra_args(false);
+    AddText(*pBuild, "--project", args.project, texts::kCliHelpProject, "FILE.json");
+    pBuild->add_flag("--map", args.bMap, texts::kCliHelpMap);
+    pBuild->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    return pBuild;
+}
+
+CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args)
+{
+    CLI::App* pInspect = app.add_subcommand("inspect", texts::kCliHelpInspect);
+    pInspect->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
+    pInspect->add_option("-p,--platform", args.strPlatform, texts::kCliHelpInspectPlatform)
+        ->type_name("PLATFORM")
+        ->required();
+    AddText(*pInspect, "-m,--mode", args.mode, texts::kCliHelpInspectMode, "MODE");
+    AddText(*pInspect, "--sysinfo-addr", args.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X");
+    AddText(*pInspect, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X");
+    pInspect->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    return pInspect;
+}
+
+}  // namespace corva::cli

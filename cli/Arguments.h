@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace corva::cli {
+
+// The build options as given on the command line; an option not given stays empty so that the
+// project file, then the default, can fill it.
+struct BuildArguments {
+    std::vector<std::string> files;
+    std::optional<std::string> output;
+    std::optional<std::string> platform;
+    std::optional<std::string> mode;
+    std::optional<std::string> align;
+    std::optional<std::string> sysInfoAddr;
+    std::optional<std::string> sysInfoGap;
+    std::optional<std::string> fastboot;
+    std::optional<std::string> project;
+    std::vector<std::string> offsets;  // "ROW=X", in the order given
+    bool bMap = false;
+    bool bJson = false;
+};
+
+struct InspectArguments {
+    std::string strImage;
+    std::string strPlatform;
+    std::optional<std::string> mode;
+    std::optional<std::string> sysInfoAddr;
+    std::optional<std::string> sysInfoGap;
+    bool bJson = false;
+};
+
+// Option names, as errors name them.
+inline constexpr char kOptPlatform[] = "--platform";
+inline constexpr char kOptMode[] = "--mode";
+inline constexpr char kOptAlign[] = "--align";
+inline constexpr char kOptSysInfoAddr[] = "--sysinfo-addr";
+inline constexpr char kOptSysInfoGap[] = "--sysinfo-gap";
+inline constexpr char kOptFastboot[] = "--fastboot";
+inline constexpr char kOptOffset[] = "--offset";
+inline constexpr char kOptOutput[] = "--output";
+inline constexpr char kOptProject[] = "--project";
+inline constexpr char kArgFile[] = "FILE";
+inline constexpr char kArgImage[] = "IMAGE";
+
+CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args);
+CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args);
+
+}  // namespace corva::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace corva::cli {
+
+// A message box's text exactly as shown, ended by one line feed.
+void PrintMessageBox(std::FILE* pStream, const std::string& strText);
+// "corva-cli: error: ..." on standard error.
+void PrintError(const std::string& strText);
+// One JSON document on standard output; text that is not UTF-8 is replaced, never fatal.
+void PrintJson(const nlohmann::ordered_json& json);
+
+}  // namespace corva::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace corva::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailed = 1;  // the merge or a check failed
+inline constexpr int kExitUsage = 2;
+
+// Bad input: reported as one line, before anything is written.
+class CUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace corva::cli

@@ -1,0 +1,121 @@
+#include "core/BuildDriver.h"
+
+#include <string_view>
+
+#include "core/ControlIds.h"
+#include "core/NumberText.h"
+#include "core/Texts.h"
+
+namespace corva {
+
+namespace {
+
+bool IsLowerHexDigits(std::string_view str)
+{
+    return !str.empty() && str.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsOffsetTooSmallWarning(const std::string& strText)
+{
+    // The warning has one number, printed with "%x".
+    const std::string_view strFormat = texts::kFmtOffsetTooSmall;
+    const std::size_t nConversion = strFormat.find("%x");
+    const std::string_view strPrefix = strFormat.substr(0, nConversion);
+    const std::string_view strSuffix = strFormat.substr(nConversion + 2);
+    const std::string_view strTextView = strText;
+    return strTextView.size() > strPrefix.size() + strSuffix.size() && strTextView.starts_with(strPrefix) &&
+           strTextView.ends_with(strSuffix) &&
+           IsLowerHexDigits(strTextView.substr(strPrefix.size(), strTextView.size() - strPrefix.size() - strSuffix.size()));
+}
+
+BuildReport CBuildDriver::Run(const BuildChoices& choices)
+{
+    BuildReport report;
+    m_nSeenMessages = m_wnd.Messages().size();
+
+    if (!Step(BuildStep::Platform, 0, m_wnd.Select(IDC_COMBO_PLATFORM, static_cast<int>(choices.platform)), report)) {
+        return report;
+    }
+    // A user leaves a combo alone that already shows the wanted mode; it is disabled outside R260.
+    if (m_wnd.GetCurSel(IDC_COMBO_PACKMODE) != static_cast<int>(choices.mode) &&
+        !Step(BuildStep::PackMode, 0, m_wnd.Select(IDC_COMBO_PACKMODE, static_cast<int>(choices.mode)), report)) {
+        return report;
+    }
+    if (choices.sysInfoAddr &&
+        !Step(BuildStep::SysInfoAddr, 0, m_wnd.Retype(IDC_EDIT_SYSINFO_ADDR, FormatHexText(*choices.sysInfoAddr)), report)) {
+        return report;
+    }
+    if (choices.sysInfoGap &&
+        !Step(BuildStep::SysInfoGap, 0, m_wnd.Retype(IDC_EDIT_SYSINFO_GAP, FormatHexText(*choices.sysInfoGap)), report)) {
+        return report;
+    }
+    if (!Step(BuildStep::Align, 0,
+              m_wnd.Retype(IDC_EDIT_ALIGN, std::to_string(choices.nAlign)) && m_wnd.PressEnter(IDC_EDIT_ALIGN), report)) {
+        return report;
+    }
+
+    for (std::size_t nFile = 0; nFile < choices.files.size(); ++nFile) {
+        if (nFile > 0 && !Step(BuildStep::AddRow, m_logic.State().FileCount() + 1, m_wnd.Click(IDC_BTN_ADD), report)) {
+            return report;
+        }
+        const int nRow = nFile == 0 ? 0 : m_logic.State().FileCount() - 1;
+        m_wnd.QueueFileDialogAnswer(choices.files[nFile]);
+        if (!Step(BuildStep::OpenRow, nRow + 1, m_wnd.Click(kRowOpenIds[static_cast<std::size_t>(nRow)]), report)) {
+            return report;
+        }
+        if (nFile == 0 && choices.fastboot) {
+            m_wnd.QueueFileDialogAnswer(*choices.fastboot);
+            if (!Step(BuildStep::ImportFastboot, 2, m_wnd.Click(IDC_BTN_FASTBOOT), report)) {
+                return report;
+            }
+        }
+    }
+
+    for (const auto& [nRowNumber, dwOffset] : choices.offsets) {
+        const bool bInRange = nRowNumber >= 1 && nRowNumber <= kMaxRows;
+        const int nId = bInRange ? kRowOffsetIds[static_cast<std::size_t>(nRowNumber - 1)] : 0;
+        if (!Step(BuildStep::Offset, nRowNumber,
+                  bInRange && m_wnd.Retype(nId, FormatHexText(dwOffset)) && m_wnd.PressEnter(nId), report)) {
+            return report;
+        }
+    }
+
+    m_wnd.QueueFileDialogAnswer(choices.strOutput);
+    Step(BuildStep::Output, 0, m_wnd.Click(IDC_BTN_OUTPUT), report);
+    return report;
+}
+
+bool CBuildDriver::Step(BuildStep step, int nRow, bool bTaken, BuildReport& report)
+{
+    report.lastStep = step;
+    report.nRow = nRow;
+    if (!bTaken) {
+        report.outcome = BuildOutcome::Refused;
+        return false;
+    }
+    bool bEnded = false;
+    bool bWritten = false;
+    const std::vector<std::string>& messages = m_wnd.Messages();
+    for (; m_nSeenMessages < messages.size(); ++m_nSeenMessages) {
+        const std::string& strText = messages[m_nSeenMessages];
+        const bool bWarning = step == BuildStep::Offset && IsOffsetTooSmallWarning(strText);
+        const bool bSuccess = step == BuildStep::Output && strText == texts::kMsgOutputDone;
+        report.messages.push_back({strText, bWarning});
+        bWritten = bWritten || bSuccess;
+        bEnded = bEnded || (!bWarning && !bSuccess);
+    }
+    if (step == BuildStep::Output) {
+        // A build that ends without any box wrote nothing either.
+        report.outcome = bWritten && !bEnded ? BuildOutcome::Written : BuildOutcome::Failed;
+        return false;
+    }
+    if (bEnded) {
+        report.outcome = BuildOutcome::Failed;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace corva

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CorvaLogic.h"
+#include "core/HeadlessWindow.h"
+
+namespace corva {
+
+// The choices a user makes in the window to build one image. Paths are full UTF-8 paths, as a
+// file dialog returns them.
+struct BuildChoices {
+    ChipPlatform platform = ChipPlatform::R200;
+    PackMode mode = PackMode::Normal;
+    std::optional<std::uint32_t> sysInfoAddr;
+    std::optional<std::uint32_t> sysInfoGap;
+    int nAlign = 8;
+    std::vector<std::string> files;  // file 1 goes to row 1, the others to the rows after the fastboot file
+    std::optional<std::string> fastboot;
+    std::map<int, std::uint32_t> offsets;  // by row number, 1 to 8
+    std::string strOutput;
+};
+
+// The user's steps, in the order the driver takes them.
+enum class BuildStep { Platform, PackMode, SysInfoAddr, SysInfoGap, Align, OpenRow, ImportFastboot, AddRow, Offset, Output };
+
+enum class BuildOutcome {
+    Written,  // the success box was shown
+    Failed,   // a handler showed a message that ends the build, or ended it silently
+    Refused,  // the control for a step is disabled or hidden at that point, so a user could not take it
+};
+
+struct BuildMessage {
+    std::string strText;
+    bool bWarning = false;  // the box lets the step go on
+};
+
+struct BuildReport {
+    BuildOutcome outcome = BuildOutcome::Failed;
+    BuildStep lastStep = BuildStep::Platform;  // the step that ended the build, or Output
+    int nRow = 0;                              // its row number, for row steps
+    std::vector<BuildMessage> messages;        // every box, in order, the success box included
+};
+
+// Replays the user's steps for one build on the headless window, through the same handlers the
+// window runs, so the image is the one the window would write for the same choices.
+class CBuildDriver {
+public:
+    CBuildDriver(CHeadlessWindow& wnd, CCorvaLogic& logic) : m_wnd(wnd), m_logic(logic) {}
+
+    BuildReport Run(const BuildChoices& choices);
+
+private:
+    // Takes one step; false ends the build with the report filled in.
+    bool Step(BuildStep step, int nRow, bool bTaken, BuildReport& report);
+
+    CHeadlessWindow& m_wnd;
+    CCorvaLogic& m_logic;
+    std::size_t m_nSeenMessages = 0;
+};
+
+// Whether a message box text is the warning of an offset commit below the row's minimum, which
+// lets the commit go on.
+bool IsOffsetTooSmallWarning(const std::string& strText);
+
+}  // namespace corva

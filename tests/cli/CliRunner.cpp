@@ -1,0 +1,67 @@
+#include "tests/cli/CliRunner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace corva::test {
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd)
+{
+    CTempDir capture;
+    const std::string strOutPath = capture.File("stdout");
+    const std::string strErrPath = capture.File("stderr");
+
+    std::vector<std::string> argv = {CORVA_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argvPointers;
+    for (std::string& strArg : argv) {
+        argvPointers.push_back(strArg.data());
+    }
+    argvPointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!cwd.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    }
+    pid_t pid = 0;
+    const int nSpawn = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (nSpawn != 0) {
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    int nStatus = 0;
+    while (::waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
+    }
+    CliRun run;
+    // A crash shows as a signal, never as one of the program's exit codes.
+    run.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+    run.strOut = ReadText(strOutPath);
+    run.strErr = ReadText(strErrPath);
+    return run;
+}
+
+}  // namespace corva::test

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+namespace {
+
+using test::CliRun;
+using test::CTempDir;
+using test::RunCli;
+
+// The text when it is exactly one line, ended by its line feed; otherwise nothing.
+std::string OneLine(const std::string& strText)
+{
+    return std::count(strText.begin(), strText.end(), '\n') == 1 && strText.back() == '\n' ? strText : "";
+}
+
+TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
+{
+    CTempDir dir;
+    const std::string strA = test::MakeFile(dir.File("a b.bin"), 0x100, 1);
+    const std::string strOut = dir.File("out.bin");
+    const auto Project = [&](const std::string& strName, const std::string& strText) {
+        return test::WriteFile(dir.File(strName), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+    };
+    const std::string strBadJson = Project("bad.json", "{\n  \"platform\": \"r200\",\n  \"rows\": [ }\n");
+    const std::string strUnknownKey = Project("key.json", R"({"platform": "r200", "alignment": 8})");
+    const std::string strUnknownRowKey = Project("rowkey.json", R"({"rows": [{"file": "a b.bin", "ofset": 16}]})");
+    const std::string strWrongType = Project("type.json", R"({"align": true})");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* pszExpected;  // part of the one error line
+    };
+    const std::vector<std::string> nineFiles(9, strA);
+    const Case kCases[] = {
+        {{"build", strA, "-p", "r300", "-o", strOut}, "unknown platform 'r300'"},
+        {{"build", strA, "-m", "turbo", "-o", strOut}, "unknown packing mode 'turbo'"},
+        {{"build", strA, "--sysinfo-addr", "0x3C00G", "-o", strOut}, "--sysinfo-addr: '0x3C00G' is not a 32-bit number"},
+        {{"build", strA, "--sysinfo-gap", "0x100000000", "-o", strOut}, "'0x100000000' is not a 32-bit number"},
+        {{"build", strA, "-a", "eight", "-o", strOut}, "--align: 'eight' is not a decimal number"},
+        {{"build", strA, "--offset", "2", "-o", strOut}, "'2' is not ROW=X"},
+        {{"build", strA, "--offset", "9=0x100", "-o", strOut}, "'9=0x100' is not ROW=X"},
+        {{"build", strA, "--offset", "2=0x100", "-o", strOut}, "--offset 2: the build has 1 rows"},
+        {{"build", strA, dir.File("none.bin"), "-o", strOut}, "FILE: no such file: "},
+        {{"build", strA, "--fastboot", dir.File("none.bin"), "-o", strOut}, "--fastboot: no such file: "},
+        {{"build", strA, "-o", dir.File("no dir/out.bin")}, "--output: no such directory: "},
+        {{"build", strA}, "no output file given"},
+        {{"build", "-o", strOut}, "no input file given"},
+        {[&] { std::vector<std::string> a = {"build", "-o", strOut}; a.insert(a.end(), nineFiles.begin(), nineFiles.end()); return a; }(),
+         "9 rows"},
+        {[&] { std::vector<std::string> a = {"build", "-o", strOut, "--fastboot", strA, "-p", "r260"}; a.insert(a.end(), nineFiles.begin(), nineFiles.end() - 1); return a; }(),
+         "9 rows"},
+        {{"build", "--project", strBadJson, "-o", strOut}, "not valid JSON: parse error at line 3, column 13"},
+        {{"build", "--project", strUnknownKey, "-o", strOut}, "unknown key 'alignment'"},
+        {{"build", "--project", strUnknownRowKey, "-o", strOut}, "unknown key 'rows[0].ofset'"},
+        {{"build", "--project", strWrongType, "-o", strOut}, "'align' must be a number or a string"},
+        {{"build", "--project", dir.File("none.json"), "-o", strOut}, "--project: no such file: "},
+        // Steps the window does not allow at that point.
+        {{"build", strA, "--fastboot", strA, "-o", strOut}, "--fastboot (the fastboot import button): the window does not allow"},
+        {{"build", strA, "-p", "r260", "-m", "cpu-only", "--sysinfo-addr", "0x10000", "--sysinfo-gap", "0x1000",
+          "--fastboot", strA, "-o", strOut},
+         "--fastboot (the fastboot import button)"},
+        {{"build", strA, "-p", "r220", "--sysinfo-addr", "0x10000", "-o", strOut}, "--sysinfo-addr (the SYSINFO address field)"},
+        {{"build", strA, "-p", "r200", "-m", "mcu-only", "-o", strOut}, "-m (the packing-mode selection)"},
+        {{"build", strA, "-p", "r260", "-m", "mcu-only", "--offset", "1=0x0", "-o", strOut}, "--offset (the offset field) for row 1"},
+        {{"build", strA, "--bogus", "-o", strOut}, "--bogus"},
+        {{}, "subcommand"},
+        {{"inspect", dir.File("none.bin"), "-p", "r200"}, "IMAGE: no such file: "},
+        {{"inspect", strA}, "--platform is required"},
+        {{"inspect", strA, "-p", "r260"}, "needs --sysinfo-addr and --sysinfo-gap"},
+        {{"inspect", strA, "-p", "r220", "--sysinfo-gap", "0x10"}, "--sysinfo-gap: platform r220 in mode normal has no SYSINFO record"},
+        {{"inspect", strA, "-p", "r200", "-m", "cpu-only"}, "applies to platform r260 only"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszExpected);
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.nExitCode, 2) << run.strErr;
+        EXPECT_EQ(OneLine(run.strErr), run.strErr);
+        EXPECT_EQ(run.strErr.rfind("corva-cli: error: ", 0), 0U) << run.strErr;
+        EXPECT_NE(run.strErr.find(c.pszExpected), std::string::npos) << run.strErr;
+        EXPECT_FALSE(std::filesystem::exists(strOut));
+    }
+}
+
+TEST(CliUsage, EverySubcommandHasHelp)
+{
+    for (const char* pszCommand : {"build", "inspect"}) {
+        const CliRun run = RunCli({pszCommand, "--help"});
+        EXPECT_EQ(run.nExitCode, 0);
+        EXPECT_NE(run.strOut.find("--platform"), std::string::npos) << pszCommand;
+        EXPECT_NE(run.strOut.find("--json"), std::string::npos) << pszCommand;
+    }
+}
+
+}  // namespace
+}  // namespace corva
