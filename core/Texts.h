@@ -57,6 +57,20 @@ inline constexpr char kMsgR260NeedsFiles[] =
 inline constexpr char kMsgBlankRow[] = "存在尚未载入的文件项目, 无法继续, 请移除空白的文件项目后再试!";
 inline constexpr char kMsgBurnImageInvalid[] = "KR260 BurnImage数据不合法, 请检查文件是否正确!";
 inline constexpr char kMsgOutputDone[] = "处理完毕，文件输出成功!";
+// A row or a record that would lie outside the image, and files that fail during the build.
+inline constexpr char kFmtRowOutsideImage[] =
+    "文件%d超出镜像范围: 偏移0x%x + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 请检查偏移地址!";
+inline constexpr char kFmtRecordOutsideImage[] =
+    "%s超出镜像范围: 位置0x%llx + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 无法继续!";
+inline constexpr std::array<const char*, 2> kRecordSysInfo = {"SYSINFO 记录副本1", "SYSINFO 记录副本2"};
+inline constexpr std::array<const char*, 2> kRecordLoaderHeader = {"Loader 头副本1", "Loader 头副本2"};
+inline constexpr std::array<const char*, 2> kRecordSysInfoBlock = {"SYSINFO 块副本1", "SYSINFO 块副本2"};
+inline constexpr std::array<const char*, 2> kRecordBurnImage = {"BurnImage 头副本1", "BurnImage 头副本2"};
+inline constexpr char kFmtRowFileOpenFailed[] = "文件 %s 无法打开, 请检查文件是否存在!\n";
+inline constexpr char kFmtRowFileShort[] = "文件 %s 不足0x%x字节, 文件已被修改, 请重新载入!\n";
+inline constexpr char kFmtOutputCreateFailed[] = "输出文件 %s 无法创建!\n";
+inline constexpr char kFmtOutputWriteFailed[] = "输出文件 %s 写入失败, 请检查磁盘空间!\n";
+inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文件!";
 
 // Image inspection: record names, check names and what a failed check found.
 inline constexpr char kInspectSysInfoRecord[] = "SYSINFO record";
