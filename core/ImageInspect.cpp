@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/Crc.h"
+#include "core/ImageRecords.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 
@@ -102,7 +103,6 @@ constexpr RecordSpec kBurnImageHeaderSpec = {
     CrcKind::Block, offsetof(BurnImageHeader, dwHdrCrc28), offsetof(BurnImageHeader, dwHdrCrc28),
 };
 
-constexpr std::uint32_t kLoaderHeaderCopyOffset = 4096;
 constexpr std::uint32_t kBurnImageCopyStep = 4096;
 // A damaged copy of the BurnImage header must still be found to be reported; an unrelated block
 // differs from the header in nearly all of its 32 bytes.
@@ -307,17 +307,6 @@ bool InspectResult::AllPassed() const
     return std::all_of(checks.begin(), checks.end(), [](const InspectCheck& check) { return check.bPassed; });
 }
 
-SysInfoSlotPair SysInfoRecordSlots(std::uint32_t nSysInfoAddr, std::uint32_t nSysInfoGap)
-{
-    constexpr std::uint32_t kDefaultSlot = 0x3C000;
-    constexpr std::uint32_t kDefaultSecondSlot = 0x3E000;
-    constexpr std::uint32_t kGapWhenZero = 0x20000;
-    if (nSysInfoAddr == 0 || nSysInfoAddr == kDefaultSlot) {
-        return {kDefaultSlot, kDefaultSecondSlot};
-    }
-    return {nSysInfoAddr, nSysInfoAddr + (nSysInfoGap == 0 ? kGapWhenZero : nSysInfoGap)};
-}
-
 InspectResult InspectImage(const IByteSource& source, const InspectSettings& settings)
 {
     InspectResult result;
@@ -325,30 +314,35 @@ InspectResult InspectImage(const IByteSource& source, const InspectSettings& set
     result.nImageLength = result.nFileLength;
     CInspector inspector(source, result);
 
+    // The platform record lies where the build places it for these settings.
+    MergeState placement;
+    placement.m_nSysInfoAddr = settings.nSysInfoAddr;
+    placement.m_nSysInfoGap = settings.nSysInfoGap;
+    const std::vector<RecordPlace> places = PlatformRecordPlaces(placement, settings.platform, settings.mode);
+    const RecordSpec* pPlatformRecord = nullptr;
     switch (settings.platform) {
-    case ChipPlatform::R200: {
-        const SysInfoSlotPair slots = SysInfoRecordSlots(settings.nSysInfoAddr, settings.nSysInfoGap);
-        inspector.InspectPair(kSysInfoRecordSpec, slots.dwFirst, slots.dwSecond);
+    case ChipPlatform::R200:
+        pPlatformRecord = &kSysInfoRecordSpec;
         break;
-    }
     case ChipPlatform::R220:
-        inspector.InspectPair(kLoaderHeaderSpec, 0, kLoaderHeaderCopyOffset);
+        pPlatformRecord = &kLoaderHeaderSpec;
         break;
     case ChipPlatform::R260:
+        pPlatformRecord = &kSysInfoBlockSpec;
         if (result.nFileLength < 4) {
             inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckInImage, false,
                                FormatText(texts::kFmtInspectNoChecksum, static_cast<unsigned long long>(result.nFileLength)));
-            break;
+            return result;
         }
         result.nImageLength = result.nFileLength - 4;
-        if (settings.mode != PackMode::McuOnly) {
-            // The block copies go to the address and address + interval as they stand, in 32 bits.
-            inspector.InspectPair(kSysInfoBlockSpec, settings.nSysInfoAddr,
-                                  static_cast<std::uint32_t>(settings.nSysInfoAddr + settings.nSysInfoGap));
-        }
+        break;
+    }
+    if (pPlatformRecord && places.size() == 2) {
+        inspector.InspectPair(*pPlatformRecord, places[0].nOffset, places[1].nOffset);
+    }
+    if (settings.platform == ChipPlatform::R260) {
         inspector.InspectBurnImageHeader();
         inspector.InspectImageChecksum();
-        break;
     }
     return result;
 }

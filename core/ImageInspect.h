@@ -49,13 +49,6 @@ struct InspectResult {
     bool AllPassed() const;
 };
 
-// The two image offsets of the platform-R200 SYSINFO record copies.
-struct SysInfoSlotPair {
-    std::uint32_t dwFirst;
-    std::uint32_t dwSecond;
-};
-SysInfoSlotPair SysInfoRecordSlots(std::uint32_t nSysInfoAddr, std::uint32_t nSysInfoGap);
-
 // Decodes every record the platform puts into an image and checks CRCs, copies and fixed bytes.
 // Reads only the records (and, for the trailing checksum, the image in chunks); never reads
 // outside the source.

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ControlIds.h"
+#include "core/NumberText.h"
+#include "core/Texts.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+namespace {
+
+using test::CDialogHarness;
+using test::CliRun;
+using test::CTempDir;
+using test::ReadAll;
+using test::RunCli;
+
+constexpr const char* kPlatformArgs[] = {"r200", "r220", "r260"};
+constexpr const char* kModeArgs[] = {"normal", "mcu-only", "cpu-only"};
+
+// One input file of a case: its size, its first word, and whether it carries a BurnImage header
+// block at byte 0 with a copy at 4096 (row 1 on R260 with a fastboot file).
+struct FileSpec {
+    std::size_t nSize;
+    std::uint32_t dwFirstWord = 0x11223344;
+    bool bBurnImageCopy = false;
+};
+
+struct BuildCase {
+    const char* pszName;
+    ChipPlatform platform;
+    PackMode mode;
+    std::optional<std::uint32_t> sysInfoAddr;
+    std::optional<std::uint32_t> sysInfoGap;
+    int nAlign;
+    std::vector<FileSpec> files;
+    std::optional<std::size_t> fastbootSize;
+    std::map<int, std::uint32_t> offsets;
+};
+
+const std::vector<BuildCase>& BuildCases()
+{
+    static const std::vector<BuildCase> kCases = {
+        // The update row (UPDF) is row 3; row 4 is moved by hand past both SYSINFO slots.
+        {"r200", ChipPlatform::R200, PackMode::Normal, std::nullopt, std::nullopt, 8,
+         {{0x1234, 0xA1A2A3A4}, {0x10}, {0x100, kUpdfMagic}, {0x7}}, std::nullopt, {{4, 0x40000}}},
+        {"r200-sysinfo", ChipPlatform::R200, PackMode::Normal, 0x50000, 0x1000, 8, {{0x2000}, {0x60000}}, std::nullopt, {}},
+        {"r220", ChipPlatform::R220, PackMode::Normal, std::nullopt, std::nullopt, 4096, {{0x1800}, {0x900}, {0x20}},
+         std::nullopt, {}},
+        {"r260-normal", ChipPlatform::R260, PackMode::Normal, 0x10000, 0x1000, 8,
+         {{0x8000}, {0x300}, {0x301}, {0x40}, {0x41}}, std::nullopt, {}},
+        {"r260-normal-fastboot", ChipPlatform::R260, PackMode::Normal, 0x20000, 0x2000, 8,
+         {{0x3000, 0x11223344, true}, {0x300}, {0x301}, {0x40}, {0x41}}, 0x400, {}},
+        {"r260-mcu-only", ChipPlatform::R260, PackMode::McuOnly, std::nullopt, std::nullopt, 8, {{0x1000}, {0x200}},
+         std::nullopt, {}},
+        {"r260-mcu-only-fastboot", ChipPlatform::R260, PackMode::McuOnly, std::nullopt, std::nullopt, 8,
+         {{0x2000, 0x11223344, true}, {0x200}}, 0x100, {}},
+        {"r260-cpu-only", ChipPlatform::R260, PackMode::CpuOnly, 0x4000, 0x800, 16, {{0x1000}, {0x200}, {0x33}},
+         std::nullopt, {}},
+    };
+    return kCases;
+}
+
+const BuildCase& FindCase(const std::string& strName)
+{
+    const auto& cases = BuildCases();
+    return *std::find_if(cases.begin(), cases.end(), [&](const BuildCase& c) { return strName == c.pszName; });
+}
+
+// The fixtures of a case, written into a folder whose name has a blank and non-ASCII characters.
+struct CCaseFiles {
+    CTempDir dir;
+    std::filesystem::path folder;
+    std::vector<std::string> files;
+    std::optional<std::string> fastboot;
+
+    explicit CCaseFiles(const BuildCase& c) : folder(dir.Path() / "固件 files")
+    {
+        std::filesystem::create_directories(folder);
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            const FileSpec& spec = c.files[i];
+            std::vector<std::uint8_t> bytes = test::PatternBytes(spec.nSize, static_cast<std::uint32_t>(i + 7));
+            std::memcpy(bytes.data(), &spec.dwFirstWord, std::min<std::size_t>(4, spec.nSize));
+            if (spec.bBurnImageCopy) {
+                std::copy_n(bytes.begin(), 32, bytes.begin() + 4096);
+            }
+            files.push_back(test::WriteFile(Path("行 " + std::to_string(i + 1) + ".bin"), bytes));
+        }
+        if (c.fastbootSize) {
+            fastboot = test::MakeFile(Path("fast boot.bin"), *c.fastbootSize, 0x0F0F0F0F, 99);
+        }
+    }
+    std::string Path(const std::string& strName) const { return (folder / strName).string(); }
+};
+
+std::vector<std::string> SysInfoArgs(const BuildCase& c)
+{
+    std::vector<std::string> args;
+    if (c.sysInfoAddr) {
+        args.insert(args.end(), {"--sysinfo-addr", FormatText("0x%X", *c.sysInfoAddr)});
+    }
+    if (c.sysInfoGap) {
+        args.insert(args.end(), {"--sysinfo-gap", std::to_string(*c.sysInfoGap)});
+    }
+    return args;
+}
+
+std::vector<std::string> BuildArgs(const BuildCase& c, const CCaseFiles& files, const std::string& strOutput)
+{
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), files.files.begin(), files.files.end());
+    args.insert(args.end(), {"-p", kPlatformArgs[static_cast<int>(c.platform)], "-m", kModeArgs[static_cast<int>(c.mode)],
+                             "-a", std::to_string(c.nAlign)});
+    const std::vector<std::string> sysInfo = SysInfoArgs(c);
+    args.insert(args.end(), sysInfo.begin(), sysInfo.end());
+    if (files.fastboot) {
+        args.insert(args.end(), {"--fastboot", *files.fastboot});
+    }
+    for (const auto& [nRow, dwOffset] : c.offsets) {
+        args.insert(args.end(), {"--offset", FormatText("%d=0x%x", nRow, dwOffset)});
+    }
+    args.insert(args.end(), {"-o", strOutput});
+    return args;
+}
+
+std::vector<std::string> InspectArgs(const BuildCase& c, const std::string& strImage)
+{
+    std::vector<std::string> args = {"inspect", strImage, "-p", kPlatformArgs[static_cast<int>(c.platform)]};
+    if (c.platform == ChipPlatform::R260) {
+        args.insert(args.end(), {"-m", kModeArgs[static_cast<int>(c.mode)]});
+    }
+    const std::vector<std::string> sysInfo = SysInfoArgs(c);
+    args.insert(args.end(), sysInfo.begin(), sysInfo.end());
+    return args;
+}
+
+// The same choices made by hand in the headless window, without the CLI's driver.
+std::vector<std::uint8_t> BuildInWindow(const BuildCase& c, const CCaseFiles& files, const std::string& strOutput)
+{
+    CDialogHarness h;
+    h.Configure(c.platform, c.mode, c.sysInfoAddr ? FormatHexText(*c.sysInfoAddr) : "",
+                c.sysInfoGap ? FormatHexText(*c.sysInfoGap) : "");
+    h.wnd.Retype(IDC_EDIT_ALIGN, std::to_string(c.nAlign));
+    h.wnd.PressEnter(IDC_EDIT_ALIGN);
+    EXPECT_TRUE(h.Open(0, files.files[0]));
+    if (files.fastboot) {
+        EXPECT_TRUE(h.ImportFastboot(*files.fastboot));
+    }
+    for (std::size_t i = 1; i < files.files.size(); ++i) {
+        EXPECT_TRUE(h.AddAndOpen(files.files[i]));
+    }
+    for (const auto& [nRow, dwOffset] : c.offsets) {
+        const int nId = kRowOffsetIds[static_cast<std::size_t>(nRow - 1)];
+        h.wnd.Retype(nId, FormatHexText(dwOffset));
+        h.wnd.PressEnter(nId);
+    }
+    h.wnd.QueueFileDialogAnswer(strOutput);
+    h.wnd.Click(IDC_BTN_OUTPUT);
+    EXPECT_EQ(h.wnd.Messages(), std::vector<std::string>{texts::kMsgOutputDone});
+    return ReadAll(strOutput);
+}
+
+TEST(CliBuild, EveryPlatformAndModeBuildsTheWindowsBytesAndPassesInspect)
+{
+    for (const BuildCase& c : BuildCases()) {
+        SCOPED_TRACE(c.pszName);
+        const CCaseFiles files(c);
+        const std::string strOutput = files.Path("flash 镜像.bin");
+
+        const CliRun build = RunCli(BuildArgs(c, files, strOutput));
+        ASSERT_EQ(build.nExitCode, 0) << build.strErr;
+        EXPECT_EQ(build.strOut, std::string(texts::kMsgOutputDone) + "\n");
+        EXPECT_EQ(build.strErr, "");
+
+        const std::vector<std::uint8_t> expected = BuildInWindow(c, files, files.Path("window.bin"));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(ReadAll(strOutput) == expected);
+
+        const CliRun inspect = RunCli(InspectArgs(c, strOutput));
+        EXPECT_EQ(inspect.nExitCode, 0) << inspect.strOut;
+        EXPECT_EQ(inspect.strOut.find("FAIL"), std::string::npos);
+    }
+}
+
+TEST(CliInspect, OneFlippedByteInAnyRecordFailsThatRecord)
+{
+    struct FlipCase {
+        const char* pszCase;
+        std::int64_t nByte;  // negative: from the end of the file
+        const char* pszFailedSubject;
+    };
+    const FlipCase kFlips[] = {
+        {"r200", 0x3C000 + 4, "SYSINFO record copy 1"},
+        {"r200", 0x3E000 + 40, "SYSINFO record copy 2"},
+        {"r200-sysinfo", 0x51000 + 16, "SYSINFO record copy 2"},
+        {"r220", 8, "loader header copy 1"},
+        {"r220", 4096 + 36, "loader header copy 2"},
+        {"r260-normal-fastboot", 0x20000 + 32, "SYSINFO block copy 1"},
+        {"r260-normal-fastboot", 0x22000 + 100, "SYSINFO block copy 2"},
+        {"r260-normal-fastboot", 3, "BurnImage header copy 1"},
+        {"r260-normal-fastboot", 4096 + 18, "BurnImage header copy 2"},
+        {"r260-normal-fastboot", -1, "image checksum"},
+        {"r260-mcu-only-fastboot", 4096 + 30, "BurnImage header copy 2"},
+        {"r260-cpu-only", 0x4800 + 2, "SYSINFO block copy 2"},
+    };
+    std::map<std::string, std::vector<std::uint8_t>> images;
+    CTempDir dir;
+    for (const FlipCase& flip : kFlips) {
+        SCOPED_TRACE(std::string(flip.pszCase) + " byte " + std::to_string(flip.nByte));
+        const BuildCase& c = FindCase(flip.pszCase);
+        if (!images.count(flip.pszCase)) {
+            const CCaseFiles files(c);
+            const std::string strImage = files.Path("flash.bin");
+            ASSERT_EQ(RunCli(BuildArgs(c, files, strImage)).nExitCode, 0);
+            images[flip.pszCase] = ReadAll(strImage);
+        }
+        std::vector<std::uint8_t> bytes = images[flip.pszCase];
+        const auto nByte = static_cast<std::size_t>(flip.nByte < 0 ? static_cast<std::int64_t>(bytes.size()) + flip.nByte
+                                                                    : flip.nByte);
+        ASSERT_LT(nByte, bytes.size());
+        bytes[nByte] ^= 0x10;
+        const std::string strImage = test::WriteFile(dir.File("flipped.bin"), bytes);
+
+        const CliRun inspect = RunCli(InspectArgs(c, strImage));
+        EXPECT_EQ(inspect.nExitCode, 1);
+        EXPECT_NE(inspect.strOut.find(std::string("FAIL  ") + flip.pszFailedSubject), std::string::npos) << inspect.strOut;
+    }
+}
+
+TEST(CliBuild, ProjectFileGivesSettingsAndRowsRelativeToItselfAndTheCommandLineOverrides)
+{
+    const BuildCase& c = FindCase("r260-normal-fastboot");
+    const CCaseFiles files(c);
+    const std::string strDirect = files.Path("direct.bin");
+    std::vector<std::string> args = BuildArgs(c, files, strDirect);
+    args.insert(args.end(), {"--offset", "4=0x30000"});
+    ASSERT_EQ(RunCli(args).nExitCode, 0);
+
+    // The project sits in its own folder and names the files relative to it; its platform is
+    // overridden, its offset for row 4 kept.
+    const std::filesystem::path projectFolder = files.dir.Path() / "项目 dir";
+    std::filesystem::create_directories(projectFolder);
+    nlohmann::json project = {{"platform", "r200"},
+                              {"mode", "normal"},
+                              {"align", 8},
+                              {"sysinfo_addr", "0x20000"},
+                              {"sysinfo_gap", 0x2000},
+                              {"fastboot", "../固件 files/fast boot.bin"},
+                              {"output", "ignored.bin"},
+                              {"rows", nlohmann::json::array()}};
+    for (std::size_t i = 0; i < files.files.size(); ++i) {
+        nlohmann::json row = {{"file", "../固件 files/" + std::filesystem::path(files.files[i]).filename().string()}};
+        if (i == 2) {
+            row["offset"] = "0x30000";  // row 4: the fastboot file takes row 2
+        }
+        project["rows"].push_back(row);
+    }
+    const std::string strText = project.dump(2);
+    const std::string strProject =
+        test::WriteFile((projectFolder / "项目.json").string(), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+    const std::string strFromProject = files.Path("project.bin");
+    const CliRun run = RunCli({"build", "--project", strProject, "-p", "r260", "-o", strFromProject}, "/");
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_FALSE(std::filesystem::exists(projectFolder / "ignored.bin"));
+    EXPECT_TRUE(ReadAll(strFromProject) == ReadAll(strDirect));
+}
+
+TEST(CliBuild, WarningLetsTheBuildGoOnAndTheMapMarksTheOverlap)
+{
+    CTempDir dir;
+    const std::string strA = test::MakeFile(dir.File("a.bin"), 0x100, 1);
+    const std::string strB = test::MakeFile(dir.File("b.bin"), 0x100, 2);
+    const std::string strC = test::MakeFile(dir.File("c.bin"), 0x40000, 3);
+    const std::string strOut = dir.File("out.bin");
+    // Row 2 placed inside row 1: accepted after the warning.
+    const std::vector<std::string> args = {"build", strA, strB, strC, "--offset", "2=0x80", "-o", strOut};
+
+    const CliRun text = RunCli([&] { auto a = args; a.push_back("--map"); return a; }());
+    ASSERT_EQ(text.nExitCode, 0) << text.strErr;
+    EXPECT_EQ(text.strErr, FormatText(texts::kFmtOffsetTooSmall, 0x100U) + "\n");
+    EXPECT_NE(text.strOut.find(std::string(texts::kMsgOutputDone) + "\n"), std::string::npos);
+    EXPECT_NE(text.strOut.find("1    0x00000000  0x00000100  0x00000100  " + strA + "  <- overlaps row 2"), std::string::npos)
+        << text.strOut;
+    EXPECT_NE(text.strOut.find("3    0x00000180  0x00040000  0x00040180  " + strC + "\n"), std::string::npos) << text.strOut;
+
+    const CliRun json = RunCli([&] { auto a = args; a.push_back("--json"); return a; }());
+    ASSERT_EQ(json.nExitCode, 0);
+    const nlohmann::json result = nlohmann::json::parse(json.strOut);
+    EXPECT_TRUE(result["ok"]);
+    EXPECT_TRUE(result["messages"][0]["warning"]);
+    EXPECT_EQ(result["messages"][1]["text"], texts::kMsgOutputDone);
+    EXPECT_EQ(result["rows"][1]["offset"], 0x80);
+    EXPECT_EQ(result["rows"][1]["overlaps"], nlohmann::json::array({1}));
+}
+
+TEST(CliBuild, AMessageFromTheHandlersEndsTheBuildWithExitOneAndWritesNothing)
+{
+    CTempDir dir;
+    const std::string strA = test::MakeFile(dir.File("a.bin"), 0x100, 1);
+    const std::string strOut = dir.File("out.bin");
+    struct Case {
+        std::vector<std::string> args;
+        std::string strMessage;
+    };
+    const Case kCases[] = {
+        {{"-a", "6"}, texts::kMsgAlignInvalidEntry},
+        {{"--offset", "1=0x4"}, FormatText(texts::kFmtOffsetNotAligned, 8, 0x8U, 0x10U)},
+        {{"-p", "r260", "--sysinfo-addr", "0x10000", "--sysinfo-gap", "0x1000"}, texts::kMsgR260NeedsFiles},
+        {{"-p", "r260"}, texts::kMsgSetSysInfoFirst},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.strMessage);
+        std::vector<std::string> args = {"build", strA, "-o", strOut};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.strErr, c.strMessage.back() == '\n' ? c.strMessage : c.strMessage + "\n");
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_FALSE(std::filesystem::exists(strOut));
+    }
+}
+
+}  // namespace
+}  // namespace corva
