@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -137,7 +138,7 @@ TEST(CrcTest, StreamsMatchReferenceAtEveryLengthAndAddress)
             SCOPED_TRACE("shift " + std::to_string(nShift) + " length " + std::to_string(nLength));
             const std::vector<std::uint8_t> bytes = RandomBytes(nLength, rng);
             std::uint8_t* pData = abBuffer + nShift;
-            std::memcpy(pData, bytes.data(), nLength);
+            std::copy(bytes.begin(), bytes.end(), pData);
             const std::uint32_t dwMpeg2 = Crc32Mpeg2(pData, nLength);
             const std::uint32_t dwBlock = BlockCrc32(pData, nLength);
 
