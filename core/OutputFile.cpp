@@ -30,9 +30,12 @@ std::string TempNameFor(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> s_nCounter{0};
     static std::mt19937 s_rng{std::random_device{}()};
-    const std::filesystem::path name = target.filename();
-    return "." + Utf8String(name) + "." + std::to_string(::getpid()) + "-" + std::to_string(s_nCounter++) + "-" +
-           std::to_string(s_rng() % 1000000) + ".tmp";
+    std::string strName = ".";
+    for (const std::string& strPart : {Utf8String(target.filename()), std::to_string(::getpid()),
+                                       std::to_string(s_nCounter++), std::to_string(s_rng() % 1000000)}) {
+        strName.append(strPart).append(".");
+    }
+    return strName.append("tmp");
 }
 
 void SyncFolder(const std::filesystem::path& folder)
