@@ -41,6 +41,11 @@ std::set<std::string> FolderNames(const std::filesystem::path& folder)
     return names;
 }
 
+std::string RowFileName(std::size_t nRow)
+{
+    return std::string("row").append(std::to_string(nRow)).append(".bin");
+}
+
 // A row 1 file that carries a BurnImage header block at 0 and its copy at 4096.
 std::string MakeBurnImageFile(const std::string& strPath, std::size_t nSize, std::uint32_t nSeed)
 {
@@ -128,7 +133,7 @@ struct CPlatformBuild : CBuildWorld {
         h.Configure(c.platform, c.mode, c.pszAddr, c.pszGap);
         for (std::size_t k = 0; k < c.rowSizes.size(); ++k) {
             const std::size_t nSize = c.rowSizes[k];
-            const std::string strName = "row" + std::to_string(k + 1) + ".bin";
+            const std::string strName = RowFileName(k + 1);
             std::string strPath;
             if (k == 0 && nSize >= 4128) {
                 strPath = MakeBurnImageFile(dir.File(strName), nSize, 77);
@@ -396,7 +401,7 @@ const std::vector<FailureCase> kFailureCases = {
          w.h.Configure(ChipPlatform::R260, PackMode::Normal, "0x2000", "0x100");
          w.h.Open(0, w.Row("image.bin", 0x100));
          for (std::size_t n = 1; n < 4; ++n) {
-             w.h.AddAndOpen(w.Row("r" + std::to_string(n) + ".bin", 0x10 * n));
+             w.h.AddAndOpen(w.Row(RowFileName(n + 1), 0x10 * n));
          }
      },
      Fixed(texts::kMsgR260NeedsFiles)},
@@ -553,7 +558,7 @@ struct CHookedDialog {
         wnd.Retype(IDC_EDIT_SYSINFO_GAP, "0x100");
         const std::vector<std::pair<std::size_t, std::uint32_t>> rows = {{0x100, 1}, {0x1100, 2}, {0x40, kUpdfMagic}};
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            paths.push_back(MakeFile(dir.File("row" + std::to_string(i) + ".bin"), rows[i].first, rows[i].second));
+            paths.push_back(MakeFile(dir.File(RowFileName(i + 1)), rows[i].first, rows[i].second));
             if (i > 0) {
                 wnd.Click(IDC_BTN_ADD);
             }
