@@ -1,8 +1,8 @@
 #include "core/HeadlessWindow.h"
 
-#include <filesystem>
 #include <stdexcept>
 
+#include "core/FileIo.h"
 #include "core/NumberText.h"
 
 namespace corva {
@@ -114,9 +114,7 @@ std::optional<FileDialogResult> CHeadlessWindow::FileDialog(const FileDialogRequ
     if (!strAnswer) {
         return std::nullopt;
     }
-    const std::filesystem::path path(std::u8string(strAnswer->begin(), strAnswer->end()));
-    const std::u8string strName = path.filename().u8string();
-    return FileDialogResult{*strAnswer, std::string(strName.begin(), strName.end())};
+    return FileDialogResult{*strAnswer, FileNameOf(*strAnswer)};
 }
 
 void CHeadlessWindow::SetTimer(int nTimerId, unsigned nMs)

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "core/ControlIds.h"
 #include "core/CorvaLogic.h"
 #include "core/FileIo.h"
@@ -11,15 +9,6 @@ namespace corva {
 namespace {
 
 constexpr std::uint64_t kMaxFileLength = 0xFFFFFFFFULL;
-
-// Reads up to four bytes at nPos into the low-order bytes of dwWord; bytes past the end of the
-// file leave the word's other bytes as they were.
-void ReadWordInto(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord)
-{
-    unsigned char abBytes[4];
-    const std::size_t nRead = file.ReadAt(nPos, abBytes, sizeof abBytes);
-    std::memcpy(&dwWord, abBytes, nRead);
-}
 
 std::string DefaultFileName(int nRow, ChipPlatform platform, PackMode mode, std::uint32_t bFastboot)
 {
@@ -93,7 +82,7 @@ void CCorvaLogic::OnOpenFile(int nRow)
         return;
     }
     FileEntry& entry = m_st.Entry(nRow);
-    ReadWordInto(file, 0, entry.dwLeadWord);
+    ReadAvailableWordBytes(file, 0, entry.dwLeadWord);
     entry.dwSize = static_cast<std::uint32_t>(nLength);
 
     if (bRow1OnR260) {
@@ -158,8 +147,8 @@ void CCorvaLogic::OnImportFastboot()
     entry.dwSize = static_cast<std::uint32_t>(nLength);
     entry.dwOffset = AlignUp(m_st.Entry(0).dwSize);
     ShowOffset(1);
-    ReadWordInto(file, 28, m_st.m_dwFastbootWord28);
-    ReadWordInto(file, 32, m_st.m_dwFastbootWord32);
+    ReadAvailableWordBytes(file, 28, m_st.m_dwFastbootWord28);
+    ReadAvailableWordBytes(file, 32, m_st.m_dwFastbootWord32);
     file.Close();
 
     m_wnd.EnableWindow(IDC_BTN_FASTBOOT, false);
