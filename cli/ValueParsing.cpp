@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 
 #include "cli/UsageError.h"
 #include "core/ControlIds.h"
