@@ -68,6 +68,8 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             m_fd = fd;
+            m_nWritten = 0;
+            m_nWriteBackFrom = 0;
             m_strTarget = strTarget;
             m_strTemp = temp.string();
             return true;
@@ -92,8 +94,24 @@ bool CReplacingOutputFile::Write(const void* pData, std::size_t nCount)
         }
         pBytes += n;
         nCount -= static_cast<std::size_t>(n);
+        m_nWritten += static_cast<unsigned long long>(n);
     }
+    StartWriteBack();
     return m_fd >= 0;
+}
+
+// The flush before the rename would otherwise wait for the whole image at the end: handing each
+// finished stretch to the disk while the next one is composed lets the two overlap.
+void CReplacingOutputFile::StartWriteBack()
+{
+#ifdef __linux__
+    constexpr unsigned long long kStretch = 8ULL << 20;
+    if (m_fd >= 0 && m_nWritten - m_nWriteBackFrom >= kStretch) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_nWriteBackFrom), static_cast<off_t>(m_nWritten - m_nWriteBackFrom),
+                          SYNC_FILE_RANGE_WRITE);
+        m_nWriteBackFrom = m_nWritten;
+    }
+#endif
 }
 
 bool CReplacingOutputFile::Commit()

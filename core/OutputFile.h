@@ -25,7 +25,11 @@ public:
     void Discard();
 
 private:
+    void StartWriteBack();
+
     int m_fd = -1;
+    unsigned long long m_nWritten = 0;
+    unsigned long long m_nWriteBackFrom = 0;
     std::string m_strTarget;
     std::string m_strTemp;
 };
