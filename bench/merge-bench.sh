@@ -3,6 +3,11 @@
 # the same files) and srec_cat doing the generic job (same files at the same offsets, 0xFF fill,
 # one CRC-32 appended). Prints medians, ratios and peak memory.
 #
+# corva flushes the image to disk before it renames it into place, so that a power cut never
+# leaves a half-written image under the target's name; cat does not. The script therefore also
+# times the copy floor with the same flush (cat, then sync of the file) and, where eatmydata is
+# installed, corva with its flushes turned into no-ops, to show what the flush costs.
+#
 #   bench/merge-bench.sh [TOTAL_MIB ...]     default: 64 256
 #
 # Needs a built corva-cli (CORVA_CLI, default build/cli/corva-cli), hyperfine, srecord,
@@ -55,11 +60,19 @@ for total_mib in "${sizes[@]}"; do
 
   "$cli" "${r200[@]}" >/dev/null
   "$cli" "${r260[@]}" >/dev/null
+  q() { printf '%q ' "$@"; }
+  nosync=()
+  if command -v eatmydata >/dev/null; then
+    nosync=(-n corva-r200-noflush "eatmydata $(q "$cli" "${r200[@]}") > /dev/null"
+            -n corva-r260-noflush "eatmydata $(q "$cli" "${r260[@]}") > /dev/null")
+  fi
   hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$work/times.json" \
-    -n cat "cat ${files[*]} > $work/out-cat.bin" \
-    -n corva-r200 "$cli ${r200[*]} > /dev/null" \
-    -n corva-r260 "$cli ${r260[*]} > /dev/null" \
-    -n srec_cat "srec_cat ${srec[*]} 2>/dev/null" >/dev/null
+    -n cat "$(q cat "${files[@]}") > $(q "$work/out-cat.bin")" \
+    -n corva-r200 "$(q "$cli" "${r200[@]}") > /dev/null" \
+    -n corva-r260 "$(q "$cli" "${r260[@]}") > /dev/null" \
+    -n cat+sync "$(q cat "${files[@]}") > $(q "$work/out-cat.bin") && sync $(q "$work/out-cat.bin")" \
+    -n srec_cat "$(q srec_cat "${srec[@]}") 2>/dev/null" \
+    "${nosync[@]}" >/dev/null
 
   peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}'; }
   peak_r200=$(peak "$cli" "${r200[@]}")
@@ -70,10 +83,13 @@ for total_mib in "${sizes[@]}"; do
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 med = {k: v["median"] for k, v in results.items()}
-for name in ("cat", "corva-r200", "corva-r260", "srec_cat"):
-    print(f"  {name:11s} median {med[name]*1000:9.1f} ms")
+for name in med:
+    print(f"  {name:19s} median {med[name]*1000:9.1f} ms")
 for name in ("corva-r200", "corva-r260"):
-    print(f"  {name}/cat = {med[name]/med['cat']:.2f}   srec_cat/{name} = {med['srec_cat']/med[name]:.1f}")
+    print(f"  {name}/cat = {med[name]/med['cat']:.2f}   {name}/cat+sync = {med[name]/med['cat+sync']:.2f}"
+          f"   srec_cat/{name} = {med['srec_cat']/med[name]:.1f}")
+    if name + "-noflush" in med:
+        print(f"  {name}-noflush/cat = {med[name + '-noflush']/med['cat']:.2f}")
 print(f"  peak RSS: corva-r200 {int(sys.argv[2])/1024:.1f} MiB, corva-r260 {int(sys.argv[3])/1024:.1f} MiB, srec_cat {int(sys.argv[4])/1024:.1f} MiB")
 PY
 done
