@@ -8,35 +8,59 @@ namespace corva {
 
 namespace {
 
-// Enable states set by a platform or packing-mode selection, for the controls they govern.
-struct EnableRule {
-    int nSelection;
-    bool bSysInfo;     // 1054 and 1061
-    bool bFastboot;    // 1062
-    bool bPackMode;    // 1063 (platform rule only)
-    bool bThenPackModeRule;
+// Enable states that a platform or packing-mode selection gives the controls it governs.
+struct PackModeRule {
+    PackMode mode;
+    bool bSysInfo;   // 1054 and 1061
+    bool bFastboot;  // 1062
 };
 
-constexpr std::array<EnableRule, 3> kPlatformRules = {{
-    {static_cast<int>(ChipPlatform::R200), true, false, false, false},
-    {static_cast<int>(ChipPlatform::R220), false, false, false, false},
-    {static_cast<int>(ChipPlatform::R260), true, true, true, true},
+struct PlatformRule {
+    ChipPlatform platform;
+    bool bSysInfo;
+    bool bFastboot;
+    bool bPackModeCombo;     // 1063
+    bool bThenPackModeRule;  // the packing-mode rule refines the fields afterwards
+};
+
+constexpr std::array<PlatformRule, 3> kPlatformRules = {{
+    {ChipPlatform::R200, true, false, false, false},
+    {ChipPlatform::R220, false, false, false, false},
+    {ChipPlatform::R260, true, true, true, true},
 }};
 
-constexpr std::array<EnableRule, 3> kPackModeRules = {{
-    {static_cast<int>(PackMode::Normal), true, true, false, false},
-    {static_cast<int>(PackMode::McuOnly), false, true, false, false},
-    {static_cast<int>(PackMode::CpuOnly), true, false, false, false},
+constexpr std::array<PackModeRule, 3> kPackModeRules = {{
+    {PackMode::Normal, true, true},
+    {PackMode::McuOnly, false, true},
+    {PackMode::CpuOnly, true, false},
 }};
 
-const EnableRule* FindRule(const std::array<EnableRule, 3>& rules, int nSelection)
+// A selection index outside the table (none selected) finds no rule and changes nothing.
+const PlatformRule* FindPlatformRule(ChipPlatform platform)
 {
-    for (const EnableRule& rule : rules) {
-        if (rule.nSelection == nSelection) {
+    for (const PlatformRule& rule : kPlatformRules) {
+        if (rule.platform == platform) {
             return &rule;
         }
     }
     return nullptr;
+}
+
+const PackModeRule* FindPackModeRule(PackMode mode)
+{
+    for (const PackModeRule& rule : kPackModeRules) {
+        if (rule.mode == mode) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+void EnableSysInfoAndFastboot(IWindowServices& wnd, bool bSysInfo, bool bFastboot)
+{
+    wnd.EnableWindow(IDC_EDIT_SYSINFO_ADDR, bSysInfo);
+    wnd.EnableWindow(IDC_EDIT_SYSINFO_GAP, bSysInfo);
+    wnd.EnableWindow(IDC_BTN_FASTBOOT, bFastboot);
 }
 
 }  // namespace
@@ -96,14 +120,12 @@ void CCorvaLogic::OnDeleteRow()
 
 void CCorvaLogic::OnChangePlatform()
 {
-    const EnableRule* pRule = FindRule(kPlatformRules, m_wnd.GetCurSel(IDC_COMBO_PLATFORM));
+    const PlatformRule* pRule = FindPlatformRule(CurrentPlatform());
     if (!pRule) {
         return;
     }
-    m_wnd.EnableWindow(IDC_EDIT_SYSINFO_ADDR, pRule->bSysInfo);
-    m_wnd.EnableWindow(IDC_EDIT_SYSINFO_GAP, pRule->bSysInfo);
-    m_wnd.EnableWindow(IDC_BTN_FASTBOOT, pRule->bFastboot);
-    m_wnd.EnableWindow(IDC_COMBO_PACKMODE, pRule->bPackMode);
+    EnableSysInfoAndFastboot(m_wnd, pRule->bSysInfo, pRule->bFastboot);
+    m_wnd.EnableWindow(IDC_COMBO_PACKMODE, pRule->bPackModeCombo);
     if (pRule->bThenPackModeRule) {
         OnChangePackMode();
     }
@@ -111,13 +133,9 @@ void CCorvaLogic::OnChangePlatform()
 
 void CCorvaLogic::OnChangePackMode()
 {
-    const EnableRule* pRule = FindRule(kPackModeRules, m_wnd.GetCurSel(IDC_COMBO_PACKMODE));
-    if (!pRule) {
-        return;
+    if (const PackModeRule* pRule = FindPackModeRule(CurrentPackMode())) {
+        EnableSysInfoAndFastboot(m_wnd, pRule->bSysInfo, pRule->bFastboot);
     }
-    m_wnd.EnableWindow(IDC_EDIT_SYSINFO_ADDR, pRule->bSysInfo);
-    m_wnd.EnableWindow(IDC_EDIT_SYSINFO_GAP, pRule->bSysInfo);
-    m_wnd.EnableWindow(IDC_BTN_FASTBOOT, pRule->bFastboot);
 }
 
 }  // namespace corva
