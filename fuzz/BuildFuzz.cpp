@@ -1,0 +1,485 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/BuildDriver.h"
+#include "core/ByteSource.h"
+#include "core/ControlIds.h"
+#include "core/ImageInspect.h"
+#include "core/NumberText.h"
+#include "core/Texts.h"
+#include "fuzz/FuzzReader.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/InspectExpectations.h"
+
+// A whole build through the headless window: random settings, small random row files, typed
+// offsets, then more steps (files changed, deleted or replaced by folders, rows added and
+// removed, offsets typed with and without Enter, timers, further builds). After every press of
+// the output button: a success box means an image of exactly the stated length that inspects
+// clean; anything else means the output folder is as it was.
+
+using namespace corva;
+using corva::fuzz::CFuzzReader;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Snapshot = std::map<std::string, std::optional<Bytes>>;  // relative path: contents, or none for a folder
+
+// Layouts of up to 4 GiB are legal. The limit makes the huge ones fail as on a full disk, so an
+// iteration stays fast and the failed write is checked like any other failure.
+constexpr rlim_t kFileSizeLimit = rlim_t{8} << 20;
+constexpr std::size_t kMaxFileSize = 12 * 1024;
+constexpr std::size_t kMaxPrefix = 40;
+constexpr int kMaxLaterSteps = 24;
+
+constexpr std::size_t kFileSizes[] = {0, 1, 3, 4, 35, 36, 64, 0x100, 4127, 4128, 4129, 0x1100, 8223, 8224, 0x3000};
+constexpr std::uint32_t kSysInfoSpecials[] = {0, 0x3C000, 0x1000, 0x2000, 0x10, 0x58, 0x80, 0x20000, 0xFFFFFF80, 0x80000000};
+constexpr int kAcceptedAligns[] = {4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
+constexpr int kRefusedAligns[] = {0, 1, 2, 3, 5, 12, 100, 8192, -4, 65536, 2147483647};
+constexpr std::uint64_t kBurnImageStep = 4096;
+constexpr std::size_t kBurnImageBytes = 32;
+
+enum FileFlag : unsigned {
+    kLeadUpdf = 1,           // begins with "UPDF": an R200 update file from row 3 on
+    kHeaderCopyAt4096 = 2,   // bytes 0..31 again at 4096: a BurnImage header and its copy
+    kHeaderCopyAt8192 = 4,
+    kDamagedCopy = 8,        // the copies differ in one byte
+};
+
+// in/ holds the row files, out/ the images; per process, so parallel fuzzers do not meet.
+class CFuzzFolder {
+public:
+    CFuzzFolder()
+    {
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        m_root = base / ("corva-fuzz-build-" + std::to_string(::getpid()));
+    }
+    ~CFuzzFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    CFuzzFolder(const CFuzzFolder&) = delete;
+    CFuzzFolder& operator=(const CFuzzFolder&) = delete;
+
+    void Reset()
+    {
+        fs::remove_all(m_root);
+        fs::create_directories(In());
+        fs::create_directories(Out());
+    }
+    fs::path In() const { return m_root / "in"; }
+    fs::path Out() const { return m_root / "out"; }
+
+private:
+    fs::path m_root;
+};
+
+CFuzzFolder& Folder()
+{
+    static CFuzzFolder s_folder;
+    return s_folder;
+}
+
+Bytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    FUZZ_CHECK(static_cast<bool>(out));
+}
+
+Snapshot Snap(const fs::path& root)
+{
+    Snapshot snap;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const std::string strName = entry.path().lexically_relative(root).string();
+        snap[strName] = entry.is_directory() ? std::nullopt : std::optional<Bytes>(ReadAll(entry.path()));
+    }
+    return snap;
+}
+
+Bytes MakeFileBytes(CFuzzReader& in, unsigned nSeed)
+{
+    const std::uint8_t bSize = in.Byte();
+    const std::size_t nSize = bSize < 0x80 ? kFileSizes[bSize % std::size(kFileSizes)] : in.U16() % (kMaxFileSize + 1);
+    const unsigned nFlags = in.Byte();
+    const auto prefix = in.Bytes(in.Byte() % (kMaxPrefix + 1));
+    Bytes bytes(nSize);
+    std::uint32_t x = nSeed * 2654435761U + nFlags;
+    for (std::uint8_t& b : bytes) {
+        x = x * 1103515245U + 12345U;
+        b = static_cast<std::uint8_t>(x >> 16);
+    }
+    std::copy_n(prefix.begin(), std::min(prefix.size(), nSize), bytes.begin());
+    if ((nFlags & kLeadUpdf) != 0 && nSize > 0) {
+        std::memcpy(bytes.data(), "UPDF", std::min<std::size_t>(4, nSize));
+    }
+    for (const auto& [nFlag, nPos] : {std::pair{kHeaderCopyAt4096, std::size_t{4096}}, std::pair{kHeaderCopyAt8192, std::size_t{8192}}}) {
+        if ((nFlags & nFlag) != 0 && nSize >= nPos + kBurnImageBytes) {
+            std::memcpy(bytes.data() + nPos, bytes.data(), kBurnImageBytes);
+            if ((nFlags & kDamagedCopy) != 0) {
+                bytes[nPos + prefix.size() % kBurnImageBytes] ^= 1;
+            }
+        }
+    }
+    return bytes;
+}
+
+std::optional<std::uint32_t> SysInfoValue(CFuzzReader& in)
+{
+    switch (in.Byte() % 4) {
+    case 0:
+        return std::nullopt;
+    case 1:
+        return std::uint32_t{in.U16()} * 8;  // within 512 KiB, so the image stays small
+    case 2:
+        return in.Pick(kSysInfoSpecials);
+    default:
+        return in.U32();
+    }
+}
+
+std::uint32_t OffsetValue(CFuzzReader& in)
+{
+    switch (in.Byte() % 3) {
+    case 0:
+        return std::uint32_t{in.U16()} * 4;
+    case 1:
+        return 0U - std::uint32_t{in.U16()};  // the row's end can wrap past 4 GiB
+    default:
+        return in.U32();
+    }
+}
+
+int Alignment(CFuzzReader& in)
+{
+    const std::uint8_t b = in.Byte();
+    return b < 0xC0 ? kAcceptedAligns[b % std::size(kAcceptedAligns)] : kRefusedAligns[b % std::size(kRefusedAligns)];
+}
+
+std::string FieldText(CFuzzReader& in)
+{
+    const auto bytes = in.Bytes(in.Byte() % 12);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The first multiple of 4096 where row 1's file repeats its first 32 bytes, as the build looks.
+std::optional<std::uint64_t> BurnImageCopyPos(const Bytes& row1)
+{
+    for (std::uint64_t nPos = kBurnImageStep; nPos + kBurnImageBytes <= row1.size(); nPos += kBurnImageStep) {
+        if (std::equal(row1.begin(), row1.begin() + kBurnImageBytes, row1.begin() + static_cast<std::ptrdiff_t>(nPos))) {
+            return nPos;
+        }
+    }
+    return std::nullopt;
+}
+
+// The image of a build that reported success, against the state the build left.
+void CheckImage(const CHeadlessWindow& wnd, const MergeState& st, const Bytes& image)
+{
+    const auto platform = static_cast<ChipPlatform>(wnd.GetCurSel(IDC_COMBO_PLATFORM));
+    const auto mode = static_cast<PackMode>(wnd.GetCurSel(IDC_COMBO_PACKMODE));
+    const int nLast = st.FileCount() - 1;
+    const std::uint64_t nImageLength = st.m_hdr.dwImageLen;
+    FUZZ_CHECK(nImageLength == st.RowEnd(nLast));
+    FUZZ_CHECK(image.size() == nImageLength + (platform == ChipPlatform::R260 ? 4 : 0));
+    for (int i = 0; i <= nLast; ++i) {
+        FUZZ_CHECK(std::uint64_t{st.Entry(i).dwOffset} + st.Entry(i).dwSize <= nImageLength);
+    }
+
+    fuzz::BuiltLayout layout;
+    layout.settings = {platform, mode, st.m_nSysInfoAddr, st.m_nSysInfoGap};
+    if (platform == ChipPlatform::R260 && st.m_bFastboot == 1) {
+        layout.bBurnImage = true;
+        const std::optional<std::uint64_t> nCopy = BurnImageCopyPos(ReadAll(st.m_strPath[0]));
+        FUZZ_CHECK(nCopy.has_value());  // a rewrite without a copy of the header must fail the build
+        layout.nBurnImageCopy = *nCopy;
+        for (int i = 1; i <= nLast; ++i) {
+            layout.laterRows.push_back({st.Entry(i).dwOffset, st.Entry(i).dwSize});
+        }
+    }
+    const InspectResult result = InspectImage(CMemoryByteSource(image), layout.settings);
+    const std::vector<std::string> failures = fuzz::UnexplainedFailures(result, layout);
+    for (const std::string& strFailure : failures) {
+        std::fprintf(stderr, "inspect: %s\n", strFailure.c_str());
+    }
+    FUZZ_CHECK(failures.empty());
+}
+
+class CBuildFuzzCase {
+public:
+    explicit CBuildFuzzCase(CFuzzReader& in) : m_in(in) { m_wnd.Attach(&m_logic); }
+
+    void Run()
+    {
+        m_logic.OnInitDialog();
+        BuildChoices choices;
+        choices.platform = static_cast<ChipPlatform>(m_in.Byte() % 3);
+        choices.mode = static_cast<PackMode>(m_in.Byte() % 3);
+        choices.sysInfoAddr = SysInfoValue(m_in);
+        choices.sysInfoGap = SysInfoValue(m_in);
+        choices.nAlign = Alignment(m_in);
+        const std::uint8_t bRows = m_in.Byte();
+        const int nFiles = bRows % 9;
+        for (int i = 0; i < nFiles; ++i) {
+            choices.files.push_back(NewInputFile());
+        }
+        if ((bRows & 0x10) != 0) {
+            choices.fastboot = NewInputFile();
+        }
+        for (int n = m_in.Byte() % 4; n > 0; --n) {
+            const int nRow = m_in.Byte() % (kMaxRows + 2);  // 0 and 9 name no row
+            choices.offsets[nRow] = OffsetValue(m_in);
+        }
+
+        choices.strOutput = PrepareTarget();
+        const Snapshot outBefore = Snap(Folder().Out());
+        const Snapshot inBefore = Snap(Folder().In());
+        const std::size_t nMessagesBefore = m_wnd.Messages().size();
+        const BuildReport report = CBuildDriver(m_wnd, m_logic).Run(choices);
+        const bool bWritten = CheckOutcome(nMessagesBefore, choices.strOutput, outBefore, inBefore);
+        FUZZ_CHECK(bWritten == (report.outcome == BuildOutcome::Written));
+        DrainFileAnswers();
+
+        bool bBuiltSinceChange = true;
+        for (int nStep = 0; nStep < kMaxLaterSteps && m_in.Remaining() > 0; ++nStep) {
+            bBuiltSinceChange = LaterStep();
+        }
+        if (!bBuiltSinceChange) {
+            PressOutput(true);
+        }
+    }
+
+private:
+    std::string NewInputFile()
+    {
+        const unsigned nIndex = static_cast<unsigned>(m_files.size());
+        const fs::path path = Folder().In() / ("row" + std::to_string(nIndex) + ".bin");
+        WriteAll(path, MakeFileBytes(m_in, nIndex));
+        m_files.push_back(path.string());
+        return m_files.back();
+    }
+
+    // The save dialog's answer; an existing image or folder may stand in its place.
+    std::string PrepareTarget()
+    {
+        const fs::path out = Folder().Out();
+        const std::uint8_t b = m_in.Byte();
+        switch (b % 5) {
+        case 0:
+        default:
+            if ((b & 0x80) != 0) {
+                WriteAll(out / "flash.bin", Bytes{'o', 'l', 'd'});
+            }
+            return (out / "flash.bin").string();
+        case 1:
+            return (out / "missing" / "flash.bin").string();
+        case 2:
+            fs::create_directories(out / "folder.bin");
+            return (out / "folder.bin").string();
+        case 3:
+            return (out / "").string();
+        case 4:
+            return "";
+        }
+    }
+
+    // Checks the outcome of one press of the output button, whose boxes are the last ones shown
+    // since nMessagesBefore; true when it reported success.
+    bool CheckOutcome(std::size_t nMessagesBefore, const std::string& strTarget, Snapshot outBefore, const Snapshot& inBefore)
+    {
+        const std::vector<std::string>& messages = m_wnd.Messages();
+        const auto itDone = std::find(messages.begin() + static_cast<std::ptrdiff_t>(nMessagesBefore), messages.end(),
+                                      std::string(texts::kMsgOutputDone));
+        const bool bSuccess = itDone != messages.end();
+        FUZZ_CHECK(Snap(Folder().In()) == inBefore);  // the inputs are only read
+        Snapshot outAfter = Snap(Folder().Out());
+        if (!bSuccess) {
+            // No image, no temporary file, and an image that was there is unchanged.
+            FUZZ_CHECK(outAfter == outBefore);
+            return false;
+        }
+        FUZZ_CHECK(itDone + 1 == messages.end());
+        const std::string strName = fs::path(strTarget).lexically_relative(Folder().Out()).string();
+        const auto it = outAfter.find(strName);
+        FUZZ_CHECK(it != outAfter.end() && it->second);
+        CheckImage(m_wnd, m_logic.State(), *it->second);
+        outAfter.erase(strName);
+        outBefore.erase(strName);
+        FUZZ_CHECK(outAfter == outBefore);
+        return true;
+    }
+
+    // A handler that ended before its file dialog leaves the queued answer unused; no answer
+    // queued here is a cancel, so the first empty answer means the queue is drained.
+    void DrainFileAnswers()
+    {
+        while (m_wnd.FileDialog({FileDialogKind::Open, ""})) {
+        }
+    }
+
+    void PressOutput(bool bAnswer)
+    {
+        DrainFileAnswers();
+        const std::string strTarget = bAnswer ? PrepareTarget() : std::string();
+        if (bAnswer) {
+            m_wnd.QueueFileDialogAnswer(strTarget);
+        }
+        const Snapshot outBefore = Snap(Folder().Out());
+        const Snapshot inBefore = Snap(Folder().In());
+        const std::size_t nMessagesBefore = m_wnd.Messages().size();
+        m_wnd.Click(IDC_BTN_OUTPUT);
+        if (CheckOutcome(nMessagesBefore, strTarget, outBefore, inBefore)) {
+            FUZZ_CHECK(m_wnd.Messages().size() == nMessagesBefore + 1);  // the success box alone
+        }
+    }
+
+    void ClickWithAnswer(int nId, const std::string& strPath)
+    {
+        DrainFileAnswers();
+        m_wnd.QueueFileDialogAnswer(strPath);
+        m_wnd.Click(nId);
+    }
+
+    std::string KnownPath()
+    {
+        const std::uint8_t b = m_in.Byte();
+        if (m_files.empty() || b >= 0xF0) {
+            return b % 2 == 0 ? (Folder().In() / "missing.bin").string() : Folder().In().string();
+        }
+        return m_files[b % m_files.size()];
+    }
+
+    // Between loading and building: the file is deleted, cut or grown, replaced by a folder or
+    // rewritten.
+    void ChangeFile()
+    {
+        if (m_files.empty()) {
+            return;
+        }
+        const fs::path path = m_files[m_in.Byte() % m_files.size()];
+        std::error_code ec;
+        switch (m_in.Byte() % 4) {
+        case 0:
+            fs::remove_all(path, ec);
+            break;
+        case 1:
+            if (fs::is_regular_file(path, ec)) {
+                fs::resize_file(path, m_in.U16() % (kMaxFileSize + 1), ec);
+            }
+            break;
+        case 2:
+            fs::remove_all(path, ec);
+            fs::create_directory(path, ec);
+            break;
+        default:
+            fs::remove_all(path, ec);
+            WriteAll(path, MakeFileBytes(m_in, static_cast<unsigned>(m_files.size())));
+            break;
+        }
+    }
+
+    // One more user step or file change; true when it was a build.
+    bool LaterStep()
+    {
+        const int nRow = m_in.Byte() % kMaxRows;
+        const int nOffsetId = kRowOffsetIds[static_cast<std::size_t>(nRow)];
+        switch (m_in.Byte() % 12) {
+        case 0:
+            m_wnd.Retype(nOffsetId, m_in.Byte() % 2 == 0 ? FormatHexText(OffsetValue(m_in)) : FieldText(m_in));
+            break;
+        case 1:
+            m_wnd.Retype(nOffsetId, FormatHexText(OffsetValue(m_in)));
+            m_wnd.PressEnter(nOffsetId);
+            break;
+        case 2:
+            m_wnd.Retype(IDC_EDIT_ALIGN, m_in.Byte() % 2 == 0 ? std::to_string(Alignment(m_in)) : FieldText(m_in));
+            if (m_in.Byte() % 2 == 0) {
+                m_wnd.PressEnter(IDC_EDIT_ALIGN);
+            }
+            break;
+        case 3:
+            ChangeFile();
+            break;
+        case 4:
+            m_wnd.Click(IDC_BTN_DELETE);
+            break;
+        case 5:
+            m_wnd.Click(IDC_BTN_ADD);
+            ClickWithAnswer(kRowOpenIds[static_cast<std::size_t>(m_logic.State().FileCount() - 1)], NewInputFile());
+            break;
+        case 6:
+            ClickWithAnswer(kRowOpenIds[static_cast<std::size_t>(nRow)], KnownPath());
+            break;
+        case 7:
+            ClickWithAnswer(IDC_BTN_FASTBOOT, KnownPath());
+            break;
+        case 8:
+            m_wnd.FireTimer(m_in.Byte() % 2 == 0 ? IDT_OFFSET_SHIFT : IDT_OFFSET_RESTORE);
+            break;
+        case 9:
+            m_wnd.Select(m_in.Byte() % 2 == 0 ? IDC_COMBO_PLATFORM : IDC_COMBO_PACKMODE, m_in.Byte() % 3);
+            break;
+        case 10: {
+            const std::optional<std::uint32_t> value = SysInfoValue(m_in);
+            m_wnd.Retype(nRow % 2 == 0 ? IDC_EDIT_SYSINFO_ADDR : IDC_EDIT_SYSINFO_GAP, value ? FormatHexText(*value) : "");
+            break;
+        }
+        default:
+            PressOutput(m_in.Byte() % 8 != 0);
+            return true;
+        }
+        return false;
+    }
+
+    CFuzzReader& m_in;
+    CHeadlessWindow m_wnd;
+    CCorvaLogic m_logic{m_wnd};
+    std::vector<std::string> m_files;
+};
+
+// Writes past the limit fail with EFBIG instead of raising SIGXFSZ. libFuzzer installs its own
+// SIGXFSZ handler after initialisation, so the signal is ignored at the first input.
+void LimitFileSize()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = std::min(limit.rlim_max, kFileSizeLimit);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
+{
+    static const bool s_bLimited = (LimitFileSize(), true);
+    (void)s_bLimited;
+    Folder().Reset();
+    CFuzzReader in({pData, nSize});
+    CBuildFuzzCase(in).Run();
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "fuzz/InspectExpectations.h"
+
+#include "core/ImageRecords.h"
+#include "core/NumberText.h"
+#include "core/Texts.h"
+
+namespace corva::fuzz {
+
+namespace {
+
+constexpr std::uint64_t kBurnImageHeaderSize = sizeof(BurnImageHeader);
+
+bool Overlap(const ByteRange& a, const ByteRange& b)
+{
+    return a.nSize != 0 && b.nSize != 0 && a.nOffset < b.nOffset + b.nSize && b.nOffset < a.nOffset + a.nSize;
+}
+
+const char* PlatformRecordName(ChipPlatform platform)
+{
+    switch (platform) {
+    case ChipPlatform::R200:
+        return texts::kInspectSysInfoRecord;
+    case ChipPlatform::R220:
+        return texts::kInspectLoaderHeader;
+    case ChipPlatform::R260:
+        return texts::kInspectSysInfoBlock;
+    }
+    return "";
+}
+
+bool IsAbout(const InspectCheck& check, const char* pszRecord)
+{
+    return check.strSubject == FormatText(texts::kFmtInspectCopy, pszRecord, 1) ||
+           check.strSubject == FormatText(texts::kFmtInspectCopy, pszRecord, 2) ||
+           check.strSubject == FormatText(texts::kFmtInspectCopies, pszRecord);
+}
+
+bool CopiesPartlyOverlap(const std::vector<RecordPlace>& places)
+{
+    return places.size() == 2 && places[0].nOffset != places[1].nOffset &&
+           Overlap({places[0].nOffset, places[0].nSize}, {places[1].nOffset, places[1].nSize});
+}
+
+bool BurnImageCovered(const BuiltLayout& layout, const std::vector<RecordPlace>& places)
+{
+    std::vector<ByteRange> later = layout.laterRows;
+    for (const RecordPlace& place : places) {
+        later.push_back({place.nOffset, place.nSize});
+    }
+    for (const ByteRange copy : {ByteRange{0, kBurnImageHeaderSize}, ByteRange{layout.nBurnImageCopy, kBurnImageHeaderSize}}) {
+        for (const ByteRange& range : later) {
+            if (Overlap(copy, range)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> UnexplainedFailures(const InspectResult& result, const BuiltLayout& layout)
+{
+    MergeState placement;
+    placement.m_nSysInfoAddr = layout.settings.nSysInfoAddr;
+    placement.m_nSysInfoGap = layout.settings.nSysInfoGap;
+    placement.m_bFastboot = layout.bBurnImage ? 1 : 0;
+    const std::vector<RecordPlace> places = PlatformRecordPlaces(placement, layout.settings.platform, layout.settings.mode);
+    const char* pszRecord = PlatformRecordName(layout.settings.platform);
+    const std::string strFirstCopy = FormatText(texts::kFmtInspectCopy, pszRecord, 1);
+    const std::string strCopies = FormatText(texts::kFmtInspectCopies, pszRecord);
+    const bool bCopiesOverlap = CopiesPartlyOverlap(places);
+    const bool bR260 = layout.settings.platform == ChipPlatform::R260;
+    const bool bBurnImageExplained = bR260 && (!layout.bBurnImage || BurnImageCovered(layout, places));
+
+    std::vector<std::string> failures;
+    for (const InspectCheck& check : result.checks) {
+        if (check.bPassed) {
+            continue;
+        }
+        if (bCopiesOverlap && (check.strSubject == strFirstCopy || check.strSubject == strCopies)) {
+            continue;
+        }
+        if (bBurnImageExplained && IsAbout(check, texts::kInspectBurnImageHeader)) {
+            continue;
+        }
+        failures.push_back(check.strSubject + ": " + check.strName + ": " + check.strDetail);
+    }
+    return failures;
+}
+
+}  // namespace corva::fuzz
