@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -22,6 +19,7 @@ namespace corva {
 namespace {
 
 using test::CDialogHarness;
+using test::CFileSizeLimit;
 using test::CTempDir;
 using test::MakeFile;
 using test::PatternBytes;
@@ -597,30 +595,6 @@ TEST(OutputTest, FilesChangedDuringTheSaveDialog)
         EXPECT_TRUE(FolderNames(d.outFolder).empty());
     }
 }
-
-// Makes writes past nBytes fail as on a full disk.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t nBytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = nBytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    CFileSizeLimit(const CFileSizeLimit&) = delete;
-    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST(OutputTest, FullDiskEndsTheBuildAndKeepsTheEarlierImage)
 {

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -76,6 +77,21 @@ std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t nPos)
 void PutWord(std::vector<std::uint8_t>& bytes, std::size_t nPos, std::uint32_t dwWord)
 {
     std::memcpy(bytes.data() + nPos, &dwWord, 4);
+}
+
+CFileSizeLimit::CFileSizeLimit(rlim_t nBytes)
+{
+    ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = nBytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+CFileSizeLimit::~CFileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 CDialogHarness::CDialogHarness()
