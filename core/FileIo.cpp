@@ -29,12 +29,15 @@ CInputFile::~CInputFile()
 bool CInputFile::Open(const std::string& strPath)
 {
     Close();
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come; it is
+    // refused below like any file that is not a regular one. For a regular file the flag does
+    // nothing, and it is cleared anyway.
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
         ::close(fd);
         return false;
     }

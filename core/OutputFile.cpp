@@ -24,6 +24,25 @@ std::string Utf8String(const std::filesystem::path& path)
     return std::string(str.begin(), str.end());
 }
 
+// File names commonly take at most 255 bytes. The temporary name adds up to 36 bytes to the
+// target's name, so a long name is shortened there, or a target the folder takes could not be
+// written at all.
+constexpr std::size_t kMaxTempStemBytes = 255 - 36;
+
+// The target's name, cut at a character boundary so that the result stays valid UTF-8.
+std::string TempStem(const std::filesystem::path& target)
+{
+    std::string strStem = Utf8String(target.filename());
+    if (strStem.size() > kMaxTempStemBytes) {
+        std::size_t nCut = kMaxTempStemBytes;
+        while (nCut > 0 && (static_cast<unsigned char>(strStem[nCut]) & 0xC0) == 0x80) {
+            --nCut;
+        }
+        strStem.resize(nCut);
+    }
+    return strStem;
+}
+
 // A name no other build picks: the pid tells processes apart, the counter builds of one process,
 // and the random part guards against a leftover of an earlier process with the same pid.
 std::string TempNameFor(const std::filesystem::path& target)
@@ -31,8 +50,8 @@ std::string TempNameFor(const std::filesystem::path& target)
     static std::atomic<unsigned> s_nCounter{0};
     static std::mt19937 s_rng{std::random_device{}()};
     std::string strName = ".";
-    for (const std::string& strPart : {Utf8String(target.filename()), std::to_string(::getpid()),
-                                       std::to_string(s_nCounter++), std::to_string(s_rng() % 1000000)}) {
+    for (const std::string& strPart : {TempStem(target), std::to_string(::getpid()), std::to_string(s_nCounter++),
+                                       std::to_string(s_rng() % 1000000)}) {
         strName.append(strPart).append(".");
     }
     return strName.append("tmp");
