@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,7 +42,7 @@ using Snapshot = std::map<std::string, std::optional<Bytes>>;  // relative path:
 
 // Layouts of up to 4 GiB are legal. The limit makes the huge ones fail as on a full disk, so an
 // iteration stays fast and the failed write is checked like any other failure.
-constexpr rlim_t kFileSizeLimit = rlim_t{8} << 20;
+constexpr rlim_t kFileSizeLimit = rlim_t{2} << 20;
 constexpr std::size_t kMaxFileSize = 12 * 1024;
 constexpr std::size_t kMaxPrefix = 40;
 constexpr int kMaxLaterSteps = 24;
@@ -100,8 +99,12 @@ CFuzzFolder& Folder()
 
 Bytes ReadAll(const fs::path& path)
 {
+    std::error_code ec;
+    Bytes bytes(static_cast<std::size_t>(fs::file_size(path, ec)));
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    FUZZ_CHECK(!ec && in.gcount() == static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void WriteAll(const fs::path& path, const Bytes& bytes)
