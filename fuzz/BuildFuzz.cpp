@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,7 +39,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Snapshot = std::map<std::string, std::optional<Bytes>>;  // relative path: contents, or none for a folder
+// Relative path: the contents of a regular file; none for a folder or a named pipe, which is
+// never opened here, since that would wait for a writer.
+using Snapshot = std::map<std::string, std::pair<fs::file_type, std::optional<Bytes>>>;
 
 // Layouts of up to 4 GiB are legal. The limit makes the huge ones fail as on a full disk, so an
 // iteration stays fast and the failed write is checked like any other failure.
@@ -119,7 +122,8 @@ Snapshot Snap(const fs::path& root)
     Snapshot snap;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         const std::string strName = entry.path().lexically_relative(root).string();
-        snap[strName] = entry.is_directory() ? std::nullopt : std::optional<Bytes>(ReadAll(entry.path()));
+        const fs::file_type type = entry.symlink_status().type();
+        snap[strName] = {type, type == fs::file_type::regular ? std::optional<Bytes>(ReadAll(entry.path())) : std::nullopt};
     }
     return snap;
 }
@@ -328,8 +332,8 @@ private:
         FUZZ_CHECK(itDone + 1 == messages.end());
         const std::string strName = fs::path(strTarget).lexically_relative(Folder().Out()).string();
         const auto it = outAfter.find(strName);
-        FUZZ_CHECK(it != outAfter.end() && it->second);
-        CheckImage(m_wnd, m_logic.State(), *it->second);
+        FUZZ_CHECK(it != outAfter.end() && it->second.second);
+        CheckImage(m_wnd, m_logic.State(), *it->second.second);
         outAfter.erase(strName);
         outBefore.erase(strName);
         FUZZ_CHECK(outAfter == outBefore);
@@ -376,8 +380,8 @@ private:
         return m_files[b % m_files.size()];
     }
 
-    // Between loading and building: the file is deleted, cut or grown, replaced by a folder or
-    // rewritten.
+    // Between loading and building: the file is deleted, cut or grown, replaced by a folder or a
+    // named pipe, or rewritten.
     void ChangeFile()
     {
         if (m_files.empty()) {
@@ -385,7 +389,7 @@ private:
         }
         const fs::path path = m_files[m_in.Byte() % m_files.size()];
         std::error_code ec;
-        switch (m_in.Byte() % 4) {
+        switch (m_in.Byte() % 5) {
         case 0:
             fs::remove_all(path, ec);
             break;
@@ -397,6 +401,10 @@ private:
         case 2:
             fs::remove_all(path, ec);
             fs::create_directory(path, ec);
+            break;
+        case 3:
+            fs::remove_all(path, ec);
+            FUZZ_CHECK(::mkfifo(path.c_str(), 0600) == 0);
             break;
         default:
             fs::remove_all(path, ec);
