@@ -22,6 +22,7 @@
 #include "core/ImageInspect.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
+#include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/InspectExpectations.h"
@@ -215,6 +216,16 @@ void CheckImage(const CHeadlessWindow& wnd, const MergeState& st, const Bytes& i
     FUZZ_CHECK(image.size() == nImageLength + (platform == ChipPlatform::R260 ? 4 : 0));
     for (int i = 0; i <= nLast; ++i) {
         FUZZ_CHECK(std::uint64_t{st.Entry(i).dwOffset} + st.Entry(i).dwSize <= nImageLength);
+    }
+    const fuzz::ExpectedImage expected = fuzz::MakeExpectedImage(st, platform, mode);
+    const auto mismatch = std::mismatch(image.begin(), image.end(), expected.bytes.begin(), expected.bytes.end());
+    if (mismatch.first != image.end()) {
+        std::fprintf(stderr, "image differs from the expected bytes first at 0x%zx\n",
+                     static_cast<std::size_t>(mismatch.first - image.begin()));
+    }
+    FUZZ_CHECK(image == expected.bytes);
+    if (platform == ChipPlatform::R200) {
+        FUZZ_CHECK(st.m_hdr.dwImageCrc == expected.dwImageCrc);
     }
 
     fuzz::BuiltLayout layout;
