@@ -67,7 +67,7 @@ Bytes RoleBytes(Role role, std::size_t nSize)
 {
     Bytes bytes = PatternBytes(nSize, static_cast<std::uint32_t>(nSize) + 7);
     if (role == Role::Update) {
-        std::memcpy(bytes.data(), "UPDF", std::min<std::size_t>(nSize, 4));
+        std::copy_n("UPDF", std::min<std::size_t>(nSize, 4), bytes.begin());
     }
     if (role == Role::Row1R260 && nSize >= kBurnImageCopyAt + 32) {
         std::memcpy(bytes.data() + kBurnImageCopyAt, bytes.data(), 32);
