@@ -66,7 +66,7 @@ constexpr std::size_t kBurnImageCopyAt = 4096;
 Bytes RoleBytes(Role role, std::size_t nSize)
 {
     Bytes bytes = PatternBytes(nSize, static_cast<std::uint32_t>(nSize) + 7);
-    if (role == Role::Update) {
+    if (role == Role::Update && nSize > 0) {
         std::copy_n("UPDF", std::min<std::size_t>(nSize, 4), bytes.begin());
     }
     if (role == Role::Row1R260 && nSize >= kBurnImageCopyAt + 32) {
