@@ -77,7 +77,9 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
 {
     Discard();
     const std::filesystem::path target = Utf8Path(strTarget);
-    if (target.filename().empty()) {
+    std::error_code ec;
+    // A folder under the target's name could never be replaced: say so before writing anything.
+    if (target.filename().empty() || std::filesystem::is_directory(target, ec)) {
         return false;
     }
     constexpr int kAttempts = 16;

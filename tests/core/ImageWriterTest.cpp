@@ -144,10 +144,10 @@ TEST_F(CImageWriterFixture, OutputThatCannotBePutInPlaceLeavesNothing)
     EXPECT_EQ(result.error, RenderError::OutputCreate);
     EXPECT_EQ(result.strPath, strMissing);
 
-    // A folder where the file should go: the temporary file is written, the rename fails.
+    // A folder where the file should go cannot be created as the image.
     std::filesystem::create_directory(dir.File("taken"));
     result = writer.RenderToFile(dir.File("taken"));
-    EXPECT_EQ(result.error, RenderError::OutputWrite);
+    EXPECT_EQ(result.error, RenderError::OutputCreate);
     EXPECT_EQ(result.strPath, dir.File("taken"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken")));
     EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "taken"}));
