@@ -3,7 +3,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"
-#include "cli/InspectCommand.h"
+#include "cli/VerifyCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/Texts.h"

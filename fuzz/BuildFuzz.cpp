@@ -19,13 +19,13 @@
 #include "core/BuildDriver.h"
 #include "core/ByteSource.h"
 #include "core/ControlIds.h"
-#include "core/ImageInspect.h"
+#include "core/ImageVerify.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/InspectExpectations.h"
+#include "fuzz/VerifyExpectations.h"
 
 // A whole build through the headless window: random settings, small random row files, typed
 // offsets, then more steps (files changed, deleted or replaced by folders, rows added and

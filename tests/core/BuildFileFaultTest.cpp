@@ -14,7 +14,7 @@
 
 #include "core/ByteSource.h"
 #include "core/ControlIds.h"
-#include "core/ImageInspect.h"
+#include "core/ImageVerify.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 #include "tests/support/TestSupport.h"

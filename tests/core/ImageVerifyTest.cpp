@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ImageInspect.h"
+#include "core/ImageVerify.h"
 #include "core/Texts.h"
 
 namespace corva {

@@ -1,4 +1,4 @@
-#include "fuzz/InspectExpectations.h"
+#include "fuzz/VerifyExpectations.h"
 
 #include "core/ImageRecords.h"
 #include "core/NumberText.h"

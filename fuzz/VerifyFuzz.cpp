@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/ByteSource.h"
-#include "core/ImageInspect.h"
+#include "core/ImageVerify.h"
 #include "core/ImageRecords.h"
 #include "core/ImageWriter.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/InspectExpectations.h"
+#include "fuzz/VerifyExpectations.h"
 
 // Inspection of any bytes under any settings asks only for bytes that exist and reports only
 // records inside the file; the same bytes, made into an image by the tool's record routines,

@@ -1,4 +1,4 @@
-#include "cli/InspectCommand.h"
+#include "cli/VerifyCommand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "cli/UsageError.h"
 #include "cli/Utf8Path.h"
 #include "cli/ValueParsing.h"
-#include "core/ImageInspect.h"
+#include "core/ImageVerify.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 

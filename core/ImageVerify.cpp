@@ -1,4 +1,4 @@
-#include "core/ImageInspect.h"
+#include "core/ImageVerify.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ImageInspect.h"
+#include "core/ImageVerify.h"
 
 namespace corva::fuzz {
 
