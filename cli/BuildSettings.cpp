@@ -4,7 +4,7 @@
 
 #include "cli/ProjectFile.h"
 #include "cli/UsageError.h"
-#include "cli/Utf8Path.h"
+#include "cli/FullPath.h"
 #include "cli/ValueParsing.h"
 #include "core/ControlIds.h"
 #include "core/NumberText.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/UsageError.h"
-#include "cli/Utf8Path.h"
+#include "cli/FullPath.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 

@@ -6,7 +6,7 @@
 
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "cli/Utf8Path.h"
+#include "cli/FullPath.h"
 #include "cli/ValueParsing.h"
 #include "core/ImageVerify.h"
 #include "core/NumberText.h"

@@ -88,11 +88,20 @@ void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uin
     }
 }
 
+std::filesystem::path PathFromUtf8(const std::string& strPath)
+{
+    return std::filesystem::path(std::u8string(strPath.begin(), strPath.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path)
+{
+    const std::u8string str = path.u8string();
+    return std::string(str.begin(), str.end());
+}
+
 std::string FileNameOf(const std::string& strPath)
 {
-    const std::filesystem::path path(std::u8string(strPath.begin(), strPath.end()));
-    const std::u8string strName = path.filename().u8string();
-    return std::string(strName.begin(), strName.end());
+    return Utf8FromPath(PathFromUtf8(strPath).filename());
 }
 
 }  // namespace corva

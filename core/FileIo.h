@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace corva {
@@ -32,6 +33,11 @@ private:
 // Reads up to four bytes at nPos into the low-order bytes of dwWord, as a little-endian word;
 // bytes past the end of the file leave the word's other bytes as they were.
 void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord);
+
+// Paths travel through the program as UTF-8 strings; these convert at the file-system boundary so
+// that blanks and non-ASCII names survive on every platform.
+std::filesystem::path PathFromUtf8(const std::string& strPath);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 // The file name of a UTF-8 path, extension included.
 std::string FileNameOf(const std::string& strPath);

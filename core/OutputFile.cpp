@@ -9,20 +9,11 @@
 #include <filesystem>
 #include <random>
 
+#include "core/FileIo.h"
+
 namespace corva {
 
 namespace {
-
-std::filesystem::path Utf8Path(const std::string& strPath)
-{
-    return std::filesystem::path(std::u8string(strPath.begin(), strPath.end()));
-}
-
-std::string Utf8String(const std::filesystem::path& path)
-{
-    const std::u8string str = path.u8string();
-    return std::string(str.begin(), str.end());
-}
 
 // File names commonly take at most 255 bytes. The temporary name adds up to 36 bytes to the
 // target's name, so a long name is shortened there, or a target the folder takes could not be
@@ -32,7 +23,7 @@ constexpr std::size_t kMaxTempStemBytes = 255 - 36;
 // The target's name, cut at a character boundary so that the result stays valid UTF-8.
 std::string TempStem(const std::filesystem::path& target)
 {
-    std::string strStem = Utf8String(target.filename());
+    std::string strStem = Utf8FromPath(target.filename());
     if (strStem.size() > kMaxTempStemBytes) {
         std::size_t nCut = kMaxTempStemBytes;
         while (nCut > 0 && (static_cast<unsigned char>(strStem[nCut]) & 0xC0) == 0x80) {
@@ -76,7 +67,7 @@ CReplacingOutputFile::~CReplacingOutputFile()
 bool CReplacingOutputFile::Create(const std::string& strTarget)
 {
     Discard();
-    const std::filesystem::path target = Utf8Path(strTarget);
+    const std::filesystem::path target = PathFromUtf8(strTarget);
     std::error_code ec;
     // A folder under the target's name could never be replaced: say so before writing anything.
     if (target.filename().empty() || std::filesystem::is_directory(target, ec)) {
@@ -84,7 +75,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
     }
     constexpr int kAttempts = 16;
     for (int n = 0; n < kAttempts; ++n) {
-        const std::filesystem::path temp = target.parent_path() / Utf8Path(TempNameFor(target));
+        const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TempNameFor(target));
         // Mode 0666 lets the umask decide, as for any newly created file.
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -143,12 +134,12 @@ bool CReplacingOutputFile::Commit()
     const bool bFlushed = ::fsync(m_fd) == 0;
     const bool bClosed = ::close(m_fd) == 0;
     m_fd = -1;
-    if (!bFlushed || !bClosed || std::rename(m_strTemp.c_str(), Utf8Path(m_strTarget).c_str()) != 0) {
+    if (!bFlushed || !bClosed || std::rename(m_strTemp.c_str(), PathFromUtf8(m_strTarget).c_str()) != 0) {
         Discard();
         return false;
     }
     m_strTemp.clear();
-    SyncFolder(Utf8Path(m_strTarget).parent_path());
+    SyncFolder(PathFromUtf8(m_strTarget).parent_path());
     return true;
 }
 
