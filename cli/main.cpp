@@ -1,11 +1,13 @@
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <string>
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"
 #include "cli/VerifyCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
+#include "core/NumberText.h"
 #include "core/Texts.h"
 
 int main(int argc, char** argv)
@@ -13,6 +15,9 @@ int main(int argc, char** argv)
     using namespace corva::cli;
     CLI::App app(corva::texts::kCliDescription, "corva-cli");
     app.require_subcommand(1);
+    std::string strVersion = corva::FormatText(corva::texts::kFmtVersion, "corva-cli", CORVA_VERSION);
+    strVersion.pop_back();  // CLI11 ends the line itself
+    app.set_version_flag("--version", strVersion);
     BuildArguments buildArgs;
     InspectArguments inspectArgs;
     CLI::App* pBuild = AddBuildCommand(app, buildArgs);

@@ -11,6 +11,10 @@ packages=(
 if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
+# Making and checking the Debian package (scripts/package-deb.sh, scripts/test-package.sh).
+if [ "${CORVA_PACKAGE_TOOLS:-0}" = 1 ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream x11-utils)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
