@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Texts.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/TestSupport.h"
+
+// The manual page and the bash completion are written by hand; these tests hold them to what
+// corva-cli --help says, so that neither falls behind when an option is added or renamed.
+namespace corva {
+namespace {
+
+using Words = std::set<std::string>;
+
+const std::filesystem::path kDataDir = CORVA_DATA_DIR;
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every "-x" and "--long-name" that stands as a word of the text.
+Words OptionNames(const std::string& strText)
+{
+    static const std::regex kOption(R"((?:^|[\s,\[|])(--?[a-z][a-z-]*))");
+    Words names;
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), kOption); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1]);
+    }
+    return names;
+}
+
+// The manual page's source with roff's escaped hyphens made plain.
+std::string ManualPageText()
+{
+    return std::regex_replace(ReadText(kDataDir / "corva-cli.1"), std::regex(R"(\\-)"), "-");
+}
+
+// The OPTIONS section of the manual page, where each option has its entry.
+std::string ManualPageOptionsSection(const std::string& strManual)
+{
+    const std::size_t nStart = strManual.find("\n.SH OPTIONS\n");
+    EXPECT_NE(nStart, std::string::npos);
+    return strManual.substr(nStart, strManual.find("\n.SH ", nStart + 1) - nStart);
+}
+
+std::string Help(const std::vector<std::string>& command)
+{
+    std::vector<std::string> args = command;
+    args.push_back("--help");
+    const test::CliRun run = test::RunCli(args);
+    EXPECT_EQ(run.nExitCode, 0);
+    return run.strOut;
+}
+
+// The names listed under "Subcommands:" in the top-level help.
+Words Subcommands()
+{
+    const std::string strHelp = Help({});
+    const std::string strList = strHelp.substr(strHelp.find("Subcommands:"));
+    static const std::regex kEntry(R"(\n  ([a-z]+) )");
+    Words names;
+    for (auto it = std::sregex_iterator(strList.begin(), strList.end(), kEntry); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1]);
+    }
+    return names;
+}
+
+// What the completion offers for the words typed so far, the last one being completed.
+Words Complete(const std::vector<std::string>& words, const std::filesystem::path& cwd)
+{
+    std::vector<std::string> args = {
+        "-c",
+        R"(source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _corva_cli; printf '%s\n' "${COMPREPLY[@]}")",
+        "bash", (kDataDir / "corva-cli.bash-completion").string()};
+    args.insert(args.end(), words.begin(), words.end());
+    const test::CliRun run = test::RunProgram("/bin/bash", args, cwd);
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    Words offered;
+    std::size_t nStart = 0;
+    for (std::size_t nEnd; (nEnd = run.strOut.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1) {
+        if (nEnd > nStart) {
+            offered.insert(run.strOut.substr(nStart, nEnd - nStart));
+        }
+    }
+    return offered;
+}
+
+template <std::size_t N>
+Words NamesOf(const std::array<const char*, N>& names)
+{
+    return Words(names.begin(), names.end());
+}
+
+TEST(CliDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
+{
+    const std::string strManual = ManualPageText();
+    const Words documentedOptions = OptionNames(ManualPageOptionsSection(strManual));
+    Words helpOptions;
+    std::vector<std::vector<std::string>> commands = {{}};
+    for (const std::string& strSubcommand : Subcommands()) {
+        EXPECT_NE(strManual.find("corva-cli " + strSubcommand), std::string::npos) << strSubcommand;
+        commands.push_back({strSubcommand});
+    }
+    ASSERT_EQ(commands.size(), 3u);
+    for (const auto& command : commands) {
+        for (const std::string& strOption : OptionNames(Help(command))) {
+            helpOptions.insert(strOption);
+            EXPECT_TRUE(documentedOptions.count(strOption))
+                << strOption << " of '" << (command.empty() ? "" : command[0]) << "' has no entry in the manual page";
+        }
+    }
+    // Examples included: every option the page shows must exist.
+    for (const std::string& strOption : OptionNames(strManual)) {
+        EXPECT_TRUE(helpOptions.count(strOption)) << strOption << " is in the manual page but no --help names it";
+    }
+}
+
+TEST(CliDocs, BashCompletionOffersWhatTheProgramAccepts)
+{
+    test::CTempDir dir;
+    test::MakeFile(dir.File("a.bin"), 4, 1);
+    test::MakeFile(dir.File("b.json"), 4, 1);
+    std::filesystem::create_directory(dir.Path() / "sub");
+
+    const Words kPlatforms = NamesOf(texts::kCliPlatformNames);
+    const Words kModes = NamesOf(texts::kCliPackModeNames);
+    struct Case {
+        std::vector<std::string> words;
+        Words expected;
+    };
+    const Case kCases[] = {
+        {{"corva-cli", ""}, Subcommands()},
+        {{"corva-cli", "-"}, OptionNames(Help({}))},
+        {{"corva-cli", "build", "a.bin", "-"}, OptionNames(Help({"build"}))},
+        {{"corva-cli", "inspect", "-"}, OptionNames(Help({"inspect"}))},
+        {{"corva-cli", "build", "-p", ""}, kPlatforms},
+        {{"corva-cli", "inspect", "x.bin", "--platform", ""}, kPlatforms},
+        {{"corva-cli", "build", "-m", ""}, kModes},
+        {{"corva-cli", "inspect", "--mode", "=", ""}, kModes},
+        {{"corva-cli", "build", "--mode", "=", "c"}, {"cpu-only"}},
+        {{"corva-cli", "build", "--sysinfo-addr", ""}, {}},
+        {{"corva-cli", "build", "--offset", ""}, {}},
+        {{"corva-cli", "build", ""}, {"a.bin", "b.json", "sub"}},
+        {{"corva-cli", "build", "-o", "a"}, {"a.bin"}},
+        {{"corva-cli", "build", "--project", ""}, {"b.json", "sub"}},
+    };
+    for (const Case& c : kCases) {
+        std::string strTyped;
+        for (const std::string& strWord : c.words) {
+            strTyped += strWord + ' ';
+        }
+        EXPECT_EQ(Complete(c.words, dir.Path()), c.expected) << strTyped;
+    }
+}
+
+TEST(CliDocs, VersionIsTheProjectsWhereverThePackageNamesIt)
+{
+    const test::CliRun run = test::RunCli({"--version"});
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strOut, std::string("corva-cli ") + CORVA_VERSION + "\n");
+
+    struct Place {
+        const char* pszFile;
+        const char* pszPattern;  // the first group is the version
+    };
+    const Place kPlaces[] = {
+        {"org.example.corva.metainfo.xml", R"re(<release version="([^"]+)")re"},
+        {"changelog", R"re(^corva \(([^)]+)\))re"},
+        {"corva-cli.1", R"re(^\.TH .* "Corva ([^"]+)")re"},
+        {"corva.1", R"re(^\.TH .* "Corva ([^"]+)")re"},
+    };
+    for (const Place& place : kPlaces) {
+        const std::string strText = ReadText(kDataDir / place.pszFile);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(strText, match, std::regex(place.pszPattern))) << place.pszFile;
+        EXPECT_EQ(match[1].str(), std::string(CORVA_VERSION)) << place.pszFile;
+    }
+}
+
+}  // namespace
+}  // namespace corva
