@@ -1,6 +1,5 @@
 #include <CLI/CLI.hpp>
 #include <exception>
-#include <string>
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"

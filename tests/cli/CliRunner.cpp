@@ -26,13 +26,13 @@ std::string ReadText(const std::filesystem::path& path)
 
 }  // namespace
 
-CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd)
 {
     CTempDir capture;
     const std::string strOutPath = capture.File("stdout");
     const std::string strErrPath = capture.File("stderr");
 
-    std::vector<std::string> argv = {strProgram};
+    std::vector<std::string> argv = {CORVA_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argvPointers;
     for (std::string& strArg : argv) {
@@ -62,11 +62,6 @@ CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>&
     run.strOut = ReadText(strOutPath);
     run.strErr = ReadText(strErrPath);
     return run;
-}
-
-CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd)
-{
-    return RunProgram(CORVA_CLI_PATH, args, cwd);
 }
 
 }  // namespace corva::test

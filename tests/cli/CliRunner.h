@@ -12,9 +12,6 @@ struct CliRun {
     std::string strErr;
 };
 
-// Runs a program (a path) with the arguments, in the folder cwd (the test's own when empty).
-CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
-                  const std::filesystem::path& cwd = {});
 // Runs the built corva-cli with the arguments, in the folder cwd (the test's own when empty).
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
 

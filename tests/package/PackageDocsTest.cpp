@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "core/Texts.h"
-#include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
 // The manual page and the bash completion are written by hand; these tests hold them to what
@@ -20,6 +21,36 @@ namespace {
 using Words = std::set<std::string>;
 
 const std::filesystem::path kDataDir = CORVA_DATA_DIR;
+
+struct ProgramRun {
+    int nStatus = -1;
+    std::string strOut;
+};
+
+// Runs a program with the arguments, each quoted for the shell, and collects its standard output.
+ProgramRun RunProgram(const std::vector<std::string>& argv)
+{
+    std::string strCommand;
+    for (const std::string& strArg : argv) {
+        strCommand += '\'';
+        for (char ch : strArg) {
+            strCommand += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        }
+        strCommand += "' ";
+    }
+    ProgramRun run;
+    std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
+    EXPECT_NE(pPipe, nullptr) << strCommand;
+    if (pPipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer;
+    for (std::size_t nRead; (nRead = std::fread(buffer.data(), 1, buffer.size(), pPipe)) > 0;) {
+        run.strOut.append(buffer.data(), nRead);
+    }
+    run.nStatus = ::pclose(pPipe);
+    return run;
+}
 
 std::string ReadText(const std::filesystem::path& path)
 {
@@ -55,10 +86,11 @@ std::string ManualPageOptionsSection(const std::string& strManual)
 
 std::string Help(const std::vector<std::string>& command)
 {
-    std::vector<std::string> args = command;
-    args.push_back("--help");
-    const test::CliRun run = test::RunCli(args);
-    EXPECT_EQ(run.nExitCode, 0);
+    std::vector<std::string> argv = {CORVA_CLI_PATH};
+    argv.insert(argv.end(), command.begin(), command.end());
+    argv.push_back("--help");
+    const ProgramRun run = RunProgram(argv);
+    EXPECT_EQ(run.nStatus, 0);
     return run.strOut;
 }
 
@@ -78,13 +110,14 @@ Words Subcommands()
 // What the completion offers for the words typed so far, the last one being completed.
 Words Complete(const std::vector<std::string>& words, const std::filesystem::path& cwd)
 {
-    std::vector<std::string> args = {
-        "-c",
-        R"(source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _corva_cli; printf '%s\n' "${COMPREPLY[@]}")",
-        "bash", (kDataDir / "corva-cli.bash-completion").string()};
-    args.insert(args.end(), words.begin(), words.end());
-    const test::CliRun run = test::RunProgram("/bin/bash", args, cwd);
-    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    std::vector<std::string> argv = {
+        "bash", "-c",
+        R"(cd "$1" && source "$2" && shift 2 && COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && _corva_cli
+           printf '%s\n' "${COMPREPLY[@]}")",
+        "bash", cwd.string(), (kDataDir / "corva-cli.bash-completion").string()};
+    argv.insert(argv.end(), words.begin(), words.end());
+    const ProgramRun run = RunProgram(argv);
+    EXPECT_EQ(run.nStatus, 0);
     Words offered;
     std::size_t nStart = 0;
     for (std::size_t nEnd; (nEnd = run.strOut.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1) {
@@ -101,7 +134,7 @@ Words NamesOf(const std::array<const char*, N>& names)
     return Words(names.begin(), names.end());
 }
 
-TEST(CliDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
+TEST(PackageDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
 {
     const std::string strManual = ManualPageText();
     const Words documentedOptions = OptionNames(ManualPageOptionsSection(strManual));
@@ -125,7 +158,7 @@ TEST(CliDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
     }
 }
 
-TEST(CliDocs, BashCompletionOffersWhatTheProgramAccepts)
+TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
 {
     test::CTempDir dir;
     test::MakeFile(dir.File("a.bin"), 4, 1);
@@ -163,10 +196,10 @@ TEST(CliDocs, BashCompletionOffersWhatTheProgramAccepts)
     }
 }
 
-TEST(CliDocs, VersionIsTheProjectsWhereverThePackageNamesIt)
+TEST(PackageDocs, VersionIsTheProjectsWhereverThePackageNamesIt)
 {
-    const test::CliRun run = test::RunCli({"--version"});
-    EXPECT_EQ(run.nExitCode, 0);
+    const ProgramRun run = RunProgram({CORVA_CLI_PATH, "--version"});
+    EXPECT_EQ(run.nStatus, 0);
     EXPECT_EQ(run.strOut, std::string("corva-cli ") + CORVA_VERSION + "\n");
 
     struct Place {
