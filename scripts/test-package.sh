@@ -12,7 +12,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
 echo "-- $(basename "$deb"): $(stat -c %s "$deb") bytes"
-dpkg-deb --info "$deb" | sed -n '/^ Package:/,$p'
+dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb"
 
 echo "-- lintian"
@@ -34,7 +34,7 @@ cli="$root/usr/bin/corva-cli"
 work="$root/work"
 mkdir "$work"
 for spec in spildr:6144 stepldr:2304 update:32; do
-  head -c "${spec#*:}" /dev/urandom >"$work/${spec%%:*}.bin"
+  yes "${spec%%:*}" | head -c "${spec#*:}" >"$work/${spec%%:*}.bin"
 done
 "$cli" build -p r220 -a 4096 "$work/spildr.bin" "$work/stepldr.bin" "$work/update.bin" -o "$work/flash.bin" --map
 "$cli" inspect "$work/flash.bin" -p r220
