@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,13 +58,29 @@ std::string ReadText(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+bool IsLowerLetter(char ch)
+{
+    return ch >= 'a' && ch <= 'z';
+}
+
 // Every "-x" and "--long-name" that stands as a word of the text.
 Words OptionNames(const std::string& strText)
 {
-    static const std::regex kOption(R"((?:^|[\s,\[|])(--?[a-z][a-z-]*))");
+    static const std::string kBefore = " \t\n,[|";
     Words names;
-    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), kOption); it != std::sregex_iterator(); ++it) {
-        names.insert((*it)[1]);
+    for (std::size_t i = 0; i < strText.size(); ++i) {
+        if (strText[i] != '-' || (i > 0 && kBefore.find(strText[i - 1]) == std::string::npos)) {
+            continue;
+        }
+        std::size_t nEnd = i + (strText.compare(i, 2, "--") == 0 ? 2 : 1);
+        if (nEnd >= strText.size() || !IsLowerLetter(strText[nEnd])) {
+            continue;
+        }
+        while (nEnd < strText.size() && (IsLowerLetter(strText[nEnd]) || strText[nEnd] == '-')) {
+            ++nEnd;
+        }
+        names.insert(strText.substr(i, nEnd - i));
+        i = nEnd;
     }
     return names;
 }
@@ -73,7 +88,11 @@ Words OptionNames(const std::string& strText)
 // The manual page's source with roff's escaped hyphens made plain.
 std::string ManualPageText()
 {
-    return std::regex_replace(ReadText(kDataDir / "corva-cli.1"), std::regex(R"(\\-)"), "-");
+    std::string strText = ReadText(kDataDir / "corva-cli.1");
+    for (std::size_t nAt; (nAt = strText.find("\\-")) != std::string::npos;) {
+        strText.erase(nAt, 1);
+    }
+    return strText;
 }
 
 // The OPTIONS section of the manual page, where each option has its entry.
@@ -98,11 +117,11 @@ std::string Help(const std::vector<std::string>& command)
 Words Subcommands()
 {
     const std::string strHelp = Help({});
-    const std::string strList = strHelp.substr(strHelp.find("Subcommands:"));
-    static const std::regex kEntry(R"(\n  ([a-z]+) )");
     Words names;
-    for (auto it = std::sregex_iterator(strList.begin(), strList.end(), kEntry); it != std::sregex_iterator(); ++it) {
-        names.insert((*it)[1]);
+    const std::string kEntryStart = "\n  ";
+    for (std::size_t nAt = strHelp.find("Subcommands:"); (nAt = strHelp.find(kEntryStart, nAt)) != std::string::npos;) {
+        nAt += kEntryStart.size();
+        names.insert(strHelp.substr(nAt, strHelp.find(' ', nAt) - nAt));
     }
     return names;
 }
@@ -202,21 +221,24 @@ TEST(PackageDocs, VersionIsTheProjectsWhereverThePackageNamesIt)
     EXPECT_EQ(run.nStatus, 0);
     EXPECT_EQ(run.strOut, std::string("corva-cli ") + CORVA_VERSION + "\n");
 
+    // The first version each file names: the newest release, the newest changelog entry, the page's title line.
     struct Place {
         const char* pszFile;
-        const char* pszPattern;  // the first group is the version
+        const char* pszBefore;
+        char chAfter;
     };
     const Place kPlaces[] = {
-        {"org.example.corva.metainfo.xml", R"re(<release version="([^"]+)")re"},
-        {"changelog", R"re(^corva \(([^)]+)\))re"},
-        {"corva-cli.1", R"re(^\.TH .* "Corva ([^"]+)")re"},
-        {"corva.1", R"re(^\.TH .* "Corva ([^"]+)")re"},
+        {"org.example.corva.metainfo.xml", "<release version=\"", '"'},
+        {"changelog", "corva (", ')'},
+        {"corva-cli.1", "\"Corva ", '"'},
+        {"corva.1", "\"Corva ", '"'},
     };
     for (const Place& place : kPlaces) {
         const std::string strText = ReadText(kDataDir / place.pszFile);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(strText, match, std::regex(place.pszPattern))) << place.pszFile;
-        EXPECT_EQ(match[1].str(), std::string(CORVA_VERSION)) << place.pszFile;
+        std::size_t nStart = strText.find(place.pszBefore);
+        ASSERT_NE(nStart, std::string::npos) << place.pszFile;
+        nStart += std::string(place.pszBefore).size();
+        EXPECT_EQ(strText.substr(nStart, strText.find(place.chAfter, nStart) - nStart), CORVA_VERSION) << place.pszFile;
     }
 }
 
