@@ -34,7 +34,8 @@ cli="$root/usr/bin/corva-cli"
 work="$root/work"
 mkdir "$work"
 for spec in spildr:6144 stepldr:2304 update:32; do
-  yes "${spec%%:*}" | head -c "${spec#*:}" >"$work/${spec%%:*}.bin"
+  name=${spec%%:*}
+  head -c "${spec#*:}" /dev/zero | tr '\0' "${name:0:1}" >"$work/$name.bin"
 done
 "$cli" build -p r220 -a 4096 "$work/spildr.bin" "$work/stepldr.bin" "$work/update.bin" -o "$work/flash.bin" --map
 "$cli" inspect "$work/flash.bin" -p r220
