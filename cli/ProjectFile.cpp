@@ -42,8 +42,9 @@ public:
     explicit CProjectReader(const std::string& strPath)
         : m_strPath(strPath), m_folder(PathFromUtf8(strPath).parent_path())
     {
-        if (m_folder.empty() || !m_folder.is_absolute()) {
-            m_folder = std::filesystem::absolute(m_folder);
+        // A project named without a folder lies in the current one (absolute() refuses an empty path).
+        if (!m_folder.is_absolute()) {
+            m_folder = std::filesystem::current_path() / m_folder;
         }
     }
 
