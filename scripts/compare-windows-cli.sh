@@ -49,7 +49,7 @@ cat >"$work/项目.json" <<'JSON'
   "rows": [
     {"file": "固件 files/burn image.bin"},
     {"file": "固件 files/part 300.bin"},
-    {"file": "固件 files/part 301.bin", "offset": "0x4000"},
+    {"file": "固件 files/part 301.bin", "offset": "0x30000"},
     {"file": "固件 files/part 40.bin"},
     {"file": "固件 files/part 41.bin"}
   ],
