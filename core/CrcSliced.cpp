@@ -81,8 +81,9 @@ std::uint32_t Crc32MsbFirstSliced(std::uint32_t dwState, const void* pData, std:
     for (; nLength >= kSlices; nLength -= kSlices, p += kSlices) {
         // Bytes are taken first to last in either form; here the register's most significant byte
         // meets the first of them.
-        reg = LookUpWord(kMsbFirst, 15, LittleEndianWord(p) ^ ByteSwap(reg)) ^ LookUpWord(kMsbFirst, 11, LittleEndianWord(p + 4)) ^
-              LookUpWord(kMsbFirst, 7, LittleEndianWord(p + 8)) ^ LookUpWord(kMsbFirst, 3, LittleEndianWord(p + 12));
+        reg = LookUpWord(kMsbFirst, 15, LittleEndianWord(p) ^ ByteSwap(reg)) ^
+              LookUpWord(kMsbFirst, 11, LittleEndianWord(p + 4)) ^ LookUpWord(kMsbFirst, 7, LittleEndianWord(p + 8)) ^
+              LookUpWord(kMsbFirst, 3, LittleEndianWord(p + 12));
     }
     for (; nLength > 0; --nLength, ++p) {
         reg = (reg << 8) ^ kMsbFirst[0][((reg >> 24) ^ *p) & 0xFF];
@@ -96,8 +97,9 @@ std::uint32_t Crc32ReflectedSliced(std::uint32_t dwState, const void* pData, std
     std::uint32_t reg = ~dwState;
     for (; nLength >= kSlices; nLength -= kSlices, p += kSlices) {
         // The register enters the step's first four bytes, its least significant byte first.
-        reg = LookUpWord(kReflected, 15, LittleEndianWord(p) ^ reg) ^ LookUpWord(kReflected, 11, LittleEndianWord(p + 4)) ^
-              LookUpWord(kReflected, 7, LittleEndianWord(p + 8)) ^ LookUpWord(kReflected, 3, LittleEndianWord(p + 12));
+        reg = LookUpWord(kReflected, 15, LittleEndianWord(p) ^ reg) ^
+              LookUpWord(kReflected, 11, LittleEndianWord(p + 4)) ^ LookUpWord(kReflected, 7, LittleEndianWord(p + 8)) ^
+              LookUpWord(kReflected, 3, LittleEndianWord(p + 12));
     }
     for (; nLength > 0; --nLength, ++p) {
         reg = (reg >> 8) ^ kReflected[0][(reg ^ *p) & 0xFF];
