@@ -13,6 +13,7 @@
 #include "core/Crc.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
+#include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
@@ -577,15 +578,23 @@ TEST(OutputTest, FilesChangedDuringTheSaveDialog)
         const char* pszName;
         std::function<void(const std::string&)> change;  // applied to row 3's file
         std::function<std::string(const std::string&)> message;
+        // The build holds the row files open from before the dialog: Windows refuses to open a
+        // file again once it is deleted while open, but wine opens it as if nothing happened.
+        bool bDeletesAnOpenFile = false;
     };
     const std::vector<Case> cases = {
         {"update file removed", [](const std::string& strPath) { std::filesystem::remove(PathFromUtf8(strPath)); },
-         [](const std::string& strPath) { return FormatText(texts::kFmtNotExist, strPath.c_str()); }},
+         [](const std::string& strPath) { return FormatText(texts::kFmtNotExist, strPath.c_str()); }, true},
         {"row file cut short", [](const std::string& strPath) { std::filesystem::resize_file(PathFromUtf8(strPath), 0x20); },
          [](const std::string& strPath) { return FormatText(texts::kFmtRowFileShort, strPath.c_str(), 0x40U); }},
     };
+    bool bSkippedUnderWine = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
+        if (c.bDeletesAnOpenFile && test::RunningUnderWine()) {
+            bSkippedUnderWine = true;
+            continue;
+        }
         CHookedDialog d;
         ASSERT_TRUE(d.wnd.Messages().empty());
         d.wnd.onSave = [&] { c.change(d.paths[2]); };
@@ -593,6 +602,9 @@ TEST(OutputTest, FilesChangedDuringTheSaveDialog)
         EXPECT_EQ(d.wnd.Messages(), std::vector<std::string>{c.message(d.paths[2])});
         EXPECT_EQ(d.wnd.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), d.strOut);
         EXPECT_TRUE(FolderNames(d.outFolder).empty());
+    }
+    if (bSkippedUnderWine) {
+        GTEST_SKIP() << "update file removed: wine, unlike Windows, reopens a file deleted while open";
     }
 }
 
