@@ -37,8 +37,8 @@ std::string TempNameFor(const std::filesystem::path& target)
     static std::atomic<unsigned> s_nCounter{0};
     static std::mt19937 s_rng{std::random_device{}()};
     std::string strName = ".";
-    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()), std::to_string(s_nCounter++),
-                                       std::to_string(s_rng() % 1000000)}) {
+    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()),
+                                       std::to_string(s_nCounter++), std::to_string(s_rng() % 1000000)}) {
         strName.append(strPart).append(".");
     }
     return strName.append("tmp");
@@ -117,7 +117,7 @@ bool CReplacingOutputFile::Commit()
     // Closed before the move, since Windows moves no file that is still open.
     const bool bFlushed = platform::FlushFile(m_file);
     const bool bClosed = m_file.Close();
-    if (!bFlushed || !bClosed || !platform::ReplaceFile(m_folder, m_tempName, m_targetName)) {
+    if (!bFlushed || !bClosed || !platform::MoveOver(m_folder, m_tempName, m_targetName)) {
         Discard();
         return false;
     }
