@@ -4,9 +4,10 @@
 
 #include "cli/ProjectFile.h"
 #include "cli/UsageError.h"
-#include "cli/FullPath.h"
 #include "cli/ValueParsing.h"
 #include "core/ControlIds.h"
+#include "core/FileIo.h"
+#include "core/FullPath.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 
@@ -40,6 +41,15 @@ void RequireFile(const std::string& strWhere, const std::string& strPath)
     }
 }
 
+// A path from the command line, made full against the working folder.
+std::string PathArgument(const char* pszWhere, const std::string& strPath, const std::filesystem::path& cwd)
+{
+    if (strPath.empty()) {
+        throw CUsageError(FormatText(texts::kFmtCliEmptyPath, pszWhere));
+    }
+    return FullPath(strPath, cwd);
+}
+
 }  // namespace
 
 ResolvedBuild ResolveBuild(const BuildArguments& args)
@@ -71,7 +81,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
         choices.sysInfoGap = ParseNumber32(gap->strWhere, gap->strText);
     }
     if (args.fastboot) {
-        choices.fastboot = FullPath(*args.fastboot, cwd);
+        choices.fastboot = PathArgument(kOptFastboot, *args.fastboot, cwd);
     } else if (project.fastboot) {
         choices.fastboot = project.fastboot->strText;
     }
@@ -79,7 +89,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     // Files on the command line replace the project's rows, with their offsets.
     if (!args.files.empty()) {
         for (const std::string& strFile : args.files) {
-            choices.files.push_back(FullPath(strFile, cwd));
+            choices.files.push_back(PathArgument(kArgFile, strFile, cwd));
         }
     } else if (project.rows) {
         for (std::size_t i = 0; i < project.rows->size(); ++i) {
@@ -98,7 +108,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     }
 
     if (args.output) {
-        choices.strOutput = FullPath(*args.output, cwd);
+        choices.strOutput = PathArgument(kOptOutput, *args.output, cwd);
     } else if (project.output) {
         choices.strOutput = project.output->strText;
     }

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "cli/UsageError.h"
-#include "cli/FullPath.h"
+#include "core/FileIo.h"
+#include "core/FullPath.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 
@@ -40,11 +41,8 @@ constexpr char kRowOffsetKey[] = "offset";
 class CProjectReader {
 public:
     explicit CProjectReader(const std::string& strPath)
-        : m_strPath(strPath), m_folder(PathFromUtf8(strPath).parent_path())
+        : m_strPath(strPath), m_folder(PathFromUtf8(FullPath(strPath, std::filesystem::current_path())).parent_path())
     {
-        if (m_folder.empty() || !m_folder.is_absolute()) {
-            m_folder = std::filesystem::absolute(m_folder);
-        }
     }
 
     ProjectFile Read(const Json& root) const
@@ -93,6 +91,9 @@ private:
             throw WrongType(strKey, kind == ValueKind::Number ? texts::kCliTypeNumber : texts::kCliTypeString);
         }
         const std::string& strText = value.get_ref<const std::string&>();
+        if (kind == ValueKind::Path && strText.empty()) {
+            throw CUsageError(FormatText(texts::kFmtCliEmptyPath, strWhere.c_str()));
+        }
         return {kind == ValueKind::Path ? FullPath(strText, m_folder) : strText, strWhere};
     }
 

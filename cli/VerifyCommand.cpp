@@ -6,7 +6,6 @@
 
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "cli/FullPath.h"
 #include "cli/ValueParsing.h"
 #include "core/ImageVerify.h"
 #include "core/NumberText.h"

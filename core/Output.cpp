@@ -15,6 +15,7 @@ namespace corva {
 namespace {
 
 constexpr int kR260NormalMinRows = 5;
+constexpr unsigned long long kMaxImageLength = 0xFFFFFFFFULL;
 
 std::string RenderFailureText(const RenderResult& result)
 {
@@ -59,6 +60,7 @@ private:
 
     IWindowServices& m_wnd;
     MergeState& m_st;
+    RowFiles m_rowFiles;
     ChipPlatform m_platform = ChipPlatform::R200;
     PackMode m_mode = PackMode::Normal;
 };
@@ -141,6 +143,14 @@ bool COutputBuild::ReadOffsets()
 // reaches them, and the BurnImage copy is checked once its place is known.
 bool COutputBuild::CheckBounds(const CImageWriter& writer)
 {
+    // The image length is a 32-bit word: a last row ending past it would leave a wrapped length
+    // that blames whichever row no longer fits.
+    const FileEntry& last = m_st.Entry(LastRow());
+    const auto nLastEnd = static_cast<unsigned long long>(last.dwOffset) + last.dwSize;
+    if (nLastEnd > kMaxImageLength) {
+        return Fail(FormatText(texts::kFmtRowPastImageLimit, LastRow() + 1, last.dwOffset, last.dwSize, nLastEnd,
+                               kMaxImageLength));
+    }
     const auto nImageLength = static_cast<unsigned>(writer.ImageLength());
     for (int i = 0; i <= LastRow(); ++i) {
         const FileEntry& entry = m_st.Entry(i);
@@ -157,8 +167,9 @@ bool COutputBuild::CheckBounds(const CImageWriter& writer)
     return true;
 }
 
-// Each row file is opened and checked here; its bytes are read when the image is rendered, from
-// the same open file, so a file that changes later is still caught by the count it yields.
+// Each row file is opened and checked here and stays open for the whole build: its bytes are read
+// when the image is rendered, and its record words when they are laid, all from the same open
+// file, so a file that changes later is still caught by the count it yields.
 bool COutputBuild::AddRowFiles(CImageWriter& writer)
 {
     for (int i = 0; i <= LastRow(); ++i) {
@@ -178,6 +189,7 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
             ReadLoaderHead(m_st, *file);
         }
         writer.CopyFile(entry.dwOffset, file, strPath, entry.dwSize);
+        m_rowFiles[static_cast<std::size_t>(i)] = file;
         if (i == 0 && m_platform == ChipPlatform::R260 && m_st.m_bFastboot == 1) {
             if (const FailureText failure = FixBurnImageHeader(m_st, *file, writer)) {
                 return Fail(*failure);
@@ -192,7 +204,7 @@ bool COutputBuild::LayPlatformRecord(CImageWriter& writer)
 {
     switch (m_platform) {
     case ChipPlatform::R200:
-        if (const FailureText failure = LaySysInfoRecord(m_st, writer)) {
+        if (const FailureText failure = LaySysInfoRecord(m_st, m_rowFiles, writer)) {
             return Fail(*failure);
         }
         break;

@@ -60,6 +60,8 @@ inline constexpr char kMsgOutputDone[] = "处理完毕，文件输出成功!";
 // A row or a record that would lie outside the image, and files that fail during the build.
 inline constexpr char kFmtRowOutsideImage[] =
     "文件%d超出镜像范围: 偏移0x%x + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 请检查偏移地址!";
+inline constexpr char kFmtRowPastImageLimit[] =
+    "文件%d超出镜像范围: 偏移0x%x + 大小0x%x = 0x%llx, 超过镜像最大长度0x%llx, 请检查偏移地址!";
 inline constexpr char kFmtRecordOutsideImage[] =
     "%s超出镜像范围: 位置0x%llx + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 无法继续!";
 inline constexpr std::array<const char*, 2> kRecordSysInfo = {"SYSINFO 记录副本1", "SYSINFO 记录副本2"};
@@ -107,6 +109,7 @@ inline constexpr char kFmtCliBadOffset[] = "%s: '%s' is not ROW=X with ROW from 
 inline constexpr char kFmtCliOffsetRowUnused[] = "--offset %d: the build has %d rows";
 inline constexpr char kFmtCliNoSuchFile[] = "%s: no such file: %s";
 inline constexpr char kFmtCliNoSuchDirectory[] = "%s: no such directory: %s";
+inline constexpr char kFmtCliEmptyPath[] = "%s: the path is empty";
 inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
 inline constexpr char kCliNoInputFiles[] = "no input file given";
 inline constexpr char kCliNoOutputFile[] = "no output file given (-o)";

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace corva {
+
+// A full UTF-8 path as a file dialog would return it, relative paths taken from base. A ".." is
+// resolved by the system, which goes through any link before it; the rest is kept as given, so a
+// link named last stays a link. An empty path stays empty.
+std::string FullPath(const std::string& strPath, const std::filesystem::path& base);
+
+}  // namespace corva
