@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,15 +23,22 @@ std::string RenderFailureText(const RenderResult& result)
     switch (result.error) {
     case RenderError::FileTooShort:
         return FormatText(texts::kFmtRowFileShort, result.strPath.c_str(), result.nExpected);
+    case RenderError::ReadFailed:
+        return FormatText(texts::kFmtReadFailed, result.strPath.c_str());
     case RenderError::NoMemory:
         return texts::kMsgImageNoMemory;
     case RenderError::OutputCreate:
-        return FormatText(texts::kFmtOutputCreateFailed, result.strPath.c_str());
+        return result.strReason.empty()
+                   ? FormatText(texts::kFmtOutputCreateFailed, result.strPath.c_str())
+                   : FormatText(texts::kFmtOutputCreateFailedBecause, result.strPath.c_str(), result.strReason.c_str());
     case RenderError::OutputWrite:
     case RenderError::None:
         break;
     }
-    return FormatText(texts::kFmtOutputWriteFailed, result.strPath.c_str());
+    // Space is the one cause a user can act on without the system's words.
+    return result.bNoSpace || result.strReason.empty()
+               ? FormatText(texts::kFmtOutputWriteFailed, result.strPath.c_str())
+               : FormatText(texts::kFmtOutputWriteFailedBecause, result.strPath.c_str(), result.strReason.c_str());
 }
 
 // One run of the output button. Every step that ends the build shows its message and returns
@@ -47,6 +55,7 @@ private:
     bool CheckBounds(const CImageWriter& writer);
     bool AddRowFiles(CImageWriter& writer);
     bool LayPlatformRecord(CImageWriter& writer);
+    bool IsInputFile(const std::string& strOutput) const;
     bool Fail(const std::string& strText)
     {
         m_wnd.MessageBox(strText);
@@ -102,6 +111,10 @@ void COutputBuild::Run()
         return;
     }
     m_wnd.SetDlgItemText(IDC_EDIT_OUTPUT_PATH, answer->strPathName);
+    if (IsInputFile(answer->strPathName)) {
+        Fail(FormatText(texts::kFmtOutputIsInput, answer->strPathName.c_str()));
+        return;
+    }
     if (!LayPlatformRecord(writer)) {
         return;
     }
@@ -179,7 +192,8 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
         const std::string& strPath = m_st.m_strPath[static_cast<std::size_t>(i)];
         auto file = std::make_shared<CInputFile>();
         if (!file->Open(strPath)) {
-            return Fail(FormatText(texts::kFmtRowFileOpenFailed, strPath.c_str()));
+            return Fail(FormatText(PathExists(strPath) ? texts::kFmtReadFailed : texts::kFmtRowFileOpenFailed,
+                                   strPath.c_str()));
         }
         const FileEntry& entry = m_st.Entry(i);
         if (file->GetLength() < entry.dwSize) {
@@ -198,6 +212,16 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
         m_wnd.Sleep(kRowCopyPauseMs);
     }
     return true;
+}
+
+// The same file under another name, or through a link, is still the same file: compared by what
+// the system says it is. The image would otherwise be read from the file it is replacing.
+bool COutputBuild::IsInputFile(const std::string& strOutput) const
+{
+    const auto output = platform::PathIdentity(PathFromUtf8(strOutput));
+    return output && std::any_of(m_rowFiles.begin(), m_rowFiles.end(), [&](const auto& file) {
+               return file && file->Identity() == output;
+           });
 }
 
 bool COutputBuild::LayPlatformRecord(CImageWriter& writer)

@@ -72,6 +72,9 @@ inline constexpr char kFmtRowFileOpenFailed[] = "文件 %s 无法打开, 请检�
 inline constexpr char kFmtRowFileShort[] = "文件 %s 不足0x%x字节, 文件已被修改, 请重新载入!\n";
 inline constexpr char kFmtOutputCreateFailed[] = "输出文件 %s 无法创建!\n";
 inline constexpr char kFmtOutputWriteFailed[] = "输出文件 %s 写入失败, 请检查磁盘空间!\n";
+inline constexpr char kFmtOutputCreateFailedBecause[] = "输出文件 %s 无法创建: %s\n";
+inline constexpr char kFmtOutputWriteFailedBecause[] = "输出文件 %s 写入失败: %s\n";
+inline constexpr char kFmtOutputIsInput[] = "输出文件 %s 是输入文件之一, 无法覆盖, 请选择其他输出文件!\n";
 inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文件!";
 
 // Image inspection: record names, check names and what a failed check found.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -433,7 +434,9 @@ const std::vector<FailureCase> kFailureCases = {
     {"save dialog cancelled", [](CBuildWorld& w) { w.LoadSmallR200(); }, Fixed(""),
      [](CBuildWorld&) { return std::optional<std::string>(); }},
     {"output folder missing", [](CBuildWorld& w) { w.LoadSmallR200(); },
-     [](CBuildWorld& w) { return FormatText(texts::kFmtOutputCreateFailed, w.dir.File("gone/flash.bin").c_str()); },
+     [](CBuildWorld& w) {
+         return FormatText(texts::kFmtOutputCreateFailedBecause, w.dir.File("gone/flash.bin").c_str(), std::strerror(ENOENT));
+     },
      [](CBuildWorld& w) { return std::optional<std::string>(w.dir.File("gone/flash.bin")); }},
     {"row typed out of order ends past the image",
      [](CBuildWorld& w) {
