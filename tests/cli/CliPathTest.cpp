@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +136,34 @@ TEST(CliPaths, AnEmptyPathIsBadInput)
         EXPECT_EQ(run.nExitCode, 2) << run.strErr;
         EXPECT_NE(run.strErr.find(FormatText(texts::kFmtCliEmptyPath, c.pszWhere)), std::string::npos) << run.strErr;
         EXPECT_FALSE(fs::exists(strOut));
+    }
+}
+
+// The same refusals as in the window: an input named as the output, and an output that is no
+// regular file, end the build with exit 1 and leave both as they were.
+TEST(CliPaths, AnOutputThatIsAnInputOrNoRegularFileIsRefused)
+{
+    CPathWorld w;
+    ASSERT_EQ(::mkfifo((w.work / "pipe.bin").c_str(), 0600), 0);
+    fs::create_symlink(w.work / "b.bin", w.work / "link.bin");
+    const std::vector<std::uint8_t> b = ReadAll((w.work / "b.bin").string());
+    struct Case {
+        const char* pszOutput;
+        const char* pszFormat;
+    };
+    const Case kCases[] = {
+        {"b.bin", texts::kFmtOutputIsInput},
+        {"link.bin", texts::kFmtOutputIsInput},
+        {"fb.bin", texts::kFmtOutputIsInput},
+        {"pipe.bin", texts::kFmtOutputCreateFailed},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszOutput);
+        const CliRun run = RunCli(CPathWorld::Args("a.bin", "b.bin", "fb.bin", c.pszOutput), w.work);
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.strErr, FormatText(c.pszFormat, (w.work / c.pszOutput).c_str()));
+        EXPECT_TRUE(ReadAll((w.work / "b.bin").string()) == b);
+        EXPECT_EQ(fs::symlink_status(w.work / "pipe.bin").type(), fs::file_type::fifo);
     }
 }
 
