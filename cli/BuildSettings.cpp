@@ -27,7 +27,9 @@ void RequireFile(const std::string& strWhere, const std::string& strPath)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(PathFromUtf8(strPath), ec)) {
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, strWhere.c_str(), strPath.c_str()));
+        // A folder or a pipe is there, but is no file to read.
+        throw CUsageError(FormatText(PathExists(strPath) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile,
+                                     strWhere.c_str(), strPath.c_str()));
     }
 }
 
