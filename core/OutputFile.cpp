@@ -198,7 +198,7 @@ bool CReplacingOutputFile::Commit()
         return false;
     }
     // Closed before the move, since Windows moves no file that is still open.
-    if (!platform::FlushFile(m_file) || !m_file.Close() || !platform::ReplaceFile(m_folder, m_tempName, m_targetName)) {
+    if (!platform::FlushFile(m_file) || !m_file.Close() || !platform::MoveOver(m_folder, m_tempName, m_targetName)) {
         Fail();
         Discard();
         return false;

@@ -13,7 +13,8 @@ struct CliRun {
 };
 
 // Where the program's standard output goes: a file the run captures, a device that is always
-// full, or nowhere (the descriptor closed).
+// full, or nowhere (the descriptor closed). Windows has neither: both are a pipe whose reading end
+// is closed, which fails every write as well.
 enum class StdoutKind { Captured, Full, Closed };
 
 // Runs the built corva-cli with the arguments, in the folder cwd (the test's own when empty).

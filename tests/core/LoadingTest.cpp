@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/ControlIds.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
@@ -271,7 +269,7 @@ TEST_F(CLoadingFixture, UnreadableFilesRecordOnlyTheChoice)
     ASSERT_TRUE(h.wnd.Click(IDC_BTN_ADD));
     // Past row 1, a name with nothing under it does not exist; a folder is there but no file.
     for (const auto& [strPath, strMessage] : {std::pair{dir.File("gone2.bin"), std::string("文件 gone2.bin 不存在\n")},
-                                              std::pair{dir.Path().string(), "文件 " + dir.Path().filename().string() + " 读取失败\n"}}) {
+                                              std::pair{Utf8FromPath(dir.Path()), "文件 " + Utf8FromPath(dir.Path().filename()) + " 读取失败\n"}}) {
         h.wnd.ClearMessages();
         ASSERT_TRUE(h.Open(1, strPath));
         EXPECT_EQ(h.wnd.Messages(), std::vector<std::string>{strMessage});
@@ -293,7 +291,7 @@ TEST_F(CLoadingFixture, FilesOf4GiBOrMoreAreRefused)
 {
     const std::string strBig = dir.File("huge.bin");
     {
-        std::filesystem::path path(strBig);
+        const std::filesystem::path path = PathFromUtf8(strBig);
         test::WriteFile(strBig, {0x55, 0x50, 0x44, 0x46});
         std::filesystem::resize_file(path, 0x100000000ULL);  // sparse
     }
