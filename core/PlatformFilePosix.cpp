@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 
 #include "core/PlatformFile.h"
 
@@ -61,21 +60,19 @@ bool IsDefaultDisposition(int nSignal)
            current.sa_handler == SIG_DFL;
 }
 
-// A signal that the host program ignores or handles itself is left to it.
+// A signal that the host program ignores or handles itself is left to it. Looked at for every
+// file, since the host may have changed its mind since the last one.
 void InstallInterruptHandlers()
 {
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        for (const int nSignal : kInterruptSignals) {
-            if (IsDefaultDisposition(nSignal)) {
-                struct sigaction action {};
-                action.sa_handler = OnInterrupt;
-                sigemptyset(&action.sa_mask);
-                action.sa_flags = SA_RESETHAND | SA_NODEFER;
-                ::sigaction(nSignal, &action, nullptr);
-            }
+    for (const int nSignal : kInterruptSignals) {
+        if (IsDefaultDisposition(nSignal)) {
+            struct sigaction action {};
+            action.sa_handler = OnInterrupt;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND | SA_NODEFER;
+            ::sigaction(nSignal, &action, nullptr);
         }
-    });
+    }
     // Past a file-size limit the write then fails with EFBIG, which the build reports.
     if (IsDefaultDisposition(SIGXFSZ)) {
         std::signal(SIGXFSZ, SIG_IGN);

@@ -307,6 +307,14 @@ TEST(OutputTargetTest, AnInterruptionRemovesTheTemporaryFileAndEndsAsTheSignalDo
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
             ::alarm(20);
+            // Whatever the test runner ignores (a hang-up under nohup), the child takes these
+            // signals as a program started from a terminal does.
+            for (const int n : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+                const auto previous = std::signal(n, SIG_DFL);
+                if (previous != SIG_IGN) {
+                    std::signal(n, previous);
+                }
+            }
             CReplacingOutputFile out;
             const bool bReady = out.Create(strOut) && out.Write("partial image", 13);
             ::write(aPipe[1], bReady ? "r" : "f", 1);
