@@ -57,9 +57,11 @@ bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_
     if (const auto* pBytes = std::get_if<BytesSource>(&op.source)) {
         std::memcpy(pDest, pBytes->bytes.data() + nSourcePos, nCount);
     } else if (const auto* pFile = std::get_if<FileSource>(&op.source)) {
-        // Bytes that could not be read are never used: the file changed since it was checked.
-        if (!pFile->file || pFile->file->ReadAt(nSourcePos, pDest, nCount) != nCount) {
-            result.error = RenderError::FileTooShort;
+        // Bytes that could not be read are never used: the system failed to read them, or the
+        // file changed since it was checked.
+        bool bFailed = false;
+        if (!pFile->file || pFile->file->ReadAt(nSourcePos, pDest, nCount, &bFailed) != nCount) {
+            result.error = bFailed ? RenderError::ReadFailed : RenderError::FileTooShort;
             result.strPath = pFile->strPath;
             result.nExpected = static_cast<std::uint32_t>(op.nSize);
             return false;
@@ -132,6 +134,7 @@ RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_
         RenderResult result;
         result.error = RenderError::OutputCreate;
         result.strPath = strTarget;
+        result.strReason = out.Failure().strReason;
         return result;
     }
     RenderResult result =
@@ -143,6 +146,8 @@ RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_
     }
     if (result.error == RenderError::OutputWrite) {
         result.strPath = strTarget;
+        result.bNoSpace = out.Failure().bNoSpace;
+        result.strReason = out.Failure().strReason;
     }
     return result;
 }

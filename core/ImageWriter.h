@@ -16,14 +16,17 @@ enum class RenderError {
     None,
     FileTooShort,   // a row file yielded fewer bytes than its range: strPath, nExpected
     NoMemory,       // the chunk buffer could not be allocated
-    OutputCreate,   // the output file could not be created: strPath
-    OutputWrite,    // the output file could not be written or put in place: strPath
+    ReadFailed,     // the system failed to read a row file: strPath
+    OutputCreate,   // the output file could not be created: strPath, strReason when the system gave one
+    OutputWrite,    // the output file could not be written or put in place: strPath, bNoSpace, strReason
 };
 
 struct RenderResult {
     RenderError error = RenderError::None;
     std::string strPath;
     std::uint32_t nExpected = 0;
+    bool bNoSpace = false;
+    std::string strReason;
     // CRC-32/MPEG-2 of the image as composed at the marked point; valid once every chunk passed.
     bool bImageCrcValid = false;
     std::uint32_t dwImageCrc = 0;
