@@ -29,8 +29,8 @@ cmake -S . -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV
 cmake --build "$release_build" -j"$jobs"
 ctest --test-dir "$release_build" --output-on-failure -j"$jobs"
 
-echo "== Windows build and tests under wine =="
-scripts/test-windows.sh
-
 echo "== Debian package =="
 scripts/test-package.sh
+
+echo "== Windows build and tests under wine =="
+scripts/test-windows.sh
