@@ -11,6 +11,10 @@ packages=(
 if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
+if [ "${CORVA_WINDOWS_UI:-0}" = 1 ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev qt6-base-dev-tools qt6-translations-l10n
+    x11-utils imagemagick zip unzip)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Redraws the window icon at 16, 32 and 48 px: a chip whose body holds three stacked file blocks.
+# corva.ico holds the same three images for the Windows program's icon resource.
 # Drawn once at 192 px on a 48-unit grid and scaled down, so every size has the same shapes.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,3 +16,4 @@ for size in 16 32 48; do
   convert big.png -filter Lanczos -resize "${size}x${size}" -strip corva-$size.png
 done
 rm big.png
+convert corva-16.png corva-32.png corva-48.png corva.ico
