@@ -14,27 +14,24 @@ build=$PWD/$CORVA_WINDOWS_UI_BUILD
 linux_build=${CORVA_BUILD:-build}
 qt_prefix=$(scripts/build-qt-windows.sh | tail -1)
 
-# One wine prefix for the whole run: creating one costs seconds.
-export WINEPREFIX=$build/wine
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1
+echo "-- the window and corva-cli for Windows, and the zip"
+zip_path=$(CORVA_WINDOWS_UI_TESTS=ON scripts/package-windows.sh "$build/dist" | tail -1)
+unzip -l "$zip_path" | tail -1
+ls -l "$zip_path"
+
+# The wine prefix the build's tests run in (see the toolchain file): creating one costs seconds.
+export WINEPREFIX=$build/wine-prefix
+export WINEDEBUG=-all
 windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 export WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows_path /usr/x86_64-w64-mingw32/lib)"
 
 echo "-- window tests under wine (offscreen)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVA_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$qt_prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCORVA_BUILD_TESTS=ON >/dev/null
 ui_tests=$(cmake --build "$build" --target help | sed -n 's/^\(corva_ui_[A-Za-z]*Test\):.*/\1/p')
 # shellcheck disable=SC2086
-cmake --build "$build" -j"$jobs" --target corva corva-cli $ui_tests
-# Wine hands no QT_* variable to the program; WINEQT_* arrive as QT_*.
-WINEQT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -R '^ui\.' --output-on-failure -j1
+cmake --build "$build" -j"$jobs" --target $ui_tests
+ctest --test-dir "$build" -R '^ui\.' --output-on-failure -j1
 
 echo "-- the zip, unpacked and run"
-zip_path=$(scripts/package-windows.sh "$build/dist" | tail -1)
-unzip -l "$zip_path" | tail -1
-ls -l "$zip_path"
 smoke=$build/smoke
 rm -rf "$smoke"
 folder="$smoke/Corva 试用 文件夹"
