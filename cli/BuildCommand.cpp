@@ -7,7 +7,7 @@
 #include "cli/BuildSettings.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "cli/ValueParsing.h"
+#include "core/ValueParsing.h"
 #include "core/LayoutMap.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"

@@ -2,34 +2,24 @@
 
 #include <filesystem>
 
-#include "cli/ProjectFile.h"
 #include "cli/UsageError.h"
-#include "cli/FullPath.h"
-#include "cli/ValueParsing.h"
 #include "core/ControlIds.h"
+#include "core/FullPath.h"
 #include "core/NumberText.h"
+#include "core/ProjectFile.h"
 #include "core/Texts.h"
+#include "core/ValueParsing.h"
 
 namespace corva::cli {
 
 namespace {
 
-// A value and where it came from: the command line or the project file.
-struct Source {
-    std::string strText;
-    std::string strWhere;
-};
-
-std::optional<Source> Pick(const std::optional<std::string>& cli, const char* pszOption,
-                           const std::optional<ProjectValue>& project)
+// The command line's value over the project's.
+void Override(std::optional<ProjectValue>& value, const std::optional<std::string>& cli, const char* pszOption)
 {
     if (cli) {
-        return Source{*cli, pszOption};
+        value = ProjectValue{*cli, pszOption};
     }
-    if (project) {
-        return Source{project->strText, project->strWhere};
-    }
-    return std::nullopt;
 }
 
 void RequireFile(const std::string& strWhere, const std::string& strPath)
@@ -51,56 +41,33 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     }
     const std::filesystem::path cwd = std::filesystem::current_path();
 
+    Override(project.platform, args.platform, kOptPlatform);
+    Override(project.mode, args.mode, kOptMode);
+    Override(project.align, args.align, kOptAlign);
+    Override(project.sysInfoAddr, args.sysInfoAddr, kOptSysInfoAddr);
+    Override(project.sysInfoGap, args.sysInfoGap, kOptSysInfoGap);
+    if (args.fastboot) {
+        project.fastboot = ProjectValue{FullPath(*args.fastboot, cwd), kOptFastboot};
+    }
+    // Files on the command line replace the project's rows, with their offsets.
+    if (!args.files.empty()) {
+        project.rows.emplace();
+        for (const std::string& strFile : args.files) {
+            project.rows->push_back({ProjectValue{FullPath(strFile, cwd), kArgFile}, std::nullopt});
+        }
+    }
+    if (args.output) {
+        project.output = ProjectValue{FullPath(*args.output, cwd), kOptOutput};
+    }
+
     ResolvedBuild resolved;
     resolved.bMap = args.bMap;
     resolved.bJson = args.bJson;
+    resolved.choices = ChoicesFromProject(project);
     BuildChoices& choices = resolved.choices;
-    if (const auto platform = Pick(args.platform, kOptPlatform, project.platform)) {
-        choices.platform = ParsePlatform(platform->strWhere, platform->strText);
-    }
-    if (const auto mode = Pick(args.mode, kOptMode, project.mode)) {
-        choices.mode = ParsePackMode(mode->strWhere, mode->strText);
-    }
-    if (const auto align = Pick(args.align, kOptAlign, project.align)) {
-        choices.nAlign = ParseDecimal(align->strWhere, align->strText);
-    }
-    if (const auto addr = Pick(args.sysInfoAddr, kOptSysInfoAddr, project.sysInfoAddr)) {
-        choices.sysInfoAddr = ParseNumber32(addr->strWhere, addr->strText);
-    }
-    if (const auto gap = Pick(args.sysInfoGap, kOptSysInfoGap, project.sysInfoGap)) {
-        choices.sysInfoGap = ParseNumber32(gap->strWhere, gap->strText);
-    }
-    if (args.fastboot) {
-        choices.fastboot = FullPath(*args.fastboot, cwd);
-    } else if (project.fastboot) {
-        choices.fastboot = project.fastboot->strText;
-    }
-
-    // Files on the command line replace the project's rows, with their offsets.
-    if (!args.files.empty()) {
-        for (const std::string& strFile : args.files) {
-            choices.files.push_back(FullPath(strFile, cwd));
-        }
-    } else if (project.rows) {
-        for (std::size_t i = 0; i < project.rows->size(); ++i) {
-            const ProjectRow& row = (*project.rows)[i];
-            choices.files.push_back(row.file.strText);
-            if (row.offset) {
-                // The fastboot file takes row 2, so every file after the first moves down by one.
-                const int nRow = static_cast<int>(i) + 1 + (i > 0 && choices.fastboot ? 1 : 0);
-                choices.offsets[nRow] = ParseNumber32(row.offset->strWhere, row.offset->strText);
-            }
-        }
-    }
     for (const std::string& strOffset : args.offsets) {
         const auto [nRow, dwOffset] = ParseRowOffset(kOptOffset, strOffset);
         choices.offsets[nRow] = dwOffset;
-    }
-
-    if (args.output) {
-        choices.strOutput = FullPath(*args.output, cwd);
-    } else if (project.output) {
-        choices.strOutput = project.output->strText;
     }
 
     if (choices.files.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <stdexcept>
+#include "core/InputError.h"
 
 namespace corva::cli {
 
@@ -9,9 +9,6 @@ inline constexpr int kExitFailed = 1;  // the merge or a check failed
 inline constexpr int kExitUsage = 2;
 
 // Bad input: reported as one line, before anything is written.
-class CUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using CUsageError = CInputError;
 
 }  // namespace corva::cli

@@ -6,8 +6,8 @@
 
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "cli/FullPath.h"
-#include "cli/ValueParsing.h"
+#include "core/FullPath.h"
+#include "core/ValueParsing.h"
 #include "core/ImageVerify.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"

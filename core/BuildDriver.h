@@ -25,6 +25,16 @@ struct BuildChoices {
     std::string strOutput;
 };
 
+// The row the fastboot file takes.
+inline constexpr int kFastbootRow = 2;
+
+// The row number (1 to 8) that file nFile of BuildChoices::files goes to: the fastboot file takes
+// row 2, so every file after the first moves down by one.
+constexpr int RowOfFile(std::size_t nFile, bool bFastboot)
+{
+    return static_cast<int>(nFile) + 1 + (nFile > 0 && bFastboot ? 1 : 0);
+}
+
 // The user's steps, in the order the driver takes them.
 enum class BuildStep { Platform, PackMode, SysInfoAddr, SysInfoGap, Align, OpenRow, ImportFastboot, AddRow, Offset, Output };
 

@@ -114,6 +114,7 @@ inline constexpr char kFmtCliProjectUnreadable[] = "%s: cannot read the project 
 inline constexpr char kFmtCliProjectInvalid[] = "%s: not valid JSON: %s";
 inline constexpr char kFmtCliProjectUnknownKey[] = "%s: unknown key '%s'";
 inline constexpr char kFmtCliProjectWrongType[] = "%s: '%s' must be %s";
+inline constexpr char kFmtProjectFastbootOffsetUnused[] = "%s: the project has no fastboot file for this offset";
 inline constexpr char kCliTypeObject[] = "an object";
 inline constexpr char kCliTypeString[] = "a string";
 inline constexpr char kCliTypeNumber[] = "a number or a string";

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace corva::cli {
+#include "core/BuildDriver.h"
+
+namespace corva {
 
 // A value from the project file with the place it came from, for error messages.
 struct ProjectValue {
@@ -25,12 +27,24 @@ struct ProjectFile {
     std::optional<ProjectValue> sysInfoAddr;
     std::optional<ProjectValue> sysInfoGap;
     std::optional<ProjectValue> fastboot;
+    std::optional<ProjectValue> fastbootOffset;  // row 2, which the fastboot file takes
     std::optional<ProjectValue> output;
     std::optional<std::vector<ProjectRow>> rows;
 };
 
 // Reads a project file; a file that cannot be read, is not valid JSON, has an unknown key or a
-// value of the wrong type is a usage error.
+// value of the wrong type is a CInputError.
 ProjectFile LoadProjectFile(const std::string& strPath);
 
-}  // namespace corva::cli
+// The build choices a project file gives: values checked and parsed, row offsets by row number.
+// Throws CInputError naming the key of a value that cannot be taken.
+BuildChoices ChoicesFromProject(const ProjectFile& project);
+
+// The project text for the choices, paths relative to strFolder (a UTF-8 path) where they can be.
+std::string ProjectText(const BuildChoices& choices, const std::string& strFolder);
+
+// Writes the project file through a temporary file renamed over the target, so that a failed
+// save leaves an existing project as it was; false when it could not be written.
+bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices);
+
+}  // namespace corva

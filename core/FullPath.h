@@ -5,7 +5,7 @@
 
 #include "core/FileIo.h"
 
-namespace corva::cli {
+namespace corva {
 
 // A full path as a file dialog would return it: relative paths are taken from base.
 inline std::string FullPath(const std::string& strPath, const std::filesystem::path& base)
@@ -14,4 +14,4 @@ inline std::string FullPath(const std::string& strPath, const std::filesystem::p
     return Utf8FromPath((path.is_absolute() ? path : base / path).lexically_normal());
 }
 
-}  // namespace corva::cli
+}  // namespace corva

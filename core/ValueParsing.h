@@ -6,7 +6,7 @@
 
 #include "core/MergeState.h"
 
-namespace corva::cli {
+namespace corva {
 
 // Each parser names strWhere (the option or the project key) in its error.
 ChipPlatform ParsePlatform(const std::string& strWhere, const std::string& strText);
@@ -21,4 +21,4 @@ std::pair<int, std::uint32_t> ParseRowOffset(const std::string& strWhere, const 
 const char* PlatformName(ChipPlatform platform);
 const char* PackModeName(PackMode mode);
 
-}  // namespace corva::cli
+}  // namespace corva

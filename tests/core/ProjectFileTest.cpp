@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/FileIo.h"
+#include "core/InputError.h"
+#include "core/ProjectFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+namespace {
+
+std::string TextOf(const std::string& strPath)
+{
+    const std::vector<std::uint8_t> bytes = test::ReadAll(strPath);
+    return {bytes.begin(), bytes.end()};
+}
+
+BuildChoices R260WithFastboot(const test::CTempDir& dir)
+{
+    BuildChoices choices;
+    choices.platform = ChipPlatform::R260;
+    choices.mode = PackMode::CpuOnly;
+    choices.nAlign = 4096;
+    choices.sysInfoAddr = 0x10000;
+    choices.sysInfoGap = 0x1000;
+    choices.files = {dir.File("proj/bin/a.bin"), dir.File("proj/bin/b c.bin"), dir.File("lib/固件.bin")};
+    choices.fastboot = dir.File("proj/fb.bin");
+    choices.offsets = {{2, 0x20000}, {3, 0x40000}, {4, 0x80000}};
+    choices.strOutput = dir.File("proj/out/image.bin");
+    return choices;
+}
+
+void ExpectSameChoices(const BuildChoices& expected, const BuildChoices& actual)
+{
+    EXPECT_EQ(expected.platform, actual.platform);
+    EXPECT_EQ(expected.mode, actual.mode);
+    EXPECT_EQ(expected.nAlign, actual.nAlign);
+    EXPECT_EQ(expected.sysInfoAddr, actual.sysInfoAddr);
+    EXPECT_EQ(expected.sysInfoGap, actual.sysInfoGap);
+    EXPECT_EQ(expected.files, actual.files);
+    EXPECT_EQ(expected.fastboot, actual.fastboot);
+    EXPECT_EQ(expected.offsets, actual.offsets);
+    EXPECT_EQ(expected.strOutput, actual.strOutput);
+}
+
+TEST(ProjectFile, SavedChoicesReadBackTheSameWithPathsRelativeToTheProject)
+{
+    test::CTempDir dir;
+    const BuildChoices choices = R260WithFastboot(dir);
+    std::filesystem::create_directories(dir.Path() / "proj");
+    const std::string strProject = dir.File("proj/p.json");
+    ASSERT_TRUE(SaveProjectFile(strProject, choices));
+
+    ExpectSameChoices(choices, ChoicesFromProject(LoadProjectFile(strProject)));
+    const std::string strText = TextOf(strProject);
+    EXPECT_NE(strText.find("\"file\": \"bin/b c.bin\""), std::string::npos) << strText;
+    EXPECT_NE(strText.find("\"file\": \"../lib/固件.bin\""), std::string::npos) << strText;
+    EXPECT_NE(strText.find("\"output\": \"out/image.bin\""), std::string::npos) << strText;
+    EXPECT_NE(strText.find("\"fastboot_offset\": \"0x00020000\""), std::string::npos) << strText;
+}
+
+TEST(ProjectFile, AMovedProjectFolderKeepsItsFiles)
+{
+    test::CTempDir dir;
+    const std::filesystem::path first = dir.Path() / "first";
+    std::filesystem::create_directories(first);
+    BuildChoices choices;
+    choices.files = {Utf8FromPath(first / "row1.bin")};
+    choices.strOutput = Utf8FromPath(first / "image.bin");
+    ASSERT_TRUE(SaveProjectFile(Utf8FromPath(first / "p.json"), choices));
+
+    std::filesystem::rename(first, dir.Path() / "second");
+    const BuildChoices moved = ChoicesFromProject(LoadProjectFile(dir.File("second/p.json")));
+    EXPECT_EQ(std::vector<std::string>{dir.File("second/row1.bin")}, moved.files);
+    EXPECT_EQ(dir.File("second/image.bin"), moved.strOutput);
+}
+
+TEST(ProjectFile, AFailedSaveLeavesTheOldProject)
+{
+    test::CTempDir dir;
+    const std::string strProject = dir.File("p.json");
+    test::WriteFile(strProject, {'{', '}'});
+    {
+        const test::CFileSizeLimit limit(16);
+        EXPECT_FALSE(SaveProjectFile(strProject, R260WithFastboot(dir)));
+    }
+    EXPECT_EQ("{}", TextOf(strProject));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
+}
+
+TEST(ProjectFile, FastbootOffsetWithoutAFastbootFileIsRefusedByName)
+{
+    test::CTempDir dir;
+    const std::string strProject = test::WriteFile(dir.File("p.json"), {});
+    const std::string strText = R"({"rows": [{"file": "a.bin"}], "fastboot_offset": "0x1000"})";
+    test::WriteFile(strProject, std::vector<std::uint8_t>(strText.begin(), strText.end()));
+    try {
+        ChoicesFromProject(LoadProjectFile(strProject));
+        FAIL() << "accepted";
+    } catch (const CInputError& error) {
+        EXPECT_EQ(strProject + ": fastboot_offset: the project has no fastboot file for this offset", std::string(error.what()));
+    }
+}
+
+}  // namespace
+}  // namespace corva
