@@ -13,7 +13,7 @@ if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
 fi
 if [ "${CORVA_WINDOWS_UI:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev qt6-base-dev-tools qt6-translations-l10n
-    x11-utils imagemagick zip unzip)
+    nasm x11-utils imagemagick zip unzip)
 fi
 missing=()
 for p in "${packages[@]}"; do

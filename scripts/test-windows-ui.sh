@@ -73,7 +73,8 @@ pattern "fast boot " 1024 >"$folder/fast boot.bin"
 r260_args=(build -p r260 --sysinfo-addr 0x20000 --sysinfo-gap 0x2000 --fastboot "fast boot.bin"
   "行 1.bin" "行 2.bin" "行 3.bin" "行 4.bin" "行 5.bin")
 linux_cli=$(realpath "$linux_build/cli/corva-cli")
-(cd "$folder" && "$linux_cli" "${r260_args[@]}" -o "linux 映像.bin" >/dev/null)
-(cd "$folder" && WINEPATH= wine "$app_dir/corva-cli.exe" "${r260_args[@]}" -o "windows 映像.bin" >/dev/null)
+(cd "$folder" && "$linux_cli" "${r260_args[@]}" -o "linux 映像.bin" >"$smoke/linux.out")
+(cd "$folder" && WINEPATH= wine "$app_dir/corva-cli.exe" "${r260_args[@]}" -o "windows 映像.bin" >"$smoke/windows.out")
+cmp "$smoke/linux.out" "$smoke/windows.out"
 cmp "$folder/linux 映像.bin" "$folder/windows 映像.bin"
-echo "R260 image from the unpacked corva-cli.exe equals the Linux build's ($(stat -c %s "$folder/linux 映像.bin") bytes)"
+echo "R260 image and output of the unpacked corva-cli.exe equal the Linux corva-cli's ($(stat -c %s "$folder/linux 映像.bin") bytes)"
