@@ -2,20 +2,18 @@
 # Cross-builds the minimal Qt the Windows window needs (Widgets, the Windows platform plugin, the
 # Windows styles, Test) from Debian's own qt6-base source, with Debian's installed Qt as the host
 # tools. The result is cached outside the work tree under a name carrying the Qt version and the
-# hash of this script and its patches, so a machine builds it once. Prints the install prefix on
-# the last line of stdout; everything else goes to stderr.
+# hash of this script, so a machine builds it once. Prints the install prefix on the last line of
+# stdout; everything else goes to stderr.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-patch_dir="$repo/scripts/qt-windows-patches"
 jobs=${CORVA_JOBS:-2}
 cache=${CORVA_CACHE_DIR:-/var/cache/corva}
 log() { echo "build-qt-windows: $*" >&2; }
 
-source_package=qt6-base
 # The host tools (moc, rcc, uic) must be the very version being cross-built.
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 upstream=${version%%+*}
-hash=$( (cat "$0"; cat "$patch_dir"/*.patch 2>/dev/null || true) | sha256sum | cut -c1-12)
+hash=$(cat "$0" "$repo/scripts/fetch-debian-source.sh" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$upstream-mingw-$hash"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -27,32 +25,12 @@ rm -rf "$prefix" "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-# A private apt state with deb-src entries for the Debian archives the machine already uses, so
-# the machine's own apt set-up is left alone.
-apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" \
-  "$apt_dir/preferences.d"
-apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-  awk '$1 == "Debian" { print "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] " $2 " " $3 " " $4 }' |
-  sort -u >"$apt_dir/sources.list"
-[ -s "$apt_dir/sources.list" ] || { log "no Debian archive found in the apt set-up"; exit 1; }
-apt_opts=(
-  -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-  -o Dir::Etc::Preferences=/dev/null -o Dir::Etc::PreferencesParts="$apt_dir/preferences.d"
-  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
-)
-log "fetching $source_package $version"
-apt-get "${apt_opts[@]}" -q update >&2
-(cd "$work" && apt-get "${apt_opts[@]}" -q source --download-only "$source_package=$version" >&2)
-dpkg-source -x "$work/${source_package}_${version#*:}.dsc" "$work/src" >&2
-for patch in "$patch_dir"/*.patch; do
-  [ -e "$patch" ] || continue
-  log "applying $(basename "$patch")"
-  patch -d "$work/src" -p1 --forward <"$patch" >&2
-done
+log "fetching qt6-base $version"
+"$repo/scripts/fetch-debian-source.sh" qt6-base "$version" "$work"
 
-# Debian's source leaves out the tablet library the tablet support needs; the window has no use for
-# it. OpenGL is switched off at its input, so the dynamic-GL code goes with it.
+# OpenGL is switched off at its input (-no-opengl): switching off only the feature would leave
+# dynamic GL on, whose software-GL check in the Windows platform plugin needs OpenGL. Debian's source leaves out the tablet
+# library that tablet support needs; the window has no use for it.
 features_off=(
   opengl vulkan dbus sql network printsupport concurrent xml direct2d tabletevent zstd icu
   system_zlib system_pcre2 system_harfbuzz system_freetype system_png system_jpeg
