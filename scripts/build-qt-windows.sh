@@ -29,10 +29,12 @@ log "fetching qt6-base $version"
 "$repo/scripts/fetch-debian-source.sh" qt6-base "$version" "$work"
 
 # OpenGL is switched off at its input (-no-opengl): switching off only the feature would leave
-# dynamic GL on, whose software-GL check in the Windows platform plugin needs OpenGL. Debian's source leaves out the tablet
-# library that tablet support needs; the window has no use for it.
+# dynamic GL on, whose software-GL check in the Windows platform plugin needs OpenGL. Debian's source
+# leaves out the tablet library that tablet support needs; the window has no use for it. Qt builds
+# its DirectWrite 3 font database only together with Direct2D, yet the platform plugin refers to it
+# whenever DirectWrite 3 is on: both go, and the plugin keeps to the GDI font database, Qt's default.
 features_off=(
-  opengl vulkan dbus sql network printsupport concurrent xml direct2d tabletevent zstd icu
+  opengl vulkan dbus sql network printsupport concurrent xml direct2d directwrite3 tabletevent zstd icu
   system_zlib system_pcre2 system_harfbuzz system_freetype system_png system_jpeg
   system_doubleconversion
 )
