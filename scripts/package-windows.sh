@@ -15,8 +15,8 @@ windows_prefixes="$(scripts/build-windows-deps.sh);$qt_prefix"
 # CORVA_WINDOWS_UI_TESTS=ON configures the window's tests into the same folder.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCORVA_WINDOWS_PREFIXES="$windows_prefixes" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCORVA_BUILD_TESTS="${CORVA_WINDOWS_UI_TESTS:-OFF}" >&2
+  -DCMAKE_PREFIX_PATH="$qt_prefix" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCORVA_BUILD_UI=ON -DCORVA_BUILD_CLI=ON -DCORVA_BUILD_TESTS="${CORVA_WINDOWS_UI_TESTS:-OFF}" >&2
 cmake --build "$build" -j"$jobs" --target corva corva-cli >&2
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

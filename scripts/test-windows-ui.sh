@@ -23,7 +23,9 @@ ls -l "$zip_path"
 export WINEPREFIX=$build/wine-prefix
 export WINEDEBUG=-all
 windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
-export WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows_path /usr/x86_64-w64-mingw32/lib)"
+WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+WINEPATH+=";$(windows_path /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH
 
 echo "-- window tests under wine (offscreen)"
 ui_tests=$(cmake --build "$build" --target help | sed -n 's/^\(corva_ui_[A-Za-z]*Test\):.*/\1/p')
@@ -41,7 +43,7 @@ app_dir=$(find "$folder" -mindepth 1 -maxdepth 1 -type d)
 
 # The real Windows platform plugin on a virtual X server: the DLLs come from the unpacked folder
 # only, not from the build's search path.
-WINEPATH= xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+WINEPATH='' xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail
   cd "$1"
   wine ./corva.exe & pid=$!
@@ -74,7 +76,7 @@ r260_args=(build -p r260 --sysinfo-addr 0x20000 --sysinfo-gap 0x2000 --fastboot 
   "行 1.bin" "行 2.bin" "行 3.bin" "行 4.bin" "行 5.bin")
 linux_cli=$(realpath "$linux_build/cli/corva-cli")
 (cd "$folder" && "$linux_cli" "${r260_args[@]}" -o "linux 映像.bin" >"$smoke/linux.out")
-(cd "$folder" && WINEPATH= wine "$app_dir/corva-cli.exe" "${r260_args[@]}" -o "windows 映像.bin" >"$smoke/windows.out")
+(cd "$folder" && WINEPATH='' wine "$app_dir/corva-cli.exe" "${r260_args[@]}" -o "windows 映像.bin" >"$smoke/windows.out")
 cmp "$smoke/linux.out" "$smoke/windows.out"
 cmp "$folder/linux 映像.bin" "$folder/windows 映像.bin"
 echo "R260 image and output of the unpacked corva-cli.exe equal the Linux corva-cli's ($(stat -c %s "$folder/linux 映像.bin") bytes)"

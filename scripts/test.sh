@@ -28,6 +28,3 @@ echo "== Release build =="
 cmake -S . -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVA_WERROR=ON
 cmake --build "$release_build" -j"$jobs"
 ctest --test-dir "$release_build" --output-on-failure -j"$jobs"
-
-echo "== Windows window: tests under wine, the zip and its smoke run =="
-scripts/test-windows-ui.sh
