@@ -38,7 +38,13 @@ int main(int argc, char** argv)
     }
 
     try {
-        return pBuild->parsed() ? RunBuildCommand(buildArgs) : RunInspectCommand(inspectArgs);
+        const int nExitCode = pBuild->parsed() ? RunBuildCommand(buildArgs) : RunInspectCommand(inspectArgs);
+        // A full or closed standard output loses the report; the image, if any, stays in place.
+        if (!FlushReport()) {
+            PrintError(corva::texts::kCliReportNotWritten);
+            return kExitFailed;
+        }
+        return nExitCode;
     } catch (const CUsageError& error) {
         PrintError(error.what());
         return kExitUsage;

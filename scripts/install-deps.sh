@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Corva need.
+#   scripts/install-deps.sh            the Linux build
+#   scripts/install-deps.sh --windows  also the Windows cross build and wine to run it
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
@@ -11,9 +13,9 @@ packages=(
 if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
-if [ "${CORVA_WINDOWS_UI:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev qt6-base-dev-tools qt6-translations-l10n
-    nasm x11-utils imagemagick zip unzip)
+if [ "${1:-}" = --windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip
+    qt6-base-dev-tools qt6-translations-l10n x11-utils imagemagick unzip)
 fi
 missing=()
 for p in "${packages[@]}"; do

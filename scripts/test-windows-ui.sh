@@ -7,7 +7,7 @@
 # Linux corva-cli's. The screenshot is left in the build folder (corva-windows.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-CORVA_WINDOWS_UI=1 scripts/install-deps.sh
+scripts/install-deps.sh --windows
 jobs=${CORVA_JOBS:-2}
 export CORVA_WINDOWS_UI_BUILD=${CORVA_WINDOWS_UI_BUILD:-build-windows-ui}
 build=$PWD/$CORVA_WINDOWS_UI_BUILD
