@@ -21,7 +21,8 @@ ls -l "$zip_path"
 
 # The wine prefix the build's tests run in (see the toolchain file): creating one costs seconds.
 export WINEPREFIX=$build/wine-prefix
-export WINEDEBUG=-all
+# On the virtual display wine would otherwise offer to install .NET and HTML support; neither is needed.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
 WINEPATH+=";$(windows_path /usr/x86_64-w64-mingw32/lib)"
