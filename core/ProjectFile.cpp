@@ -179,7 +179,10 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
     }
     std::string strStored;
     for (const std::filesystem::path& part : relative) {
-        strStored += (strStored.empty() ? "" : "/") + Utf8FromPath(part);
+        if (!strStored.empty()) {
+            strStored += '/';
+        }
+        strStored += Utf8FromPath(part);
     }
     return strStored;
 }

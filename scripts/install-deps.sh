@@ -14,7 +14,8 @@ if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
 if [ "${1:-}" = --windows ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip)
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip
+    qt6-base-dev-tools qt6-translations-l10n x11-utils imagemagick unzip)
 fi
 # Making and checking the Debian package (scripts/package-deb.sh, scripts/test-package.sh).
 if [ "${CORVA_PACKAGE_TOOLS:-0}" = 1 ]; then

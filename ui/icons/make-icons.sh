@@ -2,6 +2,7 @@
 # Redraws the window icon at 16, 32, 48 and 256 px and as SVG: a chip whose body holds three stacked
 # file blocks. One table of shapes on a 48-unit grid feeds both the PNGs and the SVG. The small sizes
 # are drawn at 192 px and scaled down, 256 px at 768, so every size has the same shapes.
+# corva.ico holds the 16, 32 and 48 px images for the Windows program's icon resource.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -49,3 +50,4 @@ draw_png 16 big.png
 convert big.png -filter Lanczos -resize 256x256 -strip corva-256.png
 rm big.png
 draw_svg >corva.svg
+convert corva-16.png corva-32.png corva-48.png corva.ico
