@@ -9,6 +9,7 @@
 #include "cli/VerifyCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
+#include "core/NumberText.h"
 #include "core/Texts.h"
 
 int main(int argc, char** argv)
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     }
     CLI::App app(corva::texts::kCliDescription, "corva-cli");
     app.require_subcommand(1);
+    std::string strVersion = corva::FormatText(corva::texts::kFmtVersion, "corva-cli", CORVA_VERSION);
+    strVersion.pop_back();  // CLI11 ends the line itself
+    app.set_version_flag("--version", strVersion);
     BuildArguments buildArgs;
     InspectArguments inspectArgs;
     CLI::App* pBuild = AddBuildCommand(app, buildArgs);

@@ -68,7 +68,8 @@ public:
 
     // Writes the image (and the checksum) to strTarget through a temporary file that replaces
     // the target only when complete; on failure the target is as it was and nothing is left.
-    RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes) const;
+    // The row files are let go before the target is replaced, so the writer renders only once.
+    RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes);
     // The same bytes in memory, for comparisons.
     RenderResult RenderToMemory(std::vector<std::uint8_t>& bytes, std::size_t nChunkBytes = kDefaultChunkBytes) const;
 
@@ -89,6 +90,7 @@ private:
     using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
 
     RenderResult Render(const Sink& sink, std::size_t nChunkBytes) const;
+    void ReleaseFiles();
     // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
                RenderResult& result) const;

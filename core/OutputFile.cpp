@@ -40,8 +40,8 @@ std::string TempNameFor(const std::filesystem::path& target)
     static std::atomic<unsigned> s_nCounter{0};
     static std::mt19937 s_rng{std::random_device{}()};
     std::string strName = ".";
-    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()), std::to_string(s_nCounter++),
-                                       std::to_string(s_rng() % 1000000)}) {
+    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()),
+                                       std::to_string(s_nCounter++), std::to_string(s_rng() % 1000000)}) {
         strName.append(strPart).append(".");
     }
     return strName.append("tmp");

@@ -272,6 +272,12 @@ TEST(CliBuild, ProjectFileGivesSettingsAndRowsRelativeToItselfAndTheCommandLineO
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_FALSE(std::filesystem::exists(projectFolder / "ignored.bin"));
     EXPECT_TRUE(ReadAll(strFromProject) == ReadAll(strDirect));
+
+    // Named without a folder, from the folder it lies in.
+    const std::string strFromBareName = files.Path("bare name.bin");
+    const CliRun bare = RunCli({"build", "--project", "项目.json", "-p", "r260", "-o", strFromBareName}, projectFolder);
+    ASSERT_EQ(bare.nExitCode, 0) << bare.strErr;
+    EXPECT_TRUE(ReadAll(strFromBareName) == ReadAll(strDirect));
 }
 
 TEST(CliBuild, WarningLetsTheBuildGoOnAndTheMapMarksTheOverlap)

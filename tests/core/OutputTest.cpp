@@ -16,6 +16,7 @@
 #include "core/Crc.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
+#include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
