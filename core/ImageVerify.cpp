@@ -256,9 +256,9 @@ public:
     }
 
     // R200: the header at 0 records the image length. Row 1 normally covers it; the header is
-    // taken as in view only when its own file table agrees with it (the last row it lists ends
-    // where it says the image ends), as the build lays it.
-    void InspectImageLength()
+    // taken as in view only when no record lies over it and its own file table agrees with it
+    // (the last row it lists ends where it says the image ends), as the build lays it.
+    void InspectImageLength(const std::vector<RecordPlace>& places)
     {
         const std::optional<Bytes> fixed = ReadRecord(0, kImageHeaderFixedBytes);
         if (!fixed || WordIn(*fixed, offsetof(ImageHeader, dwMagic)) != kUpdfMagic) {
@@ -270,7 +270,10 @@ public:
         }
         const std::uint32_t nLength = kImageHeaderFixedBytes + nRows * sizeof(FileEntry);
         const std::optional<Bytes> header = ReadRecord(0, nLength);
-        if (!header) {
+        // A platform record laid over the header leaves no header to believe.
+        const bool bCovered = std::any_of(places.begin(), places.end(),
+                                          [&](const RecordPlace& place) { return place.nOffset < nLength; });
+        if (!header || bCovered) {
             return;
         }
         const std::size_t nLastEntry = nLength - sizeof(FileEntry);
@@ -375,7 +378,7 @@ InspectResult InspectImage(const IByteSource& source, const InspectSettings& set
         break;
     }
     if (settings.platform == ChipPlatform::R200) {
-        inspector.InspectImageLength();
+        inspector.InspectImageLength(places);
     }
     if (pPlatformRecord && places.size() == 2) {
         inspector.InspectPair(*pPlatformRecord, places[0].nOffset, places[1].nOffset);

@@ -48,8 +48,16 @@ void OnInterrupt(int nSignal)
         }
     }
     errno = nSavedErrno;
-    // The handler was reset on entry and the signal is not held back: this ends the process with
-    // the status the signal gives by default.
+    // Back to the default and no longer held back, the signal ends the process with the status it
+    // gives by default, however the handler was installed.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(nSignal, &byDefault, nullptr);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, nSignal);
+    ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
     ::raise(nSignal);
 }
 

@@ -230,6 +230,10 @@ void CheckImage(const CHeadlessWindow& wnd, const MergeState& st, const Bytes& i
 
     fuzz::BuiltLayout layout;
     layout.settings = {platform, mode, st.m_nSysInfoAddr, st.m_nSysInfoGap};
+    const std::uint64_t nHeaderBytes = kImageHeaderFixedBytes + std::uint64_t{st.m_hdr.nFileCount} * sizeof(FileEntry);
+    for (int i = 0; i <= nLast; ++i) {
+        layout.bHeaderCovered = layout.bHeaderCovered || (st.Entry(i).dwSize != 0 && st.Entry(i).dwOffset < nHeaderBytes);
+    }
     if (platform == ChipPlatform::R260 && st.m_bFastboot == 1) {
         layout.bBurnImage = true;
         const std::optional<std::uint64_t> nCopy = BurnImageCopyPos(ReadAll(st.m_strPath[0]));

@@ -84,6 +84,9 @@ std::vector<std::string> UnexplainedFailures(const InspectResult& result, const 
         if (bBurnImageExplained && IsAbout(check, texts::kInspectBurnImageHeader)) {
             continue;
         }
+        if (layout.bHeaderCovered && check.strSubject == texts::kInspectImageHeader) {
+            continue;
+        }
         failures.push_back(check.strSubject + ": " + check.strName + ": " + check.strDetail);
     }
     return failures;

@@ -109,6 +109,7 @@ void CheckBuiltImage(const InspectSettings& settings, std::span<const std::uint8
     CheckResultShape(result, image.size());
     fuzz::BuiltLayout layout;
     layout.settings = settings;
+    layout.bHeaderCovered = !row1.empty();
     const std::vector<std::string> failures = fuzz::UnexplainedFailures(result, layout);
     for (const std::string& strFailure : failures) {
         std::fprintf(stderr, "inspect: %s\n", strFailure.c_str());

@@ -59,6 +59,7 @@ TEST(ImageInspect, R200HeaderInViewChecksTheFileLength)
         std::uint32_t dwMagic;
         std::uint32_t dwLastSize;  // of row 2, which starts at 0x200
         std::optional<std::string> expectedDetail;  // nothing: no length check
+        std::uint32_t nSysInfoAddr = 0;
     };
     const Case kCases[] = {
         {"whole image", 0, kUpdfMagic, kImageLength - 0x200, ""},
@@ -68,13 +69,14 @@ TEST(ImageInspect, R200HeaderInViewChecksTheFileLength)
         {"grown by one byte", 1, kUpdfMagic, kImageLength - 0x200, "the file has 0x3e059 bytes, the header records 0x3e058"},
         {"row 1's bytes, not a header", -1, 0x12345678, kImageLength - 0x200, std::nullopt},
         {"table disagrees with the length", -1, kUpdfMagic, 0x100, std::nullopt},
+        {"a SYSINFO record over the header", -1, kUpdfMagic, kImageLength - 0x200, std::nullopt, 0x8},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszName);
         std::vector<std::uint8_t> image(static_cast<std::size_t>(kImageLength + c.nLengthChange), 0xFF);
         const std::uint32_t adwHeader[] = {c.dwMagic, 2, kImageLength, 0, 0, 0, 0x11, 0, 0x200, 0x22, 0x200, c.dwLastSize};
         std::memcpy(image.data(), adwHeader, sizeof adwHeader);
-        const InspectResult result = InspectImage(CMemoryByteSource(image), {ChipPlatform::R200, PackMode::Normal, 0, 0});
+        const InspectResult result = InspectImage(CMemoryByteSource(image), {ChipPlatform::R200, PackMode::Normal, c.nSysInfoAddr, 0});
         const auto it = std::find_if(result.checks.begin(), result.checks.end(),
                                      [](const InspectCheck& check) { return check.strName == texts::kInspectCheckLength; });
         if (!c.expectedDetail) {

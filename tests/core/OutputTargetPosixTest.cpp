@@ -310,9 +310,10 @@ TEST(OutputTargetTest, AnInterruptionRemovesTheTemporaryFileAndEndsAsTheSignalDo
             // Whatever the test runner ignores (a hang-up under nohup), the child takes these
             // signals as a program started from a terminal does.
             for (const int n : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-                const auto previous = std::signal(n, SIG_DFL);
-                if (previous != SIG_IGN) {
-                    std::signal(n, previous);
+                struct sigaction current {};
+                ::sigaction(n, nullptr, &current);
+                if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) {
+                    std::signal(n, SIG_DFL);
                 }
             }
             CReplacingOutputFile out;
