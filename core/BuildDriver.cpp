@@ -30,7 +30,7 @@ bool IsOffsetTooSmallWarning(const std::string& strText)
            IsLowerHexDigits(strTextView.substr(strPrefix.size(), strTextView.size() - strPrefix.size() - strSuffix.size()));
 }
 
-BuildReport CBuildDriver::Run(const BuildChoices& choices)
+BuildReport CBuildDriver::Run(const BuildChoices& choices, ReplayEnd end)
 {
     BuildReport report;
     m_nSeenMessages = m_wnd.Messages().size();
@@ -82,6 +82,10 @@ BuildReport CBuildDriver::Run(const BuildChoices& choices)
         }
     }
 
+    if (end == ReplayEnd::BeforeOutput) {
+        report.outcome = BuildOutcome::Ready;
+        return report;
+    }
     m_wnd.QueueFileDialogAnswer(choices.strOutput);
     Step(BuildStep::Output, 0, m_wnd.Click(IDC_BTN_OUTPUT), report);
     return report;
