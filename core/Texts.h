@@ -72,6 +72,12 @@ inline constexpr char kFmtOutputCreateFailed[] = "输出文件 %s 无法创建!\
 inline constexpr char kFmtOutputWriteFailed[] = "输出文件 %s 写入失败, 请检查磁盘空间!\n";
 inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文件!";
 
+// The layout map below the dialog and its status line.
+inline constexpr char kMapChecksum[] = "校验和";
+inline constexpr char kMapRowListSeparator[] = "、";
+inline constexpr char kFmtMapOverlap[] = "文件%d与文件%s的数据重叠, 请检查偏移地址!";
+inline constexpr char kFmtMapBelowMinimum[] = "文件%d偏移地址0x%x过小, 理论最小偏移值0x%x";
+
 // Image inspection: record names, check names and what a failed check found.
 inline constexpr char kInspectSysInfoRecord[] = "SYSINFO record";
 inline constexpr char kInspectLoaderHeader[] = "loader header";
