@@ -23,6 +23,8 @@ struct BuildChoices {
     std::optional<std::string> fastboot;
     std::map<int, std::uint32_t> offsets;  // by row number, 1 to 8
     std::string strOutput;
+
+    bool operator==(const BuildChoices&) const = default;
 };
 
 // The row the fastboot file takes.
