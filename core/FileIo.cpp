@@ -1,68 +1,26 @@
 #include "core/FileIo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
-#include <utility>
 
 namespace corva {
 
-CInputFile::CInputFile(CInputFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-CInputFile& CInputFile::operator=(CInputFile&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-CInputFile::~CInputFile()
-{
-    Close();
-}
-
 bool CInputFile::Open(const std::string& strPath)
 {
-    Close();
-    // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come; it is
-    // refused below like any file that is not a regular one. For a regular file the flag does
-    // nothing, and it is cleared anyway.
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    return true;
+    m_file = platform::OpenRegularFileForReading(PathFromUtf8(strPath));
+    return m_file.IsOpen();
 }
 
 std::uint64_t CInputFile::GetLength() const
 {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(st.st_size);
+    return platform::FileLength(m_file).value_or(0);
 }
 
 std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const
 {
     std::size_t nDone = 0;
     auto* pBytes = static_cast<unsigned char*>(pBuffer);
-    while (m_fd >= 0 && nDone < nCount) {
-        const ssize_t n = ::pread(m_fd, pBytes + nDone, nCount - nDone, static_cast<off_t>(nPos + nDone));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+    while (m_file.IsOpen() && nDone < nCount) {
+        const std::ptrdiff_t n = platform::ReadAt(m_file, nPos + nDone, pBytes + nDone, nCount - nDone);
         if (n <= 0) {
             break;
         }
@@ -73,10 +31,7 @@ std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nC
 
 void CInputFile::Close()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_file.Close();
 }
 
 void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord)

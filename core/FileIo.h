@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/PlatformFile.h"
+
 namespace corva {
 
 // A regular file opened for reading by its UTF-8 path. Reads report how many bytes they got, so
@@ -14,20 +16,19 @@ public:
     CInputFile() = default;
     CInputFile(const CInputFile&) = delete;
     CInputFile& operator=(const CInputFile&) = delete;
-    CInputFile(CInputFile&& other) noexcept;
-    CInputFile& operator=(CInputFile&& other) noexcept;
-    ~CInputFile();
+    CInputFile(CInputFile&& other) noexcept = default;
+    CInputFile& operator=(CInputFile&& other) noexcept = default;
 
     // False when the path names no regular file or it cannot be opened.
     bool Open(const std::string& strPath);
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     std::uint64_t GetLength() const;
     // Reads up to nCount bytes at nPos; fewer at the end of the file or on an error.
     std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const;
     void Close();
 
 private:
-    int m_fd = -1;
+    platform::CFileHandle m_file;
 };
 
 // Reads up to four bytes at nPos into the low-order bytes of dwWord, as a little-endian word;

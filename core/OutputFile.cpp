@@ -1,15 +1,11 @@
 #include "core/OutputFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 
 #include "core/FileIo.h"
+#include "core/PlatformFile.h"
 
 namespace corva {
 
@@ -41,20 +37,11 @@ std::string TempNameFor(const std::filesystem::path& target)
     static std::atomic<unsigned> s_nCounter{0};
     static std::mt19937 s_rng{std::random_device{}()};
     std::string strName = ".";
-    for (const std::string& strPart : {TempStem(target), std::to_string(::getpid()), std::to_string(s_nCounter++),
+    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()), std::to_string(s_nCounter++),
                                        std::to_string(s_rng() % 1000000)}) {
         strName.append(strPart).append(".");
     }
     return strName.append("tmp");
-}
-
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -73,20 +60,22 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
     if (target.filename().empty() || std::filesystem::is_directory(target, ec)) {
         return false;
     }
+    if (!m_folder.Open(target.parent_path())) {
+        return false;
+    }
     constexpr int kAttempts = 16;
     for (int n = 0; n < kAttempts; ++n) {
-        const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TempNameFor(target));
-        // Mode 0666 lets the umask decide, as for any newly created file.
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            m_fd = fd;
+        const std::filesystem::path tempName = PathFromUtf8(TempNameFor(target));
+        switch (platform::CreateNewFile(m_folder, tempName, m_file)) {
+        case platform::ECreateResult::kCreated:
             m_nWritten = 0;
             m_nWriteBackFrom = 0;
-            m_strTarget = strTarget;
-            m_strTemp = temp.string();
+            m_targetName = target.filename();
+            m_tempName = tempName;
             return true;
-        }
-        if (errno != EEXIST) {
+        case platform::ECreateResult::kExists:
+            continue;
+        case platform::ECreateResult::kFailed:
             return false;
         }
     }
@@ -96,62 +85,53 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
 bool CReplacingOutputFile::Write(const void* pData, std::size_t nCount)
 {
     const auto* pBytes = static_cast<const unsigned char*>(pData);
-    while (m_fd >= 0 && nCount > 0) {
-        const ssize_t n = ::write(m_fd, pBytes, nCount);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
+    while (m_file.IsOpen() && nCount > 0) {
+        const std::ptrdiff_t n = platform::Write(m_file, pBytes, nCount);
+        if (n < 0) {
             return false;
         }
         pBytes += n;
         nCount -= static_cast<std::size_t>(n);
-        m_nWritten += static_cast<unsigned long long>(n);
+        m_nWritten += static_cast<std::uint64_t>(n);
     }
     StartWriteBack();
-    return m_fd >= 0;
+    return m_file.IsOpen();
 }
 
 // The flush before the rename would otherwise wait for the whole image at the end: handing each
 // finished stretch to the disk while the next one is composed lets the two overlap.
 void CReplacingOutputFile::StartWriteBack()
 {
-#ifdef __linux__
-    constexpr unsigned long long kStretch = 8ULL << 20;
-    if (m_fd >= 0 && m_nWritten - m_nWriteBackFrom >= kStretch) {
-        ::sync_file_range(m_fd, static_cast<off_t>(m_nWriteBackFrom), static_cast<off_t>(m_nWritten - m_nWriteBackFrom),
-                          SYNC_FILE_RANGE_WRITE);
+    constexpr std::uint64_t kStretch = 8ULL << 20;
+    if (m_file.IsOpen() && m_nWritten - m_nWriteBackFrom >= kStretch) {
+        platform::StartWriteBack(m_file, m_nWriteBackFrom, m_nWritten - m_nWriteBackFrom);
         m_nWriteBackFrom = m_nWritten;
     }
-#endif
 }
 
 bool CReplacingOutputFile::Commit()
 {
-    if (m_fd < 0) {
+    if (!m_file.IsOpen()) {
         return false;
     }
-    const bool bFlushed = ::fsync(m_fd) == 0;
-    const bool bClosed = ::close(m_fd) == 0;
-    m_fd = -1;
-    if (!bFlushed || !bClosed || std::rename(m_strTemp.c_str(), PathFromUtf8(m_strTarget).c_str()) != 0) {
+    // Closed before the move, since Windows moves no file that is still open.
+    const bool bFlushed = platform::FlushFile(m_file);
+    const bool bClosed = m_file.Close();
+    if (!bFlushed || !bClosed || !platform::ReplaceFile(m_folder, m_tempName, m_targetName)) {
         Discard();
         return false;
     }
-    m_strTemp.clear();
-    SyncFolder(PathFromUtf8(m_strTarget).parent_path());
+    m_tempName.clear();
+    platform::FlushFolder(m_folder);
     return true;
 }
 
 void CReplacingOutputFile::Discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_strTemp.empty()) {
-        ::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
+    m_file.Close();
+    if (!m_tempName.empty()) {
+        platform::RemoveFile(m_folder, m_tempName);
+        m_tempName.clear();
     }
 }
 

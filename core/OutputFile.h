@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+
+#include "core/PlatformFile.h"
 
 namespace corva {
 
@@ -27,11 +31,13 @@ public:
 private:
     void StartWriteBack();
 
-    int m_fd = -1;
-    unsigned long long m_nWritten = 0;
-    unsigned long long m_nWriteBackFrom = 0;
-    std::string m_strTarget;
-    std::string m_strTemp;
+    platform::CFolder m_folder;
+    platform::CFileHandle m_file;
+    std::uint64_t m_nWritten = 0;
+    std::uint64_t m_nWriteBackFrom = 0;
+    // Names within m_folder; the temporary one is empty once nothing is left to remove.
+    std::filesystem::path m_targetName;
+    std::filesystem::path m_tempName;
 };
 
 }  // namespace corva

@@ -360,7 +360,7 @@ TEST(BuildFileFaultTest, WriteStoppedPartWayKeepsTheEarlierImage)
         const bool bR260 = c.role == Role::Fastboot;
         const std::int64_t nFileLength = w.h.St().RowEnd(1) + (bR260 ? 4 : 0);
         {
-            const CFileSizeLimit limit(static_cast<rlim_t>(std::max<std::int64_t>(0, nFileLength + c.nLimitFromEnd)));
+            const CFileSizeLimit limit(static_cast<std::uint64_t>(std::max<std::int64_t>(0, nFileLength + c.nLimitFromEnd)));
             w.Build();
         }
         if (c.nLimitFromEnd >= 0) {

@@ -1,14 +1,14 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 
-#include <unistd.h>
+#include "core/FileIo.h"
+#include "core/PlatformFile.h"
 
 namespace corva::test {
 
@@ -16,7 +16,7 @@ CTempDir::CTempDir()
 {
     static std::atomic<int> s_nCounter{0};
     m_path = std::filesystem::temp_directory_path() /
-             ("corva-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_nCounter++));
+             ("corva-test-" + std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(s_nCounter++));
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
 }
@@ -79,19 +79,14 @@ void PutWord(std::vector<std::uint8_t>& bytes, std::size_t nPos, std::uint32_t d
     std::memcpy(bytes.data() + nPos, &dwWord, 4);
 }
 
-CFileSizeLimit::CFileSizeLimit(rlim_t nBytes)
+CFileSizeLimit::CFileSizeLimit(std::uint64_t nBytes)
 {
-    ::getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_saved;
-    limit.rlim_cur = nBytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    platform::LimitFileSize(nBytes);
 }
 
 CFileSizeLimit::~CFileSizeLimit()
 {
-    ::setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_oldHandler);
+    platform::LimitFileSize(std::nullopt);
 }
 
 CDialogHarness::CDialogHarness()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -36,17 +34,13 @@ std::vector<std::uint8_t> ReadAll(const std::string& strPath);
 std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t nPos);
 void PutWord(std::vector<std::uint8_t>& bytes, std::size_t nPos, std::uint32_t dwWord);
 
-// While it lives, writes past nBytes of a file fail as on a full disk (EFBIG instead of SIGXFSZ).
+// While it lives, writes past nBytes of a file fail as on a full disk.
 class CFileSizeLimit {
 public:
-    explicit CFileSizeLimit(rlim_t nBytes);
+    explicit CFileSizeLimit(std::uint64_t nBytes);
     ~CFileSizeLimit();
     CFileSizeLimit(const CFileSizeLimit&) = delete;
     CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 // The logic in its headless window, initialised as the dialog opens.

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+// The one layer that touches files through the operating system. Each operating system has its own
+// implementation file, chosen by the build; nothing above this header knows which one runs.
+namespace corva::platform {
+
+// A file or folder held open by the operating system (a descriptor, or a Windows HANDLE), closed
+// with the object.
+class CFileHandle {
+public:
+    CFileHandle() = default;
+    explicit CFileHandle(std::intptr_t nNative) : m_nNative(nNative) {}
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    CFileHandle(CFileHandle&& other) noexcept;
+    CFileHandle& operator=(CFileHandle&& other) noexcept;
+    ~CFileHandle();
+
+    bool IsOpen() const { return m_nNative != kNone; }
+    std::intptr_t Native() const { return m_nNative; }
+    // False when the system reports a failure while closing (a write it could not complete).
+    bool Close();
+
+    // Neither a valid descriptor nor a valid HANDLE.
+    static constexpr std::intptr_t kNone = -1;
+
+private:
+    std::intptr_t m_nNative = kNone;
+};
+
+// The folder an output is written in, held open so that the temporary file is made, moved and
+// removed there, whatever happens to the folder's name meanwhile.
+class CFolder {
+public:
+    // An empty path is the current folder.
+    bool Open(const std::filesystem::path& folder);
+    bool IsOpen() const { return m_handle.IsOpen(); }
+    const std::filesystem::path& Path() const { return m_path; }
+    const CFileHandle& Handle() const { return m_handle; }
+
+private:
+    std::filesystem::path m_path;
+    CFileHandle m_handle;
+};
+
+// Which file an open handle is, whatever name it was opened by: two handles of one file have equal
+// identities (device and inode, or volume serial number and file index).
+struct SFileIdentity {
+    std::uint64_t nVolume = 0;
+    std::uint64_t nFile = 0;
+    friend bool operator==(const SFileIdentity&, const SFileIdentity&) = default;
+};
+
+// Opens a regular file for reading; an empty handle when the path names anything else (a folder,
+// a pipe, a device) or cannot be opened. Never waits for a pipe's writer.
+CFileHandle OpenRegularFileForReading(const std::filesystem::path& path);
+std::optional<std::uint64_t> FileLength(const CFileHandle& file);
+std::optional<SFileIdentity> FileIdentity(const CFileHandle& file);
+// One read of up to nCount bytes at nPos: the number of bytes read, 0 at the end, -1 on a failure.
+std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer, std::size_t nCount);
+
+enum class ECreateResult { kCreated, kExists, kFailed };
+// Creates a new file of the given name in the folder, for writing; never opens one that exists.
+ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file);
+// One write at the file's end: the number of bytes written (at least one), or -1 on a failure.
+std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount);
+// Asks the system to start writing a finished stretch to the disk, without waiting for it.
+void StartWriteBack(const CFileHandle& file, std::uint64_t nFrom, std::uint64_t nCount);
+// Waits until the file's bytes are on the disk.
+bool FlushFile(const CFileHandle& file);
+// Moves the file named source over the one named target, both in the folder, in one step: the
+// target is either the old file or the new one, never missing.
+bool ReplaceFile(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target);
+bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
+// Makes a rename in the folder last across a power cut, where the system needs telling.
+void FlushFolder(const CFolder& folder);
+
+unsigned long CurrentProcessId();
+
+// For tests: while set, a write that would take any file past nBytes fails as on a full disk.
+// std::nullopt lifts the limit.
+void LimitFileSize(std::optional<std::uint64_t> nBytes);
+
+}  // namespace corva::platform

@@ -1,0 +1,166 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "core/PlatformFile.h"
+
+namespace corva::platform {
+
+namespace {
+
+int Fd(const CFileHandle& handle)
+{
+    return static_cast<int>(handle.Native());
+}
+
+int FolderFd(const CFolder& folder)
+{
+    return Fd(folder.Handle());
+}
+
+}  // namespace
+
+bool CFileHandle::Close()
+{
+    if (m_nNative == kNone) {
+        return true;
+    }
+    const bool bClosed = ::close(static_cast<int>(m_nNative)) == 0;
+    m_nNative = kNone;
+    return bClosed;
+}
+
+bool CFolder::Open(const std::filesystem::path& folder)
+{
+    m_path = folder;
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_handle = CFileHandle(fd);
+    return fd >= 0;
+}
+
+CFileHandle OpenRegularFileForReading(const std::filesystem::path& path)
+{
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come; it is
+    // refused below like any file that is not a regular one. For a regular file the flag does
+    // nothing, and it is cleared anyway.
+    CFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!file.IsOpen() || ::fstat(Fd(file), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(Fd(file), F_SETFL, O_RDONLY) != 0) {
+        return {};
+    }
+    return file;
+}
+
+std::optional<std::uint64_t> FileLength(const CFileHandle& file)
+{
+    struct stat st {};
+    if (!file.IsOpen() || ::fstat(Fd(file), &st) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<SFileIdentity> FileIdentity(const CFileHandle& file)
+{
+    struct stat st {};
+    if (!file.IsOpen() || ::fstat(Fd(file), &st) != 0) {
+        return std::nullopt;
+    }
+    return SFileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer, std::size_t nCount)
+{
+    for (;;) {
+        const ssize_t n = ::pread(Fd(file), pBuffer, nCount, static_cast<off_t>(nPos));
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file)
+{
+    // Mode 0666 lets the umask decide, as for any newly created file.
+    file = CFileHandle(::openat(FolderFd(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.IsOpen()) {
+        return ECreateResult::kCreated;
+    }
+    return errno == EEXIST ? ECreateResult::kExists : ECreateResult::kFailed;
+}
+
+std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
+{
+    for (;;) {
+        const ssize_t n = ::write(Fd(file), pData, nCount);
+        if (n > 0) {
+            return n;
+        }
+        if (n == 0 || errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+void StartWriteBack([[maybe_unused]] const CFileHandle& file, [[maybe_unused]] std::uint64_t nFrom,
+                    [[maybe_unused]] std::uint64_t nCount)
+{
+#ifdef __linux__
+    ::sync_file_range(Fd(file), static_cast<off_t>(nFrom), static_cast<off_t>(nCount), SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+bool FlushFile(const CFileHandle& file)
+{
+    return ::fsync(Fd(file)) == 0;
+}
+
+bool ReplaceFile(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    return ::renameat(FolderFd(folder), source.c_str(), FolderFd(folder), target.c_str()) == 0;
+}
+
+bool RemoveFile(const CFolder& folder, const std::filesystem::path& name)
+{
+    return ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0;
+}
+
+void FlushFolder(const CFolder& folder)
+{
+    ::fsync(FolderFd(folder));
+}
+
+unsigned long CurrentProcessId()
+{
+    return static_cast<unsigned long>(::getpid());
+}
+
+// The system's own file-size limit, so that the write fails inside the kernel as on a full disk;
+// the signal it would send is ignored meanwhile, leaving EFBIG.
+void LimitFileSize(std::optional<std::uint64_t> nBytes)
+{
+    static std::optional<rlimit> s_saved;
+    static void (*s_oldHandler)(int) = nullptr;
+    if (nBytes) {
+        if (!s_saved) {
+            rlimit saved{};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            s_saved = saved;
+            s_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        }
+        rlimit limit = *s_saved;
+        limit.rlim_cur = static_cast<rlim_t>(*nBytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    } else if (s_saved) {
+        ::setrlimit(RLIMIT_FSIZE, &*s_saved);
+        std::signal(SIGXFSZ, s_oldHandler);
+        s_saved.reset();
+    }
+}
+
+}  // namespace corva::platform
