@@ -74,6 +74,7 @@ public:
     // Answers for the next file dialogs, in order: a path, or nothing for Cancel. A dialog
     // that finds no answer left is cancelled.
     void QueueFileDialogAnswer(std::optional<std::string> strPath) override;
+    void ClearFileDialogAnswers() override { m_fileAnswers.clear(); }
     const std::vector<FileDialogRequest>& FileDialogRequests() const { return m_fileRequests; }
 
     const std::vector<std::string>& Messages() const override { return m_messages; }

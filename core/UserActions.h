@@ -23,6 +23,7 @@ public:
 
     // The answer the next file dialog gets, in place of the user's choice.
     virtual void QueueFileDialogAnswer(std::optional<std::string> strPath) = 0;
+    virtual void ClearFileDialogAnswers() = 0;
     virtual int GetCurSel(int nId) const = 0;
     // Every message box shown so far, in order.
     virtual const std::vector<std::string>& Messages() const = 0;
