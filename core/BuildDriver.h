@@ -80,6 +80,12 @@ private:
     std::size_t m_nSeenMessages = 0;
 };
 
+// The control a step acts on: where the window shows that a replay stopped.
+int StepControlId(BuildStep step, int nRow);
+
+// The step as the window names it to the user, with its row where it has one.
+std::string ReplayStepText(BuildStep step, int nRow);
+
 // Whether a message box text is the warning of an offset commit below the row's minimum, which
 // lets the commit go on.
 bool IsOffsetTooSmallWarning(const std::string& strText);

@@ -1,0 +1,204 @@
+#include "ui/LayoutMapStrip.h"
+
+#include <algorithm>
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "core/NumberText.h"
+#include "core/Texts.h"
+
+namespace corva {
+
+namespace {
+
+constexpr int kMargin = 6;
+constexpr int kScaleHeight = 16;
+constexpr int kMinBlockWidth = 3;
+constexpr int kRecordHeight = 8;
+constexpr int kScaleTicks = 4;
+constexpr int kStripHeight = 64;
+
+const QColor kRowColor(0x4A, 0x7E, 0xBB);
+const QColor kOverlapColor(0xD0, 0x21, 0x21);
+const QColor kFillColor(0xE4, 0xE4, 0xE4);
+const QColor kRecordColor(0xE0, 0x9A, 0x1E);
+const QColor kChecksumColor(0x7B, 0x4F, 0xA8);
+
+QString TipText(const MapBlock& block)
+{
+    const auto nStart = static_cast<unsigned long long>(block.nStart);
+    const auto nEnd = static_cast<unsigned long long>(block.nEnd);
+    const auto nSize = static_cast<unsigned long long>(block.nEnd - block.nStart);
+    switch (block.kind) {
+    case MapBlockKind::Row:
+        return QString::fromStdString(FormatText(texts::kFmtMapRowTip, block.nRow, block.strName.c_str(), nStart, nEnd, nSize));
+    case MapBlockKind::Fill:
+        return QString::fromStdString(FormatText(texts::kFmtMapRecordTip, texts::kMapFill, nStart, nEnd, nSize));
+    case MapBlockKind::Record:
+    case MapBlockKind::Checksum:
+        break;
+    }
+    return QString::fromStdString(FormatText(texts::kFmtMapRecordTip, block.strName.c_str(), nStart, nEnd, nSize));
+}
+
+int DrawOrder(MapBlockKind kind)
+{
+    switch (kind) {
+    case MapBlockKind::Fill:
+        return 0;
+    case MapBlockKind::Row:
+        return 1;
+    case MapBlockKind::Record:
+    case MapBlockKind::Checksum:
+        break;
+    }
+    return 2;
+}
+
+}  // namespace
+
+CLayoutMapStrip::CLayoutMapStrip(QWidget* pParent) : QWidget(pParent)
+{
+    setMinimumHeight(kStripHeight);
+    setMaximumHeight(kStripHeight);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QColor CLayoutMapStrip::RowColor(bool bOverlap)
+{
+    return bOverlap ? kOverlapColor : kRowColor;
+}
+
+void CLayoutMapStrip::SetView(LayoutMapView view)
+{
+    m_view = std::move(view);
+    m_nSpan = m_view.nImageLength;
+    for (const MapBlock& block : m_view.blocks) {
+        m_nSpan = std::max(m_nSpan, block.nEnd);
+    }
+    update();
+}
+
+QRect CLayoutMapStrip::Band() const
+{
+    return QRect(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin - kScaleHeight);
+}
+
+int CLayoutMapStrip::XOf(std::uint64_t nAddress) const
+{
+    const QRect band = Band();
+    if (m_nSpan == 0) {
+        return band.left();
+    }
+    // In floating point: a 4 GiB span times a width in pixels overflows no 64-bit product, but
+    // keeps the arithmetic plain.
+    return band.left() + static_cast<int>(static_cast<double>(nAddress) / static_cast<double>(m_nSpan) * band.width());
+}
+
+QRect CLayoutMapStrip::BlockRect(std::size_t i) const
+{
+    const MapBlock& block = m_view.blocks.at(i);
+    const QRect band = Band();
+    const int nLeft = XOf(block.nStart);
+    const int nWidth = std::max(kMinBlockWidth, XOf(block.nEnd) - nLeft);
+    const bool bRecord = block.kind == MapBlockKind::Record || block.kind == MapBlockKind::Checksum;
+    return bRecord ? QRect(nLeft, band.top(), nWidth, kRecordHeight) : QRect(nLeft, band.top(), nWidth, band.height());
+}
+
+const MapBlock* CLayoutMapStrip::BlockAt(const QPoint& point) const
+{
+    const MapBlock* pFound = nullptr;
+    for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
+        const MapBlock& block = m_view.blocks[i];
+        if (BlockRect(i).contains(point) && (!pFound || DrawOrder(block.kind) > DrawOrder(pFound->kind))) {
+            pFound = &block;
+        }
+    }
+    return pFound;
+}
+
+void CLayoutMapStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect band = Band();
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(band.adjusted(0, 0, -1, -1));
+    if (m_view.blocks.empty()) {
+        return;
+    }
+    for (int nLayer = 0; nLayer <= 2; ++nLayer) {
+        for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
+            const MapBlock& block = m_view.blocks[i];
+            if (DrawOrder(block.kind) != nLayer) {
+                continue;
+            }
+            const QRect blockRect = BlockRect(i);
+            switch (block.kind) {
+            case MapBlockKind::Fill:
+                painter.fillRect(blockRect, kFillColor);
+                break;
+            case MapBlockKind::Row:
+                painter.fillRect(blockRect, RowColor(block.bOverlap));
+                painter.setPen(Qt::white);
+                painter.drawRect(blockRect.adjusted(0, 0, -1, -1));
+                if (blockRect.width() > fontMetrics().horizontalAdvance(QStringLiteral("8")) + 2) {
+                    painter.drawText(blockRect, Qt::AlignCenter, QString::number(block.nRow));
+                }
+                break;
+            case MapBlockKind::Record:
+                painter.fillRect(blockRect, kRecordColor);
+                break;
+            case MapBlockKind::Checksum:
+                painter.fillRect(blockRect, kChecksumColor);
+                break;
+            }
+        }
+    }
+
+    // The scale: addresses at the ends and in between.
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int nScaleTop = band.bottom() + 2;
+    for (int k = 0; k <= kScaleTicks; ++k) {
+        const std::uint64_t nAddress = m_nSpan / kScaleTicks * static_cast<std::uint64_t>(k);
+        const int x = k == kScaleTicks ? band.right() : XOf(nAddress);
+        painter.drawLine(x, nScaleTop, x, nScaleTop + 3);
+        const QString strLabel =
+            QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(k == kScaleTicks ? m_nSpan : nAddress)));
+        const int nLabelWidth = fontMetrics().horizontalAdvance(strLabel);
+        const int nLeft = std::clamp(x - nLabelWidth / 2, band.left(), band.right() - nLabelWidth);
+        painter.drawText(QRect(nLeft, nScaleTop + 3, nLabelWidth, kScaleHeight - 3), Qt::AlignLeft | Qt::AlignTop, strLabel);
+    }
+}
+
+bool CLayoutMapStrip::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ToolTip) {
+        auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        if (const MapBlock* pBlock = BlockAt(pHelp->pos())) {
+            QToolTip::showText(pHelp->globalPos(), TipText(*pBlock), this);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(pEvent);
+}
+
+void CLayoutMapStrip::mousePressEvent(QMouseEvent* pEvent)
+{
+    // A click on a row, also under a record, goes to the row.
+    for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
+        const MapBlock& block = m_view.blocks[i];
+        if (block.kind == MapBlockKind::Row && BlockRect(i).contains(pEvent->position().toPoint())) {
+            emit rowClicked(block.nRow);
+            return;
+        }
+    }
+    QWidget::mousePressEvent(pEvent);
+}
+
+}  // namespace corva
