@@ -17,6 +17,7 @@ namespace {
 constexpr int kMargin = 6;
 constexpr int kScaleHeight = 16;
 constexpr int kMinBlockWidth = 3;
+constexpr int kOutlineMinWidth = 8;
 constexpr int kRecordHeight = 8;
 constexpr int kScaleTicks = 4;
 constexpr int kStripHeight = 64;
@@ -75,9 +76,13 @@ QColor CLayoutMapStrip::RowColor(bool bOverlap)
 void CLayoutMapStrip::SetView(LayoutMapView view)
 {
     m_view = std::move(view);
+    // The scale spans the image and its checksum; a record placed beyond it (a layout the build
+    // refuses) is drawn at the right end, so that it cannot squeeze the rows out of sight.
     m_nSpan = m_view.nImageLength;
     for (const MapBlock& block : m_view.blocks) {
-        m_nSpan = std::max(m_nSpan, block.nEnd);
+        if (block.kind != MapBlockKind::Record) {
+            m_nSpan = std::max(m_nSpan, block.nEnd);
+        }
     }
     update();
 }
@@ -102,8 +107,8 @@ QRect CLayoutMapStrip::BlockRect(std::size_t i) const
 {
     const MapBlock& block = m_view.blocks.at(i);
     const QRect band = Band();
-    const int nLeft = XOf(block.nStart);
-    const int nWidth = std::max(kMinBlockWidth, XOf(block.nEnd) - nLeft);
+    const int nLeft = std::min(XOf(block.nStart), band.right() + 1 - kMinBlockWidth);
+    const int nWidth = std::max(kMinBlockWidth, std::min(XOf(block.nEnd), band.right() + 1) - nLeft);
     const bool bRecord = block.kind == MapBlockKind::Record || block.kind == MapBlockKind::Checksum;
     return bRecord ? QRect(nLeft, band.top(), nWidth, kRecordHeight) : QRect(nLeft, band.top(), nWidth, band.height());
 }
@@ -144,7 +149,10 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
             case MapBlockKind::Row:
                 painter.fillRect(blockRect, RowColor(block.bOverlap));
                 painter.setPen(Qt::white);
-                painter.drawRect(blockRect.adjusted(0, 0, -1, -1));
+                // A thin block would be all outline; neighbours stay apart by their colours.
+                if (blockRect.width() > kOutlineMinWidth) {
+                    painter.drawRect(blockRect.adjusted(0, 0, -1, -1));
+                }
                 if (blockRect.width() > fontMetrics().horizontalAdvance(QStringLiteral("8")) + 2) {
                     painter.drawText(blockRect, Qt::AlignCenter, QString::number(block.nRow));
                 }
