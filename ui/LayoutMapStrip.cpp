@@ -19,7 +19,8 @@ constexpr int kScaleHeight = 16;
 constexpr int kMinBlockWidth = 3;
 constexpr int kOutlineMinWidth = 8;
 constexpr int kRecordHeight = 8;
-constexpr int kScaleTicks = 4;
+constexpr int kScaleTicks = 4;  // at least this many steps of the scale
+constexpr int kLabelGap = 8;
 constexpr int kStripHeight = 64;
 
 const QColor kRowColor(0x4A, 0x7E, 0xBB);
@@ -167,18 +168,32 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
         }
     }
 
-    // The scale: addresses at the ends and in between.
+    // The scale: round addresses (multiples of a power of two) and the end, each label where it
+    // does not run into another.
     painter.setPen(palette().color(QPalette::WindowText));
     const int nScaleTop = band.bottom() + 2;
-    for (int k = 0; k <= kScaleTicks; ++k) {
-        const std::uint64_t nAddress = m_nSpan / kScaleTicks * static_cast<std::uint64_t>(k);
-        const int x = k == kScaleTicks ? band.right() : XOf(nAddress);
+    const auto label = [&](std::uint64_t nAddress) {
+        return QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(nAddress)));
+    };
+    const QString strEnd = label(m_nSpan);
+    const int nEndLeft = band.right() - fontMetrics().horizontalAdvance(strEnd);
+    painter.drawLine(band.right(), nScaleTop, band.right(), nScaleTop + 3);
+    painter.drawText(QRect(nEndLeft, nScaleTop + 3, band.right() - nEndLeft + 1, kScaleHeight - 3), Qt::AlignLeft | Qt::AlignTop, strEnd);
+    std::uint64_t nStep = 1;
+    while (nStep * 2 <= m_nSpan / kScaleTicks) {
+        nStep *= 2;
+    }
+    int nFreeFrom = band.left();
+    for (std::uint64_t nAddress = 0; nAddress < m_nSpan; nAddress += nStep) {
+        const int x = XOf(nAddress);
         painter.drawLine(x, nScaleTop, x, nScaleTop + 3);
-        const QString strLabel =
-            QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(k == kScaleTicks ? m_nSpan : nAddress)));
+        const QString strLabel = label(nAddress);
         const int nLabelWidth = fontMetrics().horizontalAdvance(strLabel);
-        const int nLeft = std::clamp(x - nLabelWidth / 2, band.left(), band.right() - nLabelWidth);
-        painter.drawText(QRect(nLeft, nScaleTop + 3, nLabelWidth, kScaleHeight - 3), Qt::AlignLeft | Qt::AlignTop, strLabel);
+        const int nLeft = std::max(x - nLabelWidth / 2, band.left());
+        if (nLeft >= nFreeFrom && nLeft + nLabelWidth + kLabelGap <= nEndLeft) {
+            painter.drawText(QRect(nLeft, nScaleTop + 3, nLabelWidth, kScaleHeight - 3), Qt::AlignLeft | Qt::AlignTop, strLabel);
+            nFreeFrom = nLeft + nLabelWidth + kLabelGap;
+        }
     }
 }
 

@@ -29,6 +29,12 @@ int main(int argc, char** argv)
         std::exit(1);
     });
 
+    // Qt's own buttons speak the window's language.
+    const QString strOk = QCoreApplication::translate("QPlatformTheme", "OK");
+    if (strOk != QStringLiteral("确定")) {
+        std::fprintf(stderr, "FAIL: Qt's OK button reads \"%s\"\n", qPrintable(strOk));
+        return 1;
+    }
     const bool bRunOn = app.InitInstance();
     QFile::remove(strSettings);
     if (bRunOn || strCaption != QStringLiteral("QRX417K 烧录文件合并工具 V3.9")) {
