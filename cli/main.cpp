@@ -1,8 +1,11 @@
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"
+#include "cli/Console.h"
 #include "cli/VerifyCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
@@ -11,6 +14,11 @@
 int main(int argc, char** argv)
 {
     using namespace corva::cli;
+    const std::vector<std::string> args = PrepareConsole(argc, argv);
+    std::vector<const char*> argPointers;
+    for (const std::string& strArg : args) {
+        argPointers.push_back(strArg.c_str());
+    }
     CLI::App app(corva::texts::kCliDescription, "corva-cli");
     app.require_subcommand(1);
     BuildArguments buildArgs;
@@ -19,7 +27,7 @@ int main(int argc, char** argv)
     AddInspectCommand(app, inspectArgs);
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argPointers.size()), argPointers.data());
     } catch (const CLI::ParseError& error) {
         // Help is not an error; every parse failure is a usage error with one line.
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {

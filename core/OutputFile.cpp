@@ -117,7 +117,7 @@ bool CReplacingOutputFile::Commit()
     // Closed before the move, since Windows moves no file that is still open.
     const bool bFlushed = platform::FlushFile(m_file);
     const bool bClosed = m_file.Close();
-    if (!bFlushed || !bClosed || !platform::ReplaceFile(m_folder, m_tempName, m_targetName)) {
+    if (!bFlushed || !bClosed || !platform::MoveOver(m_folder, m_tempName, m_targetName)) {
         Discard();
         return false;
     }

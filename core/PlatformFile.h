@@ -75,7 +75,7 @@ void StartWriteBack(const CFileHandle& file, std::uint64_t nFrom, std::uint64_t 
 bool FlushFile(const CFileHandle& file);
 // Moves the file named source over the one named target, both in the folder, in one step: the
 // target is either the old file or the new one, never missing.
-bool ReplaceFile(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target);
+bool MoveOver(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target);
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
 // Makes a rename in the folder last across a power cut, where the system needs telling.
 void FlushFolder(const CFolder& folder);

@@ -120,7 +120,7 @@ bool FlushFile(const CFileHandle& file)
     return ::fsync(Fd(file)) == 0;
 }
 
-bool ReplaceFile(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target)
+bool MoveOver(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target)
 {
     return ::renameat(FolderFd(folder), source.c_str(), FolderFd(folder), target.c_str()) == 0;
 }

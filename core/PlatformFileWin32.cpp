@@ -1,5 +1,3 @@
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <algorithm>
@@ -153,7 +151,7 @@ bool FlushFile(const CFileHandle& file)
     return ::FlushFileBuffers(Handle(file)) != 0;
 }
 
-bool ReplaceFile(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target)
+bool MoveOver(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target)
 {
     // Write-through: the call returns only once the move is on the disk, which makes a folder flush
     // unnecessary.

@@ -83,7 +83,7 @@ struct CCaseFiles {
     std::vector<std::string> files;
     std::optional<std::string> fastboot;
 
-    explicit CCaseFiles(const BuildCase& c) : folder(dir.Path() / "固件 files")
+    explicit CCaseFiles(const BuildCase& c) : folder(dir.Path() / PathFromUtf8("固件 files"))
     {
         std::filesystem::create_directories(folder);
         for (std::size_t i = 0; i < c.files.size(); ++i) {
@@ -99,7 +99,7 @@ struct CCaseFiles {
             fastboot = test::MakeFile(Path("fast boot.bin"), *c.fastbootSize, 0x0F0F0F0F, 99);
         }
     }
-    std::string Path(const std::string& strName) const { return (folder / strName).string(); }
+    std::string Path(const std::string& strName) const { return Utf8FromPath(folder / PathFromUtf8(strName)); }
 };
 
 std::vector<std::string> SysInfoArgs(const BuildCase& c)
@@ -247,7 +247,7 @@ TEST(CliBuild, ProjectFileGivesSettingsAndRowsRelativeToItselfAndTheCommandLineO
 
     // The project sits in its own folder and names the files relative to it; its platform is
     // overridden, its offset for row 4 kept.
-    const std::filesystem::path projectFolder = files.dir.Path() / "项目 dir";
+    const std::filesystem::path projectFolder = files.dir.Path() / PathFromUtf8("项目 dir");
     std::filesystem::create_directories(projectFolder);
     nlohmann::json project = {{"platform", "r200"},
                               {"mode", "normal"},
@@ -258,7 +258,7 @@ TEST(CliBuild, ProjectFileGivesSettingsAndRowsRelativeToItselfAndTheCommandLineO
                               {"output", "ignored.bin"},
                               {"rows", nlohmann::json::array()}};
     for (std::size_t i = 0; i < files.files.size(); ++i) {
-        nlohmann::json row = {{"file", "../固件 files/" + std::filesystem::path(files.files[i]).filename().string()}};
+        nlohmann::json row = {{"file", "../固件 files/" + FileNameOf(files.files[i])}};
         if (i == 2) {
             row["offset"] = "0x30000";  // row 4: the fastboot file takes row 2
         }
@@ -266,7 +266,7 @@ TEST(CliBuild, ProjectFileGivesSettingsAndRowsRelativeToItselfAndTheCommandLineO
     }
     const std::string strText = project.dump(2);
     const std::string strProject =
-        test::WriteFile((projectFolder / "项目.json").string(), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+        test::WriteFile(Utf8FromPath(projectFolder / PathFromUtf8("项目.json")), std::vector<std::uint8_t>(strText.begin(), strText.end()));
     const std::string strFromProject = files.Path("project.bin");
     const CliRun run = RunCli({"build", "--project", strProject, "-p", "r260", "-o", strFromProject}, "/");
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -325,7 +325,7 @@ TEST(CliBuild, AMessageFromTheHandlersEndsTheBuildWithExitOneAndWritesNothing)
         EXPECT_EQ(run.nExitCode, 1);
         EXPECT_EQ(run.strErr, c.strMessage.back() == '\n' ? c.strMessage : c.strMessage + "\n");
         EXPECT_EQ(run.strOut, "");
-        EXPECT_FALSE(std::filesystem::exists(strOut));
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
     }
 }
 

@@ -85,7 +85,7 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
         EXPECT_EQ(OneLine(run.strErr), run.strErr);
         EXPECT_EQ(run.strErr.rfind("corva-cli: error: ", 0), 0U) << run.strErr;
         EXPECT_NE(run.strErr.find(c.pszExpected), std::string::npos) << run.strErr;
-        EXPECT_FALSE(std::filesystem::exists(strOut));
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
     }
 }
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include "core/ImageVerify.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
+#include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
 
 // Real files that fail a build in each of the roles a build reads them in: row 1, the fastboot
@@ -89,7 +87,7 @@ struct CFaultWorld {
     CTempDir dir;
     CDialogHarness h;
     fs::path outFolder = dir.Path() / "out";
-    std::string strOut = (outFolder / "flash.bin").string();
+    std::string strOut = Utf8FromPath(outFolder / "flash.bin");
     const Bytes earlier = {'o', 'l', 'd'};
     std::string strRolePath;
     Bytes roleBytes;
@@ -143,7 +141,7 @@ struct CFaultWorld {
     {
         std::set<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(outFolder)) {
-            names.insert(entry.path().filename().string());
+            names.insert(Utf8FromPath(entry.path().filename()));
         }
         return names;
     }
@@ -249,29 +247,40 @@ std::string OpenFailedText(const std::string& strPath, std::uint32_t)
     return FormatText(texts::kFmtRowFileOpenFailed, strPath.c_str());
 }
 
-const std::vector<FileChange> kFileChanges = {
-    {"deleted", [](const std::string& strPath) { fs::remove(strPath); }, OpenFailedText},
-    {"cut to half its length", [](const std::string& strPath) { fs::resize_file(strPath, fs::file_size(strPath) / 2); },
-     [](const std::string& strPath, std::uint32_t nSize) { return FormatText(texts::kFmtRowFileShort, strPath.c_str(), nSize); }},
-    {"replaced by a folder",
-     [](const std::string& strPath) {
-         fs::remove(strPath);
-         fs::create_directory(strPath);
-     },
-     OpenFailedText},
-    // Opening a pipe for reading would wait for a writer that never comes.
-    {"replaced by a named pipe",
-     [](const std::string& strPath) {
-         fs::remove(strPath);
-         ASSERT_EQ(::mkfifo(strPath.c_str(), 0600), 0);
-     },
-     OpenFailedText},
-};
+std::vector<FileChange> FileChanges()
+{
+    std::vector<FileChange> changes = {
+        {"deleted", [](const std::string& strPath) { fs::remove(PathFromUtf8(strPath)); }, OpenFailedText},
+        {"cut to half its length",
+         [](const std::string& strPath) {
+             const fs::path path = PathFromUtf8(strPath);
+             fs::resize_file(path, fs::file_size(path) / 2);
+         },
+         [](const std::string& strPath, std::uint32_t nSize) { return FormatText(texts::kFmtRowFileShort, strPath.c_str(), nSize); }},
+        {"replaced by a folder",
+         [](const std::string& strPath) {
+             fs::remove(PathFromUtf8(strPath));
+             fs::create_directory(PathFromUtf8(strPath));
+         },
+         OpenFailedText},
+    };
+    // Opening a pipe for reading would wait for a writer that never comes. Windows keeps its pipes
+    // out of folders, so a row file cannot become one there.
+    if (test::NamedPipesLiveInFolders()) {
+        changes.push_back({"replaced by a named pipe",
+                           [](const std::string& strPath) {
+                               fs::remove(PathFromUtf8(strPath));
+                               ASSERT_TRUE(test::MakeNamedPipe(strPath));
+                           },
+                           OpenFailedText});
+    }
+    return changes;
+}
 
 TEST(BuildFileFaultTest, FileChangedBetweenLoadAndBuildEndsTheBuildWithItsMessage)
 {
     for (const Role role : kRoles) {
-        for (const FileChange& change : kFileChanges) {
+        for (const FileChange& change : FileChanges()) {
             SCOPED_TRACE(std::string(RoleName(role)) + " " + change.pszName);
             CFaultWorld w;
             w.Load(role, RoleBytes(role, 4128));
@@ -290,7 +299,10 @@ TEST(BuildFileFaultTest, NamedPipeChosenAsARowIsRefusedAtLoad)
     CTempDir dir;
     CDialogHarness h;
     const std::string strPipe = dir.File("pipe.bin");
-    ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);
+    if (!test::NamedPipesLiveInFolders()) {
+        GTEST_SKIP() << "Windows has no named pipes in folders: a row path cannot name one";
+    }
+    ASSERT_TRUE(test::MakeNamedPipe(strPipe));
     ASSERT_TRUE(h.Open(0, strPipe));
     EXPECT_EQ(h.wnd.Messages(), std::vector<std::string>{FormatText(texts::kFmtReadFailed, "pipe.bin")});
     EXPECT_EQ(h.Text(kRowPathIds[0]), "");
@@ -319,9 +331,9 @@ TEST(BuildFileFaultTest, ImageWrittenOverItsOwnRowFile)
 TEST(BuildFileFaultTest, OutputWithTheLongestNameAFolderTakes)
 {
     CTempDir probe;
-    const long nNameMax = ::pathconf(probe.Path().c_str(), _PC_NAME_MAX);
-    ASSERT_GT(nNameMax, 8);
-    const auto nStem = static_cast<std::size_t>(nNameMax) - 4;
+    const std::size_t nNameMax = test::LongestFileName(probe.Path());
+    ASSERT_GT(nNameMax, 8U);
+    const std::size_t nStem = nNameMax - 4;
     std::string strWide = "n";
     while (strWide.size() + 3 <= nStem) {
         strWide += "镜";
@@ -330,7 +342,7 @@ TEST(BuildFileFaultTest, OutputWithTheLongestNameAFolderTakes)
         SCOPED_TRACE(strStem);
         CFaultWorld w;
         w.Load(Role::Row1R200, RoleBytes(Role::Row1R200, 0x100));
-        w.strOut = (w.outFolder / (strStem + ".bin")).string();
+        w.strOut = Utf8FromPath(w.outFolder / PathFromUtf8(strStem + ".bin"));
         w.Build();
         EXPECT_EQ(w.h.wnd.Messages(), std::vector<std::string>{texts::kMsgOutputDone});
         EXPECT_EQ(ReadAll(w.strOut).size(), w.h.St().m_hdr.dwImageLen);

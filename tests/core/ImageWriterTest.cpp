@@ -26,7 +26,7 @@ std::set<std::string> FolderNames(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
+        names.insert(Utf8FromPath(entry.path().filename()));
     }
     return names;
 }
@@ -138,7 +138,7 @@ TEST_F(CImageWriterFixture, FileThatShrankFailsAndLeavesTheTargetAsItWas)
     CImageWriter writer(50);
     writer.CopyFile(0, OpenShared(strSource), strSource, 50);
     const std::string strOut = WriteFile(dir.File("out.bin"), {9, 9, 9});
-    std::filesystem::resize_file(strSource, 45);
+    std::filesystem::resize_file(PathFromUtf8(strSource), 45);
 
     const RenderResult result = writer.RenderToFile(strOut, 16);
     EXPECT_EQ(result.error, RenderError::FileTooShort);
@@ -160,11 +160,11 @@ TEST_F(CImageWriterFixture, OutputThatCannotBePutInPlaceLeavesNothing)
     EXPECT_EQ(result.strPath, strMissing);
 
     // A folder where the file should go cannot be created as the image.
-    std::filesystem::create_directory(dir.File("taken"));
+    std::filesystem::create_directory(PathFromUtf8(dir.File("taken")));
     result = writer.RenderToFile(dir.File("taken"));
     EXPECT_EQ(result.error, RenderError::OutputCreate);
     EXPECT_EQ(result.strPath, dir.File("taken"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken")));
+    EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(dir.File("taken"))));
     EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "taken"}));
 }
 

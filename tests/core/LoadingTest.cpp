@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/ControlIds.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
@@ -269,8 +267,8 @@ TEST_F(CLoadingFixture, UnreadableFilesRecordOnlyTheChoice)
     h.wnd.ClearMessages();
     ASSERT_TRUE(h.Open(0, File("a.bin", 0x10)));
     ASSERT_TRUE(h.wnd.Click(IDC_BTN_ADD));
-    ASSERT_TRUE(h.Open(1, dir.Path().string()));  // a folder is no file
-    EXPECT_EQ(h.wnd.Messages(), std::vector<std::string>{"文件 " + dir.Path().filename().string() + " 不存在\n"});
+    ASSERT_TRUE(h.Open(1, Utf8FromPath(dir.Path())));  // a folder is no file
+    EXPECT_EQ(h.wnd.Messages(), std::vector<std::string>{"文件 " + Utf8FromPath(dir.Path().filename()) + " 不存在\n"});
     EXPECT_EQ(h.St().Entry(1).dwSize, 0U);
     EXPECT_EQ(h.Text(kRowPathIds[1]), "");
 }
@@ -288,7 +286,7 @@ TEST_F(CLoadingFixture, FilesOf4GiBOrMoreAreRefused)
 {
     const std::string strBig = dir.File("huge.bin");
     {
-        std::filesystem::path path(strBig);
+        const std::filesystem::path path = PathFromUtf8(strBig);
         test::WriteFile(strBig, {0x55, 0x50, 0x44, 0x46});
         std::filesystem::resize_file(path, 0x100000000ULL);  // sparse
     }

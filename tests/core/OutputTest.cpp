@@ -34,7 +34,7 @@ std::set<std::string> FolderNames(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
+        names.insert(Utf8FromPath(entry.path().filename()));
     }
     return names;
 }
@@ -57,7 +57,7 @@ struct CBuildWorld {
     CTempDir dir;
     CDialogHarness h;
     std::filesystem::path outFolder = dir.Path() / "out";
-    std::string strOut = (outFolder / "flash.bin").string();
+    std::string strOut = Utf8FromPath(outFolder / "flash.bin");
 
     CBuildWorld() { std::filesystem::create_directory(outFolder); }
 
@@ -309,7 +309,7 @@ TEST(OutputTest, EveryPlatformBuildsTheImageItsRecordsDescribe)
         b.CheckBurnImage();
 
         // Building again from the same rows gives the same bytes.
-        const std::string strAgain = (b.outFolder / "again.bin").string();
+        const std::string strAgain = Utf8FromPath(b.outFolder / "again.bin");
         b.Build(strAgain);
         EXPECT_EQ(ReadAll(strAgain), b.out);
     }
@@ -412,13 +412,13 @@ const std::vector<FailureCase> kFailureCases = {
     {"row file gone since it was loaded",
      [](CBuildWorld& w) {
          w.LoadSmallR200();
-         std::filesystem::remove(w.h.St().m_strPath[1]);
+         std::filesystem::remove(PathFromUtf8(w.h.St().m_strPath[1]));
      },
      [](CBuildWorld& w) { return FormatText(texts::kFmtRowFileOpenFailed, w.h.St().m_strPath[1].c_str()); }},
     {"row file shorter than when it was loaded",
      [](CBuildWorld& w) {
          w.LoadSmallR200();
-         std::filesystem::resize_file(w.h.St().m_strPath[1], 0x1000);
+         std::filesystem::resize_file(PathFromUtf8(w.h.St().m_strPath[1]), 0x1000);
      },
      [](CBuildWorld& w) { return FormatText(texts::kFmtRowFileShort, w.h.St().m_strPath[1].c_str(), 0x1100U); }},
     {"no second BurnImage block in row 1",
@@ -543,7 +543,7 @@ struct CHookedDialog {
     CSaveHookWindow wnd;
     CCorvaLogic logic{wnd};
     std::filesystem::path outFolder = dir.Path() / "out";
-    std::string strOut = (outFolder / "flash.bin").string();
+    std::string strOut = Utf8FromPath(outFolder / "flash.bin");
     std::vector<std::string> paths;
 
     // R200 with the records at 0x1000 and 0x1100; row 3 holds an update file.
@@ -579,9 +579,9 @@ TEST(OutputTest, FilesChangedDuringTheSaveDialog)
         std::function<std::string(const std::string&)> message;
     };
     const std::vector<Case> cases = {
-        {"update file removed", [](const std::string& strPath) { std::filesystem::remove(strPath); },
+        {"update file removed", [](const std::string& strPath) { std::filesystem::remove(PathFromUtf8(strPath)); },
          [](const std::string& strPath) { return FormatText(texts::kFmtNotExist, strPath.c_str()); }},
-        {"row file cut short", [](const std::string& strPath) { std::filesystem::resize_file(strPath, 0x20); },
+        {"row file cut short", [](const std::string& strPath) { std::filesystem::resize_file(PathFromUtf8(strPath), 0x20); },
          [](const std::string& strPath) { return FormatText(texts::kFmtRowFileShort, strPath.c_str(), 0x40U); }},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/FileIo.h"
 #include "core/PlatformFile.h"
 
 namespace corva::test {
@@ -30,7 +29,7 @@ CTempDir::~CTempDir()
 
 std::string CTempDir::File(const std::string& strName) const
 {
-    return (m_path / strName).string();
+    return Utf8FromPath(m_path / PathFromUtf8(strName));
 }
 
 std::vector<std::uint8_t> PatternBytes(std::size_t nSize, std::uint32_t nSeed)
@@ -46,7 +45,7 @@ std::vector<std::uint8_t> PatternBytes(std::size_t nSize, std::uint32_t nSeed)
 
 std::string WriteFile(const std::string& strPath, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(strPath), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write fixture " + strPath);
@@ -63,7 +62,7 @@ std::string MakeFile(const std::string& strPath, std::size_t nSize, std::uint32_
 
 std::vector<std::uint8_t> ReadAll(const std::string& strPath)
 {
-    std::ifstream in(strPath, std::ios::binary);
+    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

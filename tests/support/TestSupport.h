@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CorvaLogic.h"
+#include "core/FileIo.h"
 #include "core/HeadlessWindow.h"
 
 namespace corva::test {

@@ -1,0 +1,12 @@
+#include "cli/Console.h"
+
+namespace corva::cli {
+
+// The arguments are the bytes the user typed, UTF-8 in any usual locale, and the streams carry
+// bytes as they are.
+std::vector<std::string> PrepareConsole(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace corva::cli

@@ -1,0 +1,52 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "cli/Console.h"
+
+namespace corva::cli {
+
+namespace {
+
+std::string Utf8FromWide(const wchar_t* pszWide)
+{
+    const int nBytes = ::WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, nullptr, 0, nullptr, nullptr);
+    if (nBytes <= 1) {
+        return {};
+    }
+    std::string str(static_cast<std::size_t>(nBytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, str.data(), nBytes, nullptr, nullptr);
+    str.pop_back();
+    return str;
+}
+
+}  // namespace
+
+// argv holds the arguments in the ANSI code page, where CJK names become '?': the wide command line
+// is the one that keeps them. Text mode would turn every "\n" into "\r\n", so the streams are binary,
+// and a console is told to show the bytes as UTF-8.
+std::vector<std::string> PrepareConsole(int argc, char** argv)
+{
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    ::SetConsoleOutputCP(CP_UTF8);
+
+    int nWide = 0;
+    const std::unique_ptr<wchar_t*, decltype(&::LocalFree)> wideArgs(::CommandLineToArgvW(::GetCommandLineW(), &nWide),
+                                                                     &::LocalFree);
+    if (!wideArgs) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> args;
+    for (int i = 0; i < nWide; ++i) {
+        args.push_back(Utf8FromWide(wideArgs.get()[i]));
+    }
+    return args;
+}
+
+}  // namespace corva::cli

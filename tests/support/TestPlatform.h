@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// What tests need of the operating system beyond the platform file layer: one implementation per
+// operating system, chosen by the build.
+namespace corva::test {
+
+// Makes a named pipe at the path; false where named pipes do not live in folders (Windows).
+bool MakeNamedPipe(const std::string& strPath);
+bool NamedPipesLiveInFolders();
+
+// The longest file name, in bytes, that the folder takes.
+std::size_t LongestFileName(const std::filesystem::path& folder);
+
+}  // namespace corva::test

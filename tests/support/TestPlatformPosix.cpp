@@ -1,0 +1,25 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/FileIo.h"
+#include "tests/support/TestPlatform.h"
+
+namespace corva::test {
+
+bool MakeNamedPipe(const std::string& strPath)
+{
+    return ::mkfifo(PathFromUtf8(strPath).c_str(), 0600) == 0;
+}
+
+bool NamedPipesLiveInFolders()
+{
+    return true;
+}
+
+std::size_t LongestFileName(const std::filesystem::path& folder)
+{
+    const long nMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return nMax > 0 ? static_cast<std::size_t>(nMax) : 0;
+}
+
+}  // namespace corva::test
