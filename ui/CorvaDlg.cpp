@@ -159,8 +159,13 @@ void CCorvaDlg::ConnectControl(int nId, QWidget* pWidget)
 
 void CCorvaDlg::Handle(const std::function<void()>& handler)
 {
+    // A handler that sets a field's text runs the field's handler inside it; the window around
+    // hears once, when the outermost one is done.
+    ++m_nHandlerDepth;
     handler();
-    emit eventHandled();
+    if (--m_nHandlerDepth == 0) {
+        emit eventHandled();
+    }
 }
 
 QWidget* CCorvaDlg::Control(int nId) const

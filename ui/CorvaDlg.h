@@ -73,7 +73,8 @@ public:
     void SetProposedOutput(const std::string& strPath) { m_strProposedOutput = strPath; }
 
 signals:
-    // After every event the logic has handled: what the window shows may have changed.
+    // After each event the logic has handled (with the events it caused): what the window shows
+    // may have changed.
     void eventHandled();
     void progress(std::uint64_t nDone, std::uint64_t nTotal);
 
@@ -97,6 +98,7 @@ private:
     std::vector<std::string> m_messages;
     FileDialogPlaces m_places;
     std::string m_strProposedOutput;
+    int m_nHandlerDepth = 0;
     CCorvaLogic m_logic;
 };
 
