@@ -264,10 +264,8 @@ std::string ProjectText(const BuildChoices& choices, const std::string& strFolde
 
 bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices)
 {
-    std::filesystem::path folder = PathFromUtf8(strPath).parent_path();
-    if (!folder.is_absolute()) {
-        folder = std::filesystem::absolute(folder);
-    }
+    // A bare file name has an empty parent, which absolute() does not take.
+    const std::filesystem::path folder = std::filesystem::absolute(PathFromUtf8(strPath)).parent_path();
     const std::string strText = ProjectText(choices, Utf8FromPath(folder));
     CReplacingOutputFile file;
     return file.Create(strPath) && file.Write(strText.data(), strText.size()) && file.Commit();

@@ -15,13 +15,12 @@ namespace corva {
 namespace {
 
 constexpr int kMargin = 6;
-constexpr int kScaleHeight = 16;
 constexpr int kMinBlockWidth = 3;
 constexpr int kOutlineMinWidth = 8;
 constexpr int kRecordHeight = 8;
 constexpr int kScaleTicks = 4;  // at least this many steps of the scale
 constexpr int kLabelGap = 8;
-constexpr int kStripHeight = 64;
+constexpr int kBandHeight = 32;
 
 const QColor kRowColor(0x4A, 0x7E, 0xBB);
 const QColor kOverlapColor(0xD0, 0x21, 0x21);
@@ -64,8 +63,7 @@ int DrawOrder(MapBlockKind kind)
 
 CLayoutMapStrip::CLayoutMapStrip(QWidget* pParent) : QWidget(pParent)
 {
-    setMinimumHeight(kStripHeight);
-    setMaximumHeight(kStripHeight);
+    setFixedHeight(2 * kMargin + kBandHeight + ScaleHeight());
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -88,9 +86,15 @@ void CLayoutMapStrip::SetView(LayoutMapView view)
     update();
 }
 
+int CLayoutMapStrip::ScaleHeight() const
+{
+    // A tick, then a line of text.
+    return fontMetrics().height() + 5;
+}
+
 QRect CLayoutMapStrip::Band() const
 {
-    return QRect(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin - kScaleHeight);
+    return QRect(kMargin, kMargin, width() - 2 * kMargin, kBandHeight);
 }
 
 int CLayoutMapStrip::XOf(std::uint64_t nAddress) const
@@ -178,7 +182,7 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
     const QString strEnd = label(m_nSpan);
     const int nEndLeft = band.right() - fontMetrics().horizontalAdvance(strEnd);
     painter.drawLine(band.right(), nScaleTop, band.right(), nScaleTop + 3);
-    painter.drawText(QRect(nEndLeft, nScaleTop + 3, band.right() - nEndLeft + 1, kScaleHeight - 3), Qt::AlignLeft | Qt::AlignTop, strEnd);
+    painter.drawText(QRect(nEndLeft, nScaleTop + 3, band.right() - nEndLeft + 1, ScaleHeight() - 3), Qt::AlignLeft | Qt::AlignTop, strEnd);
     std::uint64_t nStep = 1;
     while (nStep * 2 <= m_nSpan / kScaleTicks) {
         nStep *= 2;
@@ -191,7 +195,7 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
         const int nLabelWidth = fontMetrics().horizontalAdvance(strLabel);
         const int nLeft = std::max(x - nLabelWidth / 2, band.left());
         if (nLeft >= nFreeFrom && nLeft + nLabelWidth + kLabelGap <= nEndLeft) {
-            painter.drawText(QRect(nLeft, nScaleTop + 3, nLabelWidth, kScaleHeight - 3), Qt::AlignLeft | Qt::AlignTop, strLabel);
+            painter.drawText(QRect(nLeft, nScaleTop + 3, nLabelWidth, ScaleHeight() - 3), Qt::AlignLeft | Qt::AlignTop, strLabel);
             nFreeFrom = nLeft + nLabelWidth + kLabelGap;
         }
     }

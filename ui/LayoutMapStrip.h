@@ -35,6 +35,7 @@ protected:
 
 private:
     QRect Band() const;
+    int ScaleHeight() const;
     int XOf(std::uint64_t nAddress) const;
     // The block under a point: records before rows before fill, as they are drawn.
     const MapBlock* BlockAt(const QPoint& point) const;
