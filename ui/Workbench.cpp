@@ -297,7 +297,8 @@ bool CWorkbench::OpenProject(const std::string& strPath)
     m_places.RememberFolder(CPlaces::Kind::Project, QFileInfo(ToQt(strPath)).absolutePath());
     UpdateRecentMenu();
     if (report.outcome == BuildOutcome::Ready) {
-        // The window as the project sets it up is the saved state, however the file spelt it.
+        // The window as the project sets it up is the saved state, however the file spelt it;
+        // its output is the project's, which CurrentChoices() reads from m_saved.
         m_saved = choices;
         m_saved = CurrentChoices();
         m_strReplayStop.clear();

@@ -184,6 +184,7 @@ class CWorkbenchTest : public QObject {
 
 private slots:
     void init();
+    void templateAreaSitsBelowTheMenuBarUnchanged();
     void savedProjectBuildsTheWindowsBytesWithCorvaCli_data();
     void savedProjectBuildsTheWindowsBytesWithCorvaCli();
     void projectOpenedAndSavedIsTheSameFile();
@@ -202,6 +203,26 @@ void CWorkbenchTest::init()
 {
     m_pDir = std::make_unique<QTemporaryDir>();
     m_strSettings = m_pDir->filePath(QStringLiteral("settings.ini"));
+}
+
+// The dialog inside the window has the template's size, every control on the same rectangle as
+// in the dialog alone, and the menu bar above it; the map and status line below.
+void CWorkbenchTest::templateAreaSitsBelowTheMenuBarUnchanged()
+{
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CCorvaDlg alone;
+    CCorvaDlg& dlg = wb.Dialog();
+    QCOMPARE(dlg.size(), alone.size());
+    QCOMPARE(dlg.pos(), QPoint(0, wb.MenuBar().height()));
+    QCOMPARE(dlg.TemplateWidgets().size(), alone.TemplateWidgets().size());
+    for (std::size_t i = 0; i < dlg.TemplateWidgets().size(); ++i) {
+        QCOMPARE(dlg.TemplateWidgets()[i]->geometry(), alone.TemplateWidgets()[i]->geometry());
+        QCOMPARE(dlg.TemplateWidgets()[i]->isEnabled(), alone.TemplateWidgets()[i]->isEnabled());
+    }
+    QVERIFY(wb.MapStrip().geometry().top() >= dlg.geometry().bottom());
+    QCOMPARE(wb.windowTitle(), QString::fromUtf8(texts::kCaption));
 }
 
 void CWorkbenchTest::savedProjectBuildsTheWindowsBytesWithCorvaCli_data()
