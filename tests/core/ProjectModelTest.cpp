@@ -64,6 +64,13 @@ TEST(ProjectModelTest, AReplayOfTheSavedChoicesPutsEveryRowWhereTheWindowHasIt)
              h.AddAndOpen(MakeFile(dir.File("anim.bin"), 0x200, 4));
              CommitOffset(h, 4, "0x8000");
          }, {{4, 0x8000}}, true},
+        {"R260 with a fastboot file, the fastboot row by hand", [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R260, PackMode::Normal, "0x2000", "0x1000");
+             h.Open(0, MakeFile(dir.File("image.bin"), 0x1800, 1));
+             h.ImportFastboot(MakeFile(dir.File("fastboot.bin"), 0x100, 2));
+             h.AddAndOpen(MakeFile(dir.File("k.bin"), 0x200, 3));
+             CommitOffset(h, 2, "0x1C00");
+         }, {{2, 0x1C00}}, true},
         {"R260 CPU Only, row 1 by hand", [](CDialogHarness& h, const CTempDir& dir) {
              h.Configure(ChipPlatform::R260, PackMode::CpuOnly, "0x2000", "0x1000");
              h.Open(0, MakeFile(dir.File("ldr.bin"), 0x300, 1));
