@@ -282,8 +282,8 @@ std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& r
     QFileDialog dlg(this);
     dlg.setNameFilter(QtNameFilter(kFileDialogFilter));
     dlg.setDefaultSuffix(QString::fromUtf8(kFileDialogDefaultExt));
-    if (m_places.startFolder) {
-        dlg.setDirectory(m_places.startFolder(request.kind));
+    if (const QString strFolder = m_places.startFolder ? m_places.startFolder(request.kind) : QString(); !strFolder.isEmpty()) {
+        dlg.setDirectory(strFolder);
     }
     std::string strProposed = request.strDefaultName;
     if (request.kind == FileDialogKind::Save) {

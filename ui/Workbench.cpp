@@ -61,6 +61,14 @@ std::vector<std::string> LocalFiles(const QMimeData* pMime)
     return files;
 }
 
+// No folder remembered yet: the dialog's own choice, the working folder.
+void SetStartFolder(QFileDialog& dlg, const QString& strFolder)
+{
+    if (!strFolder.isEmpty()) {
+        dlg.setDirectory(strFolder);
+    }
+}
+
 // The row (0-based) whose path field or open button a widget is; -1 for any other.
 int DropRowOf(const CCorvaDlg& dlg, const QObject* pWidget)
 {
@@ -134,7 +142,7 @@ void CWorkbench::CreateMenus()
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setNameFilter(ToQt(texts::kProjectFileFilter));
-        dlg.setDirectory(m_places.Folder(CPlaces::Kind::Project));
+        SetStartFolder(dlg, m_places.Folder(CPlaces::Kind::Project));
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
             OpenProject(QDir::toNativeSeparators(dlg.selectedFiles().constFirst()).toStdString());
         }
@@ -333,7 +341,7 @@ bool CWorkbench::SaveProjectAs()
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilter(ToQt(texts::kProjectFileFilter));
     dlg.setDefaultSuffix(QStringLiteral("json"));
-    dlg.setDirectory(m_places.Folder(CPlaces::Kind::Project));
+    SetStartFolder(dlg, m_places.Folder(CPlaces::Kind::Project));
     dlg.selectFile(m_strProject ? QFileInfo(ToQt(*m_strProject)).fileName() : ToQt(texts::kProjectDefaultName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         return false;
