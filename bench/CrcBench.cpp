@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Crc.h"
+#include "core/CrcSliced.h"
 
 namespace {
 
@@ -53,8 +54,21 @@ void BM_BlockCrc32Reference(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
 }
 
+// The fallback the streams use where ISA-L is absent.
+template <std::uint32_t (*Sliced)(std::uint32_t, const void*, std::size_t)>
+void BM_Sliced(benchmark::State& state)
+{
+    const auto& image = Image();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Sliced(0, image.data(), image.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
+}
+
 }  // namespace
 
+BENCHMARK_TEMPLATE(BM_Sliced, corva::Crc32MsbFirstSliced)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Sliced, corva::Crc32ReflectedSliced)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Stream, corva::CCrc32Mpeg2Stream)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Stream, corva::CBlockCrc32Stream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc32Mpeg2Reference)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "cli/UsageError.h"
 #include "core/ControlIds.h"
+#include "core/FileIo.h"
 #include "core/FullPath.h"
 #include "core/NumberText.h"
 #include "core/ProjectFile.h"
@@ -26,8 +27,19 @@ void RequireFile(const std::string& strWhere, const std::string& strPath)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(PathFromUtf8(strPath), ec)) {
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, strWhere.c_str(), strPath.c_str()));
+        // A folder or a pipe is there, but is no file to read.
+        throw CUsageError(FormatText(PathExists(strPath) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile,
+                                     strWhere.c_str(), strPath.c_str()));
     }
+}
+
+// A path from the command line, made full against the working folder.
+std::string PathArgument(const char* pszWhere, const std::string& strPath, const std::filesystem::path& cwd)
+{
+    if (strPath.empty()) {
+        throw CUsageError(FormatText(texts::kFmtCliEmptyPath, pszWhere));
+    }
+    return FullPath(strPath, cwd);
 }
 
 }  // namespace
@@ -47,17 +59,17 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     Override(project.sysInfoAddr, args.sysInfoAddr, kOptSysInfoAddr);
     Override(project.sysInfoGap, args.sysInfoGap, kOptSysInfoGap);
     if (args.fastboot) {
-        project.fastboot = ProjectValue{FullPath(*args.fastboot, cwd), kOptFastboot};
+        project.fastboot = ProjectValue{PathArgument(kOptFastboot, *args.fastboot, cwd), kOptFastboot};
     }
     // Files on the command line replace the project's rows, with their offsets.
     if (!args.files.empty()) {
         project.rows.emplace();
         for (const std::string& strFile : args.files) {
-            project.rows->push_back({ProjectValue{FullPath(strFile, cwd), kArgFile}, std::nullopt});
+            project.rows->push_back({ProjectValue{PathArgument(kArgFile, strFile, cwd), kArgFile}, std::nullopt});
         }
     }
     if (args.output) {
-        project.output = ProjectValue{FullPath(*args.output, cwd), kOptOutput};
+        project.output = ProjectValue{PathArgument(kOptOutput, *args.output, cwd), kOptOutput};
     }
 
     ResolvedBuild resolved;

@@ -25,6 +25,11 @@ void PrintError(const std::string& strText)
     std::fputs(FormatText(texts::kFmtCliError, strLine.c_str()).c_str(), stderr);
 }
 
+bool FlushReport()
+{
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
 void PrintJson(const nlohmann::ordered_json& json)
 {
     const std::string strText = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

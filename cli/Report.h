@@ -10,6 +10,8 @@ namespace corva::cli {
 void PrintMessageBox(std::FILE* pStream, const std::string& strText);
 // "corva-cli: error: ..." on standard error.
 void PrintError(const std::string& strText);
+// Hands standard output on; false when any of the report could not be written.
+bool FlushReport();
 // One JSON document on standard output; text that is not UTF-8 is replaced, never fatal.
 void PrintJson(const nlohmann::ordered_json& json);
 

@@ -6,7 +6,7 @@
 
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "core/FullPath.h"
+#include "core/FileIo.h"
 #include "core/ValueParsing.h"
 #include "core/ImageVerify.h"
 #include "core/NumberText.h"
@@ -127,7 +127,8 @@ int RunInspectCommand(const InspectArguments& args)
     const InspectSettings settings = ResolveSettings(args);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(PathFromUtf8(args.strImage), ec)) {
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kArgImage, args.strImage.c_str()));
+        throw CUsageError(FormatText(PathExists(args.strImage) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile, kArgImage,
+                                     args.strImage.c_str()));
     }
     CFileByteSource source;
     if (!source.Open(args.strImage)) {

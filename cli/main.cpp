@@ -9,6 +9,7 @@
 #include "cli/VerifyCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
+#include "core/NumberText.h"
 #include "core/Texts.h"
 
 int main(int argc, char** argv)
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     }
     CLI::App app(corva::texts::kCliDescription, "corva-cli");
     app.require_subcommand(1);
+    std::string strVersion = corva::FormatText(corva::texts::kFmtVersion, "corva-cli", CORVA_VERSION);
+    strVersion.pop_back();  // CLI11 ends the line itself
+    app.set_version_flag("--version", strVersion);
     BuildArguments buildArgs;
     InspectArguments inspectArgs;
     CLI::App* pBuild = AddBuildCommand(app, buildArgs);
@@ -38,7 +42,13 @@ int main(int argc, char** argv)
     }
 
     try {
-        return pBuild->parsed() ? RunBuildCommand(buildArgs) : RunInspectCommand(inspectArgs);
+        const int nExitCode = pBuild->parsed() ? RunBuildCommand(buildArgs) : RunInspectCommand(inspectArgs);
+        // A full or closed standard output loses the report; the image, if any, stays in place.
+        if (!FlushReport()) {
+            PrintError(corva::texts::kCliReportNotWritten);
+            return kExitFailed;
+        }
+        return nExitCode;
     } catch (const CUsageError& error) {
         PrintError(error.what());
         return kExitUsage;

@@ -31,5 +31,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Tests and test discovery run the .exe files under wine, in one prefix for the whole build
 # folder, so that wine sets it up once.
 set(CORVA_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "The wine prefix the tests run in")
-find_program(CORVA_WINE NAMES wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CORVA_WINEPREFIX} WINEDEBUG=-all ${CORVA_WINE})
+# Without wine the programs still build; only running them here needs it.
+find_program(CORVA_WINE NAMES wine)
+if(CORVA_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CORVA_WINEPREFIX} WINEDEBUG=-all ${CORVA_WINE})
+endif()

@@ -5,6 +5,8 @@
 
 #ifdef CORVA_HAVE_ISAL
 #include <isa-l/crc.h>
+#else
+#include "core/CrcSliced.h"
 #endif
 
 namespace corva {
@@ -68,21 +70,6 @@ std::uint32_t BitReverse(std::uint32_t v)
     return (v >> 16) | (v << 16);
 }
 
-#ifndef CORVA_HAVE_ISAL
-// The reference engine takes 32-bit lengths; whole images can be larger.
-std::uint32_t BlockRegisterUpdate(std::uint32_t reg, const unsigned char* pBytes, std::size_t nLength)
-{
-    constexpr std::size_t kPiece = std::size_t{1} << 30;
-    while (nLength > 0) {
-        const std::size_t n = std::min(nLength, kPiece);
-        reg = CrcBitSerial(pBytes, static_cast<std::uint32_t>(n), reg, 32, 8);
-        pBytes += n;
-        nLength -= n;
-    }
-    return reg;
-}
-#endif
-
 }  // namespace
 
 std::uint32_t Crc32Mpeg2(const void* pData, std::uint32_t nLength)
@@ -145,7 +132,7 @@ void CCrc32Mpeg2Stream::Update(const void* pData, std::size_t nLength)
 #ifdef CORVA_HAVE_ISAL
     m_state = crc32_ieee(m_state, static_cast<const unsigned char*>(pData), nLength);
 #else
-    m_state = ~Mpeg2Update(~m_state, static_cast<const unsigned char*>(pData), nLength);
+    m_state = Crc32MsbFirstSliced(m_state, pData, nLength);
 #endif
 }
 
@@ -159,8 +146,7 @@ void CBlockCrc32Stream::Update(const void* pData, std::size_t nLength)
 #ifdef CORVA_HAVE_ISAL
     m_state = crc32_gzip_refl(m_state, static_cast<const unsigned char*>(pData), nLength);
 #else
-    const std::uint32_t reg = BlockRegisterUpdate(BitReverse(~m_state), static_cast<const unsigned char*>(pData), nLength);
-    m_state = ~BitReverse(reg);
+    m_state = Crc32ReflectedSliced(m_state, pData, nLength);
 #endif
 }
 

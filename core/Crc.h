@@ -19,7 +19,7 @@ std::uint32_t CrcBitSerial(const void* pData, std::uint32_t nLength, std::uint32
 std::uint32_t BlockCrc32(const void* pData, std::uint32_t nLength);
 
 // Running forms for whole images, fed chunk by chunk; they use ISA-L where the build has it and
-// the reference routines otherwise, and give the same values as the routines above.
+// the sliced tables of CrcSliced.h otherwise, and give the same values as the routines above.
 class CCrc32Mpeg2Stream {
 public:
     void Update(const void* pData, std::size_t nLength);

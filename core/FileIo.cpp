@@ -15,13 +15,16 @@ std::uint64_t CInputFile::GetLength() const
     return platform::FileLength(m_file).value_or(0);
 }
 
-std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const
+std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed) const
 {
     std::size_t nDone = 0;
     auto* pBytes = static_cast<unsigned char*>(pBuffer);
     while (m_file.IsOpen() && nDone < nCount) {
         const std::ptrdiff_t n = platform::ReadAt(m_file, nPos + nDone, pBytes + nDone, nCount - nDone);
         if (n <= 0) {
+            if (n < 0 && pbFailed) {
+                *pbFailed = true;
+            }
             break;
         }
         nDone += static_cast<std::size_t>(n);
@@ -41,6 +44,12 @@ void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uin
     for (std::size_t k = 0; k < nRead; ++k) {
         dwWord = (dwWord & ~(0xFFU << (8 * k))) | (static_cast<std::uint32_t>(abBytes[k]) << (8 * k));
     }
+}
+
+bool PathExists(const std::string& strPath)
+{
+    std::error_code ec;
+    return std::filesystem::exists(PathFromUtf8(strPath), ec);
 }
 
 std::filesystem::path PathFromUtf8(const std::string& strPath)

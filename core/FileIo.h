@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/PlatformFile.h"
@@ -23,13 +24,20 @@ public:
     bool Open(const std::string& strPath);
     bool IsOpen() const { return m_file.IsOpen(); }
     std::uint64_t GetLength() const;
-    // Reads up to nCount bytes at nPos; fewer at the end of the file or on an error.
-    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const;
+    // Reads up to nCount bytes at nPos; fewer at the end of the file or on an error, which sets
+    // *pbFailed when given.
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed = nullptr) const;
+    // Which file is open, whatever name opened it.
+    std::optional<platform::SFileIdentity> Identity() const { return platform::FileIdentity(m_file); }
     void Close();
 
 private:
     platform::CFileHandle m_file;
 };
+
+// Whether a UTF-8 path names anything at all, so that a file that cannot be opened is told apart
+// as missing or as there but unreadable (a folder, a pipe, no permission).
+bool PathExists(const std::string& strPath);
 
 // Reads up to four bytes at nPos into the low-order bytes of dwWord, as a little-endian word;
 // bytes past the end of the file leave the word's other bytes as they were.

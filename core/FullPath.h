@@ -3,15 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/FileIo.h"
-
 namespace corva {
 
-// A full path as a file dialog would return it: relative paths are taken from base.
-inline std::string FullPath(const std::string& strPath, const std::filesystem::path& base)
-{
-    const std::filesystem::path path = PathFromUtf8(strPath);
-    return Utf8FromPath((path.is_absolute() ? path : base / path).lexically_normal());
-}
+// A full UTF-8 path as a file dialog would return it, relative paths taken from base. A ".." is
+// resolved by the system, which goes through any link before it; the rest is kept as given, so a
+// link named last stays a link. An empty path stays empty.
+std::string FullPath(const std::string& strPath, const std::filesystem::path& base);
 
 }  // namespace corva

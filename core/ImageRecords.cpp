@@ -163,7 +163,7 @@ FailureText FixBurnImageHeader(const MergeState& st, const CInputFile& row1File,
     return std::nullopt;
 }
 
-FailureText LaySysInfoRecord(MergeState& st, CImageWriter& writer)
+FailureText LaySysInfoRecord(MergeState& st, const RowFiles& files, CImageWriter& writer)
 {
     SysInfoRecord& rec = st.m_sysInfo;
     rec.dwZero12 = 0;
@@ -190,13 +190,12 @@ FailureText LaySysInfoRecord(MergeState& st, CImageWriter& writer)
             rec.dwUpdfWord32 = 0;
             rec.dwUpdfOffset = 0;
         } else {
-            const std::string& strPath = st.m_strPath[static_cast<std::size_t>(nUpdateRow)];
-            CInputFile file;
-            if (!file.Open(strPath)) {
-                return FormatText(texts::kFmtNotExist, strPath.c_str());
+            const auto& file = files[static_cast<std::size_t>(nUpdateRow)];
+            if (!file) {
+                return FormatText(texts::kFmtNotExist, st.m_strPath[static_cast<std::size_t>(nUpdateRow)].c_str());
             }
-            ReadAvailableWordBytes(file, 12, rec.dwUpdfWord12);
-            ReadAvailableWordBytes(file, 32, rec.dwUpdfWord32);
+            ReadAvailableWordBytes(*file, 12, rec.dwUpdfWord12);
+            ReadAvailableWordBytes(*file, 32, rec.dwUpdfWord32);
             rec.dwUpdfOffset = st.Entry(nUpdateRow).dwOffset;
         }
     }

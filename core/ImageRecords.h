@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,11 @@ namespace corva {
 
 // The message that ends a build, or nothing when the step succeeded.
 using FailureText = std::optional<std::string>;
+
+// The row files a build holds open, by row index; a row whose file is not open has none. Every
+// read of a row file during a build goes to these, so a file replaced meanwhile cannot give a
+// record that disagrees with the bytes in the image.
+using RowFiles = std::array<std::shared_ptr<const CInputFile>, kMaxRows>;
 
 // Image offsets of the two R200 SYSINFO record copies. Kept 64 bits wide so that a second slot
 // past 4 GiB is seen as such instead of wrapping to a small offset.
@@ -47,8 +54,9 @@ std::optional<std::uint64_t> FindBurnImageCopy(const CInputFile& row1File);
 // R260 with a fastboot file, right after row 1: rewrites the BurnImage header block at byte 0 of
 // row 1's file and its copy at a multiple of 4096, and lays both.
 FailureText FixBurnImageHeader(const MergeState& st, const CInputFile& row1File, CImageWriter& writer);
-// R200: fills the SYSINFO record, zeroes both slots, marks the image CRC and lays both copies.
-FailureText LaySysInfoRecord(MergeState& st, CImageWriter& writer);
+// R200: fills the SYSINFO record (the update words from the update row's open file), zeroes both
+// slots, marks the image CRC and lays both copies.
+FailureText LaySysInfoRecord(MergeState& st, const RowFiles& files, CImageWriter& writer);
 // R220: completes the loader header and lays it at 0 and 4096.
 void LayLoaderHeader(MergeState& st, CImageWriter& writer);
 // R260 outside "MCU Only": fills the SYSINFO block and lays both copies.

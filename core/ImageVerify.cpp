@@ -255,6 +255,43 @@ public:
         }
     }
 
+    // R200: the header at 0 records the image length. Row 1 normally covers it; the header is
+    // taken as in view only when its own file table agrees with it (the last row it lists ends
+    // where it says the image ends), as the build lays it.
+    void InspectImageLength()
+    {
+        const std::optional<Bytes> fixed = ReadRecord(0, kImageHeaderFixedBytes);
+        if (!fixed || WordIn(*fixed, offsetof(ImageHeader, dwMagic)) != kUpdfMagic) {
+            return;
+        }
+        const std::uint32_t nRows = WordIn(*fixed, offsetof(ImageHeader, nFileCount));
+        if (nRows < 1 || nRows > kMaxRows) {
+            return;
+        }
+        const std::uint32_t nLength = kImageHeaderFixedBytes + nRows * sizeof(FileEntry);
+        const std::optional<Bytes> header = ReadRecord(0, nLength);
+        if (!header) {
+            return;
+        }
+        const std::size_t nLastEntry = nLength - sizeof(FileEntry);
+        const std::uint64_t nLastEnd = std::uint64_t{WordIn(*header, nLastEntry + offsetof(FileEntry, dwOffset))} +
+                                       WordIn(*header, nLastEntry + offsetof(FileEntry, dwSize));
+        const std::uint32_t dwImageLen = WordIn(*header, offsetof(ImageHeader, dwImageLen));
+        if (nLastEnd != dwImageLen) {
+            return;
+        }
+        const auto Field = [&](const char* pszName, std::size_t nPos) {
+            return InspectField{pszName, Bytes(header->begin() + static_cast<std::ptrdiff_t>(nPos),
+                                               header->begin() + static_cast<std::ptrdiff_t>(nPos + 4))};
+        };
+        m_result.records.push_back({texts::kInspectImageHeader, 0, nLength,
+                                    {Field("nFileCount", offsetof(ImageHeader, nFileCount)),
+                                     Field("dwImageLen", offsetof(ImageHeader, dwImageLen))}});
+        AddCheck(texts::kInspectImageHeader, texts::kInspectCheckLength, m_result.nFileLength == dwImageLen,
+                 FormatText(texts::kFmtInspectLengthMismatch, static_cast<unsigned long long>(m_result.nFileLength),
+                            static_cast<unsigned long long>(dwImageLen)));
+    }
+
     void InspectImageChecksum()
     {
         const std::uint64_t nLength = m_result.nImageLength;
@@ -336,6 +373,9 @@ InspectResult InspectImage(const IByteSource& source, const InspectSettings& set
         }
         result.nImageLength = result.nFileLength - 4;
         break;
+    }
+    if (settings.platform == ChipPlatform::R200) {
+        inspector.InspectImageLength();
     }
     if (pPlatformRecord && places.size() == 2) {
         inspector.InspectPair(*pPlatformRecord, places[0].nOffset, places[1].nOffset);

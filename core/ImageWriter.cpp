@@ -57,9 +57,11 @@ bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_
     if (const auto* pBytes = std::get_if<BytesSource>(&op.source)) {
         std::memcpy(pDest, pBytes->bytes.data() + nSourcePos, nCount);
     } else if (const auto* pFile = std::get_if<FileSource>(&op.source)) {
-        // Bytes that could not be read are never used: the file changed since it was checked.
-        if (pFile->file->ReadAt(nSourcePos, pDest, nCount) != nCount) {
-            result.error = RenderError::FileTooShort;
+        // Bytes that could not be read are never used: the system failed to read them, or the
+        // file changed since it was checked.
+        bool bFailed = false;
+        if (!pFile->file || pFile->file->ReadAt(nSourcePos, pDest, nCount, &bFailed) != nCount) {
+            result.error = bFailed ? RenderError::ReadFailed : RenderError::FileTooShort;
             result.strPath = pFile->strPath;
             result.nExpected = static_cast<std::uint32_t>(op.nSize);
             return false;
@@ -128,24 +130,38 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
     return result;
 }
 
-RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_t nChunkBytes) const
+RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_t nChunkBytes)
 {
     CReplacingOutputFile out;
     if (!out.Create(strTarget)) {
         RenderResult result;
         result.error = RenderError::OutputCreate;
         result.strPath = strTarget;
+        result.strReason = out.Failure().strReason;
         return result;
     }
     RenderResult result =
         Render([&out](const std::uint8_t* pData, std::size_t nCount) { return out.Write(pData, nCount); }, nChunkBytes);
+    // Windows moves no file over one that is still open, and the target may be one of the row files.
+    ReleaseFiles();
     if (result.Ok() && !out.Commit()) {
         result.error = RenderError::OutputWrite;
     }
     if (result.error == RenderError::OutputWrite) {
         result.strPath = strTarget;
+        result.bNoSpace = out.Failure().bNoSpace;
+        result.strReason = out.Failure().strReason;
     }
     return result;
+}
+
+void CImageWriter::ReleaseFiles()
+{
+    for (Operation& op : m_ops) {
+        if (auto* pFile = std::get_if<FileSource>(&op.source)) {
+            pFile->file.reset();
+        }
+    }
 }
 
 RenderResult CImageWriter::RenderToMemory(std::vector<std::uint8_t>& bytes, std::size_t nChunkBytes) const

@@ -16,14 +16,17 @@ enum class RenderError {
     None,
     FileTooShort,   // a row file yielded fewer bytes than its range: strPath, nExpected
     NoMemory,       // the chunk buffer could not be allocated
-    OutputCreate,   // the output file could not be created: strPath
-    OutputWrite,    // the output file could not be written or put in place: strPath
+    ReadFailed,     // the system failed to read a row file: strPath
+    OutputCreate,   // the output file could not be created: strPath, strReason when the system gave one
+    OutputWrite,    // the output file could not be written or put in place: strPath, bNoSpace, strReason
 };
 
 struct RenderResult {
     RenderError error = RenderError::None;
     std::string strPath;
     std::uint32_t nExpected = 0;
+    bool bNoSpace = false;
+    std::string strReason;
     // CRC-32/MPEG-2 of the image as composed at the marked point; valid once every chunk passed.
     bool bImageCrcValid = false;
     std::uint32_t dwImageCrc = 0;
@@ -70,7 +73,8 @@ public:
 
     // Writes the image (and the checksum) to strTarget through a temporary file that replaces
     // the target only when complete; on failure the target is as it was and nothing is left.
-    RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes) const;
+    // The row files are let go before the target is replaced, so the writer renders only once.
+    RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes);
     // The same bytes in memory, for comparisons.
     RenderResult RenderToMemory(std::vector<std::uint8_t>& bytes, std::size_t nChunkBytes = kDefaultChunkBytes) const;
 
@@ -91,6 +95,7 @@ private:
     using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
 
     RenderResult Render(const Sink& sink, std::size_t nChunkBytes) const;
+    void ReleaseFiles();
     // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
                RenderResult& result) const;

@@ -33,6 +33,13 @@ std::string DefaultFileName(int nRow, ChipPlatform platform, PackMode mode, std:
     }
 }
 
+// Row 1 reports every failure to open as a failed read; the other rows say that the file does
+// not exist only when nothing is there, and a file that is there but cannot be read is unreadable.
+const char* OpenFailureFormat(int nRow, const std::string& strPath)
+{
+    return nRow == 0 || PathExists(strPath) ? texts::kFmtReadFailed : texts::kFmtNotExist;
+}
+
 }  // namespace
 
 bool CCorvaLogic::CheckRowOrder(int nRow)
@@ -73,7 +80,7 @@ void CCorvaLogic::OnOpenFile(int nRow)
 
     CInputFile file;
     if (!file.Open(m_st.m_strPath[n])) {
-        m_wnd.MessageBox(FormatText(nRow == 0 ? texts::kFmtReadFailed : texts::kFmtNotExist, m_st.m_strFileName[n].c_str()));
+        m_wnd.MessageBox(FormatText(OpenFailureFormat(nRow, m_st.m_strPath[n]), m_st.m_strFileName[n].c_str()));
         return;
     }
     const std::uint64_t nLength = file.GetLength();
@@ -135,7 +142,7 @@ void CCorvaLogic::OnImportFastboot()
 
     CInputFile file;
     if (!file.Open(m_st.m_strPath[1])) {
-        m_wnd.MessageBox(FormatText(texts::kFmtNotExist, m_st.m_strFileName[1].c_str()));
+        m_wnd.MessageBox(FormatText(OpenFailureFormat(1, m_st.m_strPath[1]), m_st.m_strFileName[1].c_str()));
         return;
     }
     const std::uint64_t nLength = file.GetLength();

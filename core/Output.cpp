@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,21 +16,29 @@ namespace corva {
 namespace {
 
 constexpr int kR260NormalMinRows = 5;
+constexpr unsigned long long kMaxImageLength = 0xFFFFFFFFULL;
 
 std::string RenderFailureText(const RenderResult& result)
 {
     switch (result.error) {
     case RenderError::FileTooShort:
         return FormatText(texts::kFmtRowFileShort, result.strPath.c_str(), result.nExpected);
+    case RenderError::ReadFailed:
+        return FormatText(texts::kFmtReadFailed, result.strPath.c_str());
     case RenderError::NoMemory:
         return texts::kMsgImageNoMemory;
     case RenderError::OutputCreate:
-        return FormatText(texts::kFmtOutputCreateFailed, result.strPath.c_str());
+        return result.strReason.empty()
+                   ? FormatText(texts::kFmtOutputCreateFailed, result.strPath.c_str())
+                   : FormatText(texts::kFmtOutputCreateFailedBecause, result.strPath.c_str(), result.strReason.c_str());
     case RenderError::OutputWrite:
     case RenderError::None:
         break;
     }
-    return FormatText(texts::kFmtOutputWriteFailed, result.strPath.c_str());
+    // Space is the one cause a user can act on without the system's words.
+    return result.bNoSpace || result.strReason.empty()
+               ? FormatText(texts::kFmtOutputWriteFailed, result.strPath.c_str())
+               : FormatText(texts::kFmtOutputWriteFailedBecause, result.strPath.c_str(), result.strReason.c_str());
 }
 
 // One run of the output button. Every step that ends the build shows its message and returns
@@ -46,6 +55,7 @@ private:
     bool CheckBounds(const CImageWriter& writer);
     bool AddRowFiles(CImageWriter& writer);
     bool LayPlatformRecord(CImageWriter& writer);
+    bool IsInputFile(const std::string& strOutput) const;
     bool Fail(const std::string& strText)
     {
         m_wnd.MessageBox(strText);
@@ -59,6 +69,7 @@ private:
 
     IWindowServices& m_wnd;
     MergeState& m_st;
+    RowFiles m_rowFiles;
     ChipPlatform m_platform = ChipPlatform::R200;
     PackMode m_mode = PackMode::Normal;
 };
@@ -100,6 +111,10 @@ void COutputBuild::Run()
         return;
     }
     m_wnd.SetDlgItemText(IDC_EDIT_OUTPUT_PATH, answer->strPathName);
+    if (IsInputFile(answer->strPathName)) {
+        Fail(FormatText(texts::kFmtOutputIsInput, answer->strPathName.c_str()));
+        return;
+    }
     if (!LayPlatformRecord(writer)) {
         return;
     }
@@ -142,6 +157,14 @@ bool COutputBuild::ReadOffsets()
 // reaches them, and the BurnImage copy is checked once its place is known.
 bool COutputBuild::CheckBounds(const CImageWriter& writer)
 {
+    // The image length is a 32-bit word: a last row ending past it would leave a wrapped length
+    // that blames whichever row no longer fits.
+    const FileEntry& last = m_st.Entry(LastRow());
+    const auto nLastEnd = static_cast<unsigned long long>(last.dwOffset) + last.dwSize;
+    if (nLastEnd > kMaxImageLength) {
+        return Fail(FormatText(texts::kFmtRowPastImageLimit, LastRow() + 1, last.dwOffset, last.dwSize, nLastEnd,
+                               kMaxImageLength));
+    }
     const auto nImageLength = static_cast<unsigned>(writer.ImageLength());
     for (int i = 0; i <= LastRow(); ++i) {
         const FileEntry& entry = m_st.Entry(i);
@@ -158,8 +181,9 @@ bool COutputBuild::CheckBounds(const CImageWriter& writer)
     return true;
 }
 
-// Each row file is opened and checked here; its bytes are read when the image is rendered, from
-// the same open file, so a file that changes later is still caught by the count it yields.
+// Each row file is opened and checked here and stays open for the whole build: its bytes are read
+// when the image is rendered, and its record words when they are laid, all from the same open
+// file, so a file that changes later is still caught by the count it yields.
 bool COutputBuild::AddRowFiles(CImageWriter& writer)
 {
     for (int i = 0; i <= LastRow(); ++i) {
@@ -169,7 +193,8 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
         const std::string& strPath = m_st.m_strPath[static_cast<std::size_t>(i)];
         auto file = std::make_shared<CInputFile>();
         if (!file->Open(strPath)) {
-            return Fail(FormatText(texts::kFmtRowFileOpenFailed, strPath.c_str()));
+            return Fail(FormatText(PathExists(strPath) ? texts::kFmtReadFailed : texts::kFmtRowFileOpenFailed,
+                                   strPath.c_str()));
         }
         const FileEntry& entry = m_st.Entry(i);
         if (file->GetLength() < entry.dwSize) {
@@ -179,6 +204,7 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
             ReadLoaderHead(m_st, *file);
         }
         writer.CopyFile(entry.dwOffset, file, strPath, entry.dwSize);
+        m_rowFiles[static_cast<std::size_t>(i)] = file;
         if (i == 0 && m_platform == ChipPlatform::R260 && m_st.m_bFastboot == 1) {
             if (const FailureText failure = FixBurnImageHeader(m_st, *file, writer)) {
                 return Fail(*failure);
@@ -189,11 +215,21 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
     return true;
 }
 
+// The same file under another name, or through a link, is still the same file: compared by what
+// the system says it is. The image would otherwise be read from the file it is replacing.
+bool COutputBuild::IsInputFile(const std::string& strOutput) const
+{
+    const auto output = platform::PathIdentity(PathFromUtf8(strOutput));
+    return output && std::any_of(m_rowFiles.begin(), m_rowFiles.end(), [&](const auto& file) {
+               return file && file->Identity() == output;
+           });
+}
+
 bool COutputBuild::LayPlatformRecord(CImageWriter& writer)
 {
     switch (m_platform) {
     case ChipPlatform::R200:
-        if (const FailureText failure = LaySysInfoRecord(m_st, writer)) {
+        if (const FailureText failure = LaySysInfoRecord(m_st, m_rowFiles, writer)) {
             return Fail(*failure);
         }
         break;

@@ -1,8 +1,11 @@
 #include "core/OutputFile.h"
 
 #include <atomic>
+#include <charconv>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "core/FileIo.h"
 #include "core/PlatformFile.h"
@@ -37,11 +40,57 @@ std::string TempNameFor(const std::filesystem::path& target)
     static std::atomic<unsigned> s_nCounter{0};
     static std::mt19937 s_rng{std::random_device{}()};
     std::string strName = ".";
-    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()), std::to_string(s_nCounter++),
-                                       std::to_string(s_rng() % 1000000)}) {
+    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()),
+                                       std::to_string(s_nCounter++), std::to_string(s_rng() % 1000000)}) {
         strName.append(strPart).append(".");
     }
     return strName.append("tmp");
+}
+
+// The process id in a temporary name this file makes (".stem.pid.counter.random.tmp"); nothing
+// for any other name.
+std::optional<unsigned long> TempNameProcessId(const std::string& strName)
+{
+    constexpr std::string_view kSuffix = ".tmp";
+    if (strName.size() < 2 || strName.front() != '.' || !strName.ends_with(kSuffix)) {
+        return std::nullopt;
+    }
+    std::string_view strRest = std::string_view(strName).substr(1, strName.size() - 1 - kSuffix.size());
+    std::string_view strNumber;
+    for (int nField = 0; nField < 3; ++nField) {
+        const std::size_t nDot = strRest.rfind('.');
+        if (nDot == std::string_view::npos || nDot == 0) {
+            return std::nullopt;
+        }
+        strNumber = strRest.substr(nDot + 1);
+        if (strNumber.empty() || strNumber.size() > 10 ||
+            strNumber.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        strRest = strRest.substr(0, nDot);
+    }
+    unsigned long nProcessId = 0;
+    std::from_chars(strNumber.data(), strNumber.data() + strNumber.size(), nProcessId);
+    return nProcessId;
+}
+
+// The file a target name stands for: links followed, as the system follows them when it opens
+// the name, to a file that may not exist yet.
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target)
+{
+    constexpr int kMaxLinks = 40;
+    for (int n = 0; n < kMaxLinks; ++n) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
+            return target;
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -54,32 +103,66 @@ CReplacingOutputFile::~CReplacingOutputFile()
 bool CReplacingOutputFile::Create(const std::string& strTarget)
 {
     Discard();
-    const std::filesystem::path target = PathFromUtf8(strTarget);
+    m_failure = {};
+    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget));
+    if (!target || target->filename().empty()) {
+        return false;
+    }
+    // Only a regular file can be replaced by another; a folder, a pipe, a device or a socket
+    // under the name would be lost, or never see the bytes.
     std::error_code ec;
-    // A folder under the target's name could never be replaced: say so before writing anything.
-    if (target.filename().empty() || std::filesystem::is_directory(target, ec)) {
+    const std::filesystem::file_type type = std::filesystem::status(*target, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        // A name the system cannot even look up (too long, a folder without access) says why.
+        m_failure.strReason = type == std::filesystem::file_type::none && ec ? ec.message() : std::string();
         return false;
     }
-    if (!m_folder.Open(target.parent_path())) {
-        return false;
+    if (!m_folder.Open(target->parent_path())) {
+        return Fail();
     }
+    RemoveLeftovers();
     constexpr int kAttempts = 16;
     for (int n = 0; n < kAttempts; ++n) {
-        const std::filesystem::path tempName = PathFromUtf8(TempNameFor(target));
+        const std::filesystem::path tempName = PathFromUtf8(TempNameFor(*target));
         switch (platform::CreateNewFile(m_folder, tempName, m_file)) {
         case platform::ECreateResult::kCreated:
+            m_guard.Protect(m_folder, tempName);
             m_nWritten = 0;
             m_nWriteBackFrom = 0;
-            m_targetName = target.filename();
+            m_targetName = target->filename();
             m_tempName = tempName;
+            // Best effort: a file system without permissions (FAT) still takes the image.
+            platform::CopyOwnerAndMode(m_folder, m_targetName, m_file);
             return true;
         case platform::ECreateResult::kExists:
             continue;
         case platform::ECreateResult::kFailed:
-            return false;
+            return Fail();
         }
     }
     return false;
+}
+
+bool CReplacingOutputFile::Fail()
+{
+    m_failure = platform::LastFailure();
+    return false;
+}
+
+// Temporary files of builds whose process is gone; a file of a build still running stays.
+void CReplacingOutputFile::RemoveLeftovers()
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(m_folder.Path().empty() ? "." : m_folder.Path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path name = it->path().filename();
+        const std::optional<unsigned long> processId = TempNameProcessId(Utf8FromPath(name));
+        std::error_code ecType;
+        if (processId && it->symlink_status(ecType).type() == std::filesystem::file_type::regular &&
+            !platform::ProcessExists(*processId)) {
+            platform::RemoveFile(m_folder, name);
+        }
+    }
 }
 
 bool CReplacingOutputFile::Write(const void* pData, std::size_t nCount)
@@ -88,7 +171,7 @@ bool CReplacingOutputFile::Write(const void* pData, std::size_t nCount)
     while (m_file.IsOpen() && nCount > 0) {
         const std::ptrdiff_t n = platform::Write(m_file, pBytes, nCount);
         if (n < 0) {
-            return false;
+            return Fail();
         }
         pBytes += n;
         nCount -= static_cast<std::size_t>(n);
@@ -115,13 +198,13 @@ bool CReplacingOutputFile::Commit()
         return false;
     }
     // Closed before the move, since Windows moves no file that is still open.
-    const bool bFlushed = platform::FlushFile(m_file);
-    const bool bClosed = m_file.Close();
-    if (!bFlushed || !bClosed || !platform::MoveOver(m_folder, m_tempName, m_targetName)) {
+    if (!platform::FlushFile(m_file) || !m_file.Close() || !platform::MoveOver(m_folder, m_tempName, m_targetName)) {
+        Fail();
         Discard();
         return false;
     }
     m_tempName.clear();
+    m_guard.Release();
     platform::FlushFolder(m_folder);
     return true;
 }
@@ -133,6 +216,7 @@ void CReplacingOutputFile::Discard()
         platform::RemoveFile(m_folder, m_tempName);
         m_tempName.clear();
     }
+    m_guard.Release();
 }
 
 }  // namespace corva

@@ -11,7 +11,9 @@ namespace corva {
 
 // An output file that appears only when it is complete: the bytes go to a temporary file in the
 // target's folder, which is flushed to disk and then renamed over the target. Until Commit
-// succeeds an existing target is untouched, and a file that is not committed is removed.
+// succeeds an existing target is untouched, and a file that is not committed is removed, also
+// when the process is interrupted. A link as the target is written through: the file it names is
+// replaced, in that file's folder, with that file's permissions.
 class CReplacingOutputFile {
 public:
     CReplacingOutputFile() = default;
@@ -19,7 +21,9 @@ public:
     CReplacingOutputFile& operator=(const CReplacingOutputFile&) = delete;
     ~CReplacingOutputFile();
 
-    // Creates the temporary file beside strTarget (a UTF-8 path); false when that cannot be done.
+    // Creates the temporary file beside strTarget (a UTF-8 path); false when that cannot be done,
+    // or when the target is neither a regular file nor a free name (a folder, a pipe, a device).
+    // Temporary files that builds ended before they could remove are removed first.
     bool Create(const std::string& strTarget);
     // False when not all bytes could be written (a full disk, a size limit).
     bool Write(const void* pData, std::size_t nCount);
@@ -27,9 +31,13 @@ public:
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
+    // Why the last call failed, as the system told it; no reason when the target was refused.
+    const platform::SFailure& Failure() const { return m_failure; }
 
 private:
     void StartWriteBack();
+    bool Fail();
+    void RemoveLeftovers();
 
     platform::CFolder m_folder;
     platform::CFileHandle m_file;
@@ -38,6 +46,9 @@ private:
     // Names within m_folder; the temporary one is empty once nothing is left to remove.
     std::filesystem::path m_targetName;
     std::filesystem::path m_tempName;
+    // Released before the folder above is closed.
+    platform::CInterruptGuard m_guard;
+    platform::SFailure m_failure;
 };
 
 }  // namespace corva

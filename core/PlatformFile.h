@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 // The one layer that touches files through the operating system. Each operating system has its own
 // implementation file, chosen by the build; nothing above this header knows which one runs.
@@ -81,6 +82,42 @@ bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
 void FlushFolder(const CFolder& folder);
 
 unsigned long CurrentProcessId();
+// False only when the system says no process of that id runs.
+bool ProcessExists(unsigned long nProcessId);
+
+// The identity of the file a path names, through links; nothing when it names none.
+std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path);
+// Gives a new file the permissions of the file it is about to replace (the name in the folder),
+// and, where the process may, its owner and group; nothing to do when the name is free.
+bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file);
+
+// Why the call of this layer that just failed on this thread failed, as the system tells it: a
+// full disk (a quota and a file-size limit count as one) or any other reason, in the system's words.
+struct SFailure {
+    bool bNoSpace = false;
+    std::string strReason;
+};
+SFailure LastFailure();
+
+// A temporary file that an interruption (Ctrl+C, a termination or hang-up request, closing the
+// console) removes before the process ends as that interruption ends it. Its name is recorded in
+// full when it is created, so the removal needs no memory and takes no lock. A file-size limit no
+// longer ends the process either: the write fails instead.
+class CInterruptGuard {
+public:
+    CInterruptGuard() = default;
+    CInterruptGuard(const CInterruptGuard&) = delete;
+    CInterruptGuard& operator=(const CInterruptGuard&) = delete;
+    ~CInterruptGuard() { Release(); }
+
+    // False when every slot is taken; the file is then left to the next build's clean-up.
+    bool Protect(const CFolder& folder, const std::filesystem::path& name);
+    // The file is gone or committed: an interruption leaves it alone from now on.
+    void Release();
+
+private:
+    int m_nSlot = -1;
+};
 
 // For tests: while set, a write that would take any file past nBytes fails as on a full disk.
 // std::nullopt lifts the limit.

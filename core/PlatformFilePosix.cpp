@@ -1,10 +1,13 @@
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "core/PlatformFile.h"
 
@@ -20,6 +23,60 @@ int Fd(const CFileHandle& handle)
 int FolderFd(const CFolder& folder)
 {
     return Fd(folder.Handle());
+}
+
+// The temporary files an interruption removes. A slot is taken, then its name written, then its
+// folder published; the handler reads only published slots, with calls that are async-signal-safe.
+struct SGuardSlot {
+    std::atomic<bool> bTaken{false};
+    std::atomic<int> nFolderFd{-1};
+    char szName[NAME_MAX + 1] = {};
+};
+constexpr int kGuardSlots = 8;
+SGuardSlot g_guardSlots[kGuardSlots];
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void OnInterrupt(int nSignal)
+{
+    const int nSavedErrno = errno;
+    for (SGuardSlot& slot : g_guardSlots) {
+        const int nFolderFd = slot.nFolderFd.load();
+        if (nFolderFd >= 0) {
+            ::unlinkat(nFolderFd, slot.szName, 0);
+        }
+    }
+    errno = nSavedErrno;
+    // The handler was reset on entry and the signal is not held back: this ends the process with
+    // the status the signal gives by default.
+    ::raise(nSignal);
+}
+
+bool IsDefaultDisposition(int nSignal)
+{
+    struct sigaction current {};
+    return ::sigaction(nSignal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+           current.sa_handler == SIG_DFL;
+}
+
+// A signal that the host program ignores or handles itself is left to it. Looked at for every
+// file, since the host may have changed its mind since the last one.
+void InstallInterruptHandlers()
+{
+    for (const int nSignal : kInterruptSignals) {
+        if (IsDefaultDisposition(nSignal)) {
+            struct sigaction action {};
+            action.sa_handler = OnInterrupt;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND | SA_NODEFER;
+            ::sigaction(nSignal, &action, nullptr);
+        }
+    }
+    // Past a file-size limit the write then fails with EFBIG, which the build reports.
+    if (IsDefaultDisposition(SIGXFSZ)) {
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
 }
 
 }  // namespace
@@ -138,6 +195,70 @@ void FlushFolder(const CFolder& folder)
 unsigned long CurrentProcessId()
 {
     return static_cast<unsigned long>(::getpid());
+}
+
+bool ProcessExists(unsigned long nProcessId)
+{
+    const auto pid = static_cast<pid_t>(nProcessId);
+    if (pid <= 0 || static_cast<unsigned long>(pid) != nProcessId) {
+        return true;
+    }
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return SFileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file)
+{
+    struct stat st {};
+    if (::fstatat(FolderFd(folder), targetName.c_str(), &st, 0) != 0) {
+        return errno == ENOENT;
+    }
+    // The owner first: changing it clears the set-id bits that the mode then restores.
+    const bool bOwner = ::geteuid() != 0 || ::fchown(Fd(file), st.st_uid, st.st_gid) == 0;
+    return ::fchmod(Fd(file), st.st_mode & 07777) == 0 && bOwner;
+}
+
+SFailure LastFailure()
+{
+    const int nError = errno;
+    return {nError == ENOSPC || nError == EDQUOT || nError == EFBIG, std::strerror(nError)};
+}
+
+bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path& name)
+{
+    Release();
+    const std::string strName = name.native();
+    if (strName.size() >= sizeof g_guardSlots[0].szName) {
+        return false;
+    }
+    InstallInterruptHandlers();
+    for (int n = 0; n < kGuardSlots; ++n) {
+        SGuardSlot& slot = g_guardSlots[n];
+        if (!slot.bTaken.exchange(true)) {
+            std::memcpy(slot.szName, strName.c_str(), strName.size() + 1);
+            slot.nFolderFd.store(FolderFd(folder));
+            m_nSlot = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CInterruptGuard::Release()
+{
+    if (m_nSlot >= 0) {
+        g_guardSlots[m_nSlot].nFolderFd.store(-1);
+        g_guardSlots[m_nSlot].bTaken.store(false);
+        m_nSlot = -1;
+    }
 }
 
 // The system's own file-size limit, so that the write fails inside the kernel as on a full disk;

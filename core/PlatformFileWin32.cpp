@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
+#include <mutex>
+#include <string>
 
 #include "core/PlatformFile.h"
 
@@ -37,6 +40,46 @@ std::optional<BY_HANDLE_FILE_INFORMATION> Information(const CFileHandle& file)
 std::filesystem::path InFolder(const CFolder& folder, const std::filesystem::path& name)
 {
     return folder.Path() / name;
+}
+
+// The temporary files a console interruption removes. The handler runs on a thread of its own;
+// a slot's path is written before the slot is published, and the handler reads published ones.
+struct SGuardSlot {
+    std::atomic<bool> bTaken{false};
+    std::atomic<bool> bPublished{false};
+    wchar_t szPath[1024] = {};
+};
+constexpr int kGuardSlots = 8;
+SGuardSlot g_guardSlots[kGuardSlots];
+
+BOOL WINAPI OnConsoleInterrupt(DWORD nEvent)
+{
+    switch (nEvent) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        // The writer opened the file sharing deletion, so it goes when the process closes it.
+        for (SGuardSlot& slot : g_guardSlots) {
+            if (slot.bPublished.load()) {
+                ::DeleteFileW(slot.szPath);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    // Not handled here: the system's own handler ends the process as it always does.
+    return FALSE;
+}
+
+std::string Utf8FromWide(const wchar_t* pszText, int nLength)
+{
+    const int nBytes = ::WideCharToMultiByte(CP_UTF8, 0, pszText, nLength, nullptr, 0, nullptr, nullptr);
+    std::string strText(static_cast<std::size_t>(std::max(nBytes, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, pszText, nLength, strText.data(), nBytes, nullptr, nullptr);
+    return strText;
 }
 
 }  // namespace
@@ -169,6 +212,91 @@ void FlushFolder(const CFolder&) {}
 unsigned long CurrentProcessId()
 {
     return ::GetCurrentProcessId();
+}
+
+bool ProcessExists(unsigned long nProcessId)
+{
+    HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(nProcessId));
+    if (!hProcess) {
+        // Access denied still means that the process is there.
+        return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    DWORD nExitCode = 0;
+    const bool bRunning = !::GetExitCodeProcess(hProcess, &nExitCode) || nExitCode == STILL_ACTIVE;
+    ::CloseHandle(hProcess);
+    return bRunning;
+}
+
+std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path)
+{
+    const CFileHandle file = Adopt(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return FileIdentity(file);
+}
+
+// Windows keeps permissions in the folder's inherited access list, which the new file gets too;
+// what a user sets on one file are its attributes. Read-only is not carried over: the new file
+// must stay writable until it is complete, and a read-only target is not replaced anyway.
+bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file)
+{
+    const DWORD nAttributes = ::GetFileAttributesW(InFolder(folder, targetName).c_str());
+    if (nAttributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD nError = ::GetLastError();
+        return nError == ERROR_FILE_NOT_FOUND || nError == ERROR_PATH_NOT_FOUND;
+    }
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO info{};
+    info.FileAttributes = (nAttributes & kKept) != 0 ? (nAttributes & kKept) : FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(Handle(file), FileBasicInfo, &info, sizeof info) != 0;
+}
+
+SFailure LastFailure()
+{
+    const DWORD nError = ::GetLastError();
+    wchar_t* pszMessage = nullptr;
+    const DWORD nLength = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, nError, 0,
+        reinterpret_cast<wchar_t*>(&pszMessage), 0, nullptr);
+    std::string strReason = nLength != 0 ? Utf8FromWide(pszMessage, static_cast<int>(nLength)) : std::to_string(nError);
+    ::LocalFree(pszMessage);
+    while (!strReason.empty() && (strReason.back() == '\n' || strReason.back() == '\r' || strReason.back() == ' ')) {
+        strReason.pop_back();
+    }
+    // ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers name.
+    constexpr DWORD kQuotaExceeded = 1295;
+    const bool bNoSpace = nError == ERROR_DISK_FULL || nError == ERROR_HANDLE_DISK_FULL || nError == kQuotaExceeded;
+    return {bNoSpace, strReason};
+}
+
+bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path& name)
+{
+    Release();
+    const std::wstring strPath = std::filesystem::absolute(InFolder(folder, name)).native();
+    if (strPath.size() >= std::size(g_guardSlots[0].szPath)) {
+        return false;
+    }
+    static std::once_flag s_once;
+    std::call_once(s_once, [] { ::SetConsoleCtrlHandler(OnConsoleInterrupt, TRUE); });
+    for (int n = 0; n < kGuardSlots; ++n) {
+        SGuardSlot& slot = g_guardSlots[n];
+        if (!slot.bTaken.exchange(true)) {
+            std::wmemcpy(slot.szPath, strPath.c_str(), strPath.size() + 1);
+            slot.bPublished.store(true);
+            m_nSlot = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CInterruptGuard::Release()
+{
+    if (m_nSlot >= 0) {
+        g_guardSlots[m_nSlot].bPublished.store(false);
+        g_guardSlots[m_nSlot].bTaken.store(false);
+        m_nSlot = -1;
+    }
 }
 
 // Windows has no per-process file-size limit, so the limit is kept here and Write honours it.

@@ -1,11 +1,10 @@
 #include "core/ProjectFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "core/ControlIds.h"
+#include "core/FileIo.h"
 #include "core/FullPath.h"
 #include "core/InputError.h"
 #include "core/NumberText.h"
@@ -46,18 +45,26 @@ constexpr KeySpec kSettingKeys[] = {
     {kFastbootOffsetKey, ValueKind::Number, &ProjectFile::fastbootOffset},
     {kOutputKey, ValueKind::Path, &ProjectFile::output},
 };
+// A project of eight rows takes a few KiB; a larger file is no project.
+constexpr std::size_t kMaxProjectBytes = std::size_t{1} << 20;
+// The root object (0), the row list (1), a row (2), its values (3), and one more level so that a
+// value of the wrong kind is still named by its key.
+constexpr int kMaxProjectDepth = 4;
 constexpr char kRowsKey[] = "rows";
 constexpr char kRowFileKey[] = "file";
 constexpr char kRowOffsetKey[] = "offset";
 
+// The full folder of a project file, also for a bare file name.
+std::filesystem::path FolderOf(const std::string& strPath)
+{
+    return PathFromUtf8(FullPath(strPath, std::filesystem::current_path())).parent_path();
+}
+
 class CProjectReader {
 public:
     explicit CProjectReader(const std::string& strPath)
-        : m_strPath(strPath), m_folder(PathFromUtf8(strPath).parent_path())
+        : m_strPath(strPath), m_folder(FolderOf(strPath))
     {
-        if (m_folder.empty() || !m_folder.is_absolute()) {
-            m_folder = std::filesystem::absolute(m_folder);
-        }
     }
 
     ProjectFile Read(const Json& root) const
@@ -102,10 +109,21 @@ private:
         if (kind == ValueKind::Number && value.is_number_unsigned()) {
             return {std::to_string(value.get<std::uint64_t>()), strWhere};
         }
+        // A negative, fractional or too large number is a number still, of the wrong size.
+        if (kind == ValueKind::Number && value.is_number()) {
+            throw CInputError(FormatText(texts::kFmtCliBadNumber, strWhere.c_str(), value.dump().c_str()));
+        }
         if (!value.is_string()) {
             throw WrongType(strKey, kind == ValueKind::Number ? texts::kCliTypeNumber : texts::kCliTypeString);
         }
         const std::string& strText = value.get_ref<const std::string&>();
+        if (kind == ValueKind::Path && strText.empty()) {
+            throw CInputError(FormatText(texts::kFmtCliEmptyPath, strWhere.c_str()));
+        }
+        // The system would take the name only up to the NUL, which is another file.
+        if (kind == ValueKind::Path && strText.find('\0') != std::string::npos) {
+            throw CInputError(FormatText(texts::kFmtCliPathHasNul, strWhere.c_str()));
+        }
         return {kind == ValueKind::Path ? FullPath(strText, m_folder) : strText, strWhere};
     }
 
@@ -161,7 +179,10 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
     }
     std::string strStored;
     for (const std::filesystem::path& part : relative) {
-        strStored += (strStored.empty() ? "" : "/") + Utf8FromPath(part);
+        if (!strStored.empty()) {
+            strStored += '/';
+        }
+        strStored += Utf8FromPath(part);
     }
     return strStored;
 }
@@ -170,18 +191,30 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
 
 ProjectFile LoadProjectFile(const std::string& strPath)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(strPath), ec)) {
+    CInputFile file;
+    if (!file.Open(strPath)) {
         throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strPath.c_str()));
     }
-    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
-    const std::string strText(std::istreambuf_iterator<char>(in), {});
-    if (!in.is_open() || in.bad()) {
+    // Read from the one open file, no further than the limit, so a huge or growing file is
+    // refused without being read whole.
+    std::string strText(kMaxProjectBytes + 1, '\0');
+    bool bFailed = false;
+    strText.resize(file.ReadAt(0, strText.data(), strText.size(), &bFailed));
+    if (bFailed) {
         throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strPath.c_str()));
+    }
+    if (strText.size() > kMaxProjectBytes) {
+        throw CInputError(FormatText(texts::kFmtCliProjectTooLarge, strPath.c_str(), static_cast<int>(kMaxProjectBytes / 1024)));
     }
     Json root;
     try {
-        root = Json::parse(strText);
+        // Stops at the first value nested deeper than a project's, before the rest is parsed.
+        root = Json::parse(strText, [&](int nDepth, Json::parse_event_t, const Json&) {
+            if (nDepth > kMaxProjectDepth) {
+                throw CInputError(FormatText(texts::kFmtCliProjectTooDeep, strPath.c_str()));
+            }
+            return true;
+        });
     } catch (const Json::parse_error& error) {
         throw CInputError(FormatText(texts::kFmtCliProjectInvalid, strPath.c_str(), ParseErrorText(error).c_str()));
     }
@@ -264,9 +297,7 @@ std::string ProjectText(const BuildChoices& choices, const std::string& strFolde
 
 bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices)
 {
-    // A bare file name has an empty parent, which absolute() does not take.
-    const std::filesystem::path folder = std::filesystem::absolute(PathFromUtf8(strPath)).parent_path();
-    const std::string strText = ProjectText(choices, Utf8FromPath(folder));
+    const std::string strText = ProjectText(choices, Utf8FromPath(FolderOf(strPath)));
     CReplacingOutputFile file;
     return file.Create(strPath) && file.Write(strText.data(), strText.size()) && file.Commit();
 }

@@ -302,12 +302,34 @@ private:
         return m_files.back();
     }
 
-    // The save dialog's answer; an existing image or folder may stand in its place.
+    // The save dialog's answer; an existing image or folder may stand in its place, or a name that
+    // must never be replaced: a named pipe, or one of the input files by its name or a link.
     std::string PrepareTarget()
     {
         const fs::path out = Folder().Out();
         const std::uint8_t b = m_in.Byte();
-        switch (b % 5) {
+        m_bTargetRefused = false;
+        switch (b % 8) {
+        case 5:
+            m_bTargetRefused = true;
+            fs::remove_all(out / "pipe.bin");
+            FUZZ_CHECK(::mkfifo((out / "pipe.bin").c_str(), 0600) == 0);
+            return (out / "pipe.bin").string();
+        case 6:
+        case 7: {
+            const std::vector<std::string> inputs = LoadedInputs();
+            if (inputs.empty()) {
+                return (out / "flash.bin").string();
+            }
+            m_bTargetRefused = true;
+            const std::string& strInput = inputs[(b >> 3) % inputs.size()];
+            if (b % 8 == 6) {
+                return strInput;
+            }
+            fs::remove_all(out / "link.bin");
+            fs::create_symlink(strInput, out / "link.bin");
+            return (out / "link.bin").string();
+        }
         case 0:
         default:
             if ((b & 0x80) != 0) {
@@ -326,6 +348,22 @@ private:
         }
     }
 
+    // The regular files that the rows shown as loaded hold: what a build would read.
+    std::vector<std::string> LoadedInputs() const
+    {
+        std::vector<std::string> inputs;
+        const MergeState& st = m_logic.State();
+        for (int i = 0; i < st.FileCount(); ++i) {
+            std::error_code ec;
+            const std::string& strPath = st.m_strPath[static_cast<std::size_t>(i)];
+            if (!m_wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(i)]).empty() &&
+                fs::is_regular_file(strPath, ec)) {
+                inputs.push_back(strPath);
+            }
+        }
+        return inputs;
+    }
+
     // Checks the outcome of one press of the output button, whose boxes are the last ones shown
     // since nMessagesBefore; true when it reported success.
     bool CheckOutcome(std::size_t nMessagesBefore, const std::string& strTarget, Snapshot outBefore, const Snapshot& inBefore)
@@ -334,6 +372,7 @@ private:
         const auto itDone = std::find(messages.begin() + static_cast<std::ptrdiff_t>(nMessagesBefore), messages.end(),
                                       std::string(texts::kMsgOutputDone));
         const bool bSuccess = itDone != messages.end();
+        FUZZ_CHECK(!(bSuccess && m_bTargetRefused));
         FUZZ_CHECK(Snap(Folder().In()) == inBefore);  // the inputs are only read
         Snapshot outAfter = Snap(Folder().Out());
         if (!bSuccess) {
@@ -363,6 +402,7 @@ private:
     void PressOutput(bool bAnswer)
     {
         DrainFileAnswers();
+        m_bTargetRefused = false;
         const std::string strTarget = bAnswer ? PrepareTarget() : std::string();
         if (bAnswer) {
             m_wnd.QueueFileDialogAnswer(strTarget);
@@ -482,6 +522,7 @@ private:
     CHeadlessWindow m_wnd;
     CCorvaLogic m_logic{m_wnd};
     std::vector<std::string> m_files;
+    bool m_bTargetRefused = false;  // the last target prepared is one no build may replace
 };
 
 // Writes past the limit fail with EFBIG instead of raising SIGXFSZ. libFuzzer installs its own

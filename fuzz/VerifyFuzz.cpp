@@ -91,7 +91,7 @@ void CheckBuiltImage(const InspectSettings& settings, std::span<const std::uint8
     writer.CopyBytes(0, row1.data(), row1.size());
     switch (settings.platform) {
     case ChipPlatform::R200:
-        FUZZ_CHECK(!LaySysInfoRecord(st, writer));
+        FUZZ_CHECK(!LaySysInfoRecord(st, {}, writer));
         break;
     case ChipPlatform::R220:
         LayLoaderHeader(st, writer);

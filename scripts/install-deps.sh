@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Corva need.
+#   scripts/install-deps.sh            the Linux build
+#   scripts/install-deps.sh --windows  also the Windows cross build and wine to run it
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
@@ -10,6 +12,14 @@ packages=(
 )
 if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+fi
+if [ "${1:-}" = --windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip
+    qt6-base-dev-tools qt6-translations-l10n x11-utils imagemagick unzip)
+fi
+# Making and checking the Debian package (scripts/package-deb.sh, scripts/test-package.sh).
+if [ "${CORVA_PACKAGE_TOOLS:-0}" = 1 ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream x11-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -28,3 +28,9 @@ echo "== Release build =="
 cmake -S . -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVA_WERROR=ON
 cmake --build "$release_build" -j"$jobs"
 ctest --test-dir "$release_build" --output-on-failure -j"$jobs"
+
+echo "== Debian package =="
+scripts/test-package.sh
+
+echo "== Windows build and tests under wine =="
+scripts/test-windows.sh

@@ -272,6 +272,12 @@ TEST(CliBuild, ProjectFileGivesSettingsAndRowsRelativeToItselfAndTheCommandLineO
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_FALSE(std::filesystem::exists(projectFolder / "ignored.bin"));
     EXPECT_TRUE(ReadAll(strFromProject) == ReadAll(strDirect));
+
+    // Named without a folder, from the folder it lies in.
+    const std::string strFromBareName = files.Path("bare name.bin");
+    const CliRun bare = RunCli({"build", "--project", "项目.json", "-p", "r260", "-o", strFromBareName}, projectFolder);
+    ASSERT_EQ(bare.nExitCode, 0) << bare.strErr;
+    EXPECT_TRUE(ReadAll(strFromBareName) == ReadAll(strDirect));
 }
 
 TEST(CliBuild, WarningLetsTheBuildGoOnAndTheMapMarksTheOverlap)
@@ -326,6 +332,33 @@ TEST(CliBuild, AMessageFromTheHandlersEndsTheBuildWithExitOneAndWritesNothing)
         EXPECT_EQ(run.strErr, c.strMessage.back() == '\n' ? c.strMessage : c.strMessage + "\n");
         EXPECT_EQ(run.strOut, "");
         EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
+    }
+}
+
+// The report cannot be written: the image is in place, the failure is said on standard error and
+// the exit code tells a script that the run did not end as asked.
+TEST(CliBuild, AReportThatCannotBeWrittenEndsWithExitOne)
+{
+    const BuildCase& c = FindCase("r220");
+    const CCaseFiles files(c);
+    const std::string strImage = files.Path("flash.bin");
+    const std::vector<std::uint8_t> expected = BuildInWindow(c, files, files.Path("window.bin"));
+    for (const test::StdoutKind kind : {test::StdoutKind::Full, test::StdoutKind::Closed}) {
+        for (const char* pszFormat : {"", "--json", "--map"}) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " " << pszFormat);
+            std::filesystem::remove(strImage);
+            std::vector<std::string> args = BuildArgs(c, files, strImage);
+            if (*pszFormat != '\0') {
+                args.push_back(pszFormat);
+            }
+            const CliRun run = RunCli(args, {}, kind);
+            EXPECT_EQ(run.nExitCode, 1);
+            EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten));
+            EXPECT_TRUE(ReadAll(strImage) == expected);
+        }
+        const CliRun inspect = RunCli(InspectArgs(c, strImage), {}, kind);
+        EXPECT_EQ(inspect.nExitCode, 1);
+        EXPECT_EQ(inspect.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten));
     }
 }
 

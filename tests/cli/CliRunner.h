@@ -12,7 +12,13 @@ struct CliRun {
     std::string strErr;
 };
 
+// Where the program's standard output goes: a file the run captures, a device that is always
+// full, or nowhere (the descriptor closed). Windows has neither: both are a pipe whose reading end
+// is closed, which fails every write as well.
+enum class StdoutKind { Captured, Full, Closed };
+
 // Runs the built corva-cli with the arguments, in the folder cwd (the test's own when empty).
-CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
+              StdoutKind stdoutKind = StdoutKind::Captured);
 
 }  // namespace corva::test

@@ -26,7 +26,7 @@ std::string ReadText(const std::filesystem::path& path)
 
 }  // namespace
 
-CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd)
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
 {
     CTempDir capture;
     const std::string strOutPath = capture.File("stdout");
@@ -42,7 +42,17 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    switch (stdoutKind) {
+    case StdoutKind::Captured:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        break;
+    case StdoutKind::Full:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    case StdoutKind::Closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!cwd.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());

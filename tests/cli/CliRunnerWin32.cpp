@@ -58,7 +58,7 @@ HANDLE CreateInheritable(const std::filesystem::path& path)
 
 }  // namespace
 
-CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd)
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
 {
     CTempDir capture;
     const std::filesystem::path outPath = capture.Path() / "stdout";
@@ -70,7 +70,15 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
         strCommandLine += L" " + Quoted(WideFromUtf8(strArg));
     }
 
-    const HANDLE hOut = CreateInheritable(outPath);
+    HANDLE hOut = INVALID_HANDLE_VALUE;
+    if (stdoutKind == StdoutKind::Captured) {
+        hOut = CreateInheritable(outPath);
+    } else {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE hRead = nullptr;
+        ::CreatePipe(&hRead, &hOut, &inherit, 0);
+        ::CloseHandle(hRead);
+    }
     const HANDLE hErr = CreateInheritable(errPath);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

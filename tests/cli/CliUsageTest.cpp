@@ -49,6 +49,8 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
         {{"build", strA, "--offset", "9=0x100", "-o", strOut}, "'9=0x100' is not ROW=X"},
         {{"build", strA, "--offset", "2=0x100", "-o", strOut}, "--offset 2: the build has 1 rows"},
         {{"build", strA, dir.File("none.bin"), "-o", strOut}, "FILE: no such file: "},
+        {{"build", strA, dir.Path().string(), "-o", strOut}, "FILE: not a file that can be read: "},
+        {{"inspect", dir.Path().string(), "-p", "r200"}, "IMAGE: not a file that can be read: "},
         {{"build", strA, "--fastboot", dir.File("none.bin"), "-o", strOut}, "--fastboot: no such file: "},
         {{"build", strA, "-o", dir.File("no dir/out.bin")}, "--output: no such directory: "},
         {{"build", strA}, "no output file given"},

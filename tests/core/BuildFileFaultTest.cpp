@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -247,6 +248,12 @@ std::string OpenFailedText(const std::string& strPath, std::uint32_t)
     return FormatText(texts::kFmtRowFileOpenFailed, strPath.c_str());
 }
 
+// Something is there under the name, but no file that can be read.
+std::string UnreadableText(const std::string& strPath, std::uint32_t)
+{
+    return FormatText(texts::kFmtReadFailed, strPath.c_str());
+}
+
 std::vector<FileChange> FileChanges()
 {
     std::vector<FileChange> changes = {
@@ -262,7 +269,7 @@ std::vector<FileChange> FileChanges()
              fs::remove(PathFromUtf8(strPath));
              fs::create_directory(PathFromUtf8(strPath));
          },
-         OpenFailedText},
+         UnreadableText},
     };
     // Opening a pipe for reading would wait for a writer that never comes. Windows keeps its pipes
     // out of folders, so a row file cannot become one there.
@@ -272,7 +279,7 @@ std::vector<FileChange> FileChanges()
                                fs::remove(PathFromUtf8(strPath));
                                ASSERT_TRUE(test::MakeNamedPipe(strPath));
                            },
-                           OpenFailedText});
+                           UnreadableText});
     }
     return changes;
 }
@@ -308,22 +315,52 @@ TEST(BuildFileFaultTest, NamedPipeChosenAsARowIsRefusedAtLoad)
     EXPECT_EQ(h.Text(kRowPathIds[0]), "");
 }
 
-// The image is rendered from row files opened before the output file replaces anything, so an
-// image may be written over one of its own row files.
-TEST(BuildFileFaultTest, ImageWrittenOverItsOwnRowFile)
+// An input file named as the output, by its own name or another one, is refused before the image
+// is made, whatever role it has; the input stays as it was.
+TEST(BuildFileFaultTest, OutputThatIsOneOfTheInputsIsRefused)
 {
-    CFaultWorld w;
-    w.Load(Role::Row1R200, RoleBytes(Role::Row1R200, 0x300));
-    const std::string strRow2 = w.h.St().m_strPath[1];
-    const Bytes row2 = ReadAll(strRow2);
-    w.h.wnd.QueueFileDialogAnswer(strRow2);
-    ASSERT_TRUE(w.h.wnd.Click(IDC_BTN_OUTPUT));
-    EXPECT_EQ(w.h.wnd.Messages(), std::vector<std::string>{texts::kMsgOutputDone});
-    const Bytes image = ReadAll(strRow2);
-    const std::uint32_t dwRow2At = w.h.St().Entry(1).dwOffset;
-    ASSERT_EQ(image.size(), dwRow2At + row2.size());
-    // Row 2's bytes up to the first SYSINFO record, which is laid over them.
-    EXPECT_TRUE(std::equal(row2.begin(), row2.begin() + (kR200SysInfoAddr - dwRow2At), image.begin() + dwRow2At));
+    struct Case {
+        const char* pszName;
+        std::function<std::string(const std::string&, const fs::path&)> outputFor;  // from the input's path and a free folder
+    };
+    const Case kCases[] = {
+        {"the same name", [](const std::string& strInput, const fs::path&) { return strInput; }},
+        {"a symbolic link to it",
+         [](const std::string& strInput, const fs::path& folder) {
+             fs::create_symlink(strInput, folder / "link.bin");
+             return (folder / "link.bin").string();
+         }},
+        {"a hard link to it",
+         [](const std::string& strInput, const fs::path& folder) {
+             fs::create_hard_link(strInput, folder / "hard.bin");
+             return (folder / "hard.bin").string();
+         }},
+    };
+    for (const Role role : {Role::Row1R200, Role::Fastboot, Role::Update}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(RoleName(role)) + ", " + c.pszName);
+            CFaultWorld w;
+            w.Load(role, RoleBytes(role, 4128));
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
+            std::string strOutput;
+            try {
+                strOutput = c.outputFor(w.strRolePath, w.outFolder);
+            } catch (const fs::filesystem_error& error) {
+                std::printf("skipped: %s: %s\n", c.pszName, error.what());  // links need a privilege on Windows
+                continue;
+            }
+            const Bytes input = ReadAll(w.strRolePath);
+            w.h.wnd.QueueFileDialogAnswer(strOutput);
+            ASSERT_TRUE(w.h.wnd.Click(IDC_BTN_OUTPUT));
+            EXPECT_EQ(w.h.wnd.Messages(), std::vector<std::string>{FormatText(texts::kFmtOutputIsInput, strOutput.c_str())});
+            EXPECT_EQ(ReadAll(w.strRolePath), input);
+            EXPECT_TRUE(fs::exists(w.strRolePath));
+            EXPECT_EQ(w.OutFolderNames().count("flash.bin"), 1U);
+            EXPECT_EQ(w.OutFolderNames().size(), fs::path(strOutput).parent_path() == w.outFolder ? 2U : 1U);
+        }
+    }
 }
 
 // The temporary file beside the output must not need a longer name than the output itself; a

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Crc.h"
+#include "core/CrcSliced.h"
 
 namespace corva {
 namespace {
@@ -46,6 +47,28 @@ std::uint32_t CatalogueCrc(const std::vector<std::uint8_t>& bytes, int nWidth, s
     }
     return reg;
 }
+
+std::uint32_t ReverseBits(std::uint32_t v)
+{
+    std::uint32_t r = 0;
+    for (int i = 0; i < 32; ++i, v >>= 1) {
+        r = (r << 1) | (v & 1U);
+    }
+    return r;
+}
+
+// The fallback engines, fed in pieces, turned into the two CRCs the reference routines give.
+struct SlicedCrcs {
+    std::uint32_t dwMpeg2State = 0;
+    std::uint32_t dwReflectedState = 0;
+    void Update(const std::uint8_t* pData, std::size_t nLength)
+    {
+        dwMpeg2State = Crc32MsbFirstSliced(dwMpeg2State, pData, nLength);
+        dwReflectedState = Crc32ReflectedSliced(dwReflectedState, pData, nLength);
+    }
+    std::uint32_t Mpeg2() const { return ~dwMpeg2State; }
+    std::uint32_t Block() const { return ReverseBits(~dwReflectedState); }
+};
 
 template <typename Stream>
 std::uint32_t StreamInPieces(const std::uint8_t* pData, std::size_t nLength, std::mt19937& rng)
@@ -151,6 +174,18 @@ TEST(CrcTest, StreamsMatchReferenceAtEveryLengthAndAddress)
 
             EXPECT_EQ(StreamInPieces<CCrc32Mpeg2Stream>(pData, nLength, rng), dwMpeg2);
             EXPECT_EQ(StreamInPieces<CBlockCrc32Stream>(pData, nLength, rng), dwBlock);
+
+            // Whole, and cut where a 16-byte step would start or end.
+            SlicedCrcs whole;
+            whole.Update(pData, nLength);
+            EXPECT_EQ(whole.Mpeg2(), dwMpeg2);
+            EXPECT_EQ(whole.Block(), dwBlock);
+            const std::size_t nCut = std::min<std::size_t>(nLength, 1 + rng() % 20);
+            SlicedCrcs cut;
+            cut.Update(pData, nCut);
+            cut.Update(pData + nCut, nLength - nCut);
+            EXPECT_EQ(cut.Mpeg2(), dwMpeg2);
+            EXPECT_EQ(cut.Block(), dwBlock);
         }
     }
 }
@@ -165,16 +200,20 @@ TEST(CrcTest, StreamsMatchReferenceOverMegabytes)
 
     CCrc32Mpeg2Stream mpeg2;
     CBlockCrc32Stream block;
+    SlicedCrcs sliced;
     // Uneven pieces, as a chunked render feeds them.
     std::size_t nDone = 0;
     while (nDone < bytes.size()) {
         const std::size_t nPiece = std::min<std::size_t>(bytes.size() - nDone, 1 + rng() % 300000);
         mpeg2.Update(bytes.data() + nDone, nPiece);
         block.Update(bytes.data() + nDone, nPiece);
+        sliced.Update(bytes.data() + nDone, nPiece);
         nDone += nPiece;
     }
     EXPECT_EQ(mpeg2.Value(), dwMpeg2);
     EXPECT_EQ(block.Value(), dwBlock);
+    EXPECT_EQ(sliced.Mpeg2(), dwMpeg2);
+    EXPECT_EQ(sliced.Block(), dwBlock);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,18 @@ struct CRecordFixture : ::testing::Test {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             st.m_hdr.entries[i] = entries[i];
         }
+    }
+    // The row files opened as a build opens them; a file that cannot be opened has none.
+    RowFiles OpenRowFiles() const
+    {
+        RowFiles files;
+        for (int i = 0; i < st.FileCount(); ++i) {
+            auto file = std::make_shared<CInputFile>();
+            if (file->Open(st.m_strPath[static_cast<std::size_t>(i)])) {
+                files[static_cast<std::size_t>(i)] = file;
+            }
+        }
+        return files;
     }
 };
 
@@ -194,7 +207,7 @@ TEST_F(CRecordFixture, SysInfoRecordTakesTheFirstUpdateRowFromRow3On)
         st.m_nSysInfoAddr = 0x1000;
         st.m_nSysInfoGap = 0x100;
         CImageWriter writer(0x1200);
-        ASSERT_FALSE(LaySysInfoRecord(st, writer).has_value());
+        ASSERT_FALSE(LaySysInfoRecord(st, OpenRowFiles(), writer).has_value());
 
         const SysInfoRecord& rec = st.m_sysInfo;
         EXPECT_EQ(rec.dwUpdfWord12, c.updateRow ? WordAt(bytesA, 12) : 0U);
@@ -215,7 +228,7 @@ TEST_F(CRecordFixture, SysInfoRecordWithTwoRowsClearsOnlyTheSecondUpdateWord)
     SetRows({{kUpdfMagic, 0, 0x10}, {kUpdfMagic, 0x10, 0x20}});
     st.m_sysInfo.dwUpdfWord12 = st.m_sysInfo.dwUpdfWord32 = st.m_sysInfo.dwUpdfOffset = 0x77777777;
     CImageWriter writer(0x3E058);
-    ASSERT_FALSE(LaySysInfoRecord(st, writer).has_value());
+    ASSERT_FALSE(LaySysInfoRecord(st, OpenRowFiles(), writer).has_value());
     EXPECT_EQ(st.m_sysInfo.dwUpdfWord32, 0U);
     EXPECT_EQ(st.m_sysInfo.dwUpdfWord12, 0x77777777U);
     EXPECT_EQ(st.m_sysInfo.dwUpdfOffset, 0x77777777U);
@@ -226,7 +239,7 @@ TEST_F(CRecordFixture, SysInfoRecordWithAMissingUpdateFileFailsAfterTheRowFields
     SetRows({{1, 0, 0x10}, {2, 0x10, 0x20}, {kUpdfMagic, 0x30, 0x40}});
     st.m_strPath[2] = dir.File("gone.bin");
     CImageWriter writer(0x3E058);
-    EXPECT_EQ(LaySysInfoRecord(st, writer), std::optional<std::string>(FormatText(texts::kFmtNotExist, st.m_strPath[2].c_str())));
+    EXPECT_EQ(LaySysInfoRecord(st, OpenRowFiles(), writer), std::optional<std::string>(FormatText(texts::kFmtNotExist, st.m_strPath[2].c_str())));
     EXPECT_EQ(st.m_sysInfo.dwRow2Offset, 0x10U);
     EXPECT_EQ(st.m_sysInfo.dwRow2Size, 0x20U);
     EXPECT_EQ(st.m_sysInfo.dwOne16, 1U);

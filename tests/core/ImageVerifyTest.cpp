@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/ImageVerify.h"
@@ -42,6 +45,46 @@ TEST(ImageInspect, RecordsOutsideTheImageFailWithoutBeingRead)
                 EXPECT_LE(record.nOffset + record.nLength, result.nFileLength) << record.strName;
             }
         }
+    }
+}
+
+// An R200 image whose header is in view records its length; a file cut short or grown fails that
+// check. Where row 1 covers the header, its bytes do not agree with themselves and nothing is checked.
+TEST(ImageInspect, R200HeaderInViewChecksTheFileLength)
+{
+    constexpr std::uint32_t kImageLength = 0x3E058;
+    struct Case {
+        const char* pszName;
+        std::int64_t nLengthChange;
+        std::uint32_t dwMagic;
+        std::uint32_t dwLastSize;  // of row 2, which starts at 0x200
+        std::optional<std::string> expectedDetail;  // nothing: no length check
+    };
+    const Case kCases[] = {
+        {"whole image", 0, kUpdfMagic, kImageLength - 0x200, ""},
+        {"cut by one byte", -1, kUpdfMagic, kImageLength - 0x200, "the file has 0x3e057 bytes, the header records 0x3e058"},
+        {"cut to the header", 120 - static_cast<std::int64_t>(kImageLength), kUpdfMagic, kImageLength - 0x200,
+         "the file has 0x78 bytes, the header records 0x3e058"},
+        {"grown by one byte", 1, kUpdfMagic, kImageLength - 0x200, "the file has 0x3e059 bytes, the header records 0x3e058"},
+        {"row 1's bytes, not a header", -1, 0x12345678, kImageLength - 0x200, std::nullopt},
+        {"table disagrees with the length", -1, kUpdfMagic, 0x100, std::nullopt},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<std::uint8_t> image(static_cast<std::size_t>(kImageLength + c.nLengthChange), 0xFF);
+        const std::uint32_t adwHeader[] = {c.dwMagic, 2, kImageLength, 0, 0, 0, 0x11, 0, 0x200, 0x22, 0x200, c.dwLastSize};
+        std::memcpy(image.data(), adwHeader, sizeof adwHeader);
+        const InspectResult result = InspectImage(CMemoryByteSource(image), {ChipPlatform::R200, PackMode::Normal, 0, 0});
+        const auto it = std::find_if(result.checks.begin(), result.checks.end(),
+                                     [](const InspectCheck& check) { return check.strName == texts::kInspectCheckLength; });
+        if (!c.expectedDetail) {
+            EXPECT_EQ(it, result.checks.end());
+            continue;
+        }
+        ASSERT_NE(it, result.checks.end());
+        EXPECT_EQ(it->strSubject, texts::kInspectImageHeader);
+        EXPECT_EQ(it->bPassed, c.expectedDetail->empty());
+        EXPECT_EQ(it->strDetail, *c.expectedDetail);
     }
 }
 

@@ -267,10 +267,15 @@ TEST_F(CLoadingFixture, UnreadableFilesRecordOnlyTheChoice)
     h.wnd.ClearMessages();
     ASSERT_TRUE(h.Open(0, File("a.bin", 0x10)));
     ASSERT_TRUE(h.wnd.Click(IDC_BTN_ADD));
-    ASSERT_TRUE(h.Open(1, Utf8FromPath(dir.Path())));  // a folder is no file
-    EXPECT_EQ(h.wnd.Messages(), std::vector<std::string>{"文件 " + Utf8FromPath(dir.Path().filename()) + " 不存在\n"});
-    EXPECT_EQ(h.St().Entry(1).dwSize, 0U);
-    EXPECT_EQ(h.Text(kRowPathIds[1]), "");
+    // Past row 1, a name with nothing under it does not exist; a folder is there but no file.
+    for (const auto& [strPath, strMessage] : {std::pair{dir.File("gone2.bin"), std::string("文件 gone2.bin 不存在\n")},
+                                              std::pair{Utf8FromPath(dir.Path()), "文件 " + Utf8FromPath(dir.Path().filename()) + " 读取失败\n"}}) {
+        h.wnd.ClearMessages();
+        ASSERT_TRUE(h.Open(1, strPath));
+        EXPECT_EQ(h.wnd.Messages(), std::vector<std::string>{strMessage});
+        EXPECT_EQ(h.St().Entry(1).dwSize, 0U);
+        EXPECT_EQ(h.Text(kRowPathIds[1]), "");
+    }
 }
 
 TEST_F(CLoadingFixture, CancelledDialogChangesNothing)

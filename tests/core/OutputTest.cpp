@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,7 @@
 #include "core/Crc.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
+#include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
@@ -431,7 +435,9 @@ const std::vector<FailureCase> kFailureCases = {
     {"save dialog cancelled", [](CBuildWorld& w) { w.LoadSmallR200(); }, Fixed(""),
      [](CBuildWorld&) { return std::optional<std::string>(); }},
     {"output folder missing", [](CBuildWorld& w) { w.LoadSmallR200(); },
-     [](CBuildWorld& w) { return FormatText(texts::kFmtOutputCreateFailed, w.dir.File("gone/flash.bin").c_str()); },
+     [](CBuildWorld& w) {
+         return FormatText(texts::kFmtOutputCreateFailedBecause, w.dir.File("gone/flash.bin").c_str(), std::strerror(ENOENT));
+     },
      [](CBuildWorld& w) { return std::optional<std::string>(w.dir.File("gone/flash.bin")); }},
     {"row typed out of order ends past the image",
      [](CBuildWorld& w) {
@@ -444,7 +450,13 @@ const std::vector<FailureCase> kFailureCases = {
          w.LoadSmallR200();
          w.h.wnd.Retype(kRowOffsetIds[1], "0xFFFFFF00");
      },
-     Fixed("文件2超出镜像范围: 偏移0xffffff00 + 大小0x1100 = 0x100001000, 超过镜像长度0x1000, 请检查偏移地址!")},
+     Fixed("文件2超出镜像范围: 偏移0xffffff00 + 大小0x1100 = 0x100001000, 超过镜像最大长度0xffffffff, 请检查偏移地址!")},
+    {"last row's end wraps to an image length of 0",
+     [](CBuildWorld& w) {
+         w.LoadSmallR200(3);
+         w.h.wnd.Retype(kRowOffsetIds[2], "0xFFFFFFF0");
+     },
+     Fixed("文件3超出镜像范围: 偏移0xfffffff0 + 大小0x10 = 0x100000000, 超过镜像最大长度0xffffffff, 请检查偏移地址!")},
     {"R200 default slots beyond a small image",
      [](CBuildWorld& w) {
          w.h.Open(0, w.Row("spildr.bin", 0x100));
@@ -579,8 +591,6 @@ TEST(OutputTest, FilesChangedDuringTheSaveDialog)
         std::function<std::string(const std::string&)> message;
     };
     const std::vector<Case> cases = {
-        {"update file removed", [](const std::string& strPath) { std::filesystem::remove(PathFromUtf8(strPath)); },
-         [](const std::string& strPath) { return FormatText(texts::kFmtNotExist, strPath.c_str()); }},
         {"row file cut short", [](const std::string& strPath) { std::filesystem::resize_file(PathFromUtf8(strPath), 0x20); },
          [](const std::string& strPath) { return FormatText(texts::kFmtRowFileShort, strPath.c_str(), 0x40U); }},
     };
@@ -593,6 +603,35 @@ TEST(OutputTest, FilesChangedDuringTheSaveDialog)
         EXPECT_EQ(d.wnd.Messages(), std::vector<std::string>{c.message(d.paths[2])});
         EXPECT_EQ(d.wnd.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), d.strOut);
         EXPECT_TRUE(FolderNames(d.outFolder).empty());
+    }
+}
+
+// The update words of the R200 record come from the file whose bytes the image holds, even when
+// its path names another file or none by the time the record is laid.
+TEST(OutputTest, UpdateRecordAgreesWithTheImageWhenTheUpdateFileIsReplaced)
+{
+    const std::vector<std::pair<const char*, std::function<void(CHookedDialog&)>>> cases = {
+        {"replaced by another file", [](CHookedDialog& d) {
+             const std::string strOther = MakeFile(d.dir.File("other.bin"), 0x40, kUpdfMagic, 77);
+             std::filesystem::rename(strOther, d.paths[2]);
+         }},
+        {"removed", [](CHookedDialog& d) { std::filesystem::remove(d.paths[2]); }},
+    };
+    for (const auto& [pszName, change] : cases) {
+        SCOPED_TRACE(pszName);
+        CHookedDialog d;
+        const Bytes update = ReadAll(d.paths[2]);
+        d.wnd.onSave = [&, &change = change] { change(d); };
+        d.Build();
+        ASSERT_EQ(d.wnd.Messages(), std::vector<std::string>{texts::kMsgOutputDone});
+        const Bytes image = ReadAll(d.strOut);
+        const std::uint32_t dwUpdateAt = d.logic.State().Entry(2).dwOffset;
+        ASSERT_EQ(image.size(), dwUpdateAt + update.size());
+        EXPECT_TRUE(std::equal(update.begin(), update.end(), image.begin() + dwUpdateAt));
+        for (const std::size_t nSlot : {0x1000, 0x1100}) {
+            EXPECT_EQ(WordAt(image, nSlot + offsetof(SysInfoRecord, dwUpdfWord12)), WordAt(update, 12));
+            EXPECT_EQ(WordAt(image, nSlot + offsetof(SysInfoRecord, dwUpdfWord32)), WordAt(update, 32));
+        }
     }
 }
 

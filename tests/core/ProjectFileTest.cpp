@@ -103,5 +103,46 @@ TEST(ProjectFile, FastbootOffsetWithoutAFastbootFileIsRefusedByName)
     }
 }
 
+// Project files a project never is: each is refused with one message that names the file and,
+// where there is one, the key; never with a library's own text.
+TEST(ProjectFile, WhatNoProjectHoldsIsRefusedByName)
+{
+    test::CTempDir dir;
+    const std::string strDeep = std::string(100000, '[') + std::string(100000, ']');
+    std::string strLarge = R"({"platform": "r200", "rows": [{"file": "a.bin"}]})";
+    strLarge.append((std::size_t{1} << 20) - strLarge.size() + 1, ' ');
+    struct Case {
+        const char* pszName;
+        std::string strText;
+        std::string strMessage;  // after "<project>: "
+    };
+    const Case kCases[] = {
+        {"number too large for any field", R"({"align": 99999999999999999999})",
+         "align: '1e+20' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        {"negative number", R"({"rows": [{"file": "a.bin", "offset": -8}]})",
+         "rows[0].offset: '-8' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        {"fraction", R"({"sysinfo_gap": 0.5})", "sysinfo_gap: '0.5' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        {"number beyond 32 bits", R"({"sysinfo_addr": 4294967296})",
+         "sysinfo_addr: '4294967296' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        {"NUL inside a row's path", R"({"rows": [{"file": "a\u0000b.bin"}]})", "rows[0].file: the path contains a NUL character"},
+        {"NUL inside the output", R"({"output": "out\u0000.bin"})", "output: the path contains a NUL character"},
+        {"wrong type", R"({"rows": [{"file": "a.bin", "offset": {"x": 1}}]})", "'rows[0].offset' must be a number or a string"},
+        {"unknown key", R"({"rows": [], "colour": "red"})", "unknown key 'colour'"},
+        {"nested deeper than a project", strDeep, "nested deeper than any project is"},
+        {"larger than 1 MiB", strLarge, "larger than 1024 KiB, more than any project holds"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strProject =
+            test::WriteFile(dir.File("p.json"), std::vector<std::uint8_t>(c.strText.begin(), c.strText.end()));
+        try {
+            ChoicesFromProject(LoadProjectFile(strProject));
+            ADD_FAILURE() << "accepted";
+        } catch (const CInputError& error) {
+            EXPECT_EQ(strProject + ": " + c.strMessage, std::string(error.what()));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corva

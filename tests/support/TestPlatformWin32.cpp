@@ -1,5 +1,7 @@
 #include "tests/support/TestPlatform.h"
 
+#include <windows.h>
+
 namespace corva::test {
 
 // Windows pipes have names of their own (\\.\pipe\...), never a path in a folder.
@@ -11,6 +13,13 @@ bool MakeNamedPipe(const std::string&)
 bool NamedPipesLiveInFolders()
 {
     return false;
+}
+
+// Wine's ntdll exports its version; Windows' does not.
+bool RunningUnderWine()
+{
+    const HMODULE hNtdll = ::GetModuleHandleW(L"ntdll.dll");
+    return hNtdll != nullptr && ::GetProcAddress(hNtdll, "wine_get_version") != nullptr;
 }
 
 // NTFS takes 255 UTF-16 units; counted in bytes, this is the bound for ASCII names and a safe one

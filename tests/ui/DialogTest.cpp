@@ -82,8 +82,14 @@ void CDialogTest::windowIsAFixedDialogWithCloseBoxOnly()
 void CDialogTest::fontHasEveryGlyphOfTheTexts()
 {
     CCorvaDlg dlg;
+    QCOMPARE(dlg.font().pointSize(), 11);
+    // The size that shows is in pixels at the screen's resolution. Some platforms resolve a font in
+    // pixels only and report no point size back (-1); where one is reported it must be the template's.
     const QFontInfo info(dlg.font());
-    QCOMPARE(info.pointSize(), 11);
+    QCOMPARE(info.pixelSize(), qRound(11 * dlg.logicalDpiY() / 72.0));
+    if (info.pointSize() != -1) {
+        QCOMPARE(info.pointSize(), 11);
+    }
     const QStringList cjkFaces = {QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("Noto Sans CJK SC"),
                                   QStringLiteral("Noto Serif CJK SC")};
     QVERIFY2(cjkFaces.contains(info.family()), qPrintable(info.family()));

@@ -17,6 +17,8 @@ constexpr int kStuckPolls = 200;
 
 CModalAnswerer::CModalAnswerer()
 {
+    // Only Qt's own file dialog can be answered from here; a platform's native one would hang the test.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, &CModalAnswerer::Poll);
     m_timer.start();

@@ -1,0 +1,42 @@
+#include "core/FullPath.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/FileIo.h"
+
+namespace corva {
+
+std::string FullPath(const std::string& strPath, const std::filesystem::path& base)
+{
+    if (strPath.empty()) {
+        return {};
+    }
+    const std::filesystem::path path = PathFromUtf8(strPath);
+    const std::filesystem::path full = path.is_absolute() ? path : base / path;
+    // Up to the last "..", only the system knows which folder is meant ("link/.." is the folder
+    // above the link's target); after it, dropping "." and doubled separators changes nothing.
+    const auto itLastUp = std::find(std::make_reverse_iterator(full.end()), std::make_reverse_iterator(full.begin()),
+                                    std::filesystem::path(".."));
+    if (itLastUp == std::make_reverse_iterator(full.begin())) {
+        return Utf8FromPath(full.lexically_normal());
+    }
+    std::filesystem::path head;
+    const auto itRest = itLastUp.base();
+    for (auto it = full.begin(); it != itRest; ++it) {
+        head /= *it;
+    }
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::canonical(head, ec);
+    if (ec) {
+        // A folder that does not exist: reported later under the name as given.
+        return Utf8FromPath(full);
+    }
+    std::filesystem::path rest;
+    for (auto it = itRest; it != full.end(); ++it) {
+        rest /= *it;
+    }
+    return Utf8FromPath(rest.empty() ? resolved : (resolved / rest).lexically_normal());
+}
+
+}  // namespace corva

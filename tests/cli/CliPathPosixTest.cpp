@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/NumberText.h"
+#include "core/Texts.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliRun;
+using test::CTempDir;
+using test::ReadAll;
+using test::RunCli;
+
+std::string WriteText(const fs::path& path, const std::string& strText)
+{
+    return test::WriteFile(path.string(), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+}
+
+// Two folders side by side: "work", where the CLI runs, and "other" beside it. Both hold the same
+// row files and fastboot file, so that each path shape names a file with the same bytes.
+struct CPathWorld {
+    CTempDir dir;
+    fs::path work = dir.Path() / "work";
+    fs::path other = dir.Path() / "other";
+    std::vector<std::uint8_t> reference;
+
+    CPathWorld()
+    {
+        for (const fs::path& folder : {work, other}) {
+            fs::create_directories(folder);
+            test::MakeFile((folder / "a.bin").string(), 0x3000, 0x11111111, 1);
+            test::MakeFile((folder / "b.bin").string(), 0x200, 0x22222222, 2);
+            test::MakeFile((folder / "fb.bin").string(), 0x100, 0x33333333, 3);
+        }
+        // R260 with a fastboot file reaches every kind of path the build takes.
+        std::vector<std::uint8_t> a = ReadAll((work / "a.bin").string());
+        std::copy_n(a.begin(), 32, a.begin() + 4096);
+        test::WriteFile((work / "a.bin").string(), a);
+        test::WriteFile((other / "a.bin").string(), a);
+        const CliRun run = RunCli(Args((work / "a.bin").string(), (work / "b.bin").string(), (work / "fb.bin").string(),
+                                       (dir.Path() / "reference.bin").string()));
+        EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+        reference = ReadAll((dir.Path() / "reference.bin").string());
+    }
+
+    static std::vector<std::string> Args(const std::string& strA, const std::string& strB, const std::string& strFastboot,
+                                         const std::string& strOut)
+    {
+        return {"build", strA, strB, "--fastboot", strFastboot, "-p", "r260", "-m", "mcu-only", "-o", strOut};
+    }
+};
+
+TEST(CliPaths, EveryRelativeShapeNamesTheFileTheSystemWouldOpen)
+{
+    struct Shape {
+        const char* pszName;
+        const char* pszPrefix;   // put before a file name
+        const char* pszOutFolder;  // where the output lands, relative to the temporary folder
+    };
+    const Shape kShapes[] = {
+        {"bare name", "", "work"},
+        {"./name", "./", "work"},
+        {"../other/name", "../other/", "other"},
+        {"sub/../name", "../work/./", "work"},
+    };
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.pszName);
+        CPathWorld w;
+        const std::string strPrefix = shape.pszPrefix;
+        const CliRun run =
+            RunCli(CPathWorld::Args(strPrefix + "a.bin", strPrefix + "b.bin", strPrefix + "fb.bin", strPrefix + "out.bin"),
+                   w.work);
+        EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+        EXPECT_TRUE(ReadAll((w.dir.Path() / shape.pszOutFolder / "out.bin").string()) == w.reference);
+
+        // The same paths from a project file named in each shape, the paths inside it taken from
+        // its own folder.
+        const std::string strProject = std::string(R"({"platform": "r260", "mode": "mcu-only", "fastboot": ")") +
+                                       strPrefix + R"(fb.bin", "output": ")" + strPrefix + R"(project.bin", "rows": [{"file": ")" +
+                                       strPrefix + R"(a.bin"}, {"file": ")" + strPrefix + R"(b.bin"}]})";
+        WriteText(w.dir.Path() / shape.pszOutFolder / "p.json", strProject);
+        const CliRun project = RunCli({"build", "--project", strPrefix + "p.json"}, w.work);
+        EXPECT_EQ(project.nExitCode, 0) << project.strErr;
+        const fs::path projectFolder = w.dir.Path() / shape.pszOutFolder;
+        // Paths in the project are relative to its folder, which is a second step of the same shape.
+        const fs::path projectOut = projectFolder / shape.pszPrefix / "project.bin";
+        EXPECT_TRUE(ReadAll(projectOut.string()) == w.reference) << projectOut;
+    }
+}
+
+// "link/.." is the folder above the link's target, as the system resolves it, not the folder
+// holding the link.
+TEST(CliPaths, DotDotAfterASymbolicLinkIsResolvedByTheSystem)
+{
+    CPathWorld w;
+    const fs::path deep = w.other / "deep";
+    fs::create_directories(deep);
+    fs::create_directory_symlink(deep, w.work / "link");
+
+    const CliRun run = RunCli(CPathWorld::Args("link/../a.bin", "link/../b.bin", "link/../fb.bin", "link/../out.bin"), w.work);
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_TRUE(ReadAll((w.other / "out.bin").string()) == w.reference);
+    EXPECT_FALSE(fs::exists(w.work / "out.bin"));
+}
+
+TEST(CliPaths, AnEmptyPathIsBadInput)
+{
+    CPathWorld w;
+    const std::string strA = (w.work / "a.bin").string();
+    const std::string strOut = (w.work / "out.bin").string();
+    WriteText(w.work / "empty-output.json", R"({"rows": [{"file": "a.bin"}], "output": ""})");
+    WriteText(w.work / "empty-row.json", R"({"rows": [{"file": ""}]})");
+    struct Case {
+        std::vector<std::string> args;
+        const char* pszWhere;
+    };
+    const Case kCases[] = {
+        {{"build", strA, "-o", ""}, "--output"},
+        {{"build", "", "-o", strOut}, "FILE"},
+        {{"build", strA, "--fastboot", "", "-o", strOut}, "--fastboot"},
+        {{"build", "--project", "empty-output.json"}, "output"},
+        {{"build", "--project", "empty-row.json", "-o", strOut}, "rows[0].file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszWhere);
+        const CliRun run = RunCli(c.args, w.work);
+        EXPECT_EQ(run.nExitCode, 2) << run.strErr;
+        EXPECT_NE(run.strErr.find(FormatText(texts::kFmtCliEmptyPath, c.pszWhere)), std::string::npos) << run.strErr;
+        EXPECT_FALSE(fs::exists(strOut));
+    }
+}
+
+// The same refusals as in the window: an input named as the output, and an output that is no
+// regular file, end the build with exit 1 and leave both as they were.
+TEST(CliPaths, AnOutputThatIsAnInputOrNoRegularFileIsRefused)
+{
+    CPathWorld w;
+    ASSERT_EQ(::mkfifo((w.work / "pipe.bin").c_str(), 0600), 0);
+    fs::create_symlink(w.work / "b.bin", w.work / "link.bin");
+    const std::vector<std::uint8_t> b = ReadAll((w.work / "b.bin").string());
+    struct Case {
+        const char* pszOutput;
+        const char* pszFormat;
+    };
+    const Case kCases[] = {
+        {"b.bin", texts::kFmtOutputIsInput},
+        {"link.bin", texts::kFmtOutputIsInput},
+        {"fb.bin", texts::kFmtOutputIsInput},
+        {"pipe.bin", texts::kFmtOutputCreateFailed},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszOutput);
+        const CliRun run = RunCli(CPathWorld::Args("a.bin", "b.bin", "fb.bin", c.pszOutput), w.work);
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.strErr, FormatText(c.pszFormat, (w.work / c.pszOutput).c_str()));
+        EXPECT_TRUE(ReadAll((w.work / "b.bin").string()) == b);
+        EXPECT_EQ(fs::symlink_status(w.work / "pipe.bin").type(), fs::file_type::fifo);
+    }
+}
+
+}  // namespace
+}  // namespace corva
