@@ -8,6 +8,7 @@
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/ValueParsing.h"
+#include "core/HeadlessWindow.h"
 #include "core/LayoutMap.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"

@@ -30,7 +30,40 @@ bool IsOffsetTooSmallWarning(const std::string& strText)
            IsLowerHexDigits(strTextView.substr(strPrefix.size(), strTextView.size() - strPrefix.size() - strSuffix.size()));
 }
 
-BuildReport CBuildDriver::Run(const BuildChoices& choices)
+int StepControlId(BuildStep step, int nRow)
+{
+    const auto nIndex = static_cast<std::size_t>(nRow >= 1 && nRow <= kMaxRows ? nRow - 1 : 0);
+    switch (step) {
+    case BuildStep::Platform:
+        return IDC_COMBO_PLATFORM;
+    case BuildStep::PackMode:
+        return IDC_COMBO_PACKMODE;
+    case BuildStep::SysInfoAddr:
+        return IDC_EDIT_SYSINFO_ADDR;
+    case BuildStep::SysInfoGap:
+        return IDC_EDIT_SYSINFO_GAP;
+    case BuildStep::Align:
+        return IDC_EDIT_ALIGN;
+    case BuildStep::OpenRow:
+        return kRowOpenIds[nIndex];
+    case BuildStep::ImportFastboot:
+        return IDC_BTN_FASTBOOT;
+    case BuildStep::AddRow:
+        return IDC_BTN_ADD;
+    case BuildStep::Offset:
+        return kRowOffsetIds[nIndex];
+    case BuildStep::Output:
+        break;
+    }
+    return IDC_BTN_OUTPUT;
+}
+
+std::string ReplayStepText(BuildStep step, int nRow)
+{
+    return FormatText(texts::kReplaySteps.at(static_cast<std::size_t>(step)), nRow);
+}
+
+BuildReport CBuildDriver::Run(const BuildChoices& choices, ReplayEnd end)
 {
     BuildReport report;
     m_nSeenMessages = m_wnd.Messages().size();
@@ -82,6 +115,10 @@ BuildReport CBuildDriver::Run(const BuildChoices& choices)
         }
     }
 
+    if (end == ReplayEnd::BeforeOutput) {
+        report.outcome = BuildOutcome::Ready;
+        return report;
+    }
     m_wnd.QueueFileDialogAnswer(choices.strOutput);
     Step(BuildStep::Output, 0, m_wnd.Click(IDC_BTN_OUTPUT), report);
     return report;

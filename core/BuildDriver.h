@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/CorvaLogic.h"
-#include "core/HeadlessWindow.h"
+#include "core/UserActions.h"
 
 namespace corva {
 
@@ -23,6 +23,8 @@ struct BuildChoices {
     std::optional<std::string> fastboot;
     std::map<int, std::uint32_t> offsets;  // by row number, 1 to 8
     std::string strOutput;
+
+    bool operator==(const BuildChoices&) const = default;
 };
 
 // The row the fastboot file takes.
@@ -40,6 +42,7 @@ enum class BuildStep { Platform, PackMode, SysInfoAddr, SysInfoGap, Align, OpenR
 
 enum class BuildOutcome {
     Written,  // the success box was shown
+    Ready,    // every step before the output button was taken; the replay stopped there
     Failed,   // a handler showed a message that ends the build, or ended it silently
     Refused,  // the control for a step is disabled or hidden at that point, so a user could not take it
 };
@@ -56,22 +59,32 @@ struct BuildReport {
     std::vector<BuildMessage> messages;        // every box, in order, the success box included
 };
 
-// Replays the user's steps for one build on the headless window, through the same handlers the
-// window runs, so the image is the one the window would write for the same choices.
+enum class ReplayEnd { Output, BeforeOutput };
+
+// Replays the user's steps for one build on a window, through the same handlers a user's actions
+// run: corva-cli replays on the headless window, the desktop window replays an opened project on
+// itself and stops before the output button. So the image is the one the window would write for
+// the same choices.
 class CBuildDriver {
 public:
-    CBuildDriver(CHeadlessWindow& wnd, CCorvaLogic& logic) : m_wnd(wnd), m_logic(logic) {}
+    CBuildDriver(IUserActions& wnd, const CCorvaLogic& logic) : m_wnd(wnd), m_logic(logic) {}
 
-    BuildReport Run(const BuildChoices& choices);
+    BuildReport Run(const BuildChoices& choices, ReplayEnd end = ReplayEnd::Output);
 
 private:
     // Takes one step; false ends the build with the report filled in.
     bool Step(BuildStep step, int nRow, bool bTaken, BuildReport& report);
 
-    CHeadlessWindow& m_wnd;
-    CCorvaLogic& m_logic;
+    IUserActions& m_wnd;
+    const CCorvaLogic& m_logic;
     std::size_t m_nSeenMessages = 0;
 };
+
+// The control a step acts on: where the window shows that a replay stopped.
+int StepControlId(BuildStep step, int nRow);
+
+// The step as the window names it to the user, with its row where it has one.
+std::string ReplayStepText(BuildStep step, int nRow);
 
 // Whether a message box text is the warning of an offset commit below the row's minimum, which
 // lets the commit go on.

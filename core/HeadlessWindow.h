@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/DialogTemplate.h"
+#include "core/UserActions.h"
 #include "core/WindowServices.h"
 
 namespace corva {
 
 // The window without a screen: controls are an in-memory table built from the dialog template.
 // Tests and corva-cli act on it as a user acts on the real window.
-class CHeadlessWindow : public IWindowServices {
+class CHeadlessWindow : public IWindowServices, public IUserActions {
 public:
     struct Control {
         ControlKind kind = ControlKind::Label;
@@ -41,7 +42,7 @@ public:
     bool IsWindowVisible(int nId) const override;
     void AddComboItem(int nId, const std::string& strText) override;
     void SetCurSel(int nId, int nIndex) override;
-    int GetCurSel(int nId) const override;
+    int GetCurSel(int nId) const override;  // also IUserActions
     void MessageBox(const std::string& strText) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
@@ -51,16 +52,16 @@ public:
 
     // What a user does. Each returns false, and does nothing, when the control is hidden,
     // disabled or does not take that action, as the real window would not let it happen.
-    bool Click(int nId);
-    bool Select(int nId, int nIndex);
+    bool Click(int nId) override;
+    bool Select(int nId, int nIndex) override;
     // Types text into an empty field key by key: each key is reported as the field reports it,
     // then the field's text grows by one character; posted reports are handled in between.
     bool Type(int nId, const std::string& strText);
     // Clears the field (as select-all and delete would) and types the text.
-    bool Retype(int nId, const std::string& strText);
+    bool Retype(int nId, const std::string& strText) override;
     // A key-down in the field; Enter inserts nothing, another key is only reported.
     bool PressKey(int nId, int nKey);
-    bool PressEnter(int nId) { return PressKey(nId, 13); }
+    bool PressEnter(int nId) override { return PressKey(nId, 13); }
 
     // Handles the queued posted messages, as the message loop would.
     void PumpMessages();
@@ -72,10 +73,11 @@ public:
 
     // Answers for the next file dialogs, in order: a path, or nothing for Cancel. A dialog
     // that finds no answer left is cancelled.
-    void QueueFileDialogAnswer(std::optional<std::string> strPath);
+    void QueueFileDialogAnswer(std::optional<std::string> strPath) override;
+    void ClearFileDialogAnswers() override { m_fileAnswers.clear(); }
     const std::vector<FileDialogRequest>& FileDialogRequests() const { return m_fileRequests; }
 
-    const std::vector<std::string>& Messages() const { return m_messages; }
+    const std::vector<std::string>& Messages() const override { return m_messages; }
     void ClearMessages() { m_messages.clear(); }
     const std::vector<unsigned>& Sleeps() const { return m_sleeps; }
 

@@ -122,21 +122,29 @@ void ReadLoaderHead(MergeState& st, const CInputFile& row1File)
     std::memcpy(st.m_ldrHdr.abHead.data(), abHead.data(), nRead);
 }
 
+std::optional<std::uint64_t> FindBurnImageCopy(const CInputFile& row1File)
+{
+    BurnImageHeader block{};
+    if (row1File.ReadAt(0, &block, sizeof block) != sizeof block) {
+        return std::nullopt;
+    }
+    const std::uint64_t nFileLength = row1File.GetLength();
+    for (std::uint64_t nPos = kBurnImageStride; nPos + sizeof block <= nFileLength; nPos += kBurnImageStride) {
+        BurnImageHeader copy{};
+        if (row1File.ReadAt(nPos, &copy, sizeof copy) == sizeof copy && std::memcmp(&copy, &block, sizeof block) == 0) {
+            return nPos;
+        }
+    }
+    return std::nullopt;
+}
+
 FailureText FixBurnImageHeader(const MergeState& st, const CInputFile& row1File, CImageWriter& writer)
 {
     BurnImageHeader block{};
     if (row1File.ReadAt(0, &block, sizeof block) != sizeof block) {
         return texts::kMsgBurnImageInvalid;
     }
-    const std::uint64_t nFileLength = row1File.GetLength();
-    std::optional<std::uint64_t> copyPos;
-    for (std::uint64_t nPos = kBurnImageStride; nPos + sizeof block <= nFileLength; nPos += kBurnImageStride) {
-        BurnImageHeader copy{};
-        if (row1File.ReadAt(nPos, &copy, sizeof copy) == sizeof copy && std::memcmp(&copy, &block, sizeof block) == 0) {
-            copyPos = nPos;
-            break;
-        }
-    }
+    const std::optional<std::uint64_t> copyPos = FindBurnImageCopy(row1File);
     if (!copyPos) {
         return texts::kMsgBurnImageInvalid;
     }

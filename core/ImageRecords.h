@@ -48,6 +48,9 @@ void LayImageHeader(const MergeState& st, ChipPlatform platform, CImageWriter& w
 // R220, row 1: the first 32 bytes of the file into the loader header; bytes the file does not
 // have stay 0xFF.
 void ReadLoaderHead(MergeState& st, const CInputFile& row1File);
+// R260 with a fastboot file: where in row 1's file the copy of the BurnImage header at byte 0
+// lies (the first multiple of 4096 that holds the same 32 bytes); nothing when there is none.
+std::optional<std::uint64_t> FindBurnImageCopy(const CInputFile& row1File);
 // R260 with a fastboot file, right after row 1: rewrites the BurnImage header block at byte 0 of
 // row 1's file and its copy at a multiple of 4096, and lays both.
 FailureText FixBurnImageHeader(const MergeState& st, const CInputFile& row1File, CImageWriter& writer);

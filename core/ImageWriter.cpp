@@ -109,6 +109,9 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
             result.error = RenderError::OutputWrite;
             return result;
         }
+        if (m_progress) {
+            m_progress(nStart + nSize, m_nImageLength);
+        }
     }
     if (bMarked) {
         result.bImageCrcValid = true;

@@ -66,6 +66,11 @@ public:
     // The rendered file carries the block CRC of the L image bytes after them, little-endian.
     void AppendChecksum();
 
+    // Called after each chunk has been written with the image bytes done so far and the image's
+    // length, so that a window can show how far a long build has come.
+    using ProgressCallback = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
+    void SetProgress(ProgressCallback progress) { m_progress = std::move(progress); }
+
     // Writes the image (and the checksum) to strTarget through a temporary file that replaces
     // the target only when complete; on failure the target is as it was and nothing is left.
     // The row files are let go before the target is replaced, so the writer renders only once.
@@ -100,6 +105,7 @@ private:
     static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
     std::size_t m_nImageCrcMark = kNoMark;
     bool m_bAppendChecksum = false;
+    ProgressCallback m_progress;
 };
 
 }  // namespace corva

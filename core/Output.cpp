@@ -121,6 +121,7 @@ void COutputBuild::Run()
     if (m_platform == ChipPlatform::R260) {
         ImageChecksum(writer);
     }
+    writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) { m_wnd.ShowProgress(nDone, nTotal); });
     const RenderResult result = writer.RenderToFile(answer->strPathName);
     if (result.bImageCrcValid) {
         m_st.m_hdr.dwImageCrc = result.dwImageCrc;

@@ -77,6 +77,52 @@ inline constexpr char kFmtOutputWriteFailedBecause[] = "输出文件 %s 写入�
 inline constexpr char kFmtOutputIsInput[] = "输出文件 %s 是输入文件之一, 无法覆盖, 请选择其他输出文件!\n";
 inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文件!";
 
+// The layout map below the dialog and its status line.
+inline constexpr char kMapChecksum[] = "校验和";
+inline constexpr char kMapRowListSeparator[] = "、";
+inline constexpr char kFmtMapOverlap[] = "文件%d与文件%s的数据重叠, 请检查偏移地址!";
+inline constexpr char kFmtMapBelowMinimum[] = "文件%d偏移地址0x%x过小, 理论最小偏移值0x%x";
+inline constexpr char kMapFill[] = "空白 (0xFF)";
+inline constexpr char kFmtMapRowTip[] = "文件%d: %s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
+inline constexpr char kFmtMapRecordTip[] = "%s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
+inline constexpr char kFmtMapScale[] = "0x%llX";
+
+// The window around the dialog: menus, projects, tooltips and the about box.
+inline constexpr char kMenuFile[] = "文件";
+inline constexpr char kMenuOpenProject[] = "打开工程…";
+inline constexpr char kMenuSaveProject[] = "保存工程";
+inline constexpr char kMenuSaveProjectAs[] = "工程另存为…";
+inline constexpr char kMenuRecentProjects[] = "最近的工程";
+inline constexpr char kMenuExit[] = "退出";
+inline constexpr char kMenuHelp[] = "帮助";
+inline constexpr char kMenuAbout[] = "关于";
+inline constexpr char kProjectFileFilter[] = "工程文件 (*.json)";
+inline constexpr char kProjectDefaultName[] = "工程.json";
+inline constexpr char kUntitledProject[] = "未命名工程";
+// Caption with a project: name, "*" while it holds unsaved changes, the dialog's caption.
+inline constexpr char kFmtProjectCaption[] = "%s%s - %s";
+inline constexpr char kModifiedMark[] = "*";
+inline constexpr char kMsgUnsavedChanges[] = "当前工程有尚未保存的修改, 是否保存?";
+inline constexpr char kButtonSave[] = "保存";
+inline constexpr char kButtonDiscard[] = "不保存";
+inline constexpr char kButtonCancel[] = "取消";
+inline constexpr char kFmtProjectOpenFailed[] = "工程文件 %s 无法打开:\n%s";
+inline constexpr char kFmtProjectSaveFailed[] = "工程文件 %s 保存失败, 请检查磁盘空间与写入权限!";
+inline constexpr char kFmtReplayRefused[] = "打开工程时, 步骤\"%s\"在当前窗口中无法执行, 已停止。";
+inline constexpr char kFmtReplayStopped[] = "打开工程时在步骤\"%s\"处停止。";
+// The replay's steps, by BuildStep; "%d" is the row.
+inline constexpr std::array<const char*, 10> kReplaySteps = {
+    "选择平台", "选择打包模式", "填写 SYSINFO 偏移地址", "填写 SYSINFO 间隔", "设置对齐",
+    "打开文件%d", "导入 fastboot 文件", "添加文件%d", "修改文件%d偏移地址", "输出"};
+inline constexpr char kTipOffset[] = "偏移地址: 十六进制, 以 0x 开头, 按 Enter 键确认";
+inline constexpr char kTipSysInfoAddr[] = "SYSINFO 偏移地址: 十六进制, 以 0x 开头";
+inline constexpr char kTipSysInfoGap[] = "SYSINFO 间隔: 十六进制, 以 0x 开头";
+inline constexpr char kTipAlign[] = "对齐: 十进制字节数 (4 8 16 32 64 128 256 512 1024 2048 4096), 按 Enter 键确认";
+inline constexpr char kTipRowDrop[] = "可将 .bin 文件拖放到此处载入";
+// Caption, version, Qt's version.
+inline constexpr char kFmtAbout[] =
+    "%s\n版本 %s\n\n使用的库:\nQt %s (GNU LGPL v3)\nIntel ISA-L (BSD 3-Clause)\nnlohmann/json (MIT)\nCLI11 (BSD 3-Clause, corva-cli)";
+
 // Image inspection: record names, check names and what a failed check found.
 inline constexpr char kInspectSysInfoRecord[] = "SYSINFO record";
 inline constexpr char kInspectLoaderHeader[] = "loader header";

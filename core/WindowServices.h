@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     virtual void KillTimer(int nTimerId) = 0;
     virtual void Sleep(unsigned nMs) = 0;
     virtual void PostEditKey(int nId, int nKey) = 0;  // queued; handled after the current event
+    // How far the output build has written its image; shown without handling any input event.
+    virtual void ShowProgress(std::uint64_t /*nDone*/, std::uint64_t /*nTotal*/) {}
 };
 
 // The dialog's message map: what the window reports to the logic.

@@ -18,6 +18,7 @@
 
 #include "core/BuildDriver.h"
 #include "core/ByteSource.h"
+#include "core/HeadlessWindow.h"
 #include "core/ControlIds.h"
 #include "core/ImageVerify.h"
 #include "core/NumberText.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the window with a few rows loaded into a PNG, on a virtual X display; builds first if needed.
+# Draws the window with an R260 layout and a fastboot file loaded, and its layout map, into a PNG, on a virtual X display; builds first if needed.
 # Usage: scripts/screenshot.sh [OUTPUT.png]   (default screenshot.png; CORVA_BUILD_DIR picks the build)
 set -euo pipefail
 out=$(realpath -m "${1:-screenshot.png}")

@@ -1,10 +1,25 @@
 #include "ui/CorvaApp.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
 #include "core/DialogTemplate.h"
-#include "ui/CorvaDlg.h"
 #include "ui/DialogFont.h"
+#include "ui/Workbench.h"
 
 namespace corva {
+
+namespace {
+
+// The window speaks Simplified Chinese whatever the system's language, so Qt's own dialogs and
+// buttons do too.
+constexpr char kQtTranslation[] = "qtbase_zh_CN";
+
+}  // namespace
 
 CCorvaApp::CCorvaApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -12,12 +27,27 @@ CCorvaApp::CCorvaApp(int& argc, char** argv) : QApplication(argc, argv)
     // font; they show the same Chinese texts, so they get the same face.
     const DialogTemplate& dlg = CorvaDialogTemplate();
     setFont(DialogFont(dlg.pszFont, dlg.nFontPoints));
+
+    auto* pTranslator = new QTranslator(this);
+    if (pTranslator->load(QString::fromLatin1(kQtTranslation), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(pTranslator);
+    }
 }
 
 bool CCorvaApp::InitInstance()
 {
-    CCorvaDlg dlg;
-    dlg.exec();
+    CWorkbench workbench;
+    // Files named on the command line: a project opens, other files fill the rows from row 1.
+    std::vector<std::string> files;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        // Full paths, as a file dialog gives them.
+        files.push_back(QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath()).toStdString());
+    }
+    if (!files.empty()) {
+        QTimer::singleShot(0, &workbench, [&workbench, files] { workbench.OpenFiles(files); });
+    }
+    workbench.exec();
     return false;
 }
 

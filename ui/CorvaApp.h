@@ -4,8 +4,8 @@
 
 namespace corva {
 
-// The application object. Its start-up runs the one dialog modally; when the dialog closes the
-// application ends and nothing is kept.
+// The application object. Its start-up runs the window (the dialog and what sits around it)
+// modally with the files named on the command line; when the window closes the application ends.
 class CCorvaApp : public QApplication {
     Q_OBJECT
 

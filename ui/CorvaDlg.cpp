@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "core/FileIo.h"
 #include "core/NumberText.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
@@ -145,13 +147,24 @@ QWidget* CCorvaDlg::CreateControl(const ControlTemplate& ctl)
 void CCorvaDlg::ConnectControl(int nId, QWidget* pWidget)
 {
     if (auto* pButton = qobject_cast<QPushButton*>(pWidget)) {
-        connect(pButton, &QPushButton::clicked, this, [this, nId] { m_logic.OnCommand(nId); });
+        connect(pButton, &QPushButton::clicked, this, [this, nId] { Handle([this, nId] { m_logic.OnCommand(nId); }); });
     } else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
-        connect(pEdit, &QLineEdit::textChanged, this, [this, nId] { m_logic.OnEditChange(nId); });
+        connect(pEdit, &QLineEdit::textChanged, this, [this, nId] { Handle([this, nId] { m_logic.OnEditChange(nId); }); });
     } else if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
         // activated, not currentIndexChanged: only the user's choice is a selection change; the
         // items and the selection that the initialisation sets must not run the handlers.
-        connect(pCombo, &QComboBox::activated, this, [this, nId] { m_logic.OnSelChange(nId); });
+        connect(pCombo, &QComboBox::activated, this, [this, nId] { Handle([this, nId] { m_logic.OnSelChange(nId); }); });
+    }
+}
+
+void CCorvaDlg::Handle(const std::function<void()>& handler)
+{
+    // A handler that sets a field's text runs the field's handler inside it; the window around
+    // hears once, when the outermost one is done.
+    ++m_nHandlerDepth;
+    handler();
+    if (--m_nHandlerDepth == 0) {
+        emit eventHandled();
     }
 }
 
@@ -248,6 +261,7 @@ int CCorvaDlg::GetCurSel(int nId) const
 
 void CCorvaDlg::MessageBox(const std::string& strText)
 {
+    m_messages.push_back(strText);
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(strText), QMessageBox::Ok, this);
     // File names go into messages; they must never be read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -256,23 +270,43 @@ void CCorvaDlg::MessageBox(const std::string& strText)
 
 std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& request)
 {
+    // A replay answers in the user's place, with the file the user chose back then.
+    if (!m_fileAnswers.empty()) {
+        const std::optional<std::string> answer = m_fileAnswers.front();
+        m_fileAnswers.pop_front();
+        if (!answer) {
+            return std::nullopt;
+        }
+        return FileDialogResult{*answer, FileNameOf(*answer)};
+    }
     QFileDialog dlg(this);
     dlg.setNameFilter(QtNameFilter(kFileDialogFilter));
     dlg.setDefaultSuffix(QString::fromUtf8(kFileDialogDefaultExt));
+    if (const QString strFolder = m_places.startFolder ? m_places.startFolder(request.kind) : QString(); !strFolder.isEmpty()) {
+        dlg.setDirectory(strFolder);
+    }
+    std::string strProposed = request.strDefaultName;
     if (request.kind == FileDialogKind::Save) {
         // QFileDialog asks before it replaces an existing file.
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
+        if (!m_strProposedOutput.empty()) {
+            strProposed = m_strProposedOutput;
+        }
     } else {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
     }
-    dlg.selectFile(ToQt(request.strDefaultName));
+    dlg.selectFile(ToQt(strProposed));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const QString strPath = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
-    return FileDialogResult{strPath.toStdString(), QFileInfo(dlg.selectedFiles().constFirst()).fileName().toStdString()};
+    const QString strChosen = dlg.selectedFiles().constFirst();
+    if (m_places.chosen) {
+        m_places.chosen(request.kind, QFileInfo(strChosen).absolutePath());
+    }
+    const QString strPath = QDir::toNativeSeparators(strChosen);
+    return FileDialogResult{strPath.toStdString(), QFileInfo(strChosen).fileName().toStdString()};
 }
 
 void CCorvaDlg::SetTimer(int nTimerId, unsigned nMs)
@@ -281,7 +315,7 @@ void CCorvaDlg::SetTimer(int nTimerId, unsigned nMs)
     if (!pTimer) {
         pTimer = new QTimer(this);
         pTimer->setTimerType(Qt::PreciseTimer);
-        connect(pTimer, &QTimer::timeout, this, [this, nTimerId] { m_logic.OnTimer(nTimerId); });
+        connect(pTimer, &QTimer::timeout, this, [this, nTimerId] { Handle([this, nTimerId] { m_logic.OnTimer(nTimerId); }); });
     }
     pTimer->start(static_cast<int>(nMs));  // restarts a pending timer
 }
@@ -302,7 +336,85 @@ void CCorvaDlg::Sleep(unsigned nMs)
 
 void CCorvaDlg::PostEditKey(int nId, int nKey)
 {
-    QMetaObject::invokeMethod(this, [this, nId, nKey] { m_logic.OnEditKey(nId, nKey); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, nId, nKey] { Handle([this, nId, nKey] { m_logic.OnEditKey(nId, nKey); }); }, Qt::QueuedConnection);
+}
+
+void CCorvaDlg::ShowProgress(std::uint64_t nDone, std::uint64_t nTotal)
+{
+    emit progress(nDone, nTotal);
+}
+
+QWidget* CCorvaDlg::ActionTarget(int nId) const
+{
+    QWidget* pWidget = Control(nId);
+    return pWidget && pWidget->isVisibleTo(this) && pWidget->isEnabledTo(this) ? pWidget : nullptr;
+}
+
+bool CCorvaDlg::Click(int nId)
+{
+    auto* pButton = qobject_cast<QPushButton*>(ActionTarget(nId));
+    if (!pButton) {
+        return false;
+    }
+    pButton->click();
+    return true;
+}
+
+bool CCorvaDlg::Select(int nId, int nIndex)
+{
+    auto* pCombo = qobject_cast<QComboBox*>(ActionTarget(nId));
+    if (!pCombo || nIndex < 0 || nIndex >= pCombo->count()) {
+        return false;
+    }
+    pCombo->setCurrentIndex(nIndex);
+    emit pCombo->activated(nIndex);
+    return true;
+}
+
+// A key as the keyboard gives it, so the field reports it as it reports the user's keys; the
+// reports it posts are handled before the next key, as between two key strokes.
+void CCorvaDlg::SendKey(QWidget* pField, int nQtKey, const QString& strText)
+{
+    QKeyEvent press(QEvent::KeyPress, nQtKey, Qt::NoModifier, strText);
+    QCoreApplication::sendEvent(pField, &press);
+    QKeyEvent release(QEvent::KeyRelease, nQtKey, Qt::NoModifier, strText);
+    QCoreApplication::sendEvent(pField, &release);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+bool CCorvaDlg::Retype(int nId, const std::string& strText)
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(ActionTarget(nId));
+    if (!pEdit || pEdit->isReadOnly()) {
+        return false;
+    }
+    pEdit->setFocus();
+    if (!pEdit->text().isEmpty()) {
+        pEdit->selectAll();
+        SendKey(pEdit, Qt::Key_Delete, QString());
+    }
+    for (const QChar ch : ToQt(strText)) {
+        // Qt names a letter's key by its capital.
+        SendKey(pEdit, ch.toUpper().unicode(), QString(ch));
+    }
+    return true;
+}
+
+bool CCorvaDlg::PressEnter(int nId)
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(ActionTarget(nId));
+    if (!pEdit) {
+        return false;
+    }
+    pEdit->setFocus();
+    SendKey(pEdit, Qt::Key_Return, QStringLiteral("\r"));
+    return true;
+}
+
+void CCorvaDlg::QueueFileDialogAnswer(std::optional<std::string> strPath)
+{
+    m_fileAnswers.push_back(std::move(strPath));
 }
 
 void CCorvaDlg::keyPressEvent(QKeyEvent* pEvent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -7,6 +9,7 @@
 
 #include "core/CorvaLogic.h"
 #include "core/DialogTemplate.h"
+#include "core/UserActions.h"
 #include "core/WindowServices.h"
 #include "ui/DialogUnits.h"
 
@@ -15,8 +18,9 @@ class QTimer;
 namespace corva {
 
 // The main dialog: its controls are made from dialog template 102, its events go to the logic's
-// message map, and it serves the logic's window operations with Qt.
-class CCorvaDlg : public QDialog, public IWindowServices {
+// message map, and it serves the logic's window operations with Qt. A replay (an opened project,
+// dropped files) acts on it through IUserActions with the events a user's actions give.
+class CCorvaDlg : public QDialog, public IWindowServices, public IUserActions {
     Q_OBJECT
 
 public:
@@ -41,13 +45,38 @@ public:
     bool IsWindowVisible(int nId) const override;
     void AddComboItem(int nId, const std::string& strText) override;
     void SetCurSel(int nId, int nIndex) override;
-    int GetCurSel(int nId) const override;
+    int GetCurSel(int nId) const override;  // also IUserActions
     void MessageBox(const std::string& strText) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
     void KillTimer(int nTimerId) override;
     void Sleep(unsigned nMs) override;
     void PostEditKey(int nId, int nKey) override;
+    void ShowProgress(std::uint64_t nDone, std::uint64_t nTotal) override;
+
+    // IUserActions
+    bool Click(int nId) override;
+    bool Select(int nId, int nIndex) override;
+    bool Retype(int nId, const std::string& strText) override;
+    bool PressEnter(int nId) override;
+    void QueueFileDialogAnswer(std::optional<std::string> strPath) override;
+    const std::vector<std::string>& Messages() const override { return m_messages; }
+    void ClearFileDialogAnswers() override { m_fileAnswers.clear(); }
+
+    // Where each kind of file dialog starts, and what it learns from the user's choice.
+    struct FileDialogPlaces {
+        std::function<QString(FileDialogKind)> startFolder;
+        std::function<void(FileDialogKind, const QString&)> chosen;
+    };
+    void SetFileDialogPlaces(FileDialogPlaces places) { m_places = std::move(places); }
+    // The file the output button's save dialog proposes in place of the default name.
+    void SetProposedOutput(const std::string& strPath) { m_strProposedOutput = strPath; }
+
+signals:
+    // After each event the logic has handled (with the events it caused): what the window shows
+    // may have changed.
+    void eventHandled();
+    void progress(std::uint64_t nDone, std::uint64_t nTotal);
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
@@ -55,11 +84,21 @@ protected:
 private:
     QWidget* CreateControl(const ControlTemplate& ctl);
     void ConnectControl(int nId, QWidget* pWidget);
+    // Runs one of the logic's handlers, then tells the window around the dialog.
+    void Handle(const std::function<void()>& handler);
+    // A control a user can act on: shown and enabled.
+    QWidget* ActionTarget(int nId) const;
+    void SendKey(QWidget* pField, int nQtKey, const QString& strText);
 
     CDialogUnits m_units;
     std::vector<QWidget*> m_widgets;
     std::map<int, QWidget*> m_controls;
     std::map<int, QTimer*> m_timers;
+    std::deque<std::optional<std::string>> m_fileAnswers;
+    std::vector<std::string> m_messages;
+    FileDialogPlaces m_places;
+    std::string m_strProposedOutput;
+    int m_nHandlerDepth = 0;
     CCorvaLogic m_logic;
 };
 

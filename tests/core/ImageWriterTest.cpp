@@ -74,6 +74,21 @@ TEST_F(CImageWriterFixture, LaterOperationsWinAndNothingLandsOutsideTheImage)
     }
 }
 
+TEST_F(CImageWriterFixture, ProgressIsReportedAfterEachChunkUpToTheImageLength)
+{
+    std::vector<std::uint8_t> expected;
+    CImageWriter writer = OverlappingWriter(expected);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    writer.SetProgress([&](std::uint64_t nDone, std::uint64_t nTotal) { reports.emplace_back(nDone, nTotal); });
+    ASSERT_TRUE(writer.RenderToFile(dir.File("out.bin"), 32).Ok());
+    const std::uint64_t nLength = writer.ImageLength();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> expectedReports;
+    for (std::uint64_t nDone = 32; nDone < nLength + 32; nDone += 32) {
+        expectedReports.emplace_back(std::min(nDone, nLength), nLength);
+    }
+    EXPECT_EQ(expectedReports, reports);
+}
+
 TEST_F(CImageWriterFixture, StreamedFileEqualsMemoryRender)
 {
     std::vector<std::uint8_t> expected;

@@ -43,7 +43,7 @@ void CModalAnswerer::Poll()
     }
     if (pModal == m_pAnswered) {
         if (++m_nPollsSinceAnswer == kStuckPolls) {
-            m_seen.append({Kind::Stuck, pModal->windowTitle(), {}, {}});
+            m_seen.append({Kind::Stuck, pModal->windowTitle(), {}, {}, false, false, {}});
             QTimer::singleShot(0, pModal, [pModal] { static_cast<QDialog*>(pModal)->reject(); });
         }
         return;
@@ -62,8 +62,16 @@ void CModalAnswerer::Poll()
 void CModalAnswerer::AnswerMessage(QMessageBox* pBox)
 {
     const bool bOkOnly = pBox->buttons().size() == 1 && pBox->button(QMessageBox::Ok);
-    m_seen.append({Kind::Message, pBox->text(), {}, {}, false, bOkOnly});
-    QTimer::singleShot(0, pBox, [pBox] {
+    m_seen.append({Kind::Message, pBox->text(), {}, {}, false, bOkOnly, {}});
+    QAbstractButton* pQueued = nullptr;
+    if (!m_buttons.isEmpty() && pBox->button(static_cast<QMessageBox::StandardButton>(m_buttons.head()))) {
+        pQueued = pBox->button(static_cast<QMessageBox::StandardButton>(m_buttons.dequeue()));
+    }
+    QTimer::singleShot(0, pBox, [pBox, pQueued] {
+        if (pQueued) {
+            pQueued->click();
+            return;
+        }
         QAbstractButton* pButton = pBox->button(QMessageBox::Yes);
         if (!pButton) {
             pButton = pBox->button(QMessageBox::Ok);
@@ -83,7 +91,7 @@ void CModalAnswerer::AnswerFileDialog(QFileDialog* pDialog)
     const bool bSave = pDialog->acceptMode() == QFileDialog::AcceptSave;
     m_seen.append({bSave ? Kind::SaveFile : Kind::OpenFile, pNameEdit ? pNameEdit->text() : QString(),
                    pDialog->nameFilters(), pDialog->defaultSuffix(),
-                   !pDialog->testOption(QFileDialog::DontConfirmOverwrite)});
+                   !pDialog->testOption(QFileDialog::DontConfirmOverwrite), false, pDialog->directory().absolutePath()});
     const std::optional<QString> answer = m_answers.isEmpty() ? std::nullopt : m_answers.dequeue();
     QTimer::singleShot(0, pDialog, [pDialog, pNameEdit, answer] {
         if (!answer) {

@@ -32,12 +32,15 @@ public:
         QString strDefaultSuffix;
         bool bConfirmsOverwrite = false;
         bool bOkOnly = false;  // a message box whose one button is OK
+        QString strDirectory;  // file dialogs: the folder it opened in
     };
 
     CModalAnswerer();
 
     void QueueFile(const QString& strPath) { m_answers.enqueue(strPath); }
     void QueueCancel() { m_answers.enqueue(std::nullopt); }
+    // The button the next message box that has it gets, in place of Yes or OK.
+    void QueueButton(int nStandardButton) { m_buttons.enqueue(nStandardButton); }
 
     const QList<Seen>& AllSeen() const { return m_seen; }
     QStringList Messages() const;
@@ -50,6 +53,7 @@ private:
 
     QTimer m_timer;
     QQueue<std::optional<QString>> m_answers;
+    QQueue<int> m_buttons;
     QList<Seen> m_seen;
     QPointer<QWidget> m_pAnswered;
     int m_nPollsSinceAnswer = 0;

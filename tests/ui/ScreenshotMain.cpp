@@ -1,7 +1,9 @@
-// Draws the dialog with three rows loaded into a PNG, for a look at the layout and the glyphs.
+// Draws the window with an R260 layout and a fastboot file loaded into a PNG, for a look at the
+// dialog, the layout map below it and the glyphs.
 #include <cstdio>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,8 +11,26 @@
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
 #include "ui/CorvaDlg.h"
+#include "ui/Workbench.h"
 
 using namespace corva;
+
+namespace {
+
+// Row 1 of R260 with a fastboot file carries its first 32 bytes again at 4096.
+QString MakeBurnImageFile(const QTemporaryDir& dir, const QString& strName, int nSize)
+{
+    const QString strPath = uitest::MakeBinFile(dir, strName, nSize, 0x11223344);
+    QByteArray bytes = uitest::ReadFileBytes(strPath);
+    bytes.replace(4096, 32, bytes.left(32));
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(strPath));
+    }
+    return strPath;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,30 +40,32 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    CCorvaDlg dlg;
-    dlg.show();
-    if (!QTest::qWaitForWindowExposed(&dlg)) {
+    CWorkbench wb(dir.filePath(QStringLiteral("settings.ini")));
+    wb.show();
+    if (!QTest::qWaitForWindowExposed(&wb)) {
         return 1;
     }
+    CCorvaDlg& dlg = wb.Dialog();
 
     uitest::CModalAnswerer answerer;
-    uitest::TypeInto(dlg, IDC_EDIT_SYSINFO_ADDR, QStringLiteral("0x3C000"));
-    uitest::TypeInto(dlg, IDC_EDIT_SYSINFO_GAP, QStringLiteral("0x1000"));
-    const char* const apszNames[] = {"spildr.bin", "stepldr.bin", "update.bin"};
-    const int anSizes[] = {0x1234, 0x20000, 0x5678};
+    uitest::ChooseItem(dlg, IDC_COMBO_PLATFORM, 2);
+    uitest::TypeInto(dlg, IDC_EDIT_SYSINFO_ADDR, QStringLiteral("0x20000"));
+    uitest::TypeInto(dlg, IDC_EDIT_SYSINFO_GAP, QStringLiteral("0x2000"));
+    answerer.QueueFile(MakeBurnImageFile(dir, QStringLiteral("image.bin"), 0x18000));
+    uitest::Click(dlg, kRowOpenIds[0]);
+    answerer.QueueFile(uitest::MakeBinFile(dir, QStringLiteral("fastboot.bin"), 0x4000, 0x5A5A5A5A));
+    uitest::Click(dlg, IDC_BTN_FASTBOOT);
+    const char* const apszNames[] = {"qrx417kr260.bin", "bootanim.bin", "rom.bin"};
+    const int anSizes[] = {0x30000, 0x8000, 0x2000};
     for (int i = 0; i < 3; ++i) {
-        if (i > 0) {
-            uitest::Click(dlg, IDC_BTN_ADD);
-        }
+        uitest::Click(dlg, IDC_BTN_ADD);
         answerer.QueueFile(uitest::MakeBinFile(dir, QString::fromLatin1(apszNames[i]), anSizes[i], 0x46445055));
-        uitest::Click(dlg, kRowOpenIds[static_cast<std::size_t>(i)]);
+        uitest::Click(dlg, kRowOpenIds[static_cast<std::size_t>(i + 2)]);
     }
-    uitest::Click(dlg, IDC_BTN_ADD);
     QTest::qWait(1200);  // past the refresh timers' jolt, which rewrites the offsets
-    uitest::TypeInto(dlg, kRowOffsetIds[3], QStringLiteral("0x30000"));
     QCoreApplication::processEvents();
 
-    if (!dlg.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    if (!wb.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

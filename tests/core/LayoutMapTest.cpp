@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "core/ControlIds.h"
+#include "core/LayoutMap.h"
+#include "core/Texts.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+
+std::ostream& operator<<(std::ostream& out, const MapBlock& block)
+{
+    return out << "{kind " << static_cast<int>(block.kind) << ", 0x" << std::hex << block.nStart << "-0x" << block.nEnd
+               << std::dec << ", row " << block.nRow << ", " << block.strName << (block.bOverlap ? ", overlap}" : "}");
+}
+
+namespace {
+
+using test::CDialogHarness;
+using test::CTempDir;
+using test::MakeFile;
+
+constexpr auto kRow = MapBlockKind::Row;
+constexpr auto kRecord = MapBlockKind::Record;
+constexpr auto kFill = MapBlockKind::Fill;
+
+// A row 1 file for R260 with a fastboot file: its first 32 bytes again at 4096.
+std::string MakeBurnImageFile(const std::string& strPath, std::size_t nSize)
+{
+    std::vector<std::uint8_t> bytes = test::PatternBytes(nSize, 3);
+    std::copy(bytes.begin(), bytes.begin() + 32, bytes.begin() + 4096);
+    return test::WriteFile(strPath, bytes);
+}
+
+struct MapCase {
+    const char* pszName;
+    std::function<void(CDialogHarness&, const CTempDir&)> setUp;
+    std::uint64_t nImageLength;
+    std::vector<MapBlock> blocks;
+    std::vector<std::string> notes;
+};
+
+TEST(LayoutMapTest, BlocksOfEachPlatformInImageOrder)
+{
+    const std::vector<MapCase> cases = {
+        {"R200, row 3 set by hand onto row 2",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Open(0, MakeFile(dir.File("r1.bin"), 0x100, 1));
+             h.AddAndOpen(MakeFile(dir.File("r2.bin"), 0x80, 2));
+             h.AddAndOpen(MakeFile(dir.File("r3.bin"), 0x80, 3));
+             h.wnd.Retype(kRowOffsetIds[2], "0x120");
+             h.wnd.PressEnter(kRowOffsetIds[2]);
+         },
+         0x1A0,
+         {{kRow, 0, 0x100, 1, "r1.bin", false},
+          {kRow, 0x100, 0x180, 2, "r2.bin", true},
+          {kRow, 0x120, 0x1A0, 3, "r3.bin", true},
+          {kRecord, 0x3C000, 0x3C058, 0, texts::kRecordSysInfo[0], false},
+          {kRecord, 0x3E000, 0x3E058, 0, texts::kRecordSysInfo[1], false}},
+         {"文件2与文件3的数据重叠, 请检查偏移地址!", "文件3偏移地址0x120过小, 理论最小偏移值0x180"}},
+        {"R220, a gap before row 2 set by hand",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R220, PackMode::Normal);
+             h.Open(0, MakeFile(dir.File("ldr.bin"), 0x1100, 1));
+             h.AddAndOpen(MakeFile(dir.File("app.bin"), 0x300, 2));
+             h.wnd.Retype(kRowOffsetIds[1], "0x2000");
+             h.wnd.PressEnter(kRowOffsetIds[1]);
+         },
+         0x2300,
+         {{kRow, 0, 0x1100, 1, "ldr.bin", false},
+          {kRecord, 0, 0x40, 0, texts::kRecordLoaderHeader[0], false},
+          {kRecord, 0x1000, 0x1040, 0, texts::kRecordLoaderHeader[1], false},
+          {kFill, 0x1100, 0x2000, 0, "", false},
+          {kRow, 0x2000, 0x2300, 2, "app.bin", false}},
+         {}},
+        {"R260 Normal with a fastboot file",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R260, PackMode::Normal, "0x2000", "0x1000");
+             h.Open(0, MakeBurnImageFile(dir.File("image.bin"), 0x1800));
+             h.ImportFastboot(MakeFile(dir.File("fastboot.bin"), 0x100, 2));
+             h.AddAndOpen(MakeFile(dir.File("qrx417kr260.bin"), 0x200, 3));
+         },
+         0x3280,
+         {{kRow, 0, 0x1800, 1, "image.bin", false},
+          {kRecord, 0, 0x20, 0, texts::kRecordBurnImage[0], false},
+          {kRecord, 0x1000, 0x1020, 0, texts::kRecordBurnImage[1], false},
+          {kRow, 0x1800, 0x1900, 2, "fastboot.bin", false},
+          {kFill, 0x1900, 0x3080, 0, "", false},
+          {kRecord, 0x2000, 0x2080, 0, texts::kRecordSysInfoBlock[0], false},
+          {kRecord, 0x3000, 0x3080, 0, texts::kRecordSysInfoBlock[1], false},
+          {kRow, 0x3080, 0x3280, 3, "qrx417kr260.bin", false},
+          {MapBlockKind::Checksum, 0x3280, 0x3284, 0, texts::kMapChecksum, false}},
+         {}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        CDialogHarness h;
+        c.setUp(h, dir);
+        const LayoutMapView view = MakeLayoutMapView(h.logic);
+        EXPECT_EQ(c.nImageLength, view.nImageLength);
+        EXPECT_EQ(c.blocks, view.blocks);
+        EXPECT_EQ(c.notes, view.notes);
+    }
+}
+
+TEST(LayoutMapTest, AFreshWindowHasNothingToDraw)
+{
+    CDialogHarness h;
+    const LayoutMapView view = MakeLayoutMapView(h.logic);
+    EXPECT_EQ(0u, view.nImageLength);
+    EXPECT_TRUE(view.blocks.empty());
+}
+
+}  // namespace
+}  // namespace corva
