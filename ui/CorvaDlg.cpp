@@ -19,6 +19,7 @@
 #include "core/NumberText.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
+#include "ui/DialogKeys.h"
 #include "ui/ListEdit.h"
 
 namespace corva {
@@ -419,14 +420,7 @@ void CCorvaDlg::QueueFileDialogAnswer(std::optional<std::string> strPath)
 
 void CCorvaDlg::keyPressEvent(QKeyEvent* pEvent)
 {
-    // Escape would reject the dialog, Enter would press a default button: here neither does anything.
-    switch (pEvent->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pEvent->accept();
-        return;
-    default:
+    if (!SwallowDialogKeys(pEvent)) {
         QDialog::keyPressEvent(pEvent);
     }
 }

@@ -27,6 +27,7 @@
 #include "core/Texts.h"
 #include "ui/AppIcon.h"
 #include "ui/CorvaDlg.h"
+#include "ui/DialogKeys.h"
 #include "ui/FieldHints.h"
 #include "ui/LayoutMapStrip.h"
 
@@ -476,14 +477,7 @@ void CWorkbench::closeEvent(QCloseEvent* pEvent)
 
 void CWorkbench::keyPressEvent(QKeyEvent* pEvent)
 {
-    // As in the dialog: Escape does not close the window and Enter presses no button.
-    switch (pEvent->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pEvent->accept();
-        return;
-    default:
+    if (!SwallowDialogKeys(pEvent)) {
         QDialog::keyPressEvent(pEvent);
     }
 }
