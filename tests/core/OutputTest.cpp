@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "core/ControlIds.h"
 #include "core/Crc.h"
 #include "core/NumberText.h"
+#include "core/PlatformFile.h"
 #include "core/Texts.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
@@ -436,7 +436,12 @@ const std::vector<FailureCase> kFailureCases = {
      [](CBuildWorld&) { return std::optional<std::string>(); }},
     {"output folder missing", [](CBuildWorld& w) { w.LoadSmallR200(); },
      [](CBuildWorld& w) {
-         return FormatText(texts::kFmtOutputCreateFailedBecause, w.dir.File("gone/flash.bin").c_str(), std::strerror(ENOENT));
+         // The reason in the system's own words, as the platform layer gives it for a missing folder.
+         platform::CFolder missing;
+         EXPECT_FALSE(missing.Open(w.dir.Path() / "gone"));
+         const std::string strReason = platform::LastFailure().strReason;
+         EXPECT_FALSE(strReason.empty());
+         return FormatText(texts::kFmtOutputCreateFailedBecause, w.dir.File("gone/flash.bin").c_str(), strReason.c_str());
      },
      [](CBuildWorld& w) { return std::optional<std::string>(w.dir.File("gone/flash.bin")); }},
     {"row typed out of order ends past the image",
@@ -611,11 +616,14 @@ TEST(OutputTest, FilesChangedDuringTheSaveDialog)
 TEST(OutputTest, UpdateRecordAgreesWithTheImageWhenTheUpdateFileIsReplaced)
 {
     const std::vector<std::pair<const char*, std::function<void(CHookedDialog&)>>> cases = {
+        // Moved aside before the other file takes its name: Windows moves an open file that shares
+        // deletion, but replaces none by a rename.
         {"replaced by another file", [](CHookedDialog& d) {
              const std::string strOther = MakeFile(d.dir.File("other.bin"), 0x40, kUpdfMagic, 77);
-             std::filesystem::rename(strOther, d.paths[2]);
+             std::filesystem::rename(PathFromUtf8(d.paths[2]), d.dir.Path() / "aside.bin");
+             std::filesystem::rename(PathFromUtf8(strOther), PathFromUtf8(d.paths[2]));
          }},
-        {"removed", [](CHookedDialog& d) { std::filesystem::remove(d.paths[2]); }},
+        {"removed", [](CHookedDialog& d) { std::filesystem::remove(PathFromUtf8(d.paths[2])); }},
     };
     for (const auto& [pszName, change] : cases) {
         SCOPED_TRACE(pszName);

@@ -16,6 +16,12 @@ std::string TextOf(const std::string& strPath)
     return {bytes.begin(), bytes.end()};
 }
 
+// A file under the folder as the system writes its full paths, which is how a project reads back.
+std::string NativeFile(const test::CTempDir& dir, const std::string& strName)
+{
+    return Utf8FromPath((dir.Path() / PathFromUtf8(strName)).make_preferred());
+}
+
 BuildChoices R260WithFastboot(const test::CTempDir& dir)
 {
     BuildChoices choices;
@@ -24,10 +30,11 @@ BuildChoices R260WithFastboot(const test::CTempDir& dir)
     choices.nAlign = 4096;
     choices.sysInfoAddr = 0x10000;
     choices.sysInfoGap = 0x1000;
-    choices.files = {dir.File("proj/bin/a.bin"), dir.File("proj/bin/b c.bin"), dir.File("lib/固件.bin")};
-    choices.fastboot = dir.File("proj/fb.bin");
+    choices.files = {NativeFile(dir, "proj/bin/a.bin"), NativeFile(dir, "proj/bin/b c.bin"),
+                     NativeFile(dir, "lib/固件.bin")};
+    choices.fastboot = NativeFile(dir, "proj/fb.bin");
     choices.offsets = {{2, 0x20000}, {3, 0x40000}, {4, 0x80000}};
-    choices.strOutput = dir.File("proj/out/image.bin");
+    choices.strOutput = NativeFile(dir, "proj/out/image.bin");
     return choices;
 }
 
@@ -72,8 +79,8 @@ TEST(ProjectFile, AMovedProjectFolderKeepsItsFiles)
 
     std::filesystem::rename(first, dir.Path() / "second");
     const BuildChoices moved = ChoicesFromProject(LoadProjectFile(dir.File("second/p.json")));
-    EXPECT_EQ(std::vector<std::string>{dir.File("second/row1.bin")}, moved.files);
-    EXPECT_EQ(dir.File("second/image.bin"), moved.strOutput);
+    EXPECT_EQ(std::vector<std::string>{NativeFile(dir, "second/row1.bin")}, moved.files);
+    EXPECT_EQ(NativeFile(dir, "second/image.bin"), moved.strOutput);
 }
 
 TEST(ProjectFile, AFailedSaveLeavesTheOldProject)
