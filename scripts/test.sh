@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the sanitizer build of the whole suite, the fuzzers for a
-# bounded time, then the normal build of the whole suite. The three build folders can be named in
-# CORVA_ASAN_BUILD, CORVA_FUZZ_BUILD and CORVA_BUILD, so that runs side by side keep apart.
+# bounded time, the normal build of the whole suite, the Debian package and its checks, then the
+# Windows build with its tests under wine. The build folders can be named in CORVA_ASAN_BUILD,
+# CORVA_FUZZ_BUILD, CORVA_BUILD, CORVA_DEB_BUILD and CORVA_WINDOWS_BUILD, so that runs side by side
+# keep apart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CORVA_TEST_EXTRAS=1 scripts/install-deps.sh
