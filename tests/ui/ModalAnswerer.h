@@ -38,7 +38,8 @@ public:
     CModalAnswerer();
 
     void QueueFile(const QString& strPath) { m_answers.enqueue(strPath); }
-    void QueueCancel() { m_answers.enqueue(std::nullopt); }
+    // Made in place: mingw's GCC 12 at -O3 takes the destroyed empty temporary for an uninitialised string.
+    void QueueCancel() { m_answers.emplaceBack(); }
     // The button the next message box that has it gets, in place of Yes or OK.
     void QueueButton(int nStandardButton) { m_buttons.enqueue(nStandardButton); }
 
