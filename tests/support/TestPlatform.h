@@ -12,9 +12,6 @@ namespace corva::test {
 bool MakeNamedPipe(const std::string& strPath);
 bool NamedPipesLiveInFolders();
 
-// Wine differs from Windows in a few file-system details; tests that meet one skip it there.
-bool RunningUnderWine();
-
 // The longest file name, in bytes, that the folder takes.
 std::size_t LongestFileName(const std::filesystem::path& folder);
 

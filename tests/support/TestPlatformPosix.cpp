@@ -16,11 +16,6 @@ bool NamedPipesLiveInFolders()
     return true;
 }
 
-bool RunningUnderWine()
-{
-    return false;
-}
-
 std::size_t LongestFileName(const std::filesystem::path& folder)
 {
     const long nMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);

@@ -15,13 +15,6 @@ bool NamedPipesLiveInFolders()
     return false;
 }
 
-// Wine's ntdll exports its version; Windows' does not.
-bool RunningUnderWine()
-{
-    const HMODULE hNtdll = ::GetModuleHandleW(L"ntdll.dll");
-    return hNtdll != nullptr && ::GetProcAddress(hNtdll, "wine_get_version") != nullptr;
-}
-
 // NTFS takes 255 UTF-16 units; counted in bytes, this is the bound for ASCII names and a safe one
 // for any other.
 std::size_t LongestFileName(const std::filesystem::path&)
