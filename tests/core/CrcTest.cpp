@@ -111,7 +111,8 @@ TEST(CrcTest, BlockCrcIgnoresAddressAndLengthModuloFour)
         EXPECT_EQ(BlockCrc32(abBuffer + nShift, 9), 0x9B63D02CU) << "shift " << nShift;
         // Ranges of 1 to 3 bytes never reach the word step.
         for (std::uint32_t nLength = 1; nLength <= 3; ++nLength) {
-            const std::vector<std::uint8_t> bytes(strText.begin(), strText.begin() + nLength);
+            std::vector<std::uint8_t> bytes(nLength);
+            std::memcpy(bytes.data(), strText.data(), nLength);
             EXPECT_EQ(BlockCrc32(abBuffer + nShift, nLength), CatalogueCrc(bytes, 32, 0x04C11DB7, 0xFFFFFFFF))
                 << "shift " << nShift << " length " << nLength;
         }

@@ -54,7 +54,12 @@ int main(int argc, char** argv)
         std::exit(1);
     });
     app.InitInstance();
-    if (loaded != files) {
+    // The rows show paths as the system writes them.
+    QStringList expected;
+    for (const QString& strFile : files) {
+        expected << QDir::toNativeSeparators(strFile);
+    }
+    if (loaded != expected) {
         std::fprintf(stderr, "FAIL: rows hold \"%s\"\n", qPrintable(loaded.join(QStringLiteral("\", \""))));
         return 1;
     }

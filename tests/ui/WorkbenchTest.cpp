@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -454,7 +455,7 @@ void CWorkbenchTest::foldersAndRecentProjectsAreKeptAcrossRuns()
             }
         }
     }
-    QCOMPARE(recentTexts, QStringList({strProject}));
+    QCOMPARE(recentTexts, QStringList({QDir::toNativeSeparators(strProject)}));
 }
 
 void CWorkbenchTest::unsavedChangesAreAskedAboutBeforeClosing()
