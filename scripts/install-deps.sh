@@ -15,7 +15,7 @@ if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
 fi
 if [ "${1:-}" = --windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip
-    qt6-base-dev-tools qt6-translations-l10n x11-utils imagemagick unzip)
+    qt6-base-dev-tools qt6-translations-l10n x11-utils xdotool imagemagick unzip icoutils)
 fi
 # Making and checking the Debian package (scripts/package-deb.sh, scripts/test-package.sh).
 if [ "${CORVA_PACKAGE_TOOLS:-0}" = 1 ]; then

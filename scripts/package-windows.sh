@@ -51,6 +51,9 @@ while [ ${#pending[@]} -gt 0 ]; do
   done
 done
 
+# Debug symbols are of no use to a user and double the download.
+find "$dir" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
 qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 subst() {
   sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_debian_version%%+*}/g" \
