@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the sanitizer build of the whole suite, the fuzzers for a
-# bounded time, the normal build of the whole suite, the Debian package and its checks, then the
-# Windows build with its tests under wine. The build folders can be named in CORVA_ASAN_BUILD,
-# CORVA_FUZZ_BUILD, CORVA_BUILD, CORVA_DEB_BUILD and CORVA_WINDOWS_BUILD, so that runs side by side
-# keep apart.
+# bounded time, the normal build of the whole suite, the Debian package and its checks, the Windows
+# core and CLI with their tests under wine, then the window for Windows: its tests under wine and
+# its zip, unpacked and run. The build folders can be named in CORVA_ASAN_BUILD, CORVA_FUZZ_BUILD,
+# CORVA_BUILD, CORVA_DEB_BUILD, CORVA_WINDOWS_BUILD and CORVA_WINDOWS_UI_BUILD, so that runs side by
+# side keep apart. The Windows Qt is built once per machine (about 35 minutes at -j2) and cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CORVA_TEST_EXTRAS=1 scripts/install-deps.sh
@@ -36,3 +37,6 @@ scripts/test-package.sh
 
 echo "== Windows build and tests under wine =="
 scripts/test-windows.sh
+
+echo "== The window for Windows: its tests under wine, the zip unpacked and run =="
+CORVA_BUILD=$release_build scripts/test-windows-ui.sh
