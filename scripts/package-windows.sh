@@ -51,8 +51,11 @@ while [ ${#pending[@]} -gt 0 ]; do
   done
 done
 
-# Debug symbols are of no use to a user and double the download.
-find "$dir" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Debug symbols are of no use to a user and double the download. Strip stamps the PE header with
+# the time, unless given one: the zip's own.
+zip_time=2000-01-01T00:00:00Z
+find "$dir" \( -name '*.exe' -o -name '*.dll' \) -exec env SOURCE_DATE_EPOCH="$(date -d $zip_time +%s)" \
+  x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 subst() {
@@ -82,6 +85,6 @@ mkdir -p "$out_dir"
 zip_path=$out_dir/$name.zip
 rm -f "$zip_path"
 # Fixed times and order, so the same inputs give the same zip.
-find "$stage" -exec touch -d 2000-01-01T00:00:00Z {} +
+find "$stage" -exec touch -d $zip_time {} +
 (cd "$stage" && find "$name" -print | LC_ALL=C sort | zip -q -X -D "$zip_path" -@)
 echo "$zip_path"
