@@ -4,7 +4,7 @@
 # core and CLI with their tests under wine, then the window for Windows: its tests under wine and
 # its zip, unpacked and run. The build folders can be named in CORVA_ASAN_BUILD, CORVA_FUZZ_BUILD,
 # CORVA_BUILD, CORVA_DEB_BUILD, CORVA_WINDOWS_BUILD and CORVA_WINDOWS_UI_BUILD, so that runs side by
-# side keep apart. The Windows Qt is built once per machine (about 35 minutes at -j2) and cached.
+# side keep apart. The Windows Qt is built once per machine (about 13 minutes at -j2) and cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CORVA_TEST_EXTRAS=1 scripts/install-deps.sh
