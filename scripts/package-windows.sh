@@ -10,6 +10,11 @@ cd "$(dirname "$0")/.."
 build=${CORVA_WINDOWS_UI_BUILD:-build-windows-ui}
 jobs=${CORVA_JOBS:-2}
 qt_prefix=$(scripts/build-qt-windows.sh | tail -1)
+# One time for everything that stamps one: rcc's resource dates, strip's PE headers, the zip's
+# entries. So a fresh build of the same source gives the same zip.
+zip_time=2000-01-01T00:00:00Z
+SOURCE_DATE_EPOCH=$(date -d $zip_time +%s)
+export SOURCE_DATE_EPOCH
 windows_prefixes="$(scripts/build-windows-deps.sh);$qt_prefix"
 
 # CORVA_WINDOWS_UI_TESTS=ON configures the window's tests into the same folder.
@@ -51,11 +56,8 @@ while [ ${#pending[@]} -gt 0 ]; do
   done
 done
 
-# Debug symbols are of no use to a user and double the download. Strip stamps the PE header with
-# the time, unless given one: the zip's own.
-zip_time=2000-01-01T00:00:00Z
-find "$dir" \( -name '*.exe' -o -name '*.dll' \) -exec env SOURCE_DATE_EPOCH="$(date -d $zip_time +%s)" \
-  x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Debug symbols are of no use to a user and double the download.
+find "$dir" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 subst() {
