@@ -446,7 +446,6 @@ void CWorkbenchTest::foldersAndRecentProjectsAreKeptAcrossRuns()
     answerer.QueueCancel();
     MenuAction(wb, texts::kMenuSaveProjectAs)->trigger();
     QCOMPARE(answerer.AllSeen().last().strDirectory, dir.filePath(QStringLiteral("projects")));
-    const QList<QAction*> recent = wb.MenuBar().findChild<QMenu*>(QString())->actions();
     QStringList recentTexts;
     for (QMenu* pMenu : wb.MenuBar().findChildren<QMenu*>()) {
         if (pMenu->title() == QString::fromUtf8(texts::kMenuRecentProjects)) {
