@@ -8,6 +8,7 @@
 #include "core/FullPath.h"
 #include "core/NumberText.h"
 #include "core/ProjectFile.h"
+#include "core/ShownText.h"
 #include "core/Texts.h"
 #include "core/ValueParsing.h"
 
@@ -29,7 +30,7 @@ void RequireFile(const std::string& strWhere, const std::string& strPath)
     if (!std::filesystem::is_regular_file(PathFromUtf8(strPath), ec)) {
         // A folder or a pipe is there, but is no file to read.
         throw CUsageError(FormatText(PathExists(strPath) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile,
-                                     strWhere.c_str(), strPath.c_str()));
+                                     strWhere.c_str(), ShownText(strPath).c_str()));
     }
 }
 
@@ -104,7 +105,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     const std::filesystem::path outputFolder = PathFromUtf8(choices.strOutput).parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(outputFolder, ec)) {
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchDirectory, kOptOutput, Utf8FromPath(outputFolder).c_str()));
+        throw CUsageError(FormatText(texts::kFmtCliNoSuchDirectory, kOptOutput, ShownText(Utf8FromPath(outputFolder)).c_str()));
     }
     return resolved;
 }

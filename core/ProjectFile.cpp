@@ -1,5 +1,6 @@
 #include "core/ProjectFile.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "core/InputError.h"
 #include "core/NumberText.h"
 #include "core/OutputFile.h"
+#include "core/ShownText.h"
 #include "core/Texts.h"
 #include "core/ValueParsing.h"
 
@@ -62,8 +64,8 @@ std::filesystem::path FolderOf(const std::string& strPath)
 
 class CProjectReader {
 public:
-    explicit CProjectReader(const std::string& strPath)
-        : m_strPath(strPath), m_folder(FolderOf(strPath))
+    CProjectReader(const std::string& strPath, const std::string& strShownPath)
+        : m_strShownPath(strShownPath), m_folder(FolderOf(strPath))
     {
     }
 
@@ -80,7 +82,8 @@ public:
             }
             const KeySpec* pSpec = FindKey(strKey);
             if (!pSpec) {
-                throw CInputError(FormatText(texts::kFmtCliProjectUnknownKey, m_strPath.c_str(), strKey.c_str()));
+                throw CInputError(
+                    FormatText(texts::kFmtCliProjectUnknownKey, m_strShownPath.c_str(), ShownText(strKey).c_str()));
             }
             project.*(pSpec->pMember) = ReadValue(strKey, pSpec->kind, value);
         }
@@ -100,12 +103,12 @@ private:
 
     CInputError WrongType(const std::string& strKey, const char* pszType) const
     {
-        return CInputError(FormatText(texts::kFmtCliProjectWrongType, m_strPath.c_str(), strKey.c_str(), pszType));
+        return CInputError(FormatText(texts::kFmtCliProjectWrongType, m_strShownPath.c_str(), strKey.c_str(), pszType));
     }
 
     ProjectValue ReadValue(const std::string& strKey, ValueKind kind, const Json& value) const
     {
-        const std::string strWhere = m_strPath + ": " + strKey;
+        const std::string strWhere = m_strShownPath + ": " + strKey;
         if (kind == ValueKind::Number && value.is_number_unsigned()) {
             return {std::to_string(value.get<std::uint64_t>()), strWhere};
         }
@@ -147,8 +150,8 @@ private:
                 if (strKey == kRowOffsetKey) {
                     projectRow.offset = ReadValue(strRow + "." + kRowOffsetKey, ValueKind::Number, field);
                 } else if (strKey != kRowFileKey) {
-                    throw CInputError(
-                        FormatText(texts::kFmtCliProjectUnknownKey, m_strPath.c_str(), (strRow + "." + strKey).c_str()));
+                    throw CInputError(FormatText(texts::kFmtCliProjectUnknownKey, m_strShownPath.c_str(),
+                                                 (strRow + "." + ShownText(strKey)).c_str()));
                 }
             }
             rows.push_back(std::move(projectRow));
@@ -156,16 +159,173 @@ private:
         return rows;
     }
 
-    std::string m_strPath;
+    std::string m_strShownPath;
     std::filesystem::path m_folder;
 };
 
 // nlohmann's message without its "[json.exception...] " tag: "parse error at line L, column C: ...".
-std::string ParseErrorText(const Json::parse_error& error)
+std::string ParseErrorText(const Json::exception& error)
 {
     const std::string_view strWhat = error.what();
     const std::size_t nTagEnd = strWhat.find("] ");
     return std::string(nTagEnd == std::string_view::npos ? strWhat : strWhat.substr(nTagEnd + 2));
+}
+
+// Builds the document as nlohmann's own parser does, and refuses on the way, by key, what no
+// project holds: a key twice in one object (the library would keep the last one silently),
+// nesting deeper than a project's, and a number beyond any double (which the library reports
+// without its key). Every error is a CInputError; no library exception leaves the parse.
+class CProjectSax {
+public:
+    CProjectSax(const std::string& strShownPath, Json& root) : m_strShownPath(strShownPath), m_root(root) {}
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool bValue) { return Add(bValue); }
+    bool number_integer(Json::number_integer_t nValue) { return Add(nValue); }
+    bool number_unsigned(Json::number_unsigned_t nValue) { return Add(nValue); }
+    bool number_float(Json::number_float_t dValue, const Json::string_t&) { return Add(dValue); }
+    bool string(Json::string_t& strValue) { return Add(std::move(strValue)); }
+    bool binary(Json::binary_t& value) { return Add(std::move(value)); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(Json::string_t& strKey)
+    {
+        CheckDepth();
+        Frame& frame = m_stack.back();
+        frame.strKey = strKey;
+        if (frame.pValue->contains(strKey)) {
+            throw CInputError(FormatText(texts::kFmtCliProjectDuplicateKey, m_strShownPath.c_str(), Where().c_str()));
+        }
+        frame.pSlot = &(*frame.pValue)[strKey];
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string& strLastToken, const Json::exception& error)
+    {
+        // The parser's one range error: a number too large for a double, which is no 32-bit number.
+        if (dynamic_cast<const Json::out_of_range*>(&error)) {
+            const std::string strWhere = Where();
+            throw CInputError(FormatText(texts::kFmtCliBadNumber,
+                                         (strWhere.empty() ? m_strShownPath : m_strShownPath + ": " + strWhere).c_str(),
+                                         ShownText(strLastToken).c_str()));
+        }
+        throw CInputError(
+            FormatText(texts::kFmtCliProjectInvalid, m_strShownPath.c_str(), ShownText(ParseErrorText(error)).c_str()));
+    }
+
+private:
+    struct Frame {
+        Json* pValue;
+        std::string strKey;      // an object's latest key
+        Json* pSlot = nullptr;   // where that key's value goes
+    };
+
+    void CheckDepth() const
+    {
+        // Stops at the first value nested deeper than a project's, before the rest is parsed.
+        if (m_stack.size() > static_cast<std::size_t>(kMaxProjectDepth)) {
+            throw CInputError(FormatText(texts::kFmtCliProjectTooDeep, m_strShownPath.c_str()));
+        }
+    }
+
+    template <typename T>
+    bool Add(T&& value)
+    {
+        Place(std::forward<T>(value));
+        return true;
+    }
+
+    Json* Place(Json value)
+    {
+        CheckDepth();
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Frame& frame = m_stack.back();
+        if (frame.pValue->is_array()) {
+            frame.pValue->push_back(std::move(value));
+            return &frame.pValue->back();
+        }
+        *frame.pSlot = std::move(value);
+        return frame.pSlot;
+    }
+
+    bool Open(Json container)
+    {
+        Json* pContainer = Place(std::move(container));
+        m_stack.push_back({pContainer, {}});
+        return true;
+    }
+
+    bool Close()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    // The key of the value being read, as the reader names it: "rows[2].offset".
+    std::string Where() const
+    {
+        std::string strWhere;
+        for (std::size_t i = 0; i < m_stack.size(); ++i) {
+            const Frame& frame = m_stack[i];
+            if (frame.pValue->is_array()) {
+                // An inner frame's element is its last one; the innermost one's is still to come.
+                const std::size_t nIndex = frame.pValue->size() - (i + 1 < m_stack.size() ? 1 : 0);
+                strWhere += "[" + std::to_string(nIndex) + "]";
+            } else {
+                strWhere += (strWhere.empty() ? "" : ".") + ShownText(frame.strKey);
+            }
+        }
+        return strWhere;
+    }
+
+    const std::string& m_strShownPath;
+    Json& m_root;
+    std::vector<Frame> m_stack;
+};
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    const char* pszEncoding;
+};
+
+// The longer marks first: UTF-32 little-endian begins as UTF-16 little-endian does. A UTF-8
+// mark is fine; the parser skips it.
+constexpr ByteOrderMark kForeignMarks[] = {
+    {std::string_view("\xFF\xFE\0\0", 4), texts::kCliEncodingUtf32Le},
+    {std::string_view("\0\0\xFE\xFF", 4), texts::kCliEncodingUtf32Be},
+    {std::string_view("\xFF\xFE", 2), texts::kCliEncodingUtf16Le},
+    {std::string_view("\xFE\xFF", 2), texts::kCliEncodingUtf16Be},
+};
+
+// Project files are UTF-8. One saved as UTF-16 or in a legacy code page is told so, with the
+// first byte that is not UTF-8 escaped, instead of a parse error that quotes the raw byte.
+void CheckEncoding(std::string_view strText, const std::string& strShownPath)
+{
+    for (const ByteOrderMark& mark : kForeignMarks) {
+        if (strText.starts_with(mark.bytes)) {
+            throw CInputError(FormatText(texts::kFmtCliProjectEncoding, strShownPath.c_str(), mark.pszEncoding));
+        }
+    }
+    // A NUL byte is UTF-8 but never JSON text; it is how UTF-16 without a mark shows.
+    const std::size_t nBad = std::min(FirstNonUtf8Byte(strText), strText.find('\0'));
+    if (nBad == std::string_view::npos) {
+        return;
+    }
+    const std::size_t nLineStart = strText.rfind('\n', nBad) + 1;  // npos + 1 is 0
+    const std::string_view strBefore = strText.substr(nLineStart, nBad - nLineStart);
+    const auto nLine = 1 + std::count(strText.begin(), strText.begin() + static_cast<std::ptrdiff_t>(nLineStart), '\n');
+    // Columns count characters, as editors do: every byte that does not continue one.
+    const auto nColumn = 1 + std::count_if(strBefore.begin(), strBefore.end(),
+                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    throw CInputError(FormatText(texts::kFmtCliProjectNotUtf8, strShownPath.c_str(),
+                                 static_cast<unsigned>(static_cast<unsigned char>(strText[nBad])), static_cast<long long>(nLine),
+                                 static_cast<long long>(nColumn)));
 }
 
 // A path as the project stores it: relative to the project's folder where it can be, with "/"
@@ -191,9 +351,10 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
 
 ProjectFile LoadProjectFile(const std::string& strPath)
 {
+    const std::string strShownPath = ShownText(strPath);
     CInputFile file;
     if (!file.Open(strPath)) {
-        throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strPath.c_str()));
+        throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strShownPath.c_str()));
     }
     // Read from the one open file, no further than the limit, so a huge or growing file is
     // refused without being read whole.
@@ -201,24 +362,17 @@ ProjectFile LoadProjectFile(const std::string& strPath)
     bool bFailed = false;
     strText.resize(file.ReadAt(0, strText.data(), strText.size(), &bFailed));
     if (bFailed) {
-        throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strPath.c_str()));
+        throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strShownPath.c_str()));
     }
     if (strText.size() > kMaxProjectBytes) {
-        throw CInputError(FormatText(texts::kFmtCliProjectTooLarge, strPath.c_str(), static_cast<int>(kMaxProjectBytes / 1024)));
+        throw CInputError(
+            FormatText(texts::kFmtCliProjectTooLarge, strShownPath.c_str(), static_cast<int>(kMaxProjectBytes / 1024)));
     }
+    CheckEncoding(strText, strShownPath);
     Json root;
-    try {
-        // Stops at the first value nested deeper than a project's, before the rest is parsed.
-        root = Json::parse(strText, [&](int nDepth, Json::parse_event_t, const Json&) {
-            if (nDepth > kMaxProjectDepth) {
-                throw CInputError(FormatText(texts::kFmtCliProjectTooDeep, strPath.c_str()));
-            }
-            return true;
-        });
-    } catch (const Json::parse_error& error) {
-        throw CInputError(FormatText(texts::kFmtCliProjectInvalid, strPath.c_str(), ParseErrorText(error).c_str()));
-    }
-    return CProjectReader(strPath).Read(root);
+    CProjectSax sax(strShownPath, root);
+    Json::sax_parse(strText, &sax);
+    return CProjectReader(strPath, strShownPath).Read(root);
 }
 
 BuildChoices ChoicesFromProject(const ProjectFile& project)

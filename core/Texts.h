@@ -173,6 +173,14 @@ inline constexpr char kFmtCliProjectTooDeep[] = "%s: nested deeper than any proj
 inline constexpr char kFmtCliPathHasNul[] = "%s: the path contains a NUL character";
 inline constexpr char kFmtCliProjectUnknownKey[] = "%s: unknown key '%s'";
 inline constexpr char kFmtCliProjectWrongType[] = "%s: '%s' must be %s";
+inline constexpr char kFmtCliProjectDuplicateKey[] = "%s: duplicate key '%s'";
+inline constexpr char kFmtCliProjectEncoding[] = "%s: project files are UTF-8; this one is %s";
+inline constexpr char kFmtCliProjectNotUtf8[] =
+    "%s: project files are UTF-8; this one is not (byte \\x%02x at line %lld, column %lld)";
+inline constexpr char kCliEncodingUtf16Le[] = "UTF-16 (little-endian)";
+inline constexpr char kCliEncodingUtf16Be[] = "UTF-16 (big-endian)";
+inline constexpr char kCliEncodingUtf32Le[] = "UTF-32 (little-endian)";
+inline constexpr char kCliEncodingUtf32Be[] = "UTF-32 (big-endian)";
 inline constexpr char kFmtProjectFastbootOffsetUnused[] = "%s: the project has no fastboot file for this offset";
 inline constexpr char kCliTypeObject[] = "an object";
 inline constexpr char kCliTypeString[] = "a string";

@@ -6,6 +6,7 @@
 #include "core/InputError.h"
 #include "core/ControlIds.h"
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 #include "core/Texts.h"
 
 namespace corva {
@@ -33,7 +34,7 @@ Enum ParseName(const std::array<const char*, N>& names, const char* pszFormat, c
 {
     const auto it = std::find(names.begin(), names.end(), strText);
     if (it == names.end()) {
-        throw CInputError(FormatText(pszFormat, strWhere.c_str(), strText.c_str()));
+        throw CInputError(FormatText(pszFormat, strWhere.c_str(), ShownText(strText).c_str()));
     }
     return static_cast<Enum>(it - names.begin());
 }
@@ -58,7 +59,7 @@ std::uint32_t ParseNumber32(const std::string& strWhere, const std::string& strT
     const bool bValid = bHex ? IsAllDigits(str.substr(2), "0123456789abcdefABCDEF") && ParseWhole(str.substr(2), 16, dwValue)
                              : IsAllDigits(str, "0123456789") && ParseWhole(str, 10, dwValue);
     if (!bValid) {
-        throw CInputError(FormatText(texts::kFmtCliBadNumber, strWhere.c_str(), strText.c_str()));
+        throw CInputError(FormatText(texts::kFmtCliBadNumber, strWhere.c_str(), ShownText(strText).c_str()));
     }
     return dwValue;
 }
@@ -67,7 +68,7 @@ int ParseDecimal(const std::string& strWhere, const std::string& strText)
 {
     int nValue = 0;
     if (!IsAllDigits(strText, "0123456789") || !ParseWhole(strText, 10, nValue)) {
-        throw CInputError(FormatText(texts::kFmtCliBadDecimal, strWhere.c_str(), strText.c_str()));
+        throw CInputError(FormatText(texts::kFmtCliBadDecimal, strWhere.c_str(), ShownText(strText).c_str()));
     }
     return nValue;
 }
@@ -78,7 +79,7 @@ std::pair<int, std::uint32_t> ParseRowOffset(const std::string& strWhere, const 
     int nRow = 0;
     if (nEquals == std::string::npos || !IsAllDigits(std::string_view(strText).substr(0, nEquals), "0123456789") ||
         !ParseWhole(std::string_view(strText).substr(0, nEquals), 10, nRow) || nRow < 1 || nRow > kMaxRows) {
-        throw CInputError(FormatText(texts::kFmtCliBadOffset, strWhere.c_str(), strText.c_str()));
+        throw CInputError(FormatText(texts::kFmtCliBadOffset, strWhere.c_str(), ShownText(strText).c_str()));
     }
     return {nRow, ParseNumber32(strWhere, strText.substr(nEquals + 1))};
 }

@@ -8,7 +8,8 @@
 
 namespace corva {
 
-// Each parser names strWhere (the option or the project key) in its error.
+// Each parser names strWhere (the option or the project key) in its error, and quotes the text
+// whole, as ShownText shows it.
 ChipPlatform ParsePlatform(const std::string& strWhere, const std::string& strText);
 PackMode ParsePackMode(const std::string& strWhere, const std::string& strText);
 // Hexadecimal with 0x, or decimal; up to 32 bits.

@@ -33,6 +33,10 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
     const std::string strUnknownKey = Project("key.json", R"({"platform": "r200", "alignment": 8})");
     const std::string strUnknownRowKey = Project("rowkey.json", R"({"rows": [{"file": "a b.bin", "ofset": 16}]})");
     const std::string strWrongType = Project("type.json", R"({"align": true})");
+    const std::string strOverflow = Project("overflow.json", R"({"rows": [{"file": "a b.bin", "offset": 1e400}]})");
+    const std::string strDuplicate = Project("twice.json", R"({"platform": "r260", "rows": [], "platform": "r200"})");
+    const std::string strNul = Project("nul.json", R"({"platform": "r200\u0000x", "rows": [{"file": "a b.bin"}]})");
+    const std::string strUtf16 = Project("utf16.json", std::string("\xFF\xFE{\0}\0", 6));
 
     struct Case {
         std::vector<std::string> args;
@@ -63,6 +67,10 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
         {{"build", "--project", strUnknownKey, "-o", strOut}, "unknown key 'alignment'"},
         {{"build", "--project", strUnknownRowKey, "-o", strOut}, "unknown key 'rows[0].ofset'"},
         {{"build", "--project", strWrongType, "-o", strOut}, "'align' must be a number or a string"},
+        {{"build", "--project", strOverflow, "-o", strOut}, "rows[0].offset: '1e400' is not a 32-bit number"},
+        {{"build", "--project", strDuplicate, "-o", strOut}, "duplicate key 'platform'"},
+        {{"build", "--project", strNul, "-o", strOut}, "unknown platform 'r200\\u0000x'"},
+        {{"build", "--project", strUtf16, "-o", strOut}, "project files are UTF-8; this one is UTF-16 (little-endian)"},
         {{"build", "--project", dir.File("none.json"), "-o", strOut}, "--project: no such file: "},
         // Steps the window does not allow at that point.
         {{"build", strA, "--fastboot", strA, "-o", strOut}, "--fastboot (the fastboot import button): the window does not allow"},

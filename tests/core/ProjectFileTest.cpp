@@ -96,6 +96,17 @@ TEST(ProjectFile, AFailedSaveLeavesTheOldProject)
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
 }
 
+// Editors that write a UTF-8 mark in front of the text: the project reads as without it.
+TEST(ProjectFile, AUtf8ByteOrderMarkIsAccepted)
+{
+    test::CTempDir dir;
+    const std::string strText = "\xEF\xBB\xBF{\"platform\": \"r260\", \"rows\": [{\"file\": \"固件.bin\"}]}";
+    const std::string strProject = test::WriteFile(dir.File("p.json"), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+    const BuildChoices choices = ChoicesFromProject(LoadProjectFile(strProject));
+    EXPECT_EQ(ChipPlatform::R260, choices.platform);
+    EXPECT_EQ(std::vector<std::string>{NativeFile(dir, "固件.bin")}, choices.files);
+}
+
 TEST(ProjectFile, FastbootOffsetWithoutAFastbootFileIsRefusedByName)
 {
     test::CTempDir dir;
@@ -135,6 +146,38 @@ TEST(ProjectFile, WhatNoProjectHoldsIsRefusedByName)
         {"NUL inside the output", R"({"output": "out\u0000.bin"})", "output: the path contains a NUL character"},
         {"wrong type", R"({"rows": [{"file": "a.bin", "offset": {"x": 1}}]})", "'rows[0].offset' must be a number or a string"},
         {"unknown key", R"({"rows": [], "colour": "red"})", "unknown key 'colour'"},
+        // Numbers beyond any double: the JSON library can only throw; the reader names the key.
+        {"number beyond any double", R"({"align": 1e400})", "align: '1e400' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        {"number beyond any double in a later row", R"({"rows": [{"file": "a.bin"}, {"file": "b.bin", "offset": -1)" + std::string(400, '0') + "}]}",
+         "rows[1].offset: '-1" + std::string(400, '0') + "' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        {"number beyond any double in a list", R"({"rows": [{"file": "a.bin"}, 2e999]})",
+         "rows[1]: '2e999' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        // A key twice would let the last one win silently.
+        {"setting twice", R"({"platform": "r260", "align": 8, "platform": "r200"})", "duplicate key 'platform'"},
+        {"row file twice in a row", R"({"rows": [{"file": "a.bin"}, {"file": "b.bin", "file": "c.bin"}]})",
+         "duplicate key 'rows[1].file'"},
+        {"rows twice", R"({"rows": [{"file": "a.bin"}], "rows": []})", "duplicate key 'rows'"},
+        {"key twice deeper down", R"({"rows": [{"file": "a.bin", "offset": {"x": 1, "x": 1}}]})",
+         "duplicate key 'rows[0].offset.x'"},
+        // Keys and values are quoted whole, on one line.
+        {"NUL inside the platform", R"({"platform": "r200\u0000x"})", "platform: unknown platform 'r200\\u0000x' (r200, r220 or r260)"},
+        {"NUL inside a number", R"({"sysinfo_addr": "0x10\u0000"})",
+         "sysinfo_addr: '0x10\\u0000' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+        {"NUL inside the alignment", R"({"align": "8\u0000"})", "align: '8\\u0000' is not a decimal number"},
+        {"NUL inside a key", R"({"rows\u0000": []})", "unknown key 'rows\\u0000'"},
+        {"line feed inside a row's key", R"({"rows": [{"file": "a.bin", "off\nset": 1}]})", "unknown key 'rows[0].off\\nset'"},
+        {"key twice with a NUL", R"({"a\u0000": 1, "a\u0000": 2})", "duplicate key 'a\\u0000'"},
+        // Project files are UTF-8; others are told so, and no message holds a byte that is not UTF-8.
+        {"UTF-16 little-endian", std::string("\xFF\xFE{\0}\0", 6), "project files are UTF-8; this one is UTF-16 (little-endian)"},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0{\0}", 6), "project files are UTF-8; this one is UTF-16 (big-endian)"},
+        {"UTF-32 little-endian", std::string("\xFF\xFE\0\0{\0\0\0", 8), "project files are UTF-8; this one is UTF-32 (little-endian)"},
+        {"UTF-32 big-endian", std::string("\0\0\xFE\xFF\0\0\0{", 8), "project files are UTF-8; this one is UTF-32 (big-endian)"},
+        {"UTF-16 without a mark", std::string("{\0}\0", 4), "project files are UTF-8; this one is not (byte \\x00 at line 1, column 2)"},
+        {"GBK", "{\n  \"output\": \"\xB9\xA4\xB3\xCC.bin\"\n}", "project files are UTF-8; this one is not (byte \\xb9 at line 2, column 14)"},
+        {"stray byte after Chinese text", "{\"output\": \"固件\xFF\"}", "project files are UTF-8; this one is not (byte \\xff at line 1, column 15)"},
+        {"UTF-8 surrogate", "{\"output\": \"\xED\xA0\x80\"}", "project files are UTF-8; this one is not (byte \\xed at line 1, column 13)"},
+        {"character cut by a parse error", "{\"platform\": é}",
+         "not valid JSON: parse error at line 1, column 14: syntax error while parsing value - invalid literal; last read: '\"platform\": \\xc3'"},
         {"nested deeper than a project", strDeep, "nested deeper than any project is"},
         {"larger than 1 MiB", strLarge, "larger than 1024 KiB, more than any project holds"},
     };
