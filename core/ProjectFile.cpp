@@ -49,6 +49,7 @@ constexpr KeySpec kSettingKeys[] = {
 };
 // A project of eight rows takes a few KiB; a larger file is no project.
 constexpr std::size_t kMaxProjectBytes = std::size_t{1} << 20;
+constexpr std::size_t kProjectReadBytes = std::size_t{64} << 10;
 // The root object (0), the row list (1), a row (2), its values (3), and one more level so that a
 // value of the wrong kind is still named by its key.
 constexpr int kMaxProjectDepth = 4;
@@ -357,10 +358,18 @@ ProjectFile LoadProjectFile(const std::string& strPath)
         throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strShownPath.c_str()));
     }
     // Read from the one open file, no further than the limit, so a huge or growing file is
-    // refused without being read whole.
-    std::string strText(kMaxProjectBytes + 1, '\0');
+    // refused without being read whole; in pieces, as a project is a few KiB.
+    std::string strText;
     bool bFailed = false;
-    strText.resize(file.ReadAt(0, strText.data(), strText.size(), &bFailed));
+    while (!bFailed && strText.size() <= kMaxProjectBytes) {
+        const std::size_t nHave = strText.size();
+        const std::size_t nWant = std::min(kProjectReadBytes, kMaxProjectBytes + 1 - nHave);
+        strText.resize(nHave + nWant);
+        strText.resize(nHave + file.ReadAt(nHave, strText.data() + nHave, nWant, &bFailed));
+        if (strText.size() < nHave + nWant) {
+            break;
+        }
+    }
     if (bFailed) {
         throw CInputError(FormatText(texts::kFmtCliProjectUnreadable, strShownPath.c_str()));
     }
