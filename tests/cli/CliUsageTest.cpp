@@ -37,6 +37,7 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
     const std::string strDuplicate = Project("twice.json", R"({"platform": "r260", "rows": [], "platform": "r200"})");
     const std::string strNul = Project("nul.json", R"({"platform": "r200\u0000x", "rows": [{"file": "a b.bin"}]})");
     const std::string strUtf16 = Project("utf16.json", std::string("\xFF\xFE{\0}\0", 6));
+    const std::string strLineFeed = Project("feed.json", R"({"rows": [{"file": "a\nb.bin"}]})");
 
     struct Case {
         std::vector<std::string> args;
@@ -71,6 +72,7 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
         {{"build", "--project", strDuplicate, "-o", strOut}, "duplicate key 'platform'"},
         {{"build", "--project", strNul, "-o", strOut}, "unknown platform 'r200\\u0000x'"},
         {{"build", "--project", strUtf16, "-o", strOut}, "project files are UTF-8; this one is UTF-16 (little-endian)"},
+        {{"build", "--project", strLineFeed, "-o", strOut}, "a\\nb.bin"},
         {{"build", "--project", dir.File("none.json"), "-o", strOut}, "--project: no such file: "},
         // Steps the window does not allow at that point.
         {{"build", strA, "--fastboot", strA, "-o", strOut}, "--fastboot (the fastboot import button): the window does not allow"},
