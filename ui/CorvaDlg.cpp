@@ -269,6 +269,17 @@ void CCorvaDlg::MessageBox(const std::string& strText)
     box.exec();
 }
 
+bool CCorvaDlg::AskYesNo(const std::string& strQuestion)
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(), ToQt(strQuestion), QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(ToQt(texts::kButtonYes));
+    box.button(QMessageBox::No)->setText(ToQt(texts::kButtonNo));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& request)
 {
     // A replay answers in the user's place, with the file the user chose back then.
