@@ -179,6 +179,8 @@ inline constexpr char kFmtCliOffsetRowUnused[] = "--offset %d: the build has %d 
 inline constexpr char kFmtCliNoSuchFile[] = "%s: no such file: %s";
 inline constexpr char kFmtCliNoSuchDirectory[] = "%s: no such directory: %s";
 inline constexpr char kFmtCliNotAFile[] = "%s: not a file that can be read: %s";
+// Where, the system's reason, the path.
+inline constexpr char kFmtCliPathUnusable[] = "%s: %s: %s";
 inline constexpr char kFmtCliEmptyPath[] = "%s: the path is empty";
 inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
 inline constexpr char kCliNoInputFiles[] = "no input file given";
