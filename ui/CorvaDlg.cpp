@@ -17,6 +17,7 @@
 
 #include "core/FileIo.h"
 #include "core/NumberText.h"
+#include "core/Texts.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogKeys.h"
