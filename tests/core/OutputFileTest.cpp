@@ -76,5 +76,25 @@ TEST(OutputFileTest, ACleanUpRemovesOnlyUnlockedLeftoversOfItsOwnTarget)
     EXPECT_EQ(FolderNames(dir.Path()), expected);
 }
 
+// The user's mark is asked about before a build; once the user has said yes, the file is replaced
+// (Windows replaces no read-only file by itself) and the new one carries the mark.
+TEST(OutputFileTest, AReadOnlyTargetIsReplacedAndStaysReadOnly)
+{
+    CTempDir dir;
+    const fs::path target = dir.Path() / "flash.bin";
+    test::WriteFile(target.string(), {'o', 'l', 'd'});
+    EXPECT_FALSE(IsReadOnlyOutput(target.string()));
+    fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_TRUE(IsReadOnlyOutput(target.string()));
+    CReplacingOutputFile out;
+    ASSERT_TRUE(out.Create(target.string()));
+    ASSERT_TRUE(out.Write("new", 3));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ReadAll(target.string()), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_TRUE(IsReadOnlyOutput(target.string()));
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"flash.bin"});
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+}
+
 }  // namespace
 }  // namespace corva
