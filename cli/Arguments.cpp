@@ -33,6 +33,7 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     AddText(*pBuild, "--project", args.project, texts::kCliHelpProject, "FILE.json");
     pBuild->add_flag("--map", args.bMap, texts::kCliHelpMap);
     pBuild->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pBuild->add_flag("--force", args.bForce, texts::kCliHelpForce);
     return pBuild;
 }
 

@@ -25,6 +25,7 @@ struct BuildArguments {
     std::vector<std::string> offsets;  // "ROW=X", in the order given
     bool bMap = false;
     bool bJson = false;
+    bool bForce = false;
 };
 
 struct InspectArguments {

@@ -101,9 +101,12 @@ int RunBuildCommand(const BuildArguments& args)
     const BuildChoices& choices = resolved.choices;
 
     CHeadlessWindow wnd;
+    // The window asks before it replaces a read-only file; --force is the command line's Yes.
+    wnd.AnswerQuestions(args.bForce);
     CCorvaLogic logic(wnd);
     wnd.Attach(&logic);
     logic.OnInitDialog();
+    logic.SetProjectFile(args.project);
     const BuildReport report = CBuildDriver(wnd, logic).Run(choices);
 
     const bool bWritten = report.outcome == BuildOutcome::Written;
@@ -122,6 +125,9 @@ int RunBuildCommand(const BuildArguments& args)
     const bool bSilent = !bWritten && itEnding == report.messages.rend();
     if (bSilent) {
         PrintError(texts::kCliBuildEndedSilently);
+    }
+    if (!bWritten && !args.bForce && !wnd.Questions().empty()) {
+        PrintError(texts::kCliReadOnlyOutputHint);
     }
 
     const std::vector<LayoutMapRow> map = MakeLayoutMap(logic.State());

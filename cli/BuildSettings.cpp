@@ -24,10 +24,20 @@ void Override(std::optional<ProjectValue>& value, const std::optional<std::strin
     }
 }
 
+// A path the system cannot even look up (a name too long, a loop) is refused with the system's
+// reason, not taken for a missing file.
+void RequireUsablePath(const std::string& strWhere, const std::string& strPath, const std::error_code& ec)
+{
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        throw CUsageError(FormatText(texts::kFmtCliPathUnusable, strWhere.c_str(), ec.message().c_str(), ShownText(strPath).c_str()));
+    }
+}
+
 void RequireFile(const std::string& strWhere, const std::string& strPath)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(PathFromUtf8(strPath), ec)) {
+        RequireUsablePath(strWhere, strPath, ec);
         // A folder or a pipe is there, but is no file to read.
         throw CUsageError(FormatText(PathExists(strPath) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile,
                                      strWhere.c_str(), ShownText(strPath).c_str()));
@@ -105,6 +115,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     const std::filesystem::path outputFolder = PathFromUtf8(choices.strOutput).parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(outputFolder, ec)) {
+        RequireUsablePath(kOptOutput, Utf8FromPath(outputFolder), ec);
         throw CUsageError(FormatText(texts::kFmtCliNoSuchDirectory, kOptOutput, ShownText(Utf8FromPath(outputFolder)).c_str()));
     }
     return resolved;

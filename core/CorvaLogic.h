@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/MergeState.h"
 #include "core/WindowServices.h"
@@ -51,6 +53,9 @@ public:
 
     // Output build.
     void OnOutput();
+    // The project file the window's settings came from (UTF-8), an input like the row files: no
+    // build may replace it.
+    void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
 
     // The current selections of the two combos; an index outside 0..2 matches no value.
     ChipPlatform CurrentPlatform() const;
@@ -65,6 +70,7 @@ private:
 
     IWindowServices& m_wnd;
     MergeState m_st;
+    std::optional<std::string> m_strProjectFile;
 };
 
 // The alignments that the commit and the build accept.

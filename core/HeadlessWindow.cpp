@@ -103,6 +103,12 @@ void CHeadlessWindow::MessageBox(const std::string& strText)
     m_messages.push_back(strText);
 }
 
+bool CHeadlessWindow::AskYesNo(const std::string& strQuestion)
+{
+    m_questions.push_back(strQuestion);
+    return m_bQuestionAnswer;
+}
+
 std::optional<FileDialogResult> CHeadlessWindow::FileDialog(const FileDialogRequest& request)
 {
     m_fileRequests.push_back(request);

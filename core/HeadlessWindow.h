@@ -44,6 +44,7 @@ public:
     void SetCurSel(int nId, int nIndex) override;
     int GetCurSel(int nId) const override;  // also IUserActions
     void MessageBox(const std::string& strText) override;
+    bool AskYesNo(const std::string& strQuestion) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
     void KillTimer(int nTimerId) override;
@@ -77,6 +78,10 @@ public:
     void ClearFileDialogAnswers() override { m_fileAnswers.clear(); }
     const std::vector<FileDialogRequest>& FileDialogRequests() const { return m_fileRequests; }
 
+    // The answer every question gets, No unless set; the questions asked, in order.
+    void AnswerQuestions(bool bYes) { m_bQuestionAnswer = bYes; }
+    const std::vector<std::string>& Questions() const { return m_questions; }
+
     const std::vector<std::string>& Messages() const override { return m_messages; }
     void ClearMessages() { m_messages.clear(); }
     const std::vector<unsigned>& Sleeps() const { return m_sleeps; }
@@ -97,6 +102,8 @@ private:
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<std::string> m_messages;
+    std::vector<std::string> m_questions;
+    bool m_bQuestionAnswer = false;
     std::vector<unsigned> m_sleeps;
 };
 

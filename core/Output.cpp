@@ -9,6 +9,7 @@
 #include "core/ImageRecords.h"
 #include "core/ImageWriter.h"
 #include "core/NumberText.h"
+#include "core/OutputFile.h"
 #include "core/Texts.h"
 
 namespace corva {
@@ -46,7 +47,10 @@ std::string RenderFailureText(const RenderResult& result)
 // written before every check has passed.
 class COutputBuild {
 public:
-    COutputBuild(IWindowServices& wnd, MergeState& st) : m_wnd(wnd), m_st(st) {}
+    COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile)
+        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile)
+    {
+    }
 
     void Run();
 
@@ -69,6 +73,7 @@ private:
 
     IWindowServices& m_wnd;
     MergeState& m_st;
+    const std::optional<std::string>& m_strProjectFile;
     RowFiles m_rowFiles;
     ChipPlatform m_platform = ChipPlatform::R200;
     PackMode m_mode = PackMode::Normal;
@@ -113,6 +118,12 @@ void COutputBuild::Run()
     m_wnd.SetDlgItemText(IDC_EDIT_OUTPUT_PATH, answer->strPathName);
     if (IsInputFile(answer->strPathName)) {
         Fail(FormatText(texts::kFmtOutputIsInput, answer->strPathName.c_str()));
+        return;
+    }
+    // Marked read-only by its user: replaced only when the user says so, as an editor would.
+    if (IsReadOnlyOutput(answer->strPathName) &&
+        !m_wnd.AskYesNo(FormatText(texts::kFmtAskReplaceReadOnlyOutput, answer->strPathName.c_str()))) {
+        Fail(FormatText(texts::kFmtOutputCreateFailedBecause, answer->strPathName.c_str(), texts::kReasonOutputReadOnly));
         return;
     }
     if (!LayPlatformRecord(writer)) {
@@ -216,13 +227,14 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
 }
 
 // The same file under another name, or through a link, is still the same file: compared by what
-// the system says it is. The image would otherwise be read from the file it is replacing.
+// the system says it is. The image would otherwise be read from the file it is replacing, or
+// replace the project that holds the build's settings.
 bool COutputBuild::IsInputFile(const std::string& strOutput) const
 {
     const auto output = platform::PathIdentity(PathFromUtf8(strOutput));
-    return output && std::any_of(m_rowFiles.begin(), m_rowFiles.end(), [&](const auto& file) {
-               return file && file->Identity() == output;
-           });
+    return output && (std::any_of(m_rowFiles.begin(), m_rowFiles.end(),
+                                  [&](const auto& file) { return file && file->Identity() == output; }) ||
+                      (m_strProjectFile && platform::PathIdentity(PathFromUtf8(*m_strProjectFile)) == output));
 }
 
 bool COutputBuild::LayPlatformRecord(CImageWriter& writer)
@@ -249,7 +261,7 @@ void CCorvaLogic::OnOutput()
 {
     // Nothing throws out of a handler: an allocation that fails ends the build with its message.
     try {
-        COutputBuild(m_wnd, m_st).Run();
+        COutputBuild(m_wnd, m_st, m_strProjectFile).Run();
     } catch (const std::bad_alloc&) {
         m_wnd.MessageBox(texts::kMsgImageNoMemory);
     }

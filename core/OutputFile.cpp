@@ -1,23 +1,31 @@
 #include "core/OutputFile.h"
 
-#include <atomic>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <system_error>
 
+#include "core/Crc.h"
 #include "core/FileIo.h"
+#include "core/NumberText.h"
 #include "core/PlatformFile.h"
+#include "core/Texts.h"
 
 namespace corva {
 
 namespace {
 
-// File names commonly take at most 255 bytes. The temporary name adds up to 36 bytes to the
-// target's name, so a long name is shortened there, or a target the folder takes could not be
-// written at all.
-constexpr std::size_t kMaxTempStemBytes = 255 - 36;
+// File names commonly take at most 255 bytes. The temporary name adds 37 bytes to the target's
+// name, so a long name is shortened there, or a target the folder takes could not be written at all.
+constexpr std::size_t kMaxTempStemBytes = 255 - 37;
+// A temporary name is ".<stem>.corva-<16 hex digits>-<8 hex digits>.tmp": the stem is the target's
+// name, the first number random, the second a check of both, so that no name another program or a
+// user makes is taken for one of ours by chance.
+constexpr std::string_view kTempMarker = ".corva-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kRandomDigits = 16;
+constexpr std::size_t kCheckDigits = 8;
 
 // The target's name, cut at a character boundary so that the result stays valid UTF-8.
 std::string TempStem(const std::filesystem::path& target)
@@ -33,50 +41,74 @@ std::string TempStem(const std::filesystem::path& target)
     return strStem;
 }
 
-// A name no other build picks: the pid tells processes apart, the counter builds of one process,
-// and the random part guards against a leftover of an earlier process with the same pid.
-std::string TempNameFor(const std::filesystem::path& target)
+std::string Hex(std::uint64_t nValue, std::size_t nDigits)
 {
-    static std::atomic<unsigned> s_nCounter{0};
-    static std::mt19937 s_rng{std::random_device{}()};
-    std::string strName = ".";
-    for (const std::string& strPart : {TempStem(target), std::to_string(platform::CurrentProcessId()),
-                                       std::to_string(s_nCounter++), std::to_string(s_rng() % 1000000)}) {
-        strName.append(strPart).append(".");
+    std::string strHex(nDigits, '0');
+    for (std::size_t i = nDigits; i-- > 0; nValue >>= 4) {
+        strHex[i] = "0123456789abcdef"[nValue & 0xF];
     }
-    return strName.append("tmp");
+    return strHex;
 }
 
-// The process id in a temporary name this file makes (".stem.pid.counter.random.tmp"); nothing
-// for any other name.
-std::optional<unsigned long> TempNameProcessId(const std::string& strName)
+std::string TempNameCheck(std::string_view strStem, std::string_view strRandom)
 {
-    constexpr std::string_view kSuffix = ".tmp";
-    if (strName.size() < 2 || strName.front() != '.' || !strName.ends_with(kSuffix)) {
-        return std::nullopt;
+    std::string strChecked(strStem);
+    strChecked.append(kTempMarker).append(strRandom);
+    return Hex(Crc32Mpeg2(strChecked.data(), static_cast<std::uint32_t>(strChecked.size())), kCheckDigits);
+}
+
+std::string TempNameFor(const std::string& strStem, std::uint64_t nRandom)
+{
+    const std::string strRandom = Hex(nRandom, kRandomDigits);
+    std::string strName = "." + strStem;
+    return strName.append(kTempMarker).append(strRandom).append("-").append(TempNameCheck(strStem, strRandom)).append(kTempSuffix);
+}
+
+// Whether the name is one TempNameFor makes for this stem.
+bool IsTempNameFor(const std::string& strStem, std::string_view strName)
+{
+    constexpr std::size_t kNumbers = kRandomDigits + 1 + kCheckDigits;
+    const std::size_t nPrefix = 1 + strStem.size() + kTempMarker.size();
+    if (strName.size() != nPrefix + kNumbers + kTempSuffix.size() || strName.front() != '.' ||
+        strName.substr(1, strStem.size()) != strStem || strName.substr(1 + strStem.size(), kTempMarker.size()) != kTempMarker ||
+        !strName.ends_with(kTempSuffix) || strName[nPrefix + kRandomDigits] != '-') {
+        return false;
     }
-    std::string_view strRest = std::string_view(strName).substr(1, strName.size() - 1 - kSuffix.size());
-    std::string_view strNumber;
-    for (int nField = 0; nField < 3; ++nField) {
-        const std::size_t nDot = strRest.rfind('.');
-        if (nDot == std::string_view::npos || nDot == 0) {
-            return std::nullopt;
-        }
-        strNumber = strRest.substr(nDot + 1);
-        if (strNumber.empty() || strNumber.size() > 10 ||
-            strNumber.find_first_not_of("0123456789") != std::string_view::npos) {
-            return std::nullopt;
-        }
-        strRest = strRest.substr(0, nDot);
+    const std::string_view strRandom = strName.substr(nPrefix, kRandomDigits);
+    const std::string_view strCheck = strName.substr(nPrefix + kRandomDigits + 1, kCheckDigits);
+    return strRandom.find_first_not_of("0123456789abcdef") == std::string_view::npos &&
+           strCheck == TempNameCheck(strStem, strRandom);
+}
+
+// Drawn afresh for every name: a generator's state would be shared by processes forked from one.
+std::uint64_t RandomNumber()
+{
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// What the name is when it is no file: said for the kinds a user may give by mistake.
+const char* KindReason(std::filesystem::file_type type)
+{
+    switch (type) {
+    case std::filesystem::file_type::directory:
+        return texts::kReasonOutputIsFolder;
+    case std::filesystem::file_type::fifo:
+        return texts::kReasonOutputIsPipe;
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return texts::kReasonOutputIsDevice;
+    case std::filesystem::file_type::socket:
+        return texts::kReasonOutputIsSocket;
+    default:
+        return "";
     }
-    unsigned long nProcessId = 0;
-    std::from_chars(strNumber.data(), strNumber.data() + strNumber.size(), nProcessId);
-    return nProcessId;
 }
 
 // The file a target name stands for: links followed, as the system follows them when it opens
-// the name, to a file that may not exist yet.
-std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target)
+// the name, to a file that may not exist yet. Nothing, with the reason, for a loop or a link the
+// system would not follow for this process.
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target, std::string& strReason)
 {
     constexpr int kMaxLinks = 40;
     for (int n = 0; n < kMaxLinks; ++n) {
@@ -84,12 +116,18 @@ std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target)
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
             return target;
         }
+        if (platform::IsUntrustedLink(target)) {
+            strReason = FormatText(texts::kFmtReasonUntrustedLink, Utf8FromPath(target).c_str());
+            return std::nullopt;
+        }
         const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
         if (ec) {
+            strReason = ec.message();
             return std::nullopt;
         }
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
+    strReason = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
     return std::nullopt;
 }
 
@@ -100,11 +138,18 @@ CReplacingOutputFile::~CReplacingOutputFile()
     Discard();
 }
 
+bool IsReadOnlyOutput(const std::string& strTarget)
+{
+    std::string strReason;
+    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
+    return target && platform::IsReadOnlyFile(*target);
+}
+
 bool CReplacingOutputFile::Create(const std::string& strTarget)
 {
     Discard();
     m_failure = {};
-    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget));
+    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), m_failure.strReason);
     if (!target || target->filename().empty()) {
         return false;
     }
@@ -113,19 +158,26 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
     std::error_code ec;
     const std::filesystem::file_type type = std::filesystem::status(*target, ec).type();
     if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
-        // A name the system cannot even look up (too long, a folder without access) says why.
-        m_failure.strReason = type == std::filesystem::file_type::none && ec ? ec.message() : std::string();
+        // A name the system cannot even look up (too long, a loop, a folder without access) says why.
+        m_failure.strReason = type == std::filesystem::file_type::none && ec ? ec.message() : KindReason(type);
         return false;
     }
     if (!m_folder.Open(target->parent_path())) {
         return Fail();
     }
-    RemoveLeftovers();
+    const std::string strStem = TempStem(*target);
+    RemoveLeftovers(strStem);
     constexpr int kAttempts = 16;
     for (int n = 0; n < kAttempts; ++n) {
-        const std::filesystem::path tempName = PathFromUtf8(TempNameFor(*target));
+        const std::filesystem::path tempName = PathFromUtf8(TempNameFor(strStem, RandomNumber()));
         switch (platform::CreateNewFile(m_folder, tempName, m_file)) {
         case platform::ECreateResult::kCreated:
+            // Another build's clean-up may have taken the file for a leftover in the moment before
+            // the lock, and removed it or be about to: it is left to that build.
+            if (!platform::LockFile(m_file) || !platform::NamesFile(m_folder, tempName, m_file)) {
+                m_file.Close();
+                continue;
+            }
             m_guard.Protect(m_folder, tempName);
             m_nWritten = 0;
             m_nWriteBackFrom = 0;
@@ -136,8 +188,13 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
             return true;
         case platform::ECreateResult::kExists:
             continue;
-        case platform::ECreateResult::kFailed:
-            return Fail();
+        case platform::ECreateResult::kFailed: {
+            // The target itself may be writable: the folder is what refuses.
+            Fail();
+            const std::string strFolder = m_folder.Path().empty() ? "." : Utf8FromPath(m_folder.Path());
+            m_failure.strReason = FormatText(texts::kFmtReasonFolderRefusesFile, strFolder.c_str(), m_failure.strReason.c_str());
+            return false;
+        }
         }
     }
     return false;
@@ -149,18 +206,16 @@ bool CReplacingOutputFile::Fail()
     return false;
 }
 
-// Temporary files of builds whose process is gone; a file of a build still running stays.
-void CReplacingOutputFile::RemoveLeftovers()
+// Only temporary files of this target, marked as ours, and only those no live build holds the lock
+// of: the process id says nothing across hosts, process namespaces or systems.
+void CReplacingOutputFile::RemoveLeftovers(const std::string& strStem)
 {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(m_folder.Path().empty() ? "." : m_folder.Path(), ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::filesystem::path name = it->path().filename();
-        const std::optional<unsigned long> processId = TempNameProcessId(Utf8FromPath(name));
-        std::error_code ecType;
-        if (processId && it->symlink_status(ecType).type() == std::filesystem::file_type::regular &&
-            !platform::ProcessExists(*processId)) {
-            platform::RemoveFile(m_folder, name);
+        if (IsTempNameFor(strStem, Utf8FromPath(name))) {
+            platform::RemoveUnusedFile(m_folder, name);
         }
     }
 }
@@ -197,14 +252,22 @@ bool CReplacingOutputFile::Commit()
     if (!m_file.IsOpen()) {
         return false;
     }
-    // Closed before the move, since Windows moves no file that is still open.
-    if (!platform::FlushFile(m_file) || !m_file.Close() || !platform::MoveOver(m_folder, m_tempName, m_targetName)) {
+    if (!platform::FlushFile(m_file)) {
         Fail();
+        Discard();
+        return false;
+    }
+    // Moved while still open, and so still locked: closed, it would look like a leftover.
+    if (!platform::MoveOver(m_folder, m_file, m_tempName, m_targetName)) {
+        Fail();
+        m_failure.strReason = FormatText(texts::kFmtReasonRenameRefused, m_failure.strReason.c_str());
         Discard();
         return false;
     }
     m_tempName.clear();
     m_guard.Release();
+    // The bytes are on the disk already; a failure to close can lose nothing any more.
+    m_file.Close();
     platform::FlushFolder(m_folder);
     return true;
 }

@@ -14,6 +14,10 @@ namespace corva {
 // succeeds an existing target is untouched, and a file that is not committed is removed, also
 // when the process is interrupted. A link as the target is written through: the file it names is
 // replaced, in that file's folder, with that file's permissions.
+// Whether the file a target names (through links) is marked read-only, which a build replaces only
+// when the user says so.
+bool IsReadOnlyOutput(const std::string& strTarget);
+
 class CReplacingOutputFile {
 public:
     CReplacingOutputFile() = default;
@@ -23,7 +27,8 @@ public:
 
     // Creates the temporary file beside strTarget (a UTF-8 path); false when that cannot be done,
     // or when the target is neither a regular file nor a free name (a folder, a pipe, a device).
-    // Temporary files that builds ended before they could remove are removed first.
+    // Temporary files of this target that ended builds left behind are removed first: only files
+    // named as this class names them, and only while no live build holds their lock.
     bool Create(const std::string& strTarget);
     // False when not all bytes could be written (a full disk, a size limit).
     bool Write(const void* pData, std::size_t nCount);
@@ -37,7 +42,7 @@ public:
 private:
     void StartWriteBack();
     bool Fail();
-    void RemoveLeftovers();
+    void RemoveLeftovers(const std::string& strStem);
 
     platform::CFolder m_folder;
     platform::CFileHandle m_file;

@@ -68,25 +68,44 @@ std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer
 enum class ECreateResult { kCreated, kExists, kFailed };
 // Creates a new file of the given name in the folder, for writing; never opens one that exists.
 ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file);
+// Takes the lock that marks a file made by CreateNewFile as in use, for as long as the handle is
+// open, without waiting. It is seen by every open of the file, in this process or another, on this
+// host or another sharing the folder, and under either system. False only when another open holds
+// it; a file system that keeps no locks counts as locked, since no clean-up can take the lock there.
+bool LockFile(const CFileHandle& file);
+// Whether the name in the folder still names the file the handle has open.
+bool NamesFile(const CFolder& folder, const std::filesystem::path& name, const CFileHandle& file);
+// Removes the regular file of that name in the folder, only when its lock can be taken: no open of
+// it holds the lock, so no live build uses it. False when it stays.
+bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name);
 // One write at the file's end: the number of bytes written (at least one), or -1 on a failure.
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount);
 // Asks the system to start writing a finished stretch to the disk, without waiting for it.
 void StartWriteBack(const CFileHandle& file, std::uint64_t nFrom, std::uint64_t nCount);
 // Waits until the file's bytes are on the disk.
 bool FlushFile(const CFileHandle& file);
-// Moves the file named source over the one named target, both in the folder, in one step: the
-// target is either the old file or the new one, never missing.
-bool MoveOver(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target);
+// Moves the open file named source over the one named target, both in the folder, in one step:
+// the target is either the old file or the new one, never missing. The file stays open, and so
+// keeps its lock, until it has its new name. A read-only target is replaced too, and the new file
+// is then read-only as well.
+bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path& source,
+              const std::filesystem::path& target);
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
 // Makes a rename in the folder last across a power cut, where the system needs telling.
 void FlushFolder(const CFolder& folder);
 
 unsigned long CurrentProcessId();
-// False only when the system says no process of that id runs.
-bool ProcessExists(unsigned long nProcessId);
 
 // The identity of the file a path names, through links; nothing when it names none.
 std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path);
+// Whether the file a path names, through links, is one the user marked read-only: no write
+// permission for the process, or none for anyone (which binds the administrator too), or the
+// read-only attribute. False when it names no file.
+bool IsReadOnlyFile(const std::filesystem::path& path);
+// Whether the link is one the system would not follow for this process: a link in a folder that
+// everyone may write and that keeps its files to their owners (sticky), owned neither by the
+// process's user nor by the folder's owner. Systems without such folders follow every link.
+bool IsUntrustedLink(const std::filesystem::path& link);
 // Gives a new file the permissions of the file it is about to replace (the name in the folder),
 // and, where the process may, its owner and group; nothing to do when the name is free.
 bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file);

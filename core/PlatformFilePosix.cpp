@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,35 @@ int Fd(const CFileHandle& handle)
 int FolderFd(const CFolder& folder)
 {
     return Fd(folder.Handle());
+}
+
+// The lock of a live temporary file: byte 0, the range a Windows build locks too. Locks of the
+// open file, not of the process (so a second open in one process is kept out as well), and record
+// locks, which other hosts sharing the folder see, and which Windows programs run by a
+// compatibility layer here take. A plain flock is seen by none of those.
+enum class ELock { kTaken, kHeld, kNone };
+ELock TryLock(int fd, bool bExclusive)
+{
+#ifdef F_OFD_SETLK
+    struct flock lock {};
+    lock.l_type = bExclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+        return ELock::kTaken;
+    }
+#else
+    if (::flock(fd, (bExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+        return ELock::kTaken;
+    }
+#endif
+    return errno == EAGAIN || errno == EACCES || errno == EWOULDBLOCK ? ELock::kHeld : ELock::kNone;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The temporary files an interruption removes. A slot is taken, then its name written, then its
@@ -159,6 +189,29 @@ ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& 
     return errno == EEXIST ? ECreateResult::kExists : ECreateResult::kFailed;
 }
 
+bool LockFile(const CFileHandle& file)
+{
+    return TryLock(Fd(file), true) != ELock::kHeld;
+}
+
+bool NamesFile(const CFolder& folder, const std::filesystem::path& name, const CFileHandle& file)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::fstatat(FolderFd(folder), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(Fd(file), &opened) == 0 && SameFile(named, opened);
+}
+
+bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name)
+{
+    // A shared lock: it is refused while a build holds its own, and needs no write access.
+    const CFileHandle file(::openat(FolderFd(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    return file.IsOpen() && ::fstat(Fd(file), &st) == 0 && S_ISREG(st.st_mode) &&
+           TryLock(Fd(file), false) == ELock::kTaken && NamesFile(folder, name, file) &&
+           ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0;
+}
+
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
 {
     for (;;) {
@@ -185,7 +238,8 @@ bool FlushFile(const CFileHandle& file)
     return ::fsync(Fd(file)) == 0;
 }
 
-bool MoveOver(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target)
+bool MoveOver(const CFolder& folder, const CFileHandle&, const std::filesystem::path& source,
+              const std::filesystem::path& target)
 {
     return ::renameat(FolderFd(folder), source.c_str(), FolderFd(folder), target.c_str()) == 0;
 }
@@ -205,15 +259,6 @@ unsigned long CurrentProcessId()
     return static_cast<unsigned long>(::getpid());
 }
 
-bool ProcessExists(unsigned long nProcessId)
-{
-    const auto pid = static_cast<pid_t>(nProcessId);
-    if (pid <= 0 || static_cast<unsigned long>(pid) != nProcessId) {
-        return true;
-    }
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
 std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path)
 {
     struct stat st {};
@@ -221,6 +266,30 @@ std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path)
         return std::nullopt;
     }
     return SFileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    return (st.st_mode & 0222) == 0 || (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+}
+
+// The kernel's rule for protected links, applied here since the link is read and its target's
+// folder opened by name, which the kernel's own check never sees.
+bool IsUntrustedLink(const std::filesystem::path& link)
+{
+    struct stat linkStat {};
+    struct stat folderStat {};
+    const std::filesystem::path folder = link.parent_path();
+    if (::lstat(link.c_str(), &linkStat) != 0 || !S_ISLNK(linkStat.st_mode) ||
+        ::stat(folder.empty() ? "." : folder.c_str(), &folderStat) != 0) {
+        return false;
+    }
+    const bool bSharedSticky = (folderStat.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return bSharedSticky && linkStat.st_uid != ::geteuid() && linkStat.st_uid != folderStat.st_uid;
 }
 
 bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file)

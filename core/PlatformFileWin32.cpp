@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/PlatformFile.h"
 
@@ -156,7 +158,8 @@ std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer
 
 ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file)
 {
-    file = Adopt(::CreateFileW(InFolder(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    // DELETE access: the file is renamed by this handle, while it still holds the lock.
+    file = Adopt(::CreateFileW(InFolder(folder, name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.IsOpen()) {
         return ECreateResult::kCreated;
@@ -164,6 +167,41 @@ ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& 
     const DWORD nError = ::GetLastError();
     return nError == ERROR_FILE_EXISTS || nError == ERROR_ALREADY_EXISTS ? ECreateResult::kExists
                                                                         : ECreateResult::kFailed;
+}
+
+// Byte 0, the range a POSIX build locks: a compatibility layer running this program there maps the
+// lock onto the system's record locks, and a file server onto its own.
+bool LockFile(const CFileHandle& file)
+{
+    OVERLAPPED at{};
+    return ::LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) ||
+           ::GetLastError() != ERROR_LOCK_VIOLATION;
+}
+
+bool NamesFile(const CFolder& folder, const std::filesystem::path& name, const CFileHandle& file)
+{
+    const CFileHandle named = Adopt(::CreateFileW(InFolder(folder, name).c_str(), 0,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const auto namedIdentity = FileIdentity(named);
+    return namedIdentity && namedIdentity == FileIdentity(file);
+}
+
+bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name)
+{
+    // Sharing nothing, the open fails while any program of this system has the file open, as a
+    // live build has from the moment it creates it. The lock then stands for builds elsewhere.
+    const CFileHandle file = Adopt(::CreateFileW(InFolder(folder, name).c_str(), GENERIC_READ | DELETE, 0, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const auto info = Information(file);
+    OVERLAPPED at{};
+    if (!info || (info->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        ::GetFileType(Handle(file)) != FILE_TYPE_DISK || !::LockFileEx(Handle(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return false;
+    }
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(Handle(file), FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
@@ -194,12 +232,43 @@ bool FlushFile(const CFileHandle& file)
     return ::FlushFileBuffers(Handle(file)) != 0;
 }
 
-bool MoveOver(const CFolder& folder, const std::filesystem::path& source, const std::filesystem::path& target)
+// Renamed by its handle, so that the lock is held until the file has its new name: closed first,
+// it would be a leftover any other build could remove before the move.
+bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path&,
+              const std::filesystem::path& target)
 {
-    // Write-through: the call returns only once the move is on the disk, which makes a folder flush
-    // unnecessary.
-    return ::MoveFileExW(InFolder(folder, source).c_str(), InFolder(folder, target).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const std::wstring strTarget = std::filesystem::absolute(InFolder(folder, target)).native();
+    // The system replaces no read-only file; the caller has decided to, so the mark moves to the
+    // new file instead.
+    const DWORD nTargetAttributes = ::GetFileAttributesW(strTarget.c_str());
+    const bool bReadOnly = nTargetAttributes != INVALID_FILE_ATTRIBUTES && (nTargetAttributes & FILE_ATTRIBUTE_READONLY);
+    if (bReadOnly) {
+        ::SetFileAttributesW(strTarget.c_str(), nTargetAttributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    const std::size_t nNameBytes = strTarget.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nNameBytes);
+    auto* pRename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    pRename->ReplaceIfExists = TRUE;
+    pRename->RootDirectory = nullptr;
+    pRename->FileNameLength = static_cast<DWORD>(nNameBytes);
+    std::memcpy(pRename->FileName, strTarget.c_str(), nNameBytes);
+    if (!::SetFileInformationByHandle(Handle(file), FileRenameInfo, pRename, static_cast<DWORD>(buffer.size()))) {
+        const DWORD nError = ::GetLastError();
+        if (bReadOnly) {
+            ::SetFileAttributesW(strTarget.c_str(), nTargetAttributes);
+        }
+        ::SetLastError(nError);
+        return false;
+    }
+    if (bReadOnly) {
+        FILE_BASIC_INFO basic{};
+        if (::GetFileInformationByHandleEx(Handle(file), FileBasicInfo, &basic, sizeof basic)) {
+            basic.FileAttributes = (basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_READONLY;
+            ::SetFileInformationByHandle(Handle(file), FileBasicInfo, &basic, sizeof basic);
+        }
+    }
+    // A rename by handle has no write-through flag: flushing the file commits its new name too.
+    return ::FlushFileBuffers(Handle(file)) != 0;
 }
 
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name)
@@ -214,24 +283,24 @@ unsigned long CurrentProcessId()
     return ::GetCurrentProcessId();
 }
 
-bool ProcessExists(unsigned long nProcessId)
-{
-    HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(nProcessId));
-    if (!hProcess) {
-        // Access denied still means that the process is there.
-        return ::GetLastError() != ERROR_INVALID_PARAMETER;
-    }
-    DWORD nExitCode = 0;
-    const bool bRunning = !::GetExitCodeProcess(hProcess, &nExitCode) || nExitCode == STILL_ACTIVE;
-    ::CloseHandle(hProcess);
-    return bRunning;
-}
-
 std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path)
 {
     const CFileHandle file = Adopt(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return FileIdentity(file);
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& path)
+{
+    const DWORD nAttributes = ::GetFileAttributesW(path.c_str());
+    return nAttributes != INVALID_FILE_ATTRIBUTES && !(nAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (nAttributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// Windows has no folders that keep their files to their owners.
+bool IsUntrustedLink(const std::filesystem::path&)
+{
+    return false;
 }
 
 // Windows keeps permissions in the folder's inherited access list, which the new file gets too;

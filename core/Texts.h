@@ -76,6 +76,21 @@ inline constexpr char kFmtOutputCreateFailedBecause[] = "输出文件 %s 无法�
 inline constexpr char kFmtOutputWriteFailedBecause[] = "输出文件 %s 写入失败: %s\n";
 inline constexpr char kFmtOutputIsInput[] = "输出文件 %s 是输入文件之一, 无法覆盖, 请选择其他输出文件!\n";
 inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文件!";
+// Why an output cannot be created or put in place: the reason after "无法创建: " or "写入失败: ".
+inline constexpr char kReasonOutputIsFolder[] = "这是一个文件夹";
+inline constexpr char kReasonOutputIsPipe[] = "这是一个命名管道 (FIFO)";
+inline constexpr char kReasonOutputIsDevice[] = "这是一个设备";
+inline constexpr char kReasonOutputIsSocket[] = "这是一个套接字";
+inline constexpr char kReasonOutputReadOnly[] = "文件为只读";
+// Folder, the system's reason.
+inline constexpr char kFmtReasonFolderRefusesFile[] = "无法在文件夹 %s 中创建文件（%s）";
+// The system's reason.
+inline constexpr char kFmtReasonRenameRefused[] = "临时文件无法重命名为输出文件（%s）";
+// The link.
+inline constexpr char kFmtReasonUntrustedLink[] = "链接 %s 属于其他用户，且位于所有人可写的粘滞文件夹中，为安全起见不跟随";
+// Questions before a read-only file is replaced: the file.
+inline constexpr char kFmtAskReplaceReadOnlyOutput[] = "输出文件 %s 为只读文件，是否仍然覆盖？";
+inline constexpr char kFmtAskReplaceReadOnlyProject[] = "工程文件 %s 为只读文件，是否仍然覆盖？";
 
 // The layout map below the dialog and its status line.
 inline constexpr char kMapChecksum[] = "校验和";
@@ -106,6 +121,8 @@ inline constexpr char kMsgUnsavedChanges[] = "当前工程有尚未保存的修�
 inline constexpr char kButtonSave[] = "保存";
 inline constexpr char kButtonDiscard[] = "不保存";
 inline constexpr char kButtonCancel[] = "取消";
+inline constexpr char kButtonYes[] = "是";
+inline constexpr char kButtonNo[] = "否";
 inline constexpr char kFmtProjectOpenFailed[] = "工程文件 %s 无法打开:\n%s";
 inline constexpr char kFmtProjectSaveFailed[] = "工程文件 %s 保存失败, 请检查磁盘空间与写入权限!";
 inline constexpr char kFmtReplayRefused[] = "打开工程时, 步骤\"%s\"在当前窗口中无法执行, 已停止。";
@@ -162,6 +179,8 @@ inline constexpr char kFmtCliOffsetRowUnused[] = "--offset %d: the build has %d 
 inline constexpr char kFmtCliNoSuchFile[] = "%s: no such file: %s";
 inline constexpr char kFmtCliNoSuchDirectory[] = "%s: no such directory: %s";
 inline constexpr char kFmtCliNotAFile[] = "%s: not a file that can be read: %s";
+// Where, the system's reason, the path.
+inline constexpr char kFmtCliPathUnusable[] = "%s: %s: %s";
 inline constexpr char kFmtCliEmptyPath[] = "%s: the path is empty";
 inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
 inline constexpr char kCliNoInputFiles[] = "no input file given";
@@ -234,6 +253,8 @@ inline constexpr char kCliHelpProject[] =
     "Settings and rows from a JSON project file (paths relative to it); the command line overrides it";
 inline constexpr char kCliHelpMap[] = "After a successful build, print the layout and mark overlapping rows";
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
+inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
+inline constexpr char kCliReadOnlyOutputHint[] = "the output file is read-only; --force replaces it";
 inline constexpr char kCliHelpInspect[] = "Decode the records of a flash image and verify their CRCs, copies and fixed bytes.";
 inline constexpr char kCliHelpImage[] = "The flash image";
 inline constexpr char kCliHelpInspectPlatform[] = "r200|r220|r260";

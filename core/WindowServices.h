@@ -40,6 +40,8 @@ public:
     virtual void SetCurSel(int nId, int nIndex) = 0;
     virtual int GetCurSel(int nId) const = 0;  // -1 when nothing is selected
     virtual void MessageBox(const std::string& strText) = 0;  // modal, one OK button
+    // Modal, Yes and No, No the default: true when the user answers Yes.
+    virtual bool AskYesNo(const std::string& strQuestion) = 0;
     virtual std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) = 0;
     virtual void SetTimer(int nTimerId, unsigned nMs) = 0;  // restarts a pending timer
     virtual void KillTimer(int nTimerId) = 0;

@@ -17,6 +17,7 @@
 
 #include "core/FileIo.h"
 #include "core/NumberText.h"
+#include "core/Texts.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogKeys.h"
@@ -267,6 +268,17 @@ void CCorvaDlg::MessageBox(const std::string& strText)
     // File names go into messages; they must never be read as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool CCorvaDlg::AskYesNo(const std::string& strQuestion)
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(), ToQt(strQuestion), QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(ToQt(texts::kButtonYes));
+    box.button(QMessageBox::No)->setText(ToQt(texts::kButtonNo));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& request)

@@ -47,6 +47,7 @@ public:
     void SetCurSel(int nId, int nIndex) override;
     int GetCurSel(int nId) const override;  // also IUserActions
     void MessageBox(const std::string& strText) override;
+    bool AskYesNo(const std::string& strQuestion) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
     void KillTimer(int nTimerId) override;

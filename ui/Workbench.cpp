@@ -21,6 +21,7 @@
 #include "core/FileDrop.h"
 #include "core/InputError.h"
 #include "core/LayoutMap.h"
+#include "core/OutputFile.h"
 #include "core/NumberText.h"
 #include "core/ProjectFile.h"
 #include "core/ProjectModel.h"
@@ -301,6 +302,7 @@ bool CWorkbench::OpenProject(const std::string& strPath)
     m_bReplaying = false;
 
     m_strProject = strPath;
+    m_pDlg->Logic().SetProjectFile(strPath);
     m_pDlg->SetProposedOutput(choices.strOutput);
     m_places.AddRecentProject(ToQt(strPath));
     m_places.RememberFolder(CPlaces::Kind::Project, QFileInfo(ToQt(strPath)).absolutePath());
@@ -353,6 +355,10 @@ bool CWorkbench::SaveProjectAs()
 bool CWorkbench::SaveTo(const std::string& strPath)
 {
     const BuildChoices choices = CurrentChoices();
+    // Marked read-only by its user: replaced only when the user says so, as an image is.
+    if (IsReadOnlyOutput(strPath) && !m_pDlg->AskYesNo(FormatText(texts::kFmtAskReplaceReadOnlyProject, strPath.c_str()))) {
+        return false;
+    }
     if (!SaveProjectFile(strPath, choices)) {
         Message(FormatText(texts::kFmtProjectSaveFailed, strPath.c_str()));
         return false;
@@ -364,6 +370,7 @@ bool CWorkbench::SaveTo(const std::string& strPath)
 void CWorkbench::ProjectSettled(const std::string& strPath, const BuildChoices& saved)
 {
     m_strProject = strPath;
+    m_pDlg->Logic().SetProjectFile(strPath);
     m_saved = saved;
     m_strReplayStop.clear();
     m_pDlg->SetProposedOutput(saved.strOutput);

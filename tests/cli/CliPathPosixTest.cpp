@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/Arguments.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 #include "tests/cli/CliRunner.h"
@@ -150,21 +156,107 @@ TEST(CliPaths, AnOutputThatIsAnInputOrNoRegularFileIsRefused)
     struct Case {
         const char* pszOutput;
         const char* pszFormat;
+        const char* pszReason;
     };
     const Case kCases[] = {
-        {"b.bin", texts::kFmtOutputIsInput},
-        {"link.bin", texts::kFmtOutputIsInput},
-        {"fb.bin", texts::kFmtOutputIsInput},
-        {"pipe.bin", texts::kFmtOutputCreateFailed},
+        {"b.bin", texts::kFmtOutputIsInput, ""},
+        {"link.bin", texts::kFmtOutputIsInput, ""},
+        {"fb.bin", texts::kFmtOutputIsInput, ""},
+        {"pipe.bin", texts::kFmtOutputCreateFailedBecause, texts::kReasonOutputIsPipe},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszOutput);
         const CliRun run = RunCli(CPathWorld::Args("a.bin", "b.bin", "fb.bin", c.pszOutput), w.work);
         EXPECT_EQ(run.nExitCode, 1);
-        EXPECT_EQ(run.strErr, FormatText(c.pszFormat, (w.work / c.pszOutput).c_str()));
+        EXPECT_EQ(run.strErr, FormatText(c.pszFormat, (w.work / c.pszOutput).c_str(), c.pszReason));
         EXPECT_TRUE(ReadAll((w.work / "b.bin").string()) == b);
         EXPECT_EQ(fs::symlink_status(w.work / "pipe.bin").type(), fs::file_type::fifo);
     }
+}
+
+// The project file is an input too: neither its own "output" nor -o may name it, also through a link.
+TEST(CliPaths, TheProjectFileIsNeverTheOutput)
+{
+    CPathWorld w;
+    fs::create_symlink("p.json", w.work / "p-link.json");
+    struct Case {
+        const char* pszName;
+        const char* pszProjectOutput;
+        std::vector<std::string> extra;
+        const char* pszRefused;
+    };
+    const Case kCases[] = {
+        {"its own output", "p.json", {}, "p.json"},
+        {"-o", "out.bin", {"-o", "p.json"}, "p.json"},
+        {"-o through a link", "out.bin", {"-o", "p-link.json"}, "p-link.json"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strProject = WriteText(
+            w.work / "p.json",
+            std::string(R"({"platform": "r260", "mode": "mcu-only", "fastboot": "fb.bin", "rows": [{"file": "a.bin"}, {"file": "b.bin"}], "output": ")") +
+                c.pszProjectOutput + "\"}");
+        const std::vector<std::uint8_t> before = ReadAll(strProject);
+        std::vector<std::string> args = {"build", "--project", "p.json"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliRun run = RunCli(args, w.work);
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.strErr, FormatText(texts::kFmtOutputIsInput, (w.work / c.pszRefused).c_str()));
+        EXPECT_TRUE(ReadAll(strProject) == before);
+        EXPECT_FALSE(fs::exists(w.work / "out.bin"));
+    }
+}
+
+// A read-only image is refused with the reason and the way out; --force replaces it, and it stays
+// read-only.
+TEST(CliPaths, AReadOnlyOutputIsReplacedOnlyWithForce)
+{
+    CPathWorld w;
+    const fs::path out = w.work / "out.bin";
+    test::WriteFile(out.string(), {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    const std::vector<std::string> args = CPathWorld::Args("a.bin", "b.bin", "fb.bin", "out.bin");
+
+    const CliRun refused = RunCli(args, w.work);
+    EXPECT_EQ(refused.nExitCode, 1);
+    EXPECT_EQ(refused.strErr, FormatText(texts::kFmtOutputCreateFailedBecause, out.c_str(), texts::kReasonOutputReadOnly) +
+                                  FormatText(texts::kFmtCliError, texts::kCliReadOnlyOutputHint));
+    EXPECT_EQ(ReadAll(out.string()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+
+    std::vector<std::string> forced = args;
+    forced.push_back("--force");
+    const CliRun run = RunCli(forced, w.work);
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_TRUE(ReadAll(out.string()) == w.reference);
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444U);
+}
+
+// Run from a working folder deeper than the system's path limit, the full names of the inputs are
+// too long for the system: the message says so, not that the file is missing.
+TEST(CliPaths, AWorkingFolderDeeperThanThePathLimitSaysTheNameIsTooLong)
+{
+    CTempDir dir;
+    const int nHome = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(nHome, 0);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    const std::string strPart(200, 'd');
+    std::string strDeep = dir.Path().string();
+    while (strDeep.size() <= PATH_MAX) {
+        ASSERT_EQ(::mkdir(strPart.c_str(), 0755), 0);
+        ASSERT_EQ(::chdir(strPart.c_str()), 0);
+        strDeep += "/" + strPart;
+    }
+    test::MakeFile("a.bin", 0x100, 1);
+    const CliRun run = RunCli({"build", "a.bin", "-o", "out.bin"});
+    ASSERT_EQ(::fchdir(nHome), 0);
+    ::close(nHome);
+    EXPECT_EQ(run.nExitCode, 2);
+    const std::string strFile = strDeep + "/a.bin";
+    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliPathUnusable, cli::kArgFile,
+                                                                     std::strerror(ENAMETOOLONG), strFile.c_str())
+                                                              .c_str()));
 }
 
 }  // namespace

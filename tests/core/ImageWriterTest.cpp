@@ -15,21 +15,13 @@ namespace corva {
 namespace {
 
 using test::CTempDir;
+using test::FolderNames;
 using test::PatternBytes;
 using test::ReadAll;
 using test::WordAt;
 using test::WriteFile;
 
 constexpr std::size_t kChunkSizes[] = {1, 3, 7, 64, CImageWriter::kDefaultChunkBytes};
-
-std::set<std::string> FolderNames(const std::filesystem::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(Utf8FromPath(entry.path().filename()));
-    }
-    return names;
-}
 
 std::shared_ptr<const CInputFile> OpenShared(const std::string& strPath)
 {

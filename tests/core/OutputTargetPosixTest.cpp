@@ -26,6 +26,7 @@
 #include "core/ImageWriter.h"
 #include "core/NumberText.h"
 #include "core/OutputFile.h"
+#include "core/ProjectFile.h"
 #include "core/Texts.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,13 +87,15 @@ TEST(OutputTargetTest, OnlyARegularFileOrAFreeNameIsReplaced)
         const char* pszName;
         std::function<bool(const fs::path&)> make;  // false: the system does not let the test make it
         fs::file_type type;
+        const char* pszReason;
     };
     const Case kCases[] = {
-        {"named pipe", [](const fs::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }, fs::file_type::fifo},
+        {"named pipe", [](const fs::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }, fs::file_type::fifo,
+         texts::kReasonOutputIsPipe},
         // The null device's own numbers: a device that takes any write.
         {"character device",
          [](const fs::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
-         fs::file_type::character},
+         fs::file_type::character, texts::kReasonOutputIsDevice},
         {"socket",
          [](const fs::path& path) {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -103,8 +106,9 @@ TEST(OutputTargetTest, OnlyARegularFileOrAFreeNameIsReplaced)
              ::close(fd);
              return bBound;
          },
-         fs::file_type::socket},
-        {"folder", [](const fs::path& path) { return fs::create_directory(path); }, fs::file_type::directory},
+         fs::file_type::socket, texts::kReasonOutputIsSocket},
+        {"folder", [](const fs::path& path) { return fs::create_directory(path); }, fs::file_type::directory,
+         texts::kReasonOutputIsFolder},
     };
     for (const Case& c : kCases) {
         for (const bool bThroughLink : {false, true}) {
@@ -120,10 +124,25 @@ TEST(OutputTargetTest, OnlyARegularFileOrAFreeNameIsReplaced)
                 fs::create_symlink(target, named);
             }
             EXPECT_EQ(w.Build(named.string()),
-                      std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailed, named.c_str())});
+                      std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause, named.c_str(), c.pszReason)});
             EXPECT_EQ(fs::symlink_status(target).type(), c.type);
             EXPECT_EQ(Names(w.outFolder).size(), bThroughLink ? 2U : 1U);
         }
+    }
+}
+
+// Links that lead in a circle, directly or through a folder on the way: the system's reason.
+TEST(OutputTargetTest, ALinkLoopSaysSo)
+{
+    CTargetWorld w;
+    fs::create_symlink("b.bin", w.outFolder / "a.bin");
+    fs::create_symlink("a.bin", w.outFolder / "b.bin");
+    fs::create_symlink("loop", w.outFolder / "loop");
+    for (const fs::path& named : {w.outFolder / "a.bin", w.outFolder / "loop" / "flash.bin"}) {
+        SCOPED_TRACE(named);
+        EXPECT_EQ(w.Build(named.string()), std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause,
+                                                                               named.c_str(), std::strerror(ELOOP))});
+        EXPECT_EQ(Names(w.outFolder), (std::set<std::string>{"a.bin", "b.bin", "loop"}));
     }
 }
 
@@ -197,31 +216,144 @@ TEST(OutputTargetTest, AFolderRenamedDuringTheBuildKeepsNoTemporaryFile)
     }
 }
 
-// A process id that no process has: one that ran and was waited for.
-pid_t EndedProcessId()
+// Runs body in a child and returns its wait status.
+int RunChild(const std::function<void()>& body)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        body();
         ::_exit(0);
     }
-    ::waitpid(pid, nullptr, 0);
-    return pid;
+    int nStatus = 0;
+    while (::waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
+    }
+    return nStatus;
 }
 
-TEST(OutputTargetTest, LeftoversOfEndedBuildsAreRemovedAndOnlyThose)
+// The names that appeared in the folder while body ran.
+std::set<std::string> NewNames(const fs::path& folder, const std::function<void()>& body)
+{
+    const std::set<std::string> before = Names(folder);
+    body();
+    std::set<std::string> added;
+    for (const std::string& strName : Names(folder)) {
+        if (!before.count(strName)) {
+            added.insert(strName);
+        }
+    }
+    return added;
+}
+
+// A build of target that ended without removing its temporary file (killed): its leftover.
+std::string DeadLeftover(const fs::path& target)
+{
+    const std::set<std::string> added = NewNames(target.parent_path(), [&] {
+        RunChild([&] {
+            CReplacingOutputFile out;
+            const bool bMade = out.Create(target.string()) && out.Write("partial", 7);
+            ::_exit(bMade ? 0 : 3);
+        });
+    });
+    EXPECT_EQ(added.size(), 1U);
+    return added.empty() ? std::string() : *added.begin();
+}
+
+// A build of target in a child process that holds its temporary file until the returned
+// descriptor is closed; the child then ends without removing it.
+int LiveBuildInChild(const fs::path& target)
+{
+    int aReady[2];
+    int aEnd[2];
+    EXPECT_EQ(::pipe(aReady), 0);
+    EXPECT_EQ(::pipe(aEnd), 0);
+    if (::fork() == 0) {
+        ::close(aEnd[1]);
+        CReplacingOutputFile out;
+        const bool bMade = out.Create(target.string()) && out.Write("partial", 7);
+        ::write(aReady[1], bMade ? "r" : "f", 1);
+        char ch = 0;
+        ::read(aEnd[0], &ch, 1);
+        ::_exit(0);
+    }
+    ::close(aReady[1]);
+    ::close(aEnd[0]);
+    char chReady = 0;
+    EXPECT_EQ(::read(aReady[0], &chReady, 1), 1);
+    EXPECT_EQ(chReady, 'r');
+    ::close(aReady[0]);
+    return aEnd[1];
+}
+
+// Only a temporary file Corva named for this target, and only once no build holds its lock: the
+// numbers in a name prove nothing, and a process id means nothing in another namespace or host.
+TEST(OutputTargetTest, OnlyThisTargetsUnusedLeftoversAreRemoved)
 {
     CTargetWorld w;
-    const std::string strDead = ".flash.bin." + std::to_string(EndedProcessId()) + ".0.123.tmp";
-    const std::string strLive = ".flash.bin." + std::to_string(::getppid()) + ".0.456.tmp";
-    const std::set<std::string> kept = {strLive, ".notes.tmp", ".x.y.tmp", "flash.bin.1.2.3.tmp"};
+    const fs::path target = w.outFolder / "flash.bin";
+    const std::string strDead = DeadLeftover(target);
+    const std::string strOtherTarget = DeadLeftover(w.outFolder / "other.bin");
+    std::set<std::string> kept = {".backup.2024.06.30.tmp", ".db.12345.0.0.tmp", ".flash.bin.999999.0.123.tmp",
+                                  ".flash.bin.swp", ".flash.bin.tmp", "flash.bin~", strOtherTarget,
+                                  // Corva's shape, but the check digits do not match the name.
+                                  ".flash.bin.corva-0123456789abcdef-00000000.tmp"};
     for (const std::string& strName : kept) {
-        WriteFile((w.outFolder / strName).string(), {'k'});
+        if (strName != strOtherTarget) {
+            WriteFile((w.outFolder / strName).string(), {'k'});
+        }
     }
-    WriteFile((w.outFolder / strDead).string(), {'d'});
-    ASSERT_EQ(w.Build((w.outFolder / "other.bin").string()), std::vector<std::string>{texts::kMsgOutputDone});
+    // Live builds: one in another process, one in this process through its own open of the file.
+    const int nEndChild = LiveBuildInChild(target);
+    CReplacingOutputFile live;
+    const std::set<std::string> liveNames = NewNames(w.outFolder, [&] {
+        ASSERT_TRUE(live.Create(target.string()));
+        ASSERT_TRUE(live.Write("live", 4));
+    });
+    ASSERT_EQ(liveNames.size(), 1U);
+    const std::set<std::string> childNames = [&] {
+        std::set<std::string> names = Names(w.outFolder);
+        for (const std::string& strName : kept) {
+            names.erase(strName);
+        }
+        names.erase(strDead);
+        names.erase(*liveNames.begin());
+        return names;
+    }();
+    ASSERT_EQ(childNames.size(), 1U) << ::testing::PrintToString(Names(w.outFolder)) << ::testing::PrintToString(liveNames);
+
+    ASSERT_EQ(w.Build(target.string()), std::vector<std::string>{texts::kMsgOutputDone});
     std::set<std::string> expected = kept;
-    expected.insert("other.bin");
+    expected.insert({"flash.bin", *liveNames.begin(), *childNames.begin()});
     EXPECT_EQ(Names(w.outFolder), expected);
+    // The live build in this process still finishes.
+    EXPECT_TRUE(live.Commit());
+    EXPECT_EQ(ReadAll(target.string()), (Bytes{'l', 'i', 'v', 'e'}));
+
+    // Once its process has ended, the other live build's file is a leftover like any other.
+    ::close(nEndChild);
+    while (::wait(nullptr) > 0) {
+    }
+    ASSERT_EQ(w.Build(target.string()), std::vector<std::string>{texts::kMsgOutputDone});
+    expected.erase(*liveNames.begin());
+    expected.erase(*childNames.begin());
+    EXPECT_EQ(Names(w.outFolder), expected);
+}
+
+// A project saved into a folder follows the same rule as an image.
+TEST(OutputTargetTest, SavingAProjectRemovesOnlyItsOwnLeftovers)
+{
+    CTempDir dir;
+    const fs::path project = dir.Path() / "p.json";
+    const std::string strDead = DeadLeftover(project);
+    const std::set<std::string> kept = {".backup.2024.06.30.tmp", ".p.json.12345.0.0.tmp"};
+    for (const std::string& strName : kept) {
+        WriteFile((dir.Path() / strName).string(), {'k'});
+    }
+    BuildChoices choices;
+    choices.files = {dir.File("row1.bin")};
+    ASSERT_TRUE(SaveProjectFile(project.string(), choices));
+    std::set<std::string> expected = kept;
+    expected.insert("p.json");
+    EXPECT_EQ(Names(dir.Path()), expected);
 }
 
 // Write-side failures other than a lack of space say what the system said.
@@ -252,10 +384,128 @@ TEST(OutputTargetTest, WriteFailuresNameTheSystemsReason)
         nFlags &= ~FS_IMMUTABLE_FL;
         ::ioctl(fd, FS_IOC_SETFLAGS, &nFlags);
         ::close(fd);
+        const std::string strReason = FormatText(texts::kFmtReasonRenameRefused, std::strerror(EPERM));
         EXPECT_EQ(messages, std::vector<std::string>{FormatText(texts::kFmtOutputWriteFailedBecause, strOut.c_str(),
-                                                                std::strerror(EPERM))});
+                                                                strReason.c_str())});
         EXPECT_EQ(ReadAll(strOut), (Bytes{'o', 'l', 'd'}));
         EXPECT_EQ(Names(w.outFolder), std::set<std::string>{"flash.bin"});
+    }
+}
+
+// Runs body as the unprivileged user "nobody" in a child when the test runs as root, and in this
+// process otherwise; false when body returned false.
+bool RunUnprivileged(const std::function<bool()>& body)
+{
+    if (::geteuid() != 0) {
+        return body();
+    }
+    const int nStatus = RunChild([&] {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(4);
+        }
+        ::_exit(body() ? 0 : 3);
+    });
+    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
+// A folder that takes no new file, around an image the user may write: the folder is the cause.
+TEST(OutputTargetTest, AFolderThatTakesNoFileIsNamed)
+{
+    CTargetWorld w;
+    const std::string strOut = (w.outFolder / "flash.bin").string();
+    WriteFile(strOut, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(strOut.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(w.outFolder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(w.dir.Path().c_str(), 0755), 0);
+    const std::string strReason = FormatText(texts::kFmtReasonFolderRefusesFile, w.outFolder.c_str(), std::strerror(EACCES));
+    const std::vector<std::string> expected = {FormatText(texts::kFmtOutputCreateFailedBecause, strOut.c_str(), strReason.c_str())};
+    EXPECT_TRUE(RunUnprivileged([&] { return w.Build(strOut) == expected; }));
+    ::chmod(w.outFolder.c_str(), 0755);
+    EXPECT_EQ(ReadAll(strOut), (Bytes{'o', 'l', 'd'}));
+}
+
+// A file marked read-only, named or reached through a link, is replaced only when the user says
+// so; it stays read-only.
+TEST(OutputTargetTest, AReadOnlyImageIsReplacedOnlyWhenTheUserSaysSo)
+{
+    for (const bool bThroughLink : {false, true}) {
+        for (const bool bYes : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (bThroughLink ? "through a link, " : "") << (bYes ? "yes" : "no"));
+            CTargetWorld w;
+            const Bytes reference = w.Reference();
+            const fs::path image = w.outFolder / "flash.bin";
+            WriteFile(image.string(), {'o', 'l', 'd'});
+            ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
+            const fs::path named = bThroughLink ? w.outFolder / "link.bin" : image;
+            if (bThroughLink) {
+                fs::create_symlink("flash.bin", named);
+            }
+            w.h.wnd.AnswerQuestions(bYes);
+            const std::vector<std::string> messages = w.Build(named.string());
+            EXPECT_EQ(w.h.wnd.Questions(),
+                      std::vector<std::string>{FormatText(texts::kFmtAskReplaceReadOnlyOutput, named.c_str())});
+            if (bYes) {
+                EXPECT_EQ(messages, std::vector<std::string>{texts::kMsgOutputDone});
+                EXPECT_TRUE(ReadAll(image.string()) == reference);
+            } else {
+                EXPECT_EQ(messages, std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause, named.c_str(),
+                                                                        texts::kReasonOutputReadOnly)});
+                EXPECT_EQ(ReadAll(image.string()), (Bytes{'o', 'l', 'd'}));
+            }
+            struct stat st {};
+            ASSERT_EQ(::stat(image.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0444U);
+            EXPECT_EQ(Names(w.outFolder).size(), bThroughLink ? 2U : 1U);
+        }
+    }
+}
+
+// The kernel's rule for links in shared sticky folders (/tmp, drop folders): another user's link
+// there is not followed, unless that user owns the folder too.
+TEST(OutputTargetTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give a link to a second user";
+    }
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* pszName;
+        uid_t nLinkOwner;
+        uid_t nFolderOwner;
+        bool bFollowed;
+    };
+    const Case kCases[] = {
+        {"another user's link", kNobody, 0, false},
+        {"own link", 0, 0, true},
+        {"the folder owner's link", kNobody, kNobody, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CTargetWorld w;
+        const Bytes reference = w.Reference();
+        const fs::path drop = w.dir.Path() / "drop";
+        fs::create_directory(drop);
+        ASSERT_EQ(::chmod(drop.c_str(), 01777), 0);
+        ASSERT_EQ(::chown(drop.c_str(), c.nFolderOwner, c.nFolderOwner), 0);
+        const fs::path secret = w.outFolder / "secret";
+        WriteFile(secret.string(), {'s'});
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        const fs::path link = drop / "flash.bin";
+        fs::create_symlink(secret, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.nLinkOwner, c.nLinkOwner), 0);
+
+        const std::vector<std::string> messages = w.Build(link.string());
+        if (c.bFollowed) {
+            EXPECT_EQ(messages, std::vector<std::string>{texts::kMsgOutputDone});
+            EXPECT_TRUE(ReadAll(secret.string()) == reference);
+        } else {
+            const std::string strReason = FormatText(texts::kFmtReasonUntrustedLink, link.c_str());
+            EXPECT_EQ(messages, std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause, link.c_str(),
+                                                                    strReason.c_str())});
+            EXPECT_EQ(ReadAll(secret.string()), Bytes{'s'});
+        }
+        EXPECT_EQ(Names(drop), std::set<std::string>{"flash.bin"});
     }
 }
 
@@ -276,20 +526,6 @@ TEST(OutputTargetTest, AReadErrorIsReportedAsOne)
 }
 
 // ---- Interruptions, in a child process that holds a temporary file ----
-
-// Runs body in a child and returns its wait status.
-int RunChild(const std::function<void()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        body();
-        ::_exit(0);
-    }
-    int nStatus = 0;
-    while (::waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
-    }
-    return nStatus;
-}
 
 TEST(OutputTargetTest, AnInterruptionRemovesTheTemporaryFileAndEndsAsTheSignalDoes)
 {

@@ -194,6 +194,7 @@ private slots:
     void dropsLoadOneFileIntoARowAndSeveralFromRowOne();
     void foldersAndRecentProjectsAreKeptAcrossRuns();
     void unsavedChangesAreAskedAboutBeforeClosing();
+    void aReadOnlyProjectIsAskedAboutAndNoBuildReplacesTheProject();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -484,6 +485,52 @@ void CWorkbenchTest::unsavedChangesAreAskedAboutBeforeClosing()
     QVERIFY(wb.close());
     QVERIFY(QFileInfo::exists(strProject));
     QVERIFY(!wb.IsModified());
+}
+
+// The open project is an input: the output button refuses it. Saved over while read-only, the
+// window asks first; No leaves the file as it was, Yes replaces it and it stays read-only.
+void CWorkbenchTest::aReadOnlyProjectIsAskedAboutAndNoBuildReplacesTheProject()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strProject = dir.filePath(QStringLiteral("locked.json"));
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    CModalAnswerer answerer;
+    SetUp(wb, answerer, dir, WindowCases()[2]);
+    SaveProjectAs(wb, answerer, strProject);
+    const QByteArray saved = ReadFileBytes(strProject);
+    QVERIFY(!saved.isEmpty());
+
+    const QByteArray other = "{}\n";
+    {
+        QFile file(strProject);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(other);
+    }
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(strProject, readOnly));
+    const QStringList question = {QString::fromStdString(
+        FormatText(texts::kFmtAskReplaceReadOnlyProject, strProject.toStdString().c_str()))};
+    answerer.Clear();
+    answerer.QueueButton(QMessageBox::No);
+    QVERIFY(!wb.SaveProject());
+    QCOMPARE(answerer.Messages(), question);
+    QCOMPARE(ReadFileBytes(strProject), other);
+
+    answerer.Clear();
+    answerer.QueueButton(QMessageBox::Yes);
+    QVERIFY(wb.SaveProject());
+    QCOMPARE(answerer.Messages(), question);
+    QCOMPARE(ReadFileBytes(strProject), saved);
+    QVERIFY(!(QFile::permissions(strProject) & QFileDevice::WriteOwner));
+
+    // The save dialog's own question about an existing file comes first.
+    QVERIFY(!Build(wb, answerer, strProject));
+    QVERIFY(!answerer.Messages().isEmpty());
+    QCOMPARE(answerer.Messages().last(),
+             QString::fromStdString(FormatText(texts::kFmtOutputIsInput, strProject.toStdString().c_str())));
+    QCOMPARE(ReadFileBytes(strProject), saved);
 }
 
 QTEST_MAIN(CWorkbenchTest)
