@@ -43,7 +43,7 @@ public:
     void AddComboItem(int nId, const std::string& strText) override;
     void SetCurSel(int nId, int nIndex) override;
     int GetCurSel(int nId) const override;  // also IUserActions
-    void MessageBox(const std::string& strText) override;
+    void MessageBox(MessageKind kind, const std::string& strText) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
     void KillTimer(int nTimerId) override;
@@ -78,7 +78,12 @@ public:
     const std::vector<FileDialogRequest>& FileDialogRequests() const { return m_fileRequests; }
 
     const std::vector<std::string>& Messages() const override { return m_messages; }
-    void ClearMessages() { m_messages.clear(); }
+    const std::vector<MessageKind>& MessageKinds() const override { return m_messageKinds; }
+    void ClearMessages()
+    {
+        m_messages.clear();
+        m_messageKinds.clear();
+    }
     const std::vector<unsigned>& Sleeps() const { return m_sleeps; }
 
     const Control& GetControl(int nId) const;
@@ -97,6 +102,7 @@ private:
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<std::string> m_messages;
+    std::vector<MessageKind> m_messageKinds;
     std::vector<unsigned> m_sleeps;
 };
 

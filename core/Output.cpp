@@ -58,7 +58,7 @@ private:
     bool IsInputFile(const std::string& strOutput) const;
     bool Fail(const std::string& strText)
     {
-        m_wnd.MessageBox(strText);
+        m_wnd.MessageBox(MessageKind::Error, strText);
         return false;
     }
     bool IsPathShown(int nRow) const
@@ -130,7 +130,7 @@ void COutputBuild::Run()
         Fail(RenderFailureText(result));
         return;
     }
-    m_wnd.MessageBox(texts::kMsgOutputDone);
+    m_wnd.MessageBox(MessageKind::Done, texts::kMsgOutputDone);
 }
 
 bool COutputBuild::ReadOffsets()
@@ -251,7 +251,7 @@ void CCorvaLogic::OnOutput()
     try {
         COutputBuild(m_wnd, m_st).Run();
     } catch (const std::bad_alloc&) {
-        m_wnd.MessageBox(texts::kMsgImageNoMemory);
+        m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
     }
 }
 
