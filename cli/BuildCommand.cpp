@@ -111,8 +111,7 @@ int RunBuildCommand(const BuildArguments& args)
 
     const bool bWritten = report.outcome == BuildOutcome::Written;
     for (const BuildMessage& message : report.messages) {
-        const bool bSuccess = bWritten && &message == &report.messages.back();
-        if (!bSuccess) {
+        if (message.kind != MessageKind::Done) {
             PrintMessageBox(stderr, message.strText);
         }
     }
@@ -121,7 +120,7 @@ int RunBuildCommand(const BuildArguments& args)
     }
     // The box that ended the build; a build can also end without one.
     const auto itEnding = std::find_if(report.messages.rbegin(), report.messages.rend(),
-                                       [](const BuildMessage& message) { return !message.bWarning; });
+                                       [](const BuildMessage& message) { return message.kind != MessageKind::Warning; });
     const bool bSilent = !bWritten && itEnding == report.messages.rend();
     if (bSilent) {
         PrintError(texts::kCliBuildEndedSilently);
@@ -139,7 +138,7 @@ int RunBuildCommand(const BuildArguments& args)
                      {"mode", PackModeName(choices.mode)},
                      {"messages", Json::array()}};
         for (const BuildMessage& message : report.messages) {
-            json["messages"].push_back({{"text", message.strText}, {"warning", message.bWarning}});
+            json["messages"].push_back({{"text", message.strText}, {"warning", message.kind == MessageKind::Warning}});
         }
         if (bWritten) {
             json["rows"] = MapJson(map);

@@ -1,34 +1,10 @@
 #include "core/BuildDriver.h"
 
-#include <string_view>
-
 #include "core/ControlIds.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 
 namespace corva {
-
-namespace {
-
-bool IsLowerHexDigits(std::string_view str)
-{
-    return !str.empty() && str.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-}  // namespace
-
-bool IsOffsetTooSmallWarning(const std::string& strText)
-{
-    // The warning has one number, printed with "%x".
-    const std::string_view strFormat = texts::kFmtOffsetTooSmall;
-    const std::size_t nConversion = strFormat.find("%x");
-    const std::string_view strPrefix = strFormat.substr(0, nConversion);
-    const std::string_view strSuffix = strFormat.substr(nConversion + 2);
-    const std::string_view strTextView = strText;
-    return strTextView.size() > strPrefix.size() + strSuffix.size() && strTextView.starts_with(strPrefix) &&
-           strTextView.ends_with(strSuffix) &&
-           IsLowerHexDigits(strTextView.substr(strPrefix.size(), strTextView.size() - strPrefix.size() - strSuffix.size()));
-}
 
 int StepControlId(BuildStep step, int nRow)
 {
@@ -135,13 +111,12 @@ bool CBuildDriver::Step(BuildStep step, int nRow, bool bTaken, BuildReport& repo
     bool bEnded = false;
     bool bWritten = false;
     const std::vector<std::string>& messages = m_wnd.Messages();
+    const std::vector<MessageKind>& kinds = m_wnd.MessageKinds();
     for (; m_nSeenMessages < messages.size(); ++m_nSeenMessages) {
-        const std::string& strText = messages[m_nSeenMessages];
-        const bool bWarning = step == BuildStep::Offset && IsOffsetTooSmallWarning(strText);
-        const bool bSuccess = step == BuildStep::Output && strText == texts::kMsgOutputDone;
-        report.messages.push_back({strText, bWarning});
-        bWritten = bWritten || bSuccess;
-        bEnded = bEnded || (!bWarning && !bSuccess);
+        const MessageKind kind = kinds[m_nSeenMessages];
+        report.messages.push_back({messages[m_nSeenMessages], kind});
+        bWritten = bWritten || kind == MessageKind::Done;
+        bEnded = bEnded || kind == MessageKind::Error;
     }
     if (step == BuildStep::Output) {
         // A build that ends without any box wrote nothing either.

@@ -41,15 +41,15 @@ constexpr int RowOfFile(std::size_t nFile, bool bFastboot)
 enum class BuildStep { Platform, PackMode, SysInfoAddr, SysInfoGap, Align, OpenRow, ImportFastboot, AddRow, Offset, Output };
 
 enum class BuildOutcome {
-    Written,  // the success box was shown
+    Written,  // the box of kind Done was shown
     Ready,    // every step before the output button was taken; the replay stopped there
-    Failed,   // a handler showed a message that ends the build, or ended it silently
+    Failed,   // a handler showed a box of kind Error, or ended the build silently
     Refused,  // the control for a step is disabled or hidden at that point, so a user could not take it
 };
 
 struct BuildMessage {
     std::string strText;
-    bool bWarning = false;  // the box lets the step go on
+    MessageKind kind = MessageKind::Error;
 };
 
 struct BuildReport {
@@ -85,9 +85,5 @@ int StepControlId(BuildStep step, int nRow);
 
 // The step as the window names it to the user, with its row where it has one.
 std::string ReplayStepText(BuildStep step, int nRow);
-
-// Whether a message box text is the warning of an offset commit below the row's minimum, which
-// lets the commit go on.
-bool IsOffsetTooSmallWarning(const std::string& strText);
 
 }  // namespace corva

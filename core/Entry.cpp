@@ -20,7 +20,7 @@ void CCorvaLogic::OnEditKey(int nId, int nKey)
         const int nAlign = m_wnd.GetDlgItemInt(IDC_EDIT_ALIGN);
         m_st.m_nAlign = static_cast<std::uint32_t>(nAlign);
         if (!IsAcceptedAlignment(nAlign)) {
-            m_wnd.MessageBox(texts::kMsgAlignInvalidEntry);
+            m_wnd.MessageBox(MessageKind::Error, texts::kMsgAlignInvalidEntry);
             return;
         }
         RecalcOffsets(0);

@@ -98,9 +98,10 @@ int CHeadlessWindow::GetCurSel(int nId) const
     return GetControl(nId).nCurSel;
 }
 
-void CHeadlessWindow::MessageBox(const std::string& strText)
+void CHeadlessWindow::MessageBox(MessageKind kind, const std::string& strText)
 {
     m_messages.push_back(strText);
+    m_messageKinds.push_back(kind);
 }
 
 bool CHeadlessWindow::AskYesNo(const std::string& strQuestion)

@@ -43,7 +43,7 @@ public:
     void AddComboItem(int nId, const std::string& strText) override;
     void SetCurSel(int nId, int nIndex) override;
     int GetCurSel(int nId) const override;  // also IUserActions
-    void MessageBox(const std::string& strText) override;
+    void MessageBox(MessageKind kind, const std::string& strText) override;
     bool AskYesNo(const std::string& strQuestion) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
@@ -83,7 +83,12 @@ public:
     const std::vector<std::string>& Questions() const { return m_questions; }
 
     const std::vector<std::string>& Messages() const override { return m_messages; }
-    void ClearMessages() { m_messages.clear(); }
+    const std::vector<MessageKind>& MessageKinds() const override { return m_messageKinds; }
+    void ClearMessages()
+    {
+        m_messages.clear();
+        m_messageKinds.clear();
+    }
     const std::vector<unsigned>& Sleeps() const { return m_sleeps; }
 
     const Control& GetControl(int nId) const;
@@ -104,6 +109,7 @@ private:
     std::vector<std::string> m_messages;
     std::vector<std::string> m_questions;
     bool m_bQuestionAnswer = false;
+    std::vector<MessageKind> m_messageKinds;
     std::vector<unsigned> m_sleeps;
 };
 

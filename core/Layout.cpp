@@ -61,14 +61,14 @@ bool CCorvaLogic::CommitRowOffset(int nRow, std::uint32_t v)
     const std::uint32_t r = m_st.m_nAlign == 0 ? 0 : v % m_st.m_nAlign;
     if (r != 0) {
         const std::uint32_t dwNext = AlignUp(v);
-        m_wnd.MessageBox(FormatText(texts::kFmtOffsetNotAligned, static_cast<int>(m_st.m_nAlign), dwNext,
-                                    dwNext + m_st.m_nAlign));
+        m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtOffsetNotAligned, static_cast<int>(m_st.m_nAlign),
+                                                        dwNext, dwNext + m_st.m_nAlign));
         return false;
     }
     if (nRow > 0) {
         const std::uint32_t m = AlignUp(m_st.RowEnd(nRow - 1));
         if (v < m) {
-            m_wnd.MessageBox(FormatText(texts::kFmtOffsetTooSmall, m));
+            m_wnd.MessageBox(MessageKind::Warning, FormatText(texts::kFmtOffsetTooSmall, m));
         }
     }
     m_st.Entry(nRow).dwOffset = v;

@@ -47,7 +47,7 @@ bool CCorvaLogic::CheckRowOrder(int nRow)
     if (IsPathShown(nRow - 1)) {
         return true;
     }
-    m_wnd.MessageBox(texts::kMsgRowOrder);
+    m_wnd.MessageBox(MessageKind::Error, texts::kMsgRowOrder);
     return false;
 }
 
@@ -66,7 +66,7 @@ void CCorvaLogic::OnOpenFile(int nRow)
         strSysInfoAddr = m_wnd.GetDlgItemText(IDC_EDIT_SYSINFO_ADDR);
         const std::string strSysInfoGap = m_wnd.GetDlgItemText(IDC_EDIT_SYSINFO_GAP);
         if ((strSysInfoAddr.empty() || strSysInfoGap.empty()) && mode != PackMode::McuOnly) {
-            m_wnd.MessageBox(texts::kMsgSetSysInfoFirst);
+            m_wnd.MessageBox(MessageKind::Error, texts::kMsgSetSysInfoFirst);
             return;
         }
     }
@@ -80,12 +80,13 @@ void CCorvaLogic::OnOpenFile(int nRow)
 
     CInputFile file;
     if (!file.Open(m_st.m_strPath[n])) {
-        m_wnd.MessageBox(FormatText(OpenFailureFormat(nRow, m_st.m_strPath[n]), m_st.m_strFileName[n].c_str()));
+        m_wnd.MessageBox(MessageKind::Error,
+                         FormatText(OpenFailureFormat(nRow, m_st.m_strPath[n]), m_st.m_strFileName[n].c_str()));
         return;
     }
     const std::uint64_t nLength = file.GetLength();
     if (nLength > kMaxFileLength) {
-        m_wnd.MessageBox(FormatText(texts::kFmtFileTooLarge, m_st.m_strFileName[n].c_str()));
+        m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtFileTooLarge, m_st.m_strFileName[n].c_str()));
         return;
     }
     FileEntry& entry = m_st.Entry(nRow);
@@ -96,7 +97,7 @@ void CCorvaLogic::OnOpenFile(int nRow)
         entry.dwOffset = 0;
         const std::uint32_t v = ParseHexText(strSysInfoAddr);
         if (mode == PackMode::Normal && entry.dwSize >= v) {
-            m_wnd.MessageBox(FormatText(texts::kFmtSizeBeyondSysInfo, m_st.m_strFileName[0].c_str()));
+            m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtSizeBeyondSysInfo, m_st.m_strFileName[0].c_str()));
             return;
         }
         if (mode == PackMode::Normal || mode == PackMode::McuOnly) {
@@ -142,12 +143,13 @@ void CCorvaLogic::OnImportFastboot()
 
     CInputFile file;
     if (!file.Open(m_st.m_strPath[1])) {
-        m_wnd.MessageBox(FormatText(OpenFailureFormat(1, m_st.m_strPath[1]), m_st.m_strFileName[1].c_str()));
+        m_wnd.MessageBox(MessageKind::Error,
+                         FormatText(OpenFailureFormat(1, m_st.m_strPath[1]), m_st.m_strFileName[1].c_str()));
         return;
     }
     const std::uint64_t nLength = file.GetLength();
     if (nLength > kMaxFileLength) {
-        m_wnd.MessageBox(FormatText(texts::kFmtFileTooLarge, m_st.m_strFileName[1].c_str()));
+        m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtFileTooLarge, m_st.m_strFileName[1].c_str()));
         return;
     }
     FileEntry& entry = m_st.Entry(1);

@@ -62,7 +62,7 @@ private:
     bool IsInputFile(const std::string& strOutput) const;
     bool Fail(const std::string& strText)
     {
-        m_wnd.MessageBox(strText);
+        m_wnd.MessageBox(MessageKind::Error, strText);
         return false;
     }
     bool IsPathShown(int nRow) const
@@ -141,7 +141,7 @@ void COutputBuild::Run()
         Fail(RenderFailureText(result));
         return;
     }
-    m_wnd.MessageBox(texts::kMsgOutputDone);
+    m_wnd.MessageBox(MessageKind::Done, texts::kMsgOutputDone);
 }
 
 bool COutputBuild::ReadOffsets()
@@ -263,7 +263,7 @@ void CCorvaLogic::OnOutput()
     try {
         COutputBuild(m_wnd, m_st, m_strProjectFile).Run();
     } catch (const std::bad_alloc&) {
-        m_wnd.MessageBox(texts::kMsgImageNoMemory);
+        m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
     }
 }
 

@@ -81,7 +81,7 @@ void CCorvaLogic::OnAddRow()
     m_st.m_hdr.nFileCount += 1;
     if (m_st.m_hdr.nFileCount > kMaxRows) {
         m_st.m_hdr.nFileCount = kMaxRows;
-        m_wnd.MessageBox(texts::kMsgRowLimit);
+        m_wnd.MessageBox(MessageKind::Error, texts::kMsgRowLimit);
         return;
     }
     ShowRows();

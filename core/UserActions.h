@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/WindowServices.h"
+
 namespace corva {
 
 // What a user does to the window, for a replay of the user's steps. The headless window and the
@@ -27,6 +29,8 @@ public:
     virtual int GetCurSel(int nId) const = 0;
     // Every message box shown so far, in order.
     virtual const std::vector<std::string>& Messages() const = 0;
+    // The kind of each of those boxes, in the same order.
+    virtual const std::vector<MessageKind>& MessageKinds() const = 0;
 };
 
 }  // namespace corva

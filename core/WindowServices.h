@@ -8,6 +8,13 @@ namespace corva {
 
 enum class FileDialogKind { Open, Save };
 
+// What a message box tells, beside its text: a replay reads a build's outcome from it.
+enum class MessageKind {
+    Done,     // the action succeeded
+    Warning,  // the action goes on
+    Error,    // the action ended
+};
+
 // Every file dialog lists "*.bin" files, proposes the extension "bin" and hides the read-only box;
 // the save dialog asks before it replaces a file.
 struct FileDialogRequest {
@@ -39,7 +46,7 @@ public:
     virtual void AddComboItem(int nId, const std::string& strText) = 0;
     virtual void SetCurSel(int nId, int nIndex) = 0;
     virtual int GetCurSel(int nId) const = 0;  // -1 when nothing is selected
-    virtual void MessageBox(const std::string& strText) = 0;  // modal, one OK button
+    virtual void MessageBox(MessageKind kind, const std::string& strText) = 0;  // modal, one OK button
     // Modal, Yes and No, No the default: true when the user answers Yes.
     virtual bool AskYesNo(const std::string& strQuestion) = 0;
     virtual std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) = 0;

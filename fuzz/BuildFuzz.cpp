@@ -22,7 +22,6 @@
 #include "core/ControlIds.h"
 #include "core/ImageVerify.h"
 #include "core/NumberText.h"
-#include "core/Texts.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
@@ -372,10 +371,10 @@ private:
     // since nMessagesBefore; true when it reported success.
     bool CheckOutcome(std::size_t nMessagesBefore, const std::string& strTarget, Snapshot outBefore, const Snapshot& inBefore)
     {
-        const std::vector<std::string>& messages = m_wnd.Messages();
-        const auto itDone = std::find(messages.begin() + static_cast<std::ptrdiff_t>(nMessagesBefore), messages.end(),
-                                      std::string(texts::kMsgOutputDone));
-        const bool bSuccess = itDone != messages.end();
+        const std::vector<MessageKind>& kinds = m_wnd.MessageKinds();
+        const auto itDone =
+            std::find(kinds.begin() + static_cast<std::ptrdiff_t>(nMessagesBefore), kinds.end(), MessageKind::Done);
+        const bool bSuccess = itDone != kinds.end();
         FUZZ_CHECK(!(bSuccess && m_bTargetRefused));
         FUZZ_CHECK(Snap(Folder().In()) == inBefore);  // the inputs are only read
         Snapshot outAfter = Snap(Folder().Out());
@@ -384,7 +383,7 @@ private:
             FUZZ_CHECK(outAfter == outBefore);
             return false;
         }
-        FUZZ_CHECK(itDone + 1 == messages.end());
+        FUZZ_CHECK(itDone + 1 == kinds.end());
         const std::string strName = fs::path(strTarget).lexically_relative(Folder().Out()).string();
         const auto it = outAfter.find(strName);
         FUZZ_CHECK(it != outAfter.end() && it->second.second);

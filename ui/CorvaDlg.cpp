@@ -261,9 +261,11 @@ int CCorvaDlg::GetCurSel(int nId) const
     return pCombo ? pCombo->currentIndex() : -1;
 }
 
-void CCorvaDlg::MessageBox(const std::string& strText)
+void CCorvaDlg::MessageBox(MessageKind kind, const std::string& strText)
 {
     m_messages.push_back(strText);
+    m_messageKinds.push_back(kind);
+    // Every kind looks the same: the text and one OK button.
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(strText), QMessageBox::Ok, this);
     // File names go into messages; they must never be read as markup.
     box.setTextFormat(Qt::PlainText);

@@ -46,7 +46,7 @@ public:
     void AddComboItem(int nId, const std::string& strText) override;
     void SetCurSel(int nId, int nIndex) override;
     int GetCurSel(int nId) const override;  // also IUserActions
-    void MessageBox(const std::string& strText) override;
+    void MessageBox(MessageKind kind, const std::string& strText) override;
     bool AskYesNo(const std::string& strQuestion) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
@@ -62,6 +62,7 @@ public:
     bool PressEnter(int nId) override;
     void QueueFileDialogAnswer(std::optional<std::string> strPath) override;
     const std::vector<std::string>& Messages() const override { return m_messages; }
+    const std::vector<MessageKind>& MessageKinds() const override { return m_messageKinds; }
     void ClearFileDialogAnswers() override { m_fileAnswers.clear(); }
 
     // Where each kind of file dialog starts, and what it learns from the user's choice.
@@ -97,6 +98,7 @@ private:
     std::map<int, QTimer*> m_timers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<std::string> m_messages;
+    std::vector<MessageKind> m_messageKinds;
     FileDialogPlaces m_places;
     std::string m_strProposedOutput;
     int m_nHandlerDepth = 0;

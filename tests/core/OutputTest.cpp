@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/BuildDriver.h"
 #include "core/ControlIds.h"
 #include "core/Crc.h"
 #include "core/NumberText.h"
@@ -539,6 +541,68 @@ TEST(OutputTest, AlignmentZeroReadsNoOffset)
     ASSERT_TRUE(w.h.wnd.Retype(IDC_EDIT_ALIGN, ""));
     w.Build(w.strOut);
     EXPECT_EQ(w.h.St().Entry(1).dwOffset, 0x100U);
+}
+
+// Shows every box in other words, as a translated window would.
+class CRewordingWindow : public CHeadlessWindow {
+public:
+    void MessageBox(MessageKind kind, const std::string& strText) override
+    {
+        CHeadlessWindow::MessageBox(kind, "[" + strText + "]");
+    }
+};
+
+TEST(OutputTest, ReplayOutcomeFollowsTheKindOfEachBoxNotItsWording)
+{
+    struct Case {
+        const char* pszName;
+        ChipPlatform platform;
+        std::size_t nFiles;
+        std::map<int, std::uint32_t> offsets;
+        BuildOutcome outcome;
+        BuildStep lastStep;
+        std::vector<MessageKind> kinds;
+    };
+    const Case kCases[] = {
+        {"written", ChipPlatform::R200, 3, {}, BuildOutcome::Written, BuildStep::Output, {MessageKind::Done}},
+        {"offset below the minimum", ChipPlatform::R200, 3, {{2, 0x80}}, BuildOutcome::Written, BuildStep::Output,
+         {MessageKind::Warning, MessageKind::Done}},
+        {"offset not aligned", ChipPlatform::R200, 3, {{1, 0x4}}, BuildOutcome::Failed, BuildStep::Offset,
+         {MessageKind::Error}},
+        {"too few rows for R260", ChipPlatform::R260, 1, {}, BuildOutcome::Failed, BuildStep::Output, {MessageKind::Error}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        CRewordingWindow wnd;
+        CCorvaLogic logic(wnd);
+        wnd.Attach(&logic);
+        logic.OnInitDialog();
+        BuildChoices choices;
+        choices.platform = c.platform;
+        if (c.platform == ChipPlatform::R260) {
+            choices.sysInfoAddr = 0x10000;
+            choices.sysInfoGap = 0x1000;
+        }
+        const std::size_t kSizes[] = {0x100, 0x100, 0x40000};
+        for (std::size_t i = 0; i < c.nFiles; ++i) {
+            choices.files.push_back(MakeFile(dir.File(RowFileName(i + 1)), kSizes[i], static_cast<std::uint32_t>(i + 1)));
+        }
+        choices.offsets = c.offsets;
+        choices.strOutput = dir.File("flash.bin");
+
+        const BuildReport report = CBuildDriver(wnd, logic).Run(choices);
+        EXPECT_EQ(report.outcome, c.outcome);
+        EXPECT_EQ(report.lastStep, c.lastStep);
+        EXPECT_EQ(wnd.MessageKinds(), c.kinds);
+        std::vector<MessageKind> reported;
+        for (const BuildMessage& message : report.messages) {
+            EXPECT_EQ(message.strText.front(), '[');
+            reported.push_back(message.kind);
+        }
+        EXPECT_EQ(reported, c.kinds);
+        EXPECT_EQ(std::filesystem::exists(PathFromUtf8(choices.strOutput)), c.outcome == BuildOutcome::Written);
+    }
 }
 
 // Answers the save dialog after running an action, as a file changed while the user was choosing.
