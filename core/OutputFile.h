@@ -9,15 +9,15 @@
 
 namespace corva {
 
+// Whether the file a target names (through links) is marked read-only, which a build replaces only
+// when the user says so.
+bool IsReadOnlyOutput(const std::string& strTarget);
+
 // An output file that appears only when it is complete: the bytes go to a temporary file in the
 // target's folder, which is flushed to disk and then renamed over the target. Until Commit
 // succeeds an existing target is untouched, and a file that is not committed is removed, also
 // when the process is interrupted. A link as the target is written through: the file it names is
 // replaced, in that file's folder, with that file's permissions.
-// Whether the file a target names (through links) is marked read-only, which a build replaces only
-// when the user says so.
-bool IsReadOnlyOutput(const std::string& strTarget);
-
 class CReplacingOutputFile {
 public:
     CReplacingOutputFile() = default;

@@ -204,6 +204,11 @@ bool NamesFile(const CFolder& folder, const std::filesystem::path& name, const C
 
 bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name)
 {
+    // Anything but a file is left unopened: opening a pipe wakes its writer, a device may act.
+    struct stat named {};
+    if (::fstatat(FolderFd(folder), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+        return false;
+    }
     // A shared lock: it is refused while a build holds its own, and needs no write access.
     const CFileHandle file(::openat(FolderFd(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};

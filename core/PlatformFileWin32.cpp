@@ -304,8 +304,8 @@ bool IsUntrustedLink(const std::filesystem::path&)
 }
 
 // Windows keeps permissions in the folder's inherited access list, which the new file gets too;
-// what a user sets on one file are its attributes. Read-only is not carried over: the new file
-// must stay writable until it is complete, and a read-only target is not replaced anyway.
+// what a user sets on one file are its attributes. Read-only is not carried over here: the new
+// file must stay writable until it is complete, so MoveOver sets it once the file is in place.
 bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file)
 {
     const DWORD nAttributes = ::GetFileAttributesW(InFolder(folder, targetName).c_str());

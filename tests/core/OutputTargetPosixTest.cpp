@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -336,6 +337,38 @@ TEST(OutputTargetTest, OnlyThisTargetsUnusedLeftoversAreRemoved)
     expected.erase(*liveNames.begin());
     expected.erase(*childNames.begin());
     EXPECT_EQ(Names(w.outFolder), expected);
+}
+
+// Something under a leftover's name that is no file is not even opened: opening a pipe wakes the
+// program waiting to write into it, and opening a device can act on the device.
+TEST(OutputTargetTest, TheCleanUpOpensNothingButFiles)
+{
+    struct Case {
+        const char* pszName;
+        std::function<bool(const fs::path&)> make;  // false: the system does not let the test make it
+    };
+    const Case kCases[] = {
+        {"named pipe", [](const fs::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"character device", [](const fs::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CTargetWorld w;
+        const fs::path target = w.outFolder / "flash.bin";
+        const fs::path named = w.outFolder / DeadLeftover(target);
+        fs::remove(named);
+        if (!c.make(named)) {
+            continue;
+        }
+        const int fdWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(fdWatch, 0);
+        ASSERT_GE(::inotify_add_watch(fdWatch, named.c_str(), IN_OPEN), 0);
+        EXPECT_EQ(w.Build(target.string()), std::vector<std::string>{texts::kMsgOutputDone});
+        alignas(inotify_event) char aEvents[4096];
+        EXPECT_LT(::read(fdWatch, aEvents, sizeof aEvents), 0) << "opened";
+        ::close(fdWatch);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(named)));
+    }
 }
 
 // A project saved into a folder follows the same rule as an image.
