@@ -9,6 +9,7 @@
 
 #include "core/FileIo.h"
 #include "core/PlatformFile.h"
+#include "core/Texts.h"
 
 namespace corva {
 
@@ -80,15 +81,13 @@ std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target)
 {
     constexpr int kMaxLinks = 40;
     for (int n = 0; n < kMaxLinks; ++n) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
-            return target;
+        bool bFailed = false;
+        const std::optional<std::filesystem::path> link = platform::ReadLink(target, bFailed);
+        if (!link) {
+            return bFailed ? std::nullopt : std::optional(target);
         }
-        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec) {
-            return std::nullopt;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
+        const bool bFull = link->is_absolute() || platform::IsPathTakenAsWritten(*link);
+        target = bFull ? *link : target.parent_path() / *link;
     }
     return std::nullopt;
 }
@@ -105,7 +104,8 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
     Discard();
     m_failure = {};
     const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget));
-    if (!target || target->filename().empty()) {
+    // A device's name makes no file, in any folder: it is refused like a folder would be.
+    if (!target || target->filename().empty() || platform::IsDeviceName(target->filename())) {
         return false;
     }
     // Only a regular file can be replaced by another; a folder, a pipe, a device or a socket
@@ -119,6 +119,11 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
     }
     if (!m_folder.Open(target->parent_path())) {
         return Fail();
+    }
+    // Found now rather than after the whole image is written.
+    if (platform::IsHeldByAnotherProgram(m_folder, target->filename())) {
+        m_failure.strReason = texts::kReasonFileInUse;
+        return false;
     }
     RemoveLeftovers();
     constexpr int kAttempts = 16;
@@ -152,14 +157,9 @@ bool CReplacingOutputFile::Fail()
 // Temporary files of builds whose process is gone; a file of a build still running stays.
 void CReplacingOutputFile::RemoveLeftovers()
 {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_folder.Path().empty() ? "." : m_folder.Path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::filesystem::path name = it->path().filename();
+    for (const std::filesystem::path& name : platform::RegularFileNames(m_folder)) {
         const std::optional<unsigned long> processId = TempNameProcessId(Utf8FromPath(name));
-        std::error_code ecType;
-        if (processId && it->symlink_status(ecType).type() == std::filesystem::file_type::regular &&
-            !platform::ProcessExists(*processId)) {
+        if (processId && !platform::ProcessExists(*processId)) {
             platform::RemoveFile(m_folder, name);
         }
     }
@@ -201,6 +201,10 @@ bool CReplacingOutputFile::Commit()
     if (!platform::FlushFile(m_file) || !m_file.Close() || !platform::MoveOver(m_folder, m_tempName, m_targetName)) {
         Fail();
         Discard();
+        // Opened by another program while the image was written: the system only says "denied".
+        if (platform::IsHeldByAnotherProgram(m_folder, m_targetName)) {
+            m_failure.strReason = texts::kReasonFileInUse;
+        }
         return false;
     }
     m_tempName.clear();

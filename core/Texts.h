@@ -76,6 +76,8 @@ inline constexpr char kFmtOutputCreateFailedBecause[] = "输出文件 %s 无法�
 inline constexpr char kFmtOutputWriteFailedBecause[] = "输出文件 %s 写入失败: %s\n";
 inline constexpr char kFmtOutputIsInput[] = "输出文件 %s 是输入文件之一, 无法覆盖, 请选择其他输出文件!\n";
 inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文件!";
+// Why an output cannot be replaced while another program has it open (Windows).
+inline constexpr char kReasonFileInUse[] = "文件正被其他程序使用, 请关闭该程序后再试";
 
 // The layout map below the dialog and its status line.
 inline constexpr char kMapChecksum[] = "校验和";

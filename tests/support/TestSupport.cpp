@@ -66,6 +66,15 @@ std::vector<std::uint8_t> ReadAll(const std::string& strPath)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::set<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(Utf8FromPath(entry.path().filename()));
+    }
+    return names;
+}
+
 std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t nPos)
 {
     std::uint32_t dwWord = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ std::string WriteFile(const std::string& strPath, const std::vector<std::uint8_t
 // A file of nSize pattern bytes whose first word (little-endian) is dwFirstWord when it has room.
 std::string MakeFile(const std::string& strPath, std::size_t nSize, std::uint32_t dwFirstWord, std::uint32_t nSeed = 1);
 std::vector<std::uint8_t> ReadAll(const std::string& strPath);
+// The names in a folder, as UTF-8.
+std::set<std::string> FolderNames(const std::filesystem::path& folder);
 std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t nPos);
 void PutWord(std::vector<std::uint8_t>& bytes, std::size_t nPos, std::uint32_t dwWord);
 
