@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
+#include "cli/Console.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/ValueParsing.h"
@@ -68,14 +69,14 @@ std::string OverlapList(const std::vector<int>& overlaps)
 
 void PrintMap(const std::vector<LayoutMapRow>& rows)
 {
-    std::fputs(texts::kCliMapHeading, stdout);
+    WriteText(stdout, texts::kCliMapHeading);
     for (const LayoutMapRow& row : rows) {
         std::string strLine = FormatText(texts::kFmtCliMapRow, row.nRow, row.dwOffset, row.dwSize,
                                          static_cast<unsigned long long>(row.nEnd), row.strPath.c_str());
         if (!row.overlaps.empty()) {
             strLine += FormatText(texts::kFmtCliMapOverlaps, OverlapList(row.overlaps).c_str());
         }
-        std::puts(strLine.c_str());
+        WriteText(stdout, strLine + '\n');
     }
 }
 

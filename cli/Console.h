@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corva::cli {
@@ -8,5 +10,10 @@ namespace corva::cli {
 // Takes the command line as UTF-8 arguments, the program's name first, and sets standard output
 // and error to pass UTF-8 bytes through unchanged. One implementation per operating system.
 std::vector<std::string> PrepareConsole(int argc, char** argv);
+
+// Writes UTF-8 text to standard output or error in one piece. A console takes it as its own text
+// in one call (on Windows, where a console decodes each write on its own and would show characters
+// split between writes as U+FFFD); anything else gets the bytes unchanged.
+void WriteText(std::FILE* pStream, std::string_view text);
 
 }  // namespace corva::cli

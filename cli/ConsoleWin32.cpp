@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +24,14 @@ std::string Utf8FromWide(const wchar_t* pszWide)
     ::WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, str.data(), nBytes, nullptr, nullptr);
     str.pop_back();
     return str;
+}
+
+std::wstring WideFromUtf8(std::string_view text)
+{
+    const int nUnits = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring strWide(static_cast<std::size_t>(std::max(nUnits, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), strWide.data(), nUnits);
+    return strWide;
 }
 
 }  // namespace
@@ -47,6 +56,23 @@ std::vector<std::string> PrepareConsole(int argc, char** argv)
         args.push_back(Utf8FromWide(wideArgs.get()[i]));
     }
     return args;
+}
+
+// The C runtime hands a console one byte at a time, and the console decodes each write on its own:
+// a console gets the whole text at once, as UTF-16, after what the stream still buffers.
+void WriteText(std::FILE* pStream, std::string_view text)
+{
+    const auto hOut = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(pStream)));
+    DWORD nMode = 0;
+    if (hOut != INVALID_HANDLE_VALUE && ::GetConsoleMode(hOut, &nMode)) {
+        std::fflush(pStream);
+        const std::wstring strWide = WideFromUtf8(text);
+        DWORD nWritten = 0;
+        if (::WriteConsoleW(hOut, strWide.data(), static_cast<DWORD>(strWide.size()), &nWritten, nullptr)) {
+            return;
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), pStream);
 }
 
 }  // namespace corva::cli

@@ -1,5 +1,6 @@
 #include "cli/Report.h"
 
+#include "cli/Console.h"
 #include "core/NumberText.h"
 #include "core/Texts.h"
 
@@ -7,10 +8,7 @@ namespace corva::cli {
 
 void PrintMessageBox(std::FILE* pStream, const std::string& strText)
 {
-    std::fwrite(strText.data(), 1, strText.size(), pStream);
-    if (strText.empty() || strText.back() != '\n') {
-        std::fputc('\n', pStream);
-    }
+    WriteText(pStream, strText.empty() || strText.back() != '\n' ? strText + '\n' : strText);
 }
 
 void PrintError(const std::string& strText)
@@ -22,7 +20,7 @@ void PrintError(const std::string& strText)
             ch = ' ';
         }
     }
-    std::fputs(FormatText(texts::kFmtCliError, strLine.c_str()).c_str(), stderr);
+    WriteText(stderr, FormatText(texts::kFmtCliError, strLine.c_str()));
 }
 
 bool FlushReport()
@@ -33,8 +31,7 @@ bool FlushReport()
 void PrintJson(const nlohmann::ordered_json& json)
 {
     const std::string strText = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::fwrite(strText.data(), 1, strText.size(), stdout);
-    std::fputc('\n', stdout);
+    WriteText(stdout, strText + '\n');
 }
 
 }  // namespace corva::cli

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/Console.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/FileIo.h"
@@ -61,36 +62,27 @@ std::string HexBytes(const std::vector<std::uint8_t>& bytes)
 
 void PrintText(const std::string& strImage, const InspectSettings& settings, const InspectResult& result)
 {
-    std::fputs(FormatText(texts::kFmtCliInspectHeading, strImage.c_str(), static_cast<unsigned long long>(result.nFileLength),
-                          PlatformName(settings.platform), PackModeName(settings.mode))
-                   .c_str(),
-               stdout);
+    WriteText(stdout, FormatText(texts::kFmtCliInspectHeading, strImage.c_str(),
+                                 static_cast<unsigned long long>(result.nFileLength), PlatformName(settings.platform),
+                                 PackModeName(settings.mode)));
     for (const InspectRecord& record : result.records) {
-        std::fputs(FormatText(texts::kFmtCliInspectRecord, record.strName.c_str(),
-                              static_cast<unsigned long long>(record.nOffset), record.nLength)
-                       .c_str(),
-                   stdout);
+        WriteText(stdout, FormatText(texts::kFmtCliInspectRecord, record.strName.c_str(),
+                                     static_cast<unsigned long long>(record.nOffset), record.nLength));
         for (const InspectField& field : record.fields) {
-            std::fputs((field.IsWord() ? FormatText(texts::kFmtCliInspectWordField, field.strName.c_str(), field.Word())
-                                       : FormatText(texts::kFmtCliInspectBytesField, field.strName.c_str(),
-                                                    HexBytes(field.bytes).c_str()))
-                           .c_str(),
-                       stdout);
+            WriteText(stdout, field.IsWord() ? FormatText(texts::kFmtCliInspectWordField, field.strName.c_str(), field.Word())
+                                             : FormatText(texts::kFmtCliInspectBytesField, field.strName.c_str(),
+                                                          HexBytes(field.bytes).c_str()));
         }
     }
     std::size_t nFailed = 0;
     for (const InspectCheck& check : result.checks) {
         nFailed += check.bPassed ? 0 : 1;
-        std::fputs((check.bPassed ? FormatText(texts::kFmtCliInspectPassed, check.strSubject.c_str(), check.strName.c_str())
-                                  : FormatText(texts::kFmtCliInspectFailed, check.strSubject.c_str(), check.strName.c_str(),
-                                               check.strDetail.c_str()))
-                       .c_str(),
-                   stdout);
+        WriteText(stdout, check.bPassed ? FormatText(texts::kFmtCliInspectPassed, check.strSubject.c_str(), check.strName.c_str())
+                                        : FormatText(texts::kFmtCliInspectFailed, check.strSubject.c_str(),
+                                                     check.strName.c_str(), check.strDetail.c_str()));
     }
-    std::fputs((nFailed == 0 ? FormatText(texts::kFmtCliInspectSummaryPassed, result.checks.size())
-                             : FormatText(texts::kFmtCliInspectSummaryFailed, nFailed, result.checks.size()))
-                   .c_str(),
-               stdout);
+    WriteText(stdout, nFailed == 0 ? FormatText(texts::kFmtCliInspectSummaryPassed, result.checks.size())
+                                   : FormatText(texts::kFmtCliInspectSummaryFailed, nFailed, result.checks.size()));
 }
 
 Json ResultJson(const std::string& strImage, const InspectSettings& settings, const InspectResult& result)

@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <exception>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
         argPointers.push_back(strArg.c_str());
     }
     CLI::App app(corva::texts::kCliDescription, "corva-cli");
+    // Options are -x and --xx on every system; "/" starts a path. Subcommands inherit this.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     std::string strVersion = corva::FormatText(corva::texts::kFmtVersion, "corva-cli", CORVA_VERSION);
     strVersion.pop_back();  // CLI11 ends the line itself
@@ -35,7 +39,12 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         // Help is not an error; every parse failure is a usage error with one line.
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(error);
+            std::ostringstream out;
+            std::ostringstream err;
+            const int nExitCode = app.exit(error, out, err);
+            WriteText(stdout, out.str());
+            WriteText(stderr, err.str());
+            return nExitCode;
         }
         PrintError(error.what());
         return kExitUsage;

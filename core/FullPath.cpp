@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/FileIo.h"
+#include "core/PlatformFile.h"
 
 namespace corva {
 
@@ -12,8 +13,13 @@ std::string FullPath(const std::string& strPath, const std::filesystem::path& ba
     if (strPath.empty()) {
         return {};
     }
-    const std::filesystem::path path = PathFromUtf8(strPath);
-    const std::filesystem::path full = path.is_absolute() ? path : base / path;
+    const std::filesystem::path path = platform::NameAsCreated(PathFromUtf8(strPath));
+    const bool bComplete = path.is_absolute() || platform::IsPathTakenAsWritten(path);
+    const std::filesystem::path full = bComplete ? path : base / path;
+    // A network share or a \\?\ path is the system's to read: tidying its text would change it.
+    if (platform::IsPathTakenAsWritten(full)) {
+        return Utf8FromPath(full);
+    }
     // Up to the last "..", only the system knows which folder is meant ("link/.." is the folder
     // above the link's target); after it, dropping "." and doubled separators changes nothing.
     const auto itLastUp = std::find(std::make_reverse_iterator(full.end()), std::make_reverse_iterator(full.begin()),

@@ -7,7 +7,9 @@ namespace corva {
 
 // A full UTF-8 path as a file dialog would return it, relative paths taken from base. A ".." is
 // resolved by the system, which goes through any link before it; the rest is kept as given, so a
-// link named last stays a link. An empty path stays empty.
+// link named last stays a link. A network share or \\?\ path on Windows is kept exactly as given,
+// and a last name is taken as the system makes it (Windows drops its trailing dots and blanks).
+// An empty path stays empty.
 std::string FullPath(const std::string& strPath, const std::filesystem::path& base);
 
 }  // namespace corva

@@ -112,20 +112,17 @@ std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target, s
 {
     constexpr int kMaxLinks = 40;
     for (int n = 0; n < kMaxLinks; ++n) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
-            return target;
+        bool bFailed = false;
+        const std::optional<std::filesystem::path> link = platform::ReadLink(target, bFailed);
+        if (!link) {
+            return bFailed ? std::nullopt : std::optional(target);
         }
         if (platform::IsUntrustedLink(target)) {
             strReason = FormatText(texts::kFmtReasonUntrustedLink, Utf8FromPath(target).c_str());
             return std::nullopt;
         }
-        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec) {
-            strReason = ec.message();
-            return std::nullopt;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
+        const bool bFull = link->is_absolute() || platform::IsPathTakenAsWritten(*link);
+        target = bFull ? *link : target.parent_path() / *link;
     }
     strReason = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
     return std::nullopt;
@@ -150,7 +147,8 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
     Discard();
     m_failure = {};
     const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), m_failure.strReason);
-    if (!target || target->filename().empty()) {
+    // A device's name makes no file, in any folder: it is refused like a folder would be.
+    if (!target || target->filename().empty() || platform::IsDeviceName(target->filename())) {
         return false;
     }
     // Only a regular file can be replaced by another; a folder, a pipe, a device or a socket
@@ -164,6 +162,11 @@ bool CReplacingOutputFile::Create(const std::string& strTarget)
     }
     if (!m_folder.Open(target->parent_path())) {
         return Fail();
+    }
+    // Found now rather than after the whole image is written.
+    if (platform::IsHeldByAnotherProgram(m_folder, target->filename())) {
+        m_failure.strReason = texts::kReasonFileInUse;
+        return false;
     }
     const std::string strStem = TempStem(*target);
     RemoveLeftovers(strStem);
@@ -210,10 +213,7 @@ bool CReplacingOutputFile::Fail()
 // of: the process id says nothing across hosts, process namespaces or systems.
 void CReplacingOutputFile::RemoveLeftovers(const std::string& strStem)
 {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_folder.Path().empty() ? "." : m_folder.Path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::filesystem::path name = it->path().filename();
+    for (const std::filesystem::path& name : platform::RegularFileNames(m_folder)) {
         if (IsTempNameFor(strStem, Utf8FromPath(name))) {
             platform::RemoveUnusedFile(m_folder, name);
         }
@@ -260,7 +260,10 @@ bool CReplacingOutputFile::Commit()
     // Moved while still open, and so still locked: closed, it would look like a leftover.
     if (!platform::MoveOver(m_folder, m_file, m_tempName, m_targetName)) {
         Fail();
-        m_failure.strReason = FormatText(texts::kFmtReasonRenameRefused, m_failure.strReason.c_str());
+        // Opened by another program while the image was written: the system only says "denied".
+        m_failure.strReason = platform::IsHeldByAnotherProgram(m_folder, m_targetName)
+                                  ? std::string(texts::kReasonFileInUse)
+                                  : FormatText(texts::kFmtReasonRenameRefused, m_failure.strReason.c_str());
         Discard();
         return false;
     }

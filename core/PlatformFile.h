@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The one layer that touches files through the operating system. Each operating system has its own
 // implementation file, chosen by the build; nothing above this header knows which one runs.
@@ -91,6 +92,8 @@ bool FlushFile(const CFileHandle& file);
 bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path& source,
               const std::filesystem::path& target);
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
+// The names of the regular files in the folder; links, folders and anything else are left out.
+std::vector<std::filesystem::path> RegularFileNames(const CFolder& folder);
 // Makes a rename in the folder last across a power cut, where the system needs telling.
 void FlushFolder(const CFolder& folder);
 
@@ -109,6 +112,24 @@ bool IsUntrustedLink(const std::filesystem::path& link);
 // Gives a new file the permissions of the file it is about to replace (the name in the folder),
 // and, where the process may, its owner and group; nothing to do when the name is free.
 bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file);
+
+// What the link at the path names, as written in it (relative to the link's folder, or full);
+// nothing when the path names no link, with bFailed set when it names one that cannot be read.
+// Symbolic links, and on Windows junctions too.
+std::optional<std::filesystem::path> ReadLink(const std::filesystem::path& path, bool& bFailed);
+// A path the system takes as written, which no working folder completes and whose text must not
+// be tidied: a network share (\\server\share\...) or the system's own namespaces (\\?\..., \\.\...).
+// Never on POSIX, where "//" is just "/".
+bool IsPathTakenAsWritten(const std::filesystem::path& path);
+// The path as the system names a file created under it: Windows drops the trailing dots and blanks
+// of the last name ("out.bin." makes "out.bin"), except in a \\?\ path; elsewhere unchanged.
+std::filesystem::path NameAsCreated(const std::filesystem::path& path);
+// A name the system keeps for a device in every folder (NUL, CON, COM1, also "nul.bin" and
+// "Con .txt" on Windows): no file of that name can be made. Never on POSIX.
+bool IsDeviceName(const std::filesystem::path& name);
+// True when another program has the existing file open in a way that keeps it from being
+// replaced now (Windows); never where an open file can always be replaced (POSIX).
+bool IsHeldByAnotherProgram(const CFolder& folder, const std::filesystem::path& name);
 
 // Why the call of this layer that just failed on this thread failed, as the system tells it: a
 // full disk (a quota and a file-size limit count as one) or any other reason, in the system's words.

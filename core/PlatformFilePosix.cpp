@@ -254,6 +254,20 @@ bool RemoveFile(const CFolder& folder, const std::filesystem::path& name)
     return ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0;
 }
 
+std::vector<std::filesystem::path> RegularFileNames(const CFolder& folder)
+{
+    std::vector<std::filesystem::path> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder.Path().empty() ? "." : folder.Path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code ecType;
+        if (it->symlink_status(ecType).type() == std::filesystem::file_type::regular) {
+            names.push_back(it->path().filename());
+        }
+    }
+    return names;
+}
+
 void FlushFolder(const CFolder& folder)
 {
     ::fsync(FolderFd(folder));
@@ -306,6 +320,39 @@ bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& target
     // The owner first: changing it clears the set-id bits that the mode then restores.
     const bool bOwner = ::geteuid() != 0 || ::fchown(Fd(file), st.st_uid, st.st_gid) == 0;
     return ::fchmod(Fd(file), st.st_mode & 07777) == 0 && bOwner;
+}
+
+std::optional<std::filesystem::path> ReadLink(const std::filesystem::path& path, bool& bFailed)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+        return std::nullopt;
+    }
+    std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+    bFailed = static_cast<bool>(ec);
+    return ec ? std::nullopt : std::optional(std::move(link));
+}
+
+// POSIX takes every path as a plain sequence of names: no name is kept for a device, and an open
+// file can always be replaced.
+bool IsPathTakenAsWritten(const std::filesystem::path&)
+{
+    return false;
+}
+
+std::filesystem::path NameAsCreated(const std::filesystem::path& path)
+{
+    return path;
+}
+
+bool IsDeviceName(const std::filesystem::path&)
+{
+    return false;
+}
+
+bool IsHeldByAnotherProgram(const CFolder&, const std::filesystem::path&)
+{
+    return false;
 }
 
 SFailure LastFailure()

@@ -1,9 +1,12 @@
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,6 +45,49 @@ std::optional<BY_HANDLE_FILE_INFORMATION> Information(const CFileHandle& file)
 std::filesystem::path InFolder(const CFolder& folder, const std::filesystem::path& name)
 {
     return folder.Path() / name;
+}
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// "\\?\": the system takes the rest as it is, of any length, with no tidying at all.
+bool IsVerbatim(const std::wstring& str)
+{
+    return str.starts_with(L"\\\\?\\");
+}
+
+// The full path the system makes of a path when it opens it; empty when it cannot.
+std::wstring FullSystemPath(const std::wstring& str)
+{
+    std::wstring strFull(::GetFullPathNameW(str.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD nLength = ::GetFullPathNameW(str.c_str(), static_cast<DWORD>(strFull.size()), strFull.data(), nullptr);
+    if (nLength == 0 || nLength >= strFull.size()) {
+        return {};
+    }
+    strFull.resize(nLength);
+    return strFull;
+}
+
+// The path as handed to the system: most calls take at most MAX_PATH characters (folders 12 fewer)
+// unless the path is in the \\?\ form, so a longer one is made full, as the system would, and
+// given that form.
+std::wstring SystemPath(const std::filesystem::path& path)
+{
+    const std::wstring& str = path.native();
+    if (str.size() < MAX_PATH - 12 || IsVerbatim(str)) {
+        return str.empty() ? L"." : str;
+    }
+    const std::wstring strFull = FullSystemPath(str);
+    if (strFull.empty() || strFull.starts_with(L"\\\\.\\") || IsVerbatim(strFull)) {
+        return strFull.empty() ? str : strFull;
+    }
+    if (strFull.starts_with(L"\\\\")) {
+        // A network share: \\server\share\... becomes \\?\UNC\server\share\...
+        return L"\\\\?\\UNC\\" + strFull.substr(2);
+    }
+    return L"\\\\?\\" + strFull;
 }
 
 // The temporary files a console interruption removes. The handler runs on a thread of its own;
@@ -100,7 +146,7 @@ bool CFolder::Open(const std::filesystem::path& folder)
 {
     m_path = folder;
     // Held open without locking anything: others may still add, rename or remove files in it.
-    m_handle = Adopt(::CreateFileW(folder.empty() ? L"." : folder.c_str(), GENERIC_READ,
+    m_handle = Adopt(::CreateFileW(SystemPath(folder).c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     const auto info = Information(m_handle);
@@ -114,7 +160,7 @@ bool CFolder::Open(const std::filesystem::path& folder)
 CFileHandle OpenRegularFileForReading(const std::filesystem::path& path)
 {
     // Sharing everything lets other programs go on using the file, as they can on POSIX.
-    CFileHandle file = Adopt(::CreateFileW(path.c_str(), GENERIC_READ,
+    CFileHandle file = Adopt(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Pipes and consoles are character or pipe types; a folder does not open without backup semantics.
@@ -159,7 +205,7 @@ std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer
 ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file)
 {
     // DELETE access: the file is renamed by this handle, while it still holds the lock.
-    file = Adopt(::CreateFileW(InFolder(folder, name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    file = Adopt(::CreateFileW(SystemPath(InFolder(folder, name)).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.IsOpen()) {
         return ECreateResult::kCreated;
@@ -180,7 +226,7 @@ bool LockFile(const CFileHandle& file)
 
 bool NamesFile(const CFolder& folder, const std::filesystem::path& name, const CFileHandle& file)
 {
-    const CFileHandle named = Adopt(::CreateFileW(InFolder(folder, name).c_str(), 0,
+    const CFileHandle named = Adopt(::CreateFileW(SystemPath(InFolder(folder, name)).c_str(), 0,
                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     const auto namedIdentity = FileIdentity(named);
@@ -191,7 +237,7 @@ bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name)
 {
     // Sharing nothing, the open fails while any program of this system has the file open, as a
     // live build has from the moment it creates it. The lock then stands for builds elsewhere.
-    const CFileHandle file = Adopt(::CreateFileW(InFolder(folder, name).c_str(), GENERIC_READ | DELETE, 0, nullptr,
+    const CFileHandle file = Adopt(::CreateFileW(SystemPath(InFolder(folder, name)).c_str(), GENERIC_READ | DELETE, 0, nullptr,
                                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     const auto info = Information(file);
     OVERLAPPED at{};
@@ -237,7 +283,12 @@ bool FlushFile(const CFileHandle& file)
 bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path&,
               const std::filesystem::path& target)
 {
-    const std::wstring strTarget = std::filesystem::absolute(InFolder(folder, target)).native();
+    // The rename takes a full name; a long one in the form that has no length limit.
+    const std::wstring strFull = FullSystemPath(InFolder(folder, target).native());
+    if (strFull.empty()) {
+        return false;
+    }
+    const std::wstring strTarget = SystemPath(strFull);
     // The system replaces no read-only file; the caller has decided to, so the mark moves to the
     // new file instead.
     const DWORD nTargetAttributes = ::GetFileAttributesW(strTarget.c_str());
@@ -273,7 +324,27 @@ bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesys
 
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name)
 {
-    return ::DeleteFileW(InFolder(folder, name).c_str()) != 0;
+    return ::DeleteFileW(SystemPath(InFolder(folder, name)).c_str()) != 0;
+}
+
+// Listed by the system itself: the C runtime's listing loses a \\?\ folder and lists another.
+std::vector<std::filesystem::path> RegularFileNames(const CFolder& folder)
+{
+    std::vector<std::filesystem::path> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE hFind = ::FindFirstFileExW(SystemPath(folder.Path() / L"*").c_str(), FindExInfoBasic, &found,
+                                      FindExSearchNameMatch, nullptr, 0);
+    if (hFind == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    constexpr DWORD kNotRegular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    do {
+        if (!(found.dwFileAttributes & kNotRegular)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (::FindNextFileW(hFind, &found));
+    ::FindClose(hFind);
+    return names;
 }
 
 void FlushFolder(const CFolder&) {}
@@ -285,14 +356,14 @@ unsigned long CurrentProcessId()
 
 std::optional<SFileIdentity> PathIdentity(const std::filesystem::path& path)
 {
-    const CFileHandle file = Adopt(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const CFileHandle file = Adopt(::CreateFileW(SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return FileIdentity(file);
 }
 
 bool IsReadOnlyFile(const std::filesystem::path& path)
 {
-    const DWORD nAttributes = ::GetFileAttributesW(path.c_str());
+    const DWORD nAttributes = ::GetFileAttributesW(SystemPath(path).c_str());
     return nAttributes != INVALID_FILE_ATTRIBUTES && !(nAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
            (nAttributes & FILE_ATTRIBUTE_READONLY);
 }
@@ -308,7 +379,7 @@ bool IsUntrustedLink(const std::filesystem::path&)
 // file must stay writable until it is complete, so MoveOver sets it once the file is in place.
 bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& targetName, const CFileHandle& file)
 {
-    const DWORD nAttributes = ::GetFileAttributesW(InFolder(folder, targetName).c_str());
+    const DWORD nAttributes = ::GetFileAttributesW(SystemPath(InFolder(folder, targetName)).c_str());
     if (nAttributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD nError = ::GetLastError();
         return nError == ERROR_FILE_NOT_FOUND || nError == ERROR_PATH_NOT_FOUND;
@@ -318,6 +389,105 @@ bool CopyOwnerAndMode(const CFolder& folder, const std::filesystem::path& target
     FILE_BASIC_INFO info{};
     info.FileAttributes = (nAttributes & kKept) != 0 ? (nAttributes & kKept) : FILE_ATTRIBUTE_NORMAL;
     return ::SetFileInformationByHandle(Handle(file), FileBasicInfo, &info, sizeof info) != 0;
+}
+
+std::optional<std::filesystem::path> ReadLink(const std::filesystem::path& path, bool& bFailed)
+{
+    const CFileHandle link = Adopt(::CreateFileW(SystemPath(path).c_str(), 0,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                                 nullptr));
+    const auto info = Information(link);
+    if (!info || !(info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return std::nullopt;
+    }
+    // The reparse data as the kernel lays it out: a header, then for a symbolic link a word of
+    // flags, then the names.
+    struct SHeader {
+        ULONG nTag;
+        USHORT nDataLength;
+        USHORT nReserved;
+        USHORT nSubstituteOffset;
+        USHORT nSubstituteLength;
+        USHORT nPrintOffset;
+        USHORT nPrintLength;
+    };
+    alignas(ULONG) unsigned char abData[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
+    DWORD nBytes = 0;
+    SHeader header{};
+    if (!::DeviceIoControl(Handle(link), FSCTL_GET_REPARSE_POINT, nullptr, 0, abData, sizeof abData, &nBytes, nullptr) ||
+        nBytes < sizeof header + sizeof(ULONG)) {
+        bFailed = true;
+        return std::nullopt;
+    }
+    std::memcpy(&header, abData, sizeof header);
+    std::size_t nNames = sizeof header;
+    bool bRelative = false;
+    if (header.nTag == IO_REPARSE_TAG_SYMLINK) {
+        ULONG nFlags = 0;
+        std::memcpy(&nFlags, abData + sizeof header, sizeof nFlags);
+        bRelative = (nFlags & SYMLINK_FLAG_RELATIVE) != 0;
+        nNames += sizeof nFlags;
+    } else if (header.nTag != IO_REPARSE_TAG_MOUNT_POINT) {
+        // Other reparse points (cloud files, deduplicated files) open as the files they are.
+        return std::nullopt;
+    }
+    const std::size_t nFrom = nNames + header.nSubstituteOffset;
+    if (nFrom + header.nSubstituteLength > nBytes) {
+        bFailed = true;
+        return std::nullopt;
+    }
+    std::wstring strTarget(header.nSubstituteLength / sizeof(wchar_t), L'\0');
+    std::memcpy(strTarget.data(), abData + nFrom, strTarget.size() * sizeof(wchar_t));
+    // "\??\C:\x" is the kernel's name of what Win32 calls "\\?\C:\x".
+    if (!bRelative && strTarget.starts_with(L"\\??\\")) {
+        strTarget[1] = L'\\';
+    }
+    return std::filesystem::path(strTarget);
+}
+
+bool IsPathTakenAsWritten(const std::filesystem::path& path)
+{
+    const std::wstring& str = path.native();
+    return str.size() >= 2 && IsSeparator(str[0]) && IsSeparator(str[1]);
+}
+
+std::filesystem::path NameAsCreated(const std::filesystem::path& path)
+{
+    std::wstring str = path.native();
+    const std::size_t nNameStart = str.find_last_of(L"\\/:") + 1;
+    // "." and ".." stay what they are, and a \\?\ path is taken as written.
+    if (IsVerbatim(str) || str.find_first_not_of(L". ", nNameStart) == std::wstring::npos) {
+        return path;
+    }
+    str.erase(str.find_last_not_of(L". ") + 1);
+    return str;
+}
+
+bool IsDeviceName(const std::filesystem::path& name)
+{
+    std::wstring str = name.filename().native();
+    // The device is named by what comes before an extension or a colon, blanks at its end dropped.
+    str.erase(std::min(str.find_first_of(L".:"), str.size()));
+    str.erase(str.find_last_not_of(L' ') + 1);
+    std::transform(str.begin(), str.end(), str.begin(), [](wchar_t c) { return std::towupper(c); });
+    static constexpr const wchar_t* kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    if (std::any_of(std::begin(kDevices), std::end(kDevices), [&str](const wchar_t* psz) { return str == psz; })) {
+        return true;
+    }
+    // COM1 to COM9 and LPT1 to LPT9, also with 0 and the superscript digits.
+    return str.size() == 4 && (str.starts_with(L"COM") || str.starts_with(L"LPT")) &&
+           (std::iswdigit(str[3]) || str[3] == L'\u00B9' || str[3] == L'\u00B2' || str[3] == L'\u00B3');
+}
+
+// Replacing a file is deleting its name: a program that opened the file without sharing deletion
+// (most do) holds it until it closes it, and the system refuses an open for deletion meanwhile.
+bool IsHeldByAnotherProgram(const CFolder& folder, const std::filesystem::path& name)
+{
+    const CFileHandle file = Adopt(::CreateFileW(SystemPath(InFolder(folder, name)).c_str(), DELETE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !file.IsOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 SFailure LastFailure()
@@ -341,8 +511,9 @@ SFailure LastFailure()
 bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path& name)
 {
     Release();
-    const std::wstring strPath = std::filesystem::absolute(InFolder(folder, name)).native();
-    if (strPath.size() >= std::size(g_guardSlots[0].szPath)) {
+    const std::wstring strFull = FullSystemPath(InFolder(folder, name).native());
+    const std::wstring strPath = strFull.empty() ? strFull : SystemPath(strFull);
+    if (strPath.empty() || strPath.size() >= std::size(g_guardSlots[0].szPath)) {
         return false;
     }
     static std::once_flag s_once;

@@ -7,6 +7,7 @@
 #include "core/ControlIds.h"
 #include "core/FileIo.h"
 #include "core/FullPath.h"
+#include "core/PlatformFile.h"
 #include "core/InputError.h"
 #include "core/NumberText.h"
 #include "core/OutputFile.h"
@@ -335,7 +336,10 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
 {
     const std::filesystem::path path = PathFromUtf8(strPath);
     const std::filesystem::path relative = path.lexically_relative(folder);
-    if (relative.empty() || relative.is_absolute()) {
+    // A \\?\ path takes no "..", and one on a share cannot leave it: above such a folder, only the
+    // full path leads back.
+    const bool bSystemsOwn = platform::IsPathTakenAsWritten(path) || platform::IsPathTakenAsWritten(folder);
+    if (relative.empty() || relative.is_absolute() || (bSystemsOwn && *relative.begin() == "..")) {
         return Utf8FromPath(path);
     }
     std::string strStored;

@@ -83,14 +83,16 @@ inline constexpr char kReasonOutputIsDevice[] = "这是一个设备";
 inline constexpr char kReasonOutputIsSocket[] = "这是一个套接字";
 inline constexpr char kReasonOutputReadOnly[] = "文件为只读";
 // Folder, the system's reason.
-inline constexpr char kFmtReasonFolderRefusesFile[] = "无法在文件夹 %s 中创建文件（%s）";
+inline constexpr char kFmtReasonFolderRefusesFile[] = "无法在文件夹 %s 中创建文件 (%s)";
 // The system's reason.
-inline constexpr char kFmtReasonRenameRefused[] = "临时文件无法重命名为输出文件（%s）";
+inline constexpr char kFmtReasonRenameRefused[] = "临时文件无法重命名为输出文件 (%s)";
 // The link.
-inline constexpr char kFmtReasonUntrustedLink[] = "链接 %s 属于其他用户，且位于所有人可写的粘滞文件夹中，为安全起见不跟随";
+inline constexpr char kFmtReasonUntrustedLink[] = "链接 %s 属于其他用户, 且位于所有人可写的粘滞文件夹中, 为安全起见不跟随";
 // Questions before a read-only file is replaced: the file.
-inline constexpr char kFmtAskReplaceReadOnlyOutput[] = "输出文件 %s 为只读文件，是否仍然覆盖？";
-inline constexpr char kFmtAskReplaceReadOnlyProject[] = "工程文件 %s 为只读文件，是否仍然覆盖？";
+inline constexpr char kFmtAskReplaceReadOnlyOutput[] = "输出文件 %s 为只读文件, 是否仍然覆盖?";
+inline constexpr char kFmtAskReplaceReadOnlyProject[] = "工程文件 %s 为只读文件, 是否仍然覆盖?";
+// Why an output cannot be replaced while another program has it open (Windows).
+inline constexpr char kReasonFileInUse[] = "文件正被其他程序使用, 请关闭该程序后再试";
 
 // The layout map below the dialog and its status line.
 inline constexpr char kMapChecksum[] = "校验和";

@@ -66,6 +66,8 @@ cases=()
 add() { local name=$1 image=$2; shift 2; cases+=("$name|$image|$(printf '%s\x1f' "$@")"); }
 add r200-map out/r200.bin build "${r200[@]}" --offset 4=0x40000 --map -o out/r200.bin
 add r200-json out/r200.json.bin build "${r200[@]}" --offset 4=0x40000 --json -o out/r200.json.bin
+# A path starting with "/" is a path on both systems (on Windows, on the working folder's drive).
+add slash-path out/slash.bin build "$work/$f/行 1.bin" "${r200[@]:1}" --offset 4=0x40000 -o out/slash.bin
 add r200-sysinfo out/r200-sysinfo.bin build --sysinfo-addr 0x50000 --sysinfo-gap 0x1000 "$f/行 1.bin" "$f/big.bin" -o out/r200-sysinfo.bin
 add r220 out/r220.bin build -p r220 -a 4096 "$f/行 2.bin" "$f/update.bin" "$f/行 4.bin" -o out/r220.bin --map
 add r260-normal out/r260-normal.bin build -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000 "${r260[@]}" -o out/r260-normal.bin --json

@@ -4,6 +4,7 @@
 
 #include "core/FileIo.h"
 #include "core/InputError.h"
+#include "core/PlatformFile.h"
 #include "core/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,6 +66,33 @@ TEST(ProjectFile, SavedChoicesReadBackTheSameWithPathsRelativeToTheProject)
     EXPECT_NE(strText.find("\"file\": \"../lib/固件.bin\""), std::string::npos) << strText;
     EXPECT_NE(strText.find("\"output\": \"out/image.bin\""), std::string::npos) << strText;
     EXPECT_NE(strText.find("\"fastboot_offset\": \"0x00020000\""), std::string::npos) << strText;
+}
+
+// Windows' \\?\ and network-share paths: relative only below the project's folder, full otherwise,
+// so that each reads back as the same file.
+TEST(ProjectFile, PathsTheSystemTakesAsWrittenAreStoredSoTheyLeadBack)
+{
+    if (!platform::IsPathTakenAsWritten(PathFromUtf8(R"(\\?\C:\)"))) {
+        GTEST_SKIP() << "this system has no \\\\?\\ paths";
+    }
+    // As JSON writes them: every backslash doubled.
+    const auto Stored = [](std::string strValue) {
+        for (std::size_t n = 0; (n = strValue.find('\\', n)) != std::string::npos; n += 2) {
+            strValue.insert(n, 1, '\\');
+        }
+        return "\"file\": \"" + strValue + "\"";
+    };
+    BuildChoices choices;
+    choices.files = {R"(\\server\share\proj\bin\a.bin)", R"(\\other\s2\c.bin)", R"(\\?\C:\lib\b.bin)"};
+    choices.strOutput = R"(\\server\share\proj\out.bin)";
+    const std::string strText = ProjectText(choices, R"(\\server\share\proj)");
+    for (const std::string& strExpected : {Stored("bin/a.bin"), Stored(choices.files[1]), Stored(choices.files[2])}) {
+        EXPECT_NE(strText.find(strExpected), std::string::npos) << strExpected << " in " << strText;
+    }
+    const std::string strVerbatim = ProjectText(choices, R"(\\?\C:\proj)");
+    for (const std::string& strExpected : {Stored(choices.files[0]), Stored(choices.files[1]), Stored(choices.files[2])}) {
+        EXPECT_NE(strVerbatim.find(strExpected), std::string::npos) << strExpected << " in " << strVerbatim;
+    }
 }
 
 TEST(ProjectFile, AMovedProjectFolderKeepsItsFiles)
