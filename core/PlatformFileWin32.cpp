@@ -272,8 +272,9 @@ SFailure LastFailure()
 bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path& name)
 {
     Release();
-    const std::wstring strPath = std::filesystem::absolute(InFolder(folder, name)).native();
-    if (strPath.size() >= std::size(g_guardSlots[0].szPath)) {
+    std::error_code ec;
+    const std::wstring strPath = std::filesystem::absolute(InFolder(folder, name), ec).native();
+    if (ec || strPath.size() >= std::size(g_guardSlots[0].szPath)) {
         return false;
     }
     static std::once_flag s_once;

@@ -1,5 +1,6 @@
 #include "core/ProjectFile.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -54,10 +55,19 @@ constexpr char kRowsKey[] = "rows";
 constexpr char kRowFileKey[] = "file";
 constexpr char kRowOffsetKey[] = "offset";
 
-// The full folder of a project file, also for a bare file name.
+// A folder with every link in it resolved, so that a ".." from it goes where its text says.
+std::filesystem::path ResolvedFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, ec);
+    return ec ? folder : resolved;
+}
+
+// The folder of the project file as the system finds it: a link's target's folder, also for a
+// bare file name. A CInputError when a relative name has no working folder to start from.
 std::filesystem::path FolderOf(const std::string& strPath)
 {
-    return PathFromUtf8(FullPath(strPath, std::filesystem::current_path())).parent_path();
+    return ResolvedFolder(PathFromUtf8(FullPathFromWorkingFolder(strPath, strPath))).parent_path();
 }
 
 class CProjectReader {
@@ -168,12 +178,29 @@ std::string ParseErrorText(const Json::parse_error& error)
     return std::string(nTagEnd == std::string_view::npos ? strWhat : strWhat.substr(nTagEnd + 2));
 }
 
-// A path as the project stores it: relative to the project's folder where it can be, with "/"
-// between the parts on every system, so that a project moves with its files and across systems.
+bool ClimbsUp(const std::filesystem::path& path)
+{
+    return std::find(path.begin(), path.end(), std::filesystem::path("..")) != path.end();
+}
+
+// A path as the project stores it: relative to the project's folder (resolved, see
+// ResolvedFolder) where it can be, with "/" between the parts on every system, so that a project
+// moves with its files and across systems. A ".." climbs from the resolved folder, which is what
+// the system does too; a file's own folder is resolved only where the path climbs anyway, so a
+// link the user chose below the project's folder stays in the path.
 std::string StoredPath(const std::string& strPath, const std::filesystem::path& folder)
 {
     const std::filesystem::path path = PathFromUtf8(strPath);
-    const std::filesystem::path relative = path.lexically_relative(folder);
+    // A ".." left in a full path stands before a folder that does not exist: only the system
+    // could tell where it leads.
+    if (ClimbsUp(path)) {
+        return Utf8FromPath(path);
+    }
+    std::filesystem::path relative = path.lexically_relative(folder);
+    if (ClimbsUp(relative)) {
+        const std::filesystem::path resolved = ResolvedFolder(path.parent_path()) / path.filename();
+        relative = resolved.lexically_relative(folder);
+    }
     if (relative.empty() || relative.is_absolute()) {
         return Utf8FromPath(path);
     }
@@ -265,7 +292,7 @@ BuildChoices ChoicesFromProject(const ProjectFile& project)
 
 std::string ProjectText(const BuildChoices& choices, const std::string& strFolder)
 {
-    const std::filesystem::path folder = PathFromUtf8(strFolder);
+    const std::filesystem::path folder = ResolvedFolder(PathFromUtf8(strFolder));
     nlohmann::ordered_json json = {{kPlatformKey, PlatformName(choices.platform)},
                                    {kModeKey, PackModeName(choices.mode)},
                                    {kAlignKey, choices.nAlign}};
@@ -297,7 +324,12 @@ std::string ProjectText(const BuildChoices& choices, const std::string& strFolde
 
 bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices)
 {
-    const std::string strText = ProjectText(choices, Utf8FromPath(FolderOf(strPath)));
+    std::string strText;
+    try {
+        strText = ProjectText(choices, Utf8FromPath(FolderOf(strPath)));
+    } catch (const CInputError&) {
+        return false;
+    }
     CReplacingOutputFile file;
     return file.Create(strPath) && file.Write(strText.data(), strText.size()) && file.Commit();
 }

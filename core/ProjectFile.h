@@ -40,7 +40,8 @@ ProjectFile LoadProjectFile(const std::string& strPath);
 // Throws CInputError naming the key of a value that cannot be taken.
 BuildChoices ChoicesFromProject(const ProjectFile& project);
 
-// The project text for the choices, paths relative to strFolder (a UTF-8 path) where they can be.
+// The project text for the choices, paths relative to strFolder (a UTF-8 path) where they can be,
+// each leading back to its file from the folder as the system finds it, through any links.
 std::string ProjectText(const BuildChoices& choices, const std::string& strFolder);
 
 // Writes the project file through a temporary file renamed over the target, so that a failed

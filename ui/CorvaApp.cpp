@@ -1,7 +1,6 @@
 #include "ui/CorvaApp.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -41,11 +40,10 @@ bool CCorvaApp::InitInstance()
     std::vector<std::string> files;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        // Full paths, as a file dialog gives them.
-        files.push_back(QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath()).toStdString());
+        files.push_back(QDir::toNativeSeparators(arguments[i]).toStdString());
     }
     if (!files.empty()) {
-        QTimer::singleShot(0, &workbench, [&workbench, files] { workbench.OpenFiles(files); });
+        QTimer::singleShot(0, &workbench, [&workbench, files] { workbench.OpenArguments(files); });
     }
     workbench.exec();
     return false;

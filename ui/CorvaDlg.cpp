@@ -17,6 +17,7 @@
 
 #include "core/FileIo.h"
 #include "core/NumberText.h"
+#include "core/PrintableText.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogKeys.h"
@@ -263,8 +264,9 @@ int CCorvaDlg::GetCurSel(int nId) const
 void CCorvaDlg::MessageBox(const std::string& strText)
 {
     m_messages.push_back(strText);
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(strText), QMessageBox::Ok, this);
-    // File names go into messages; they must never be read as markup.
+    // File names go into messages; they must never be read as markup, and a name's bytes that
+    // are not UTF-8 are shown as such.
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(PrintableText(strText, Controls::Kept)), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

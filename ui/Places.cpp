@@ -35,22 +35,42 @@ CPlaces::CPlaces(const QString& strFile)
                       ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corva"),
                                                     QStringLiteral("corva"))
                       : std::make_unique<QSettings>(strPath, QSettings::IniFormat);
+    // Read as the object is made: a file of another kind (a project, say) would be replaced by
+    // the first value written back.
+    if (m_pSettings->status() != QSettings::NoError) {
+        m_strUnreadFile = m_pSettings->fileName();
+        m_pSettings.reset();
+    }
+}
+
+QVariant CPlaces::Value(const QString& strKey) const
+{
+    return m_pSettings ? m_pSettings->value(strKey) : m_thisRun.value(strKey);
+}
+
+void CPlaces::SetValue(const QString& strKey, const QVariant& value)
+{
+    if (m_pSettings) {
+        m_pSettings->setValue(strKey, value);
+    } else {
+        m_thisRun.insert(strKey, value);
+    }
 }
 
 QString CPlaces::Folder(Kind kind) const
 {
-    const QString strFolder = m_pSettings->value(FolderKey(kind)).toString();
+    const QString strFolder = Value(FolderKey(kind)).toString();
     return !strFolder.isEmpty() && QDir(strFolder).exists() ? strFolder : QString();
 }
 
 void CPlaces::RememberFolder(Kind kind, const QString& strFolder)
 {
-    m_pSettings->setValue(FolderKey(kind), strFolder);
+    SetValue(FolderKey(kind), strFolder);
 }
 
 QStringList CPlaces::RecentProjects() const
 {
-    return m_pSettings->value(kRecentKey).toStringList();
+    return Value(QLatin1String(kRecentKey)).toStringList();
 }
 
 void CPlaces::AddRecentProject(const QString& strPath)
@@ -61,17 +81,17 @@ void CPlaces::AddRecentProject(const QString& strPath)
     while (recent.size() > kRecentProjects) {
         recent.removeLast();
     }
-    m_pSettings->setValue(kRecentKey, recent);
+    SetValue(QLatin1String(kRecentKey), recent);
 }
 
 QByteArray CPlaces::WindowGeometry() const
 {
-    return m_pSettings->value(kGeometryKey).toByteArray();
+    return Value(QLatin1String(kGeometryKey)).toByteArray();
 }
 
 void CPlaces::SetWindowGeometry(const QByteArray& geometry)
 {
-    m_pSettings->setValue(kGeometryKey, geometry);
+    SetValue(QLatin1String(kGeometryKey), geometry);
 }
 
 }  // namespace corva
