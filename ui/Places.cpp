@@ -1,6 +1,9 @@
 #include "ui/Places.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace corva {
 
@@ -23,6 +26,46 @@ QString FolderKey(CPlaces::Kind kind)
     return {};
 }
 
+// Settings of a few paths take a few KiB; a larger file is something else.
+constexpr qint64 kMaxSettingsBytes = qint64{1} << 20;
+
+// Whether the file reads as the INI text the settings are written in: UTF-8 lines, each blank, a
+// comment, a [section] or key=value. Qt's own reader skips whatever else it meets, and would then
+// write the keys it has over all of it.
+bool ReadsAsSettings(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.exists()) {
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
+    if (bytes.size() > kMaxSettingsBytes || bytes.contains('\0')) {
+        return false;
+    }
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString strText = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return false;
+    }
+    for (const QString& strLine : strText.split(QLatin1Char('\n'))) {
+        const QString strTrimmed = strLine.trimmed();
+        if (strTrimmed.isEmpty() || strTrimmed.startsWith(QLatin1Char(';')) || strTrimmed.startsWith(QLatin1Char('#')) ||
+            (strTrimmed.startsWith(QLatin1Char('[')) && strTrimmed.endsWith(QLatin1Char(']')))) {
+            continue;
+        }
+        // Keys are written with such characters escaped.
+        const QString strKey = strTrimmed.section(QLatin1Char('='), 0, 0).trimmed();
+        if (!strTrimmed.contains(QLatin1Char('=')) || strKey.isEmpty() ||
+            strKey.contains(QRegularExpression(QStringLiteral("[\"{}\\[\\]]")))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CPlaces::CPlaces(const QString& strFile)
@@ -37,7 +80,7 @@ CPlaces::CPlaces(const QString& strFile)
                       : std::make_unique<QSettings>(strPath, QSettings::IniFormat);
     // Read as the object is made: a file of another kind (a project, say) would be replaced by
     // the first value written back.
-    if (m_pSettings->status() != QSettings::NoError) {
+    if (m_pSettings->status() != QSettings::NoError || !ReadsAsSettings(m_pSettings->fileName())) {
         m_strUnreadFile = m_pSettings->fileName();
         m_pSettings.reset();
     }

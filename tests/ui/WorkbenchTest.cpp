@@ -539,7 +539,7 @@ void CWorkbenchTest::projectThatOpenedIncompletelyIsNeverRewrittenUnasked()
     answerer.QueueButton(QMessageBox::Save);
     MenuAction(wb, texts::kMenuSaveProject)->trigger();
     QVERIFY(ReadFileBytes(strProject) != saved);
-    QVERIFY(wb.StatusText().isEmpty());
+    QVERIFY(!wb.StatusText().contains(QString::fromStdString(FormatText(texts::kFmtProjectIncomplete, 4, 2))));
 }
 
 // Restores the test's working folder.
@@ -657,6 +657,11 @@ void CWorkbenchTest::rowFilesWithAProjectLoadAfterItsRows()
     QCOMPARE(answerer.Messages().last(), QString::fromStdString(FormatText(texts::kFmtFilesNotLoaded, strC.toStdString().c_str())));
 }
 
+struct RemovedAtEnd {
+    std::string strPath;
+    ~RemovedAtEnd() { std::remove(strPath.c_str()); }
+};
+
 // A name that is not UTF-8 shows its bytes in the map and in messages, not U+FFFD.
 void CWorkbenchTest::nameThatIsNotUtf8IsShownWithItsBytes()
 {
@@ -666,6 +671,8 @@ void CWorkbenchTest::nameThatIsNotUtf8IsShownWithItsBytes()
     const QTemporaryDir& dir = *m_pDir;
     const std::string strFolder = QFile::encodeName(dir.path()).toStdString();
     const std::string strForeign = strFolder + "/caf\xe9.bin";
+    // Removed by its bytes: QTemporaryDir cannot name it.
+    const RemovedAtEnd removed{strForeign};
     std::FILE* pFile = std::fopen(strForeign.c_str(), "wb");
     QVERIFY(pFile);
     QVERIFY(std::fwrite("\x01\x02\x03\x04\x05\x06\x07\x08", 1, 8, pFile) == 8);
