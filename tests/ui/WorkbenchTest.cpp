@@ -13,10 +13,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
@@ -126,6 +128,27 @@ void SetUp(CWorkbench& wb, CModalAnswerer& answerer, const QTemporaryDir& dir, c
     QTest::qWait(1200);
     QVERIFY2(answerer.Messages().isEmpty(), qPrintable(answerer.Messages().join(QLatin1Char('|'))));
 }
+
+// Presses Enter on each message box as it opens, as a hurried user does, and keeps its text.
+struct EnterOnEveryBox {
+    QTimer timer;
+    QStringList texts;
+    QPointer<QMessageBox> pLast;
+
+    EnterOnEveryBox()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox && pBox != pLast) {
+                pLast = pBox;
+                texts << pBox->text();
+                QTest::keyClick(pBox, Qt::Key_Return);
+            }
+        });
+        timer.start();
+    }
+};
 
 QAction* MenuAction(CWorkbench& wb, const char* pszText)
 {
@@ -514,32 +537,49 @@ void CWorkbenchTest::projectThatOpenedIncompletelyIsNeverRewrittenUnasked()
 
     CWorkbench wb(m_strSettings);
     wb.show();
-    CModalAnswerer answerer;
-    QVERIFY(wb.OpenProject(strProject.toStdString()));
-    QVERIFY(QFile::rename(strRow3 + QStringLiteral(".away"), strRow3));
-    const QStringList rows = RowPaths(wb.Dialog());
-    QCOMPARE(std::count_if(rows.begin(), rows.end(), [](const QString& strRow) { return !strRow.isEmpty(); }), 2);
-    QVERIFY(!wb.IsModified());
-    QVERIFY(!wb.windowTitle().contains(QString::fromUtf8(texts::kModifiedMark)));
-    QVERIFY(wb.StatusText().contains(QString::fromStdString(FormatText(texts::kFmtProjectIncomplete, 4, 2))));
-
-    answerer.Clear();
-    MenuAction(wb, texts::kMenuSaveProject)->trigger();
+    const QString strIncomplete = QString::fromStdString(FormatText(texts::kFmtProjectIncomplete, 4, 2));
     const QString strQuestion =
         QString::fromStdString(FormatText(texts::kFmtSaveIncompleteProject, strProject.toStdString().c_str(), 4, 2));
-    QCOMPARE(answerer.Messages(), QStringList({strQuestion}));
-    QCOMPARE(ReadFileBytes(strProject), saved);
+    {
+        // The user dismisses every box with Enter, closes, and presses Enter again.
+        const EnterOnEveryBox enter;
+        QVERIFY(wb.OpenProject(strProject.toStdString()));
+        QVERIFY(QFile::rename(strRow3 + QStringLiteral(".away"), strRow3));
+        const QStringList rows = RowPaths(wb.Dialog());
+        QCOMPARE(std::count_if(rows.begin(), rows.end(), [](const QString& strRow) { return !strRow.isEmpty(); }), 2);
+        QVERIFY(!wb.IsModified());
+        QVERIFY(!wb.windowTitle().contains(QString::fromUtf8(texts::kModifiedMark)));
+        QVERIFY(wb.StatusText().contains(strIncomplete));
+        QCOMPARE(enter.texts.size(), 2);  // the missing file, the stop
 
-    QVERIFY(wb.close());
-    QCOMPARE(answerer.Messages(), QStringList({strQuestion}));
-    QCOMPARE(ReadFileBytes(strProject), saved);
+        QVERIFY(wb.close());
+        QCOMPARE(enter.texts.size(), 2);
+        QCOMPARE(ReadFileBytes(strProject), saved);
+
+        // Saving asks first; Enter keeps the file.
+        wb.show();
+        MenuAction(wb, texts::kMenuSaveProject)->trigger();
+        QCOMPARE(enter.texts.mid(2), QStringList({strQuestion}));
+        QCOMPARE(ReadFileBytes(strProject), saved);
+
+        // Changed by the user, closing asks to save (Enter: 保存), and the save asks again.
+        QTest::qWait(1200);  // past the refresh timers' jolt
+        ReplaceText(wb.Dialog(), kRowOffsetIds[1], QStringLiteral("0x3000"));
+        PressKey(wb.Dialog(), kRowOffsetIds[1], Qt::Key_Return);
+        QTest::qWait(1200);
+        QVERIFY(wb.IsModified());
+        QVERIFY(!wb.close());
+        QCOMPARE(enter.texts.mid(3), QStringList({QString::fromUtf8(texts::kMsgUnsavedChanges), strQuestion}));
+        QCOMPARE(ReadFileBytes(strProject), saved);
+    }
 
     // Asked and confirmed, the window's rows are what the project holds.
-    wb.show();
+    CModalAnswerer answerer;
     answerer.QueueButton(QMessageBox::Save);
     MenuAction(wb, texts::kMenuSaveProject)->trigger();
+    QCOMPARE(answerer.Messages(), QStringList({strQuestion}));
     QVERIFY(ReadFileBytes(strProject) != saved);
-    QVERIFY(!wb.StatusText().contains(QString::fromStdString(FormatText(texts::kFmtProjectIncomplete, 4, 2))));
+    QVERIFY(!wb.StatusText().contains(strIncomplete));
 }
 
 // Restores the test's working folder.
