@@ -1,8 +1,9 @@
 #include "ui/Places.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace corva {
@@ -58,8 +59,11 @@ bool ReadsAsSettings(const QString& strPath)
         }
         // Keys are written with such characters escaped.
         const QString strKey = strTrimmed.section(QLatin1Char('='), 0, 0).trimmed();
-        if (!strTrimmed.contains(QLatin1Char('=')) || strKey.isEmpty() ||
-            strKey.contains(QRegularExpression(QStringLiteral("[\"{}\\[\\]]")))) {
+        const bool bEscapedKey = std::none_of(strKey.begin(), strKey.end(), [](QChar ch) {
+            return ch == QLatin1Char('"') || ch == QLatin1Char('{') || ch == QLatin1Char('}') || ch == QLatin1Char('[') ||
+                   ch == QLatin1Char(']');
+        });
+        if (!strTrimmed.contains(QLatin1Char('=')) || strKey.isEmpty() || !bEscapedKey) {
             return false;
         }
     }

@@ -683,7 +683,8 @@ void CWorkbenchTest::rowFilesWithAProjectLoadAfterItsRows()
         CModalAnswerer answerer;
         wb.OpenArguments({strC.toStdString(), strProject.toStdString(), strD.toStdString()});
         QCOMPARE(answerer.Messages(), QStringList());
-        QCOMPARE(RowPaths(wb.Dialog()), QStringList({strA, strB, strC, strD}));
+        QCOMPARE(RowPaths(wb.Dialog()), QStringList({QDir::toNativeSeparators(strA), QDir::toNativeSeparators(strB),
+                                                     QDir::toNativeSeparators(strC), QDir::toNativeSeparators(strD)}));
         QVERIFY(wb.IsModified());
         answerer.QueueButton(QMessageBox::Discard);
         QVERIFY(wb.close());
@@ -693,7 +694,7 @@ void CWorkbenchTest::rowFilesWithAProjectLoadAfterItsRows()
     wb.show();
     CModalAnswerer answerer;
     wb.OpenFiles({strProject.toStdString(), strC.toStdString()});
-    QCOMPARE(RowPaths(wb.Dialog()), QStringList({strA, QString()}));
+    QCOMPARE(RowPaths(wb.Dialog()), QStringList({QDir::toNativeSeparators(strA), QString()}));
     QCOMPARE(answerer.Messages().last(), QString::fromStdString(FormatText(texts::kFmtFilesNotLoaded, strC.toStdString().c_str())));
 }
 
