@@ -111,4 +111,16 @@ std::string PrintableText(std::string_view strText, Controls controls)
     return strOut;
 }
 
+bool IsUtf8(std::string_view strText)
+{
+    while (!strText.empty()) {
+        const std::size_t nLength = Utf8SequenceLength(strText);
+        if (nLength == 0) {
+            return false;
+        }
+        strText.remove_prefix(nLength);
+    }
+    return true;
+}
+
 }  // namespace corva

@@ -12,4 +12,7 @@ namespace corva {
 enum class Controls { Kept, Escaped };
 std::string PrintableText(std::string_view strText, Controls controls = Controls::Escaped);
 
+// Whether the text is valid UTF-8 throughout.
+bool IsUtf8(std::string_view strText);
+
 }  // namespace corva

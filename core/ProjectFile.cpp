@@ -10,6 +10,7 @@
 #include "core/InputError.h"
 #include "core/NumberText.h"
 #include "core/OutputFile.h"
+#include "core/PrintableText.h"
 #include "core/Texts.h"
 #include "core/ValueParsing.h"
 
@@ -190,6 +191,10 @@ bool ClimbsUp(const std::filesystem::path& path)
 // link the user chose below the project's folder stays in the path.
 std::string StoredPath(const std::string& strPath, const std::filesystem::path& folder)
 {
+    // JSON holds text only; a name made text would lead to another file.
+    if (!IsUtf8(strPath)) {
+        throw CInputError(FormatText(texts::kFmtProjectPathNotUtf8, PrintableText(strPath).c_str()));
+    }
     const std::filesystem::path path = PathFromUtf8(strPath);
     // A ".." left in a full path stands before a folder that does not exist: only the system
     // could tell where it leads.
@@ -324,12 +329,7 @@ std::string ProjectText(const BuildChoices& choices, const std::string& strFolde
 
 bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices)
 {
-    std::string strText;
-    try {
-        strText = ProjectText(choices, Utf8FromPath(FolderOf(strPath)));
-    } catch (const CInputError&) {
-        return false;
-    }
+    const std::string strText = ProjectText(choices, Utf8FromPath(FolderOf(strPath)));
     CReplacingOutputFile file;
     return file.Create(strPath) && file.Write(strText.data(), strText.size()) && file.Commit();
 }

@@ -108,13 +108,16 @@ inline constexpr char kButtonDiscard[] = "不保存";
 inline constexpr char kButtonCancel[] = "取消";
 inline constexpr char kFmtProjectOpenFailed[] = "工程文件 %s 无法打开:\n%s";
 inline constexpr char kFmtProjectSaveFailed[] = "工程文件 %s 保存失败, 请检查磁盘空间与写入权限!";
+// The project's path and why its choices cannot be written as a project.
+inline constexpr char kFmtProjectSaveRefused[] = "工程文件 %s 无法保存：\n%s";
 inline constexpr char kFmtReplayRefused[] = "打开工程时, 步骤\"%s\"在当前窗口中无法执行, 已停止。";
 inline constexpr char kFmtReplayStopped[] = "打开工程时在步骤\"%s\"处停止。";
 // A project whose replay stopped: rows the file holds, rows the window took.
 inline constexpr char kFmtProjectIncomplete[] = "工程未能完整打开：工程中有%d个文件，窗口中载入了%d个。";
-// Saving over such a project: its path, rows the file holds, rows the window holds.
+// Saving over such a project, whatever the window holds by then: its path, rows the file holds,
+// rows the window holds.
 inline constexpr char kFmtSaveIncompleteProject[] =
-    "工程文件 %s 未能完整打开，工程中有%d个文件，窗口中只有%d个。\n保存将以窗口中的内容覆盖该工程文件，是否仍然保存？";
+    "工程文件 %s 未能完整打开（工程中有%d个文件，窗口中有%d个）。\n保存将以窗口中的内容覆盖该工程文件，是否仍然保存？";
 // Files named with a project on the command line or dropped with it that were not loaded.
 inline constexpr char kFmtFilesNotLoaded[] = "以下文件未载入：\n%s";
 inline constexpr char kFmtNoWorkingFolder[] = "当前工作文件夹已不存在，无法打开相对路径 %s";
@@ -173,6 +176,7 @@ inline constexpr char kFmtCliNoSuchFile[] = "%s: no such file: %s";
 inline constexpr char kFmtCliNoSuchDirectory[] = "%s: no such directory: %s";
 inline constexpr char kFmtCliNotAFile[] = "%s: not a file that can be read: %s";
 inline constexpr char kFmtCliEmptyPath[] = "%s: the path is empty";
+inline constexpr char kFmtProjectPathNotUtf8[] = "'%s' is not UTF-8 text, which a project file cannot hold";
 inline constexpr char kFmtCliNoWorkingFolder[] = "%s: '%s' is relative, and the working folder cannot be found (%s)";
 inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
 inline constexpr char kCliNoInputFiles[] = "no input file given";

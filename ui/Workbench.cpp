@@ -317,7 +317,9 @@ bool CWorkbench::OpenProject(const std::string& strPath)
     BuildChoices choices;
     try {
         choices = ChoicesFromProject(LoadProjectFile(strPath));
-    } catch (const CInputError& error) {
+    } catch (const std::exception& error) {
+        // Bad input above all; whatever else a file can provoke must not end the window and
+        // its unsaved work either.
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
         return false;
     }
@@ -405,8 +407,13 @@ bool CWorkbench::SaveTo(const std::string& strPath)
         return false;
     }
     const BuildChoices choices = CurrentChoices();
-    if (!SaveProjectFile(strPath, choices)) {
-        Message(FormatText(texts::kFmtProjectSaveFailed, strPath.c_str()));
+    try {
+        if (!SaveProjectFile(strPath, choices)) {
+            Message(FormatText(texts::kFmtProjectSaveFailed, strPath.c_str()));
+            return false;
+        }
+    } catch (const CInputError& error) {
+        Message(FormatText(texts::kFmtProjectSaveRefused, strPath.c_str(), error.what()));
         return false;
     }
     ProjectSettled(strPath, choices);

@@ -93,6 +93,22 @@ TEST(ProjectPaths, ALinkedProjectsRowsAreRelativeToTheFileItLinksTo)
     ExpectSameFile(strRow, ChoicesFromProject(LoadProjectFile(dir.File("real/p.json"))).files.at(0));
 }
 
+// JSON holds text only: such a path is refused by name before anything is written, where the
+// JSON library would throw its own error (or a replacement character would name another file).
+TEST(ProjectPaths, APathThatIsNotUtf8IsRefusedByName)
+{
+    test::CTempDir dir;
+    BuildChoices choices;
+    choices.files = {dir.File("caf\xe9.bin")};
+    try {
+        SaveProjectFile(dir.File("p.json"), choices);
+        FAIL() << "accepted";
+    } catch (const CInputError& error) {
+        EXPECT_EQ("'" + dir.File("caf\\xe9.bin") + "' is not UTF-8 text, which a project file cannot hold", error.what());
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "p.json"));
+}
+
 // Restores the working folder the test started in.
 class CWorkingFolderGone {
 public:
@@ -126,7 +142,7 @@ TEST(ProjectPaths, ADeletedWorkingFolderMattersToRelativeNamesAlone)
     }
     ASSERT_TRUE(SaveProjectFile(dir.File("p.json"), choices));
     EXPECT_EQ(choices.files, ChoicesFromProject(LoadProjectFile(dir.File("p.json"))).files);
-    EXPECT_FALSE(SaveProjectFile("q.json", choices));
+    EXPECT_THROW(SaveProjectFile("q.json", choices), CInputError);
     // Bad input naming the file, never the library's "cannot get current path".
     try {
         LoadProjectFile("p.json");

@@ -727,6 +727,13 @@ void CWorkbenchTest::nameThatIsNotUtf8IsShownWithItsBytes()
     const std::vector<MapBlock>& blocks = wb.MapStrip().View().blocks;
     QVERIFY(!blocks.empty());
     QCOMPARE(QString::fromStdString(blocks.front().strName), QStringLiteral("caf\\xe9.bin"));
+    // No project can hold the name: saving says so, and the window stays.
+    SaveProjectAs(wb, answerer, dir.filePath(QStringLiteral("p.json")));
+    QCOMPARE(answerer.Messages().size(), 1);
+    QVERIFY2(answerer.Messages().constFirst().contains(QStringLiteral("caf\\xe9.bin' is not UTF-8 text")),
+             qPrintable(answerer.Messages().constFirst()));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("p.json"))));
+    answerer.Clear();
 
     wb.OpenFiles({strFolder + "/gone\xfe.bin"});
     const QString strShown = answerer.Messages().join(QLatin1Char('|'));
