@@ -12,6 +12,7 @@
 #include "core/HeadlessWindow.h"
 #include "core/LayoutMap.h"
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 #include "core/Texts.h"
 
 namespace corva::cli {
@@ -72,7 +73,7 @@ void PrintMap(const std::vector<LayoutMapRow>& rows)
     WriteText(stdout, texts::kCliMapHeading);
     for (const LayoutMapRow& row : rows) {
         std::string strLine = FormatText(texts::kFmtCliMapRow, row.nRow, row.dwOffset, row.dwSize,
-                                         static_cast<unsigned long long>(row.nEnd), row.strPath.c_str());
+                                         static_cast<unsigned long long>(row.nEnd), ShownText(row.strPath).c_str());
         if (!row.overlaps.empty()) {
             strLine += FormatText(texts::kFmtCliMapOverlaps, OverlapList(row.overlaps).c_str());
         }

@@ -45,12 +45,12 @@ void RequireFile(const std::string& strWhere, const std::string& strPath)
 }
 
 // A path from the command line, made full against the working folder.
-std::string PathArgument(const char* pszWhere, const std::string& strPath, const std::filesystem::path& cwd)
+std::string PathArgument(const char* pszWhere, const std::string& strPath)
 {
     if (strPath.empty()) {
         throw CUsageError(FormatText(texts::kFmtCliEmptyPath, pszWhere));
     }
-    return FullPath(strPath, cwd);
+    return FullPathFromWorkingFolder(strPath, pszWhere);
 }
 
 }  // namespace
@@ -59,10 +59,10 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
 {
     ProjectFile project;
     if (args.project) {
-        RequireFile(kOptProject, *args.project);
+        // A relative name without a working folder says so, rather than "no such file".
+        RequireFile(kOptProject, PathArgument(kOptProject, *args.project));
         project = LoadProjectFile(*args.project);
     }
-    const std::filesystem::path cwd = std::filesystem::current_path();
 
     Override(project.platform, args.platform, kOptPlatform);
     Override(project.mode, args.mode, kOptMode);
@@ -70,17 +70,17 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     Override(project.sysInfoAddr, args.sysInfoAddr, kOptSysInfoAddr);
     Override(project.sysInfoGap, args.sysInfoGap, kOptSysInfoGap);
     if (args.fastboot) {
-        project.fastboot = ProjectValue{PathArgument(kOptFastboot, *args.fastboot, cwd), kOptFastboot};
+        project.fastboot = ProjectValue{PathArgument(kOptFastboot, *args.fastboot), kOptFastboot};
     }
     // Files on the command line replace the project's rows, with their offsets.
     if (!args.files.empty()) {
         project.rows.emplace();
         for (const std::string& strFile : args.files) {
-            project.rows->push_back({ProjectValue{PathArgument(kArgFile, strFile, cwd), kArgFile}, std::nullopt});
+            project.rows->push_back({ProjectValue{PathArgument(kArgFile, strFile), kArgFile}, std::nullopt});
         }
     }
     if (args.output) {
-        project.output = ProjectValue{PathArgument(kOptOutput, *args.output, cwd), kOptOutput};
+        project.output = ProjectValue{PathArgument(kOptOutput, *args.output), kOptOutput};
     }
 
     ResolvedBuild resolved;

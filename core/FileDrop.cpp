@@ -34,11 +34,11 @@ bool DropFileOnRow(IUserActions& wnd, int nRow, const std::string& strPath)
     return bLoaded;
 }
 
-int DropFilesOnWindow(IUserActions& wnd, const CCorvaLogic& logic, const std::vector<std::string>& files)
+int DropFilesOnWindow(IUserActions& wnd, const CCorvaLogic& logic, const std::vector<std::string>& files, int nFirstRow)
 {
     int nLoaded = 0;
     for (const std::string& strPath : files) {
-        const int nRow = nLoaded;
+        const int nRow = nFirstRow + nLoaded;
         if (nRow >= logic.State().FileCount() && !QuietAction(wnd, [&] { return wnd.Click(IDC_BTN_ADD); })) {
             break;
         }

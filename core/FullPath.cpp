@@ -4,7 +4,10 @@
 #include <system_error>
 
 #include "core/FileIo.h"
+#include "core/InputError.h"
+#include "core/NumberText.h"
 #include "core/PlatformFile.h"
+#include "core/Texts.h"
 
 namespace corva {
 
@@ -43,6 +46,20 @@ std::string FullPath(const std::string& strPath, const std::filesystem::path& ba
         rest /= *it;
     }
     return Utf8FromPath(rest.empty() ? resolved : (resolved / rest).lexically_normal());
+}
+
+std::string FullPathFromWorkingFolder(const std::string& strPath, const std::string& strWhere)
+{
+    if (strPath.empty() || PathFromUtf8(strPath).is_absolute()) {
+        return FullPath(strPath, {});
+    }
+    // Asked only now: a deleted working folder matters to relative paths alone.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (ec) {
+        throw CInputError(FormatText(texts::kFmtCliNoWorkingFolder, strWhere.c_str(), strPath.c_str(), ec.message().c_str()));
+    }
+    return FullPath(strPath, folder);
 }
 
 }  // namespace corva

@@ -12,4 +12,8 @@ namespace corva {
 // An empty path stays empty.
 std::string FullPath(const std::string& strPath, const std::filesystem::path& base);
 
+// FullPath against the working folder. An absolute path needs none; a relative one when there is
+// none is a CInputError that names strWhere.
+std::string FullPathFromWorkingFolder(const std::string& strPath, const std::string& strWhere);
+
 }  // namespace corva

@@ -7,6 +7,7 @@
 #include "core/FileIo.h"
 #include "core/ImageRecords.h"
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 #include "core/Texts.h"
 
 namespace corva {
@@ -72,7 +73,7 @@ LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
         if (row.strPath.empty()) {
             continue;
         }
-        rows.push_back({MapBlockKind::Row, row.dwOffset, row.nEnd, row.nRow, FileNameOf(row.strPath), !row.overlaps.empty()});
+        rows.push_back({MapBlockKind::Row, row.dwOffset, row.nEnd, row.nRow, ShownText(FileNameOf(row.strPath)), !row.overlaps.empty()});
         // The build takes the image's length from the last row.
         view.nImageLength = row.nEnd;
         // Each overlapping pair is named once, by its lower row.

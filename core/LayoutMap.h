@@ -30,7 +30,7 @@ struct MapBlock {
     std::uint64_t nStart = 0;
     std::uint64_t nEnd = 0;
     int nRow = 0;          // rows: 1 to 8
-    std::string strName;   // rows: the file name; records: the record's name
+    std::string strName;   // rows: the file name, printable; records: the record's name
     bool bOverlap = false; // rows: shares bytes with another row
     bool operator==(const MapBlock&) const = default;
 };

@@ -58,10 +58,19 @@ constexpr char kRowsKey[] = "rows";
 constexpr char kRowFileKey[] = "file";
 constexpr char kRowOffsetKey[] = "offset";
 
-// The full folder of a project file, also for a bare file name.
+// A folder with every link in it resolved, so that a ".." from it goes where its text says.
+std::filesystem::path ResolvedFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, ec);
+    return ec ? folder : resolved;
+}
+
+// The folder of the project file as the system finds it: a link's target's folder, also for a
+// bare file name. A CInputError when a relative name has no working folder to start from.
 std::filesystem::path FolderOf(const std::string& strPath)
 {
-    return PathFromUtf8(FullPath(strPath, std::filesystem::current_path())).parent_path();
+    return ResolvedFolder(PathFromUtf8(FullPathFromWorkingFolder(strPath, strPath))).parent_path();
 }
 
 class CProjectReader {
@@ -330,12 +339,33 @@ void CheckEncoding(std::string_view strText, const std::string& strShownPath)
                                  static_cast<long long>(nColumn)));
 }
 
-// A path as the project stores it: relative to the project's folder where it can be, with "/"
-// between the parts on every system, so that a project moves with its files and across systems.
+bool ClimbsUp(const std::filesystem::path& path)
+{
+    return std::find(path.begin(), path.end(), std::filesystem::path("..")) != path.end();
+}
+
+// A path as the project stores it: relative to the project's folder (resolved, see
+// ResolvedFolder) where it can be, with "/" between the parts on every system, so that a project
+// moves with its files and across systems. A ".." climbs from the resolved folder, which is what
+// the system does too; a file's own folder is resolved only where the path climbs anyway, so a
+// link the user chose below the project's folder stays in the path.
 std::string StoredPath(const std::string& strPath, const std::filesystem::path& folder)
 {
+    // JSON holds text only; a name made text would lead to another file.
+    if (FirstNonUtf8Byte(strPath) != std::string::npos) {
+        throw CInputError(FormatText(texts::kFmtProjectPathNotUtf8, ShownText(strPath).c_str()));
+    }
     const std::filesystem::path path = PathFromUtf8(strPath);
-    const std::filesystem::path relative = path.lexically_relative(folder);
+    // A ".." left in a full path stands before a folder that does not exist: only the system
+    // could tell where it leads.
+    if (ClimbsUp(path)) {
+        return Utf8FromPath(path);
+    }
+    std::filesystem::path relative = path.lexically_relative(folder);
+    if (ClimbsUp(relative)) {
+        const std::filesystem::path resolved = ResolvedFolder(path.parent_path()) / path.filename();
+        relative = resolved.lexically_relative(folder);
+    }
     // A \\?\ path takes no "..", and one on a share cannot leave it: above such a folder, only the
     // full path leads back.
     const bool bSystemsOwn = platform::IsPathTakenAsWritten(path) || platform::IsPathTakenAsWritten(folder);
@@ -432,7 +462,7 @@ BuildChoices ChoicesFromProject(const ProjectFile& project)
 
 std::string ProjectText(const BuildChoices& choices, const std::string& strFolder)
 {
-    const std::filesystem::path folder = PathFromUtf8(strFolder);
+    const std::filesystem::path folder = ResolvedFolder(PathFromUtf8(strFolder));
     nlohmann::ordered_json json = {{kPlatformKey, PlatformName(choices.platform)},
                                    {kModeKey, PackModeName(choices.mode)},
                                    {kAlignKey, choices.nAlign}};

@@ -40,11 +40,15 @@ ProjectFile LoadProjectFile(const std::string& strPath);
 // Throws CInputError naming the key of a value that cannot be taken.
 BuildChoices ChoicesFromProject(const ProjectFile& project);
 
-// The project text for the choices, paths relative to strFolder (a UTF-8 path) where they can be.
+// The project text for the choices, paths relative to strFolder (a UTF-8 path) where they can be,
+// each leading back to its file from the folder as the system finds it, through any links. A path
+// that is not UTF-8 cannot be written as JSON: a CInputError.
 std::string ProjectText(const BuildChoices& choices, const std::string& strFolder);
 
 // Writes the project file through a temporary file renamed over the target, so that a failed
-// save leaves an existing project as it was; false when it could not be written.
+// save leaves an existing project as it was; false when it could not be written. Choices no
+// project can hold, and a relative strPath without a working folder, are a CInputError, before
+// anything is written.
 bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices);
 
 }  // namespace corva

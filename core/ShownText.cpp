@@ -81,7 +81,7 @@ std::size_t FirstNonUtf8Byte(std::string_view str)
     return std::string_view::npos;
 }
 
-std::string ShownText(std::string_view str)
+std::string ShownText(std::string_view str, ControlChars controls)
 {
     std::string strShown;
     strShown.reserve(str.size());
@@ -93,7 +93,9 @@ std::string ShownText(std::string_view str)
             ++i;
             continue;
         }
-        if (c0 < 0x20 || c0 == 0x7F) {
+        if (controls == ControlChars::Kept) {
+            strShown.append(str.substr(i, nLength));
+        } else if (c0 < 0x20 || c0 == 0x7F) {
             strShown += ControlEscape(c0);
         } else if (c0 == 0xC2 && static_cast<unsigned char>(str[i + 1]) < 0xA0) {
             // U+0080 to U+009F: terminals act on some of them as on escape sequences.

@@ -15,7 +15,9 @@ std::size_t FirstNonUtf8Byte(std::string_view str);
 
 // A value, key or path as a message quotes it: whole and on one line, valid UTF-8 whatever it
 // holds. Control characters show as in JSON ("\n", "\u0000"), bytes that are not UTF-8 as "\xff";
-// everything else, the backslashes of Windows paths included, shows as it is.
-std::string ShownText(std::string_view str);
+// everything else, the backslashes of Windows paths included, shows as it is. A whole message,
+// whose line breaks are its own, keeps its control characters and has only its bytes escaped.
+enum class ControlChars { Escaped, Kept };
+std::string ShownText(std::string_view str, ControlChars controls = ControlChars::Escaped);
 
 }  // namespace corva

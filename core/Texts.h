@@ -127,8 +127,21 @@ inline constexpr char kButtonYes[] = "是";
 inline constexpr char kButtonNo[] = "否";
 inline constexpr char kFmtProjectOpenFailed[] = "工程文件 %s 无法打开:\n%s";
 inline constexpr char kFmtProjectSaveFailed[] = "工程文件 %s 保存失败, 请检查磁盘空间与写入权限!";
+// The project's path and why its choices cannot be written as a project.
+inline constexpr char kFmtProjectSaveRefused[] = "工程文件 %s 无法保存:\n%s";
 inline constexpr char kFmtReplayRefused[] = "打开工程时, 步骤\"%s\"在当前窗口中无法执行, 已停止。";
 inline constexpr char kFmtReplayStopped[] = "打开工程时在步骤\"%s\"处停止。";
+// A project whose replay stopped: rows the file holds, rows the window took.
+inline constexpr char kFmtProjectIncomplete[] = "工程未能完整打开: 工程中有%d个文件, 窗口中载入了%d个。";
+// Saving over such a project, whatever the window holds by then: its path, rows the file holds,
+// rows the window holds.
+inline constexpr char kFmtSaveIncompleteProject[] =
+    "工程文件 %s 未能完整打开 (工程中有%d个文件, 窗口中有%d个)。\n保存将以窗口中的内容覆盖该工程文件, 是否仍然保存?";
+// Files named with a project on the command line or dropped with it that were not loaded.
+inline constexpr char kFmtFilesNotLoaded[] = "以下文件未载入:\n%s";
+inline constexpr char kFmtNoWorkingFolder[] = "当前工作文件夹已不存在, 无法打开相对路径 %s";
+// A settings file that is no settings file (CORVA_SETTINGS naming a project, say): left as it is.
+inline constexpr char kFmtSettingsUnreadable[] = "设置文件 %s 不是可读取的设置文件, 本次记住的文件夹与最近的工程不会写入该文件。";
 // The replay's steps, by BuildStep; "%d" is the row.
 inline constexpr std::array<const char*, 10> kReplaySteps = {
     "选择平台", "选择打包模式", "填写 SYSINFO 偏移地址", "填写 SYSINFO 间隔", "设置对齐",
@@ -184,6 +197,8 @@ inline constexpr char kFmtCliNotAFile[] = "%s: not a file that can be read: %s";
 // Where, the system's reason, the path.
 inline constexpr char kFmtCliPathUnusable[] = "%s: %s: %s";
 inline constexpr char kFmtCliEmptyPath[] = "%s: the path is empty";
+inline constexpr char kFmtProjectPathNotUtf8[] = "'%s' is not UTF-8 text, which a project file cannot hold";
+inline constexpr char kFmtCliNoWorkingFolder[] = "%s: '%s' is relative, and the working folder cannot be found (%s)";
 inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
 inline constexpr char kCliNoInputFiles[] = "no input file given";
 inline constexpr char kCliNoOutputFile[] = "no output file given (-o)";

@@ -1,7 +1,7 @@
 #include "ui/CorvaApp.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -21,7 +21,7 @@ constexpr char kQtTranslation[] = "qtbase_zh_CN";
 
 }  // namespace
 
-CCorvaApp::CCorvaApp(int& argc, char** argv) : QApplication(argc, argv)
+CCorvaApp::CCorvaApp(int& argc, char** argv) : QApplication(argc, argv), m_argc(argc), m_argv(argv)
 {
     // Message boxes and file dialogs are windows of their own and do not inherit the dialog's
     // font; they show the same Chinese texts, so they get the same face.
@@ -41,11 +41,14 @@ bool CCorvaApp::InitInstance()
     std::vector<std::string> files;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        // Full paths, as a file dialog gives them.
-        files.push_back(QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath()).toStdString());
+        // Qt's text of an argument, unless Qt could not decode it (bytes that are not UTF-8 became
+        // U+FFFD and do not encode back): then only the bytes the system passed name the file.
+        const bool bLost = i < m_argc && arguments[i].contains(QChar::ReplacementCharacter) &&
+                           QFile::encodeName(arguments[i]) != QByteArray(m_argv[i]);
+        files.push_back(bLost ? std::string(m_argv[i]) : QDir::toNativeSeparators(arguments[i]).toStdString());
     }
     if (!files.empty()) {
-        QTimer::singleShot(0, &workbench, [&workbench, files] { workbench.OpenFiles(files); });
+        QTimer::singleShot(0, &workbench, [&workbench, files] { workbench.OpenArguments(files); });
     }
     workbench.exec();
     return false;

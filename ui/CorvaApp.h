@@ -14,6 +14,11 @@ public:
 
     // Returns false once the dialog has closed: there is nothing left to run.
     bool InitInstance();
+
+private:
+    // The command line as the system passed it, Qt's own options taken out.
+    int& m_argc;
+    char** m_argv;
 };
 
 }  // namespace corva

@@ -17,6 +17,7 @@
 
 #include "core/FileIo.h"
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 #include "core/Texts.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
@@ -265,16 +266,16 @@ void CCorvaDlg::MessageBox(MessageKind kind, const std::string& strText)
 {
     m_messages.push_back(strText);
     m_messageKinds.push_back(kind);
-    // Every kind looks the same: the text and one OK button.
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(strText), QMessageBox::Ok, this);
-    // File names go into messages; they must never be read as markup.
+    // Every kind looks the same: the text and one OK button. File names go into messages; they
+    // must never be read as markup, and a name's bytes that are not UTF-8 are shown as such.
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(ShownText(strText, ControlChars::Kept)), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool CCorvaDlg::AskYesNo(const std::string& strQuestion)
 {
-    QMessageBox box(QMessageBox::Question, windowTitle(), ToQt(strQuestion), QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, windowTitle(), ToQt(ShownText(strQuestion, ControlChars::Kept)), QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(ToQt(texts::kButtonYes));
     box.button(QMessageBox::No)->setText(ToQt(texts::kButtonNo));

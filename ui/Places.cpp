@@ -1,6 +1,10 @@
 #include "ui/Places.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QFile>
+#include <QStringDecoder>
 
 namespace corva {
 
@@ -23,6 +27,49 @@ QString FolderKey(CPlaces::Kind kind)
     return {};
 }
 
+// Settings of a few paths take a few KiB; a larger file is something else.
+constexpr qint64 kMaxSettingsBytes = qint64{1} << 20;
+
+// Whether the file reads as the INI text the settings are written in: UTF-8 lines, each blank, a
+// comment, a [section] or key=value. Qt's own reader skips whatever else it meets, and would then
+// write the keys it has over all of it.
+bool ReadsAsSettings(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.exists()) {
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
+    if (bytes.size() > kMaxSettingsBytes || bytes.contains('\0')) {
+        return false;
+    }
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString strText = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return false;
+    }
+    for (const QString& strLine : strText.split(QLatin1Char('\n'))) {
+        const QString strTrimmed = strLine.trimmed();
+        if (strTrimmed.isEmpty() || strTrimmed.startsWith(QLatin1Char(';')) || strTrimmed.startsWith(QLatin1Char('#')) ||
+            (strTrimmed.startsWith(QLatin1Char('[')) && strTrimmed.endsWith(QLatin1Char(']')))) {
+            continue;
+        }
+        // Keys are written with such characters escaped.
+        const QString strKey = strTrimmed.section(QLatin1Char('='), 0, 0).trimmed();
+        const bool bEscapedKey = std::none_of(strKey.begin(), strKey.end(), [](QChar ch) {
+            return ch == QLatin1Char('"') || ch == QLatin1Char('{') || ch == QLatin1Char('}') || ch == QLatin1Char('[') ||
+                   ch == QLatin1Char(']');
+        });
+        if (!strTrimmed.contains(QLatin1Char('=')) || strKey.isEmpty() || !bEscapedKey) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CPlaces::CPlaces(const QString& strFile)
@@ -35,22 +82,42 @@ CPlaces::CPlaces(const QString& strFile)
                       ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corva"),
                                                     QStringLiteral("corva"))
                       : std::make_unique<QSettings>(strPath, QSettings::IniFormat);
+    // Read as the object is made: a file of another kind (a project, say) would be replaced by
+    // the first value written back.
+    if (m_pSettings->status() != QSettings::NoError || !ReadsAsSettings(m_pSettings->fileName())) {
+        m_strUnreadFile = m_pSettings->fileName();
+        m_pSettings.reset();
+    }
+}
+
+QVariant CPlaces::Value(const QString& strKey) const
+{
+    return m_pSettings ? m_pSettings->value(strKey) : m_thisRun.value(strKey);
+}
+
+void CPlaces::SetValue(const QString& strKey, const QVariant& value)
+{
+    if (m_pSettings) {
+        m_pSettings->setValue(strKey, value);
+    } else {
+        m_thisRun.insert(strKey, value);
+    }
 }
 
 QString CPlaces::Folder(Kind kind) const
 {
-    const QString strFolder = m_pSettings->value(FolderKey(kind)).toString();
+    const QString strFolder = Value(FolderKey(kind)).toString();
     return !strFolder.isEmpty() && QDir(strFolder).exists() ? strFolder : QString();
 }
 
 void CPlaces::RememberFolder(Kind kind, const QString& strFolder)
 {
-    m_pSettings->setValue(FolderKey(kind), strFolder);
+    SetValue(FolderKey(kind), strFolder);
 }
 
 QStringList CPlaces::RecentProjects() const
 {
-    return m_pSettings->value(kRecentKey).toStringList();
+    return Value(QLatin1String(kRecentKey)).toStringList();
 }
 
 void CPlaces::AddRecentProject(const QString& strPath)
@@ -61,17 +128,17 @@ void CPlaces::AddRecentProject(const QString& strPath)
     while (recent.size() > kRecentProjects) {
         recent.removeLast();
     }
-    m_pSettings->setValue(kRecentKey, recent);
+    SetValue(QLatin1String(kRecentKey), recent);
 }
 
 QByteArray CPlaces::WindowGeometry() const
 {
-    return m_pSettings->value(kGeometryKey).toByteArray();
+    return Value(QLatin1String(kGeometryKey)).toByteArray();
 }
 
 void CPlaces::SetWindowGeometry(const QByteArray& geometry)
 {
-    m_pSettings->setValue(kGeometryKey, geometry);
+    SetValue(QLatin1String(kGeometryKey), geometry);
 }
 
 }  // namespace corva

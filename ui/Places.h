@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 
 namespace corva {
 
@@ -17,8 +19,12 @@ public:
     static constexpr int kRecentProjects = 8;
 
     // The settings live in strFile (an INI file) when given, else in the user's usual place;
-    // the environment variable CORVA_SETTINGS names a file in place of the usual one.
+    // the environment variable CORVA_SETTINGS names a file in place of the usual one. A file that
+    // does not read as settings is left as it is: the places are then kept for this run only.
     explicit CPlaces(const QString& strFile = QString());
+
+    // The settings file that did not read as one, which is never written; empty when none.
+    const QString& UnreadFile() const { return m_strUnreadFile; }
 
     QString Folder(Kind kind) const;
     void RememberFolder(Kind kind, const QString& strFolder);
@@ -30,7 +36,12 @@ public:
     void SetWindowGeometry(const QByteArray& geometry);
 
 private:
+    QVariant Value(const QString& strKey) const;
+    void SetValue(const QString& strKey, const QVariant& value);
+
     std::unique_ptr<QSettings> m_pSettings;
+    QString m_strUnreadFile;
+    QVariantMap m_thisRun;
 };
 
 }  // namespace corva

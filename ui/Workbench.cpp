@@ -1,5 +1,7 @@
 #include "ui/Workbench.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -19,10 +21,14 @@
 #include "core/ControlIds.h"
 #include "core/DialogTemplate.h"
 #include "core/FileDrop.h"
+#include "core/FileIo.h"
+#include "core/FullPath.h"
 #include "core/InputError.h"
 #include "core/LayoutMap.h"
 #include "core/OutputFile.h"
 #include "core/NumberText.h"
+#include "core/PlatformFile.h"
+#include "core/ShownText.h"
 #include "core/ProjectFile.h"
 #include "core/ProjectModel.h"
 #include "core/Texts.h"
@@ -44,9 +50,28 @@ QString ToQt(const std::string& str)
     return QString::fromStdString(str);
 }
 
+// A message's text, whose file names may hold bytes that are not UTF-8.
+QString MessageText(const std::string& str)
+{
+    return ToQt(ShownText(str, ControlChars::Kept));
+}
+
 QString ToQt(const char* psz)
 {
     return QString::fromUtf8(psz);
+}
+
+// The rows a project's choices fill, the fastboot file's included.
+int RowCount(const BuildChoices& choices)
+{
+    return static_cast<int>(choices.files.size()) + (choices.fastboot ? 1 : 0);
+}
+
+// Whether two paths name one file; false when either names none.
+bool SameFile(const std::string& strFirst, const std::string& strSecond)
+{
+    const std::optional<platform::SFileIdentity> first = platform::PathIdentity(PathFromUtf8(strFirst));
+    return first && first == platform::PathIdentity(PathFromUtf8(strSecond));
 }
 
 std::vector<std::string> LocalFiles(const QMimeData* pMime)
@@ -225,6 +250,9 @@ void CWorkbench::OnDialogEvent()
     if (!m_strReplayStop.empty()) {
         lines << ToQt(m_strReplayStop);
     }
+    if (!m_places.UnreadFile().isEmpty()) {
+        lines << MessageText(FormatText(texts::kFmtSettingsUnreadable, m_places.UnreadFile().toStdString().c_str()));
+    }
     for (const std::string& strNote : view.notes) {
         lines << ToQt(strNote);
     }
@@ -257,7 +285,7 @@ void CWorkbench::OnMapRowClicked(int nRow)
 
 void CWorkbench::Message(const std::string& strText)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(strText), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), MessageText(strText), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -290,7 +318,9 @@ bool CWorkbench::OpenProject(const std::string& strPath)
     BuildChoices choices;
     try {
         choices = ChoicesFromProject(LoadProjectFile(strPath));
-    } catch (const CInputError& error) {
+    } catch (const std::exception& error) {
+        // Bad input above all; whatever else a file can provoke must not end the window and
+        // its unsaved work either.
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
         return false;
     }
@@ -307,21 +337,22 @@ bool CWorkbench::OpenProject(const std::string& strPath)
     m_places.AddRecentProject(ToQt(strPath));
     m_places.RememberFolder(CPlaces::Kind::Project, QFileInfo(ToQt(strPath)).absolutePath());
     UpdateRecentMenu();
-    if (report.outcome == BuildOutcome::Ready) {
-        // The window as the project sets it up is the saved state, however the file spelt it;
-        // its output is the project's, which CurrentChoices() reads from m_saved.
-        m_saved = choices;
-        m_saved = CurrentChoices();
-        m_strReplayStop.clear();
-    } else {
-        m_saved = choices;
-        ShowReplayStop(report);
+    // The window as the project sets it up is the saved state, however the file spelt it, also
+    // when the replay stopped: the user has changed nothing yet, and closing must not offer to
+    // write the rest of the project away. Its output is the project's, which CurrentChoices()
+    // reads from m_saved.
+    m_saved = choices;
+    m_saved = CurrentChoices();
+    m_strReplayStop.clear();
+    m_nIncompleteProjectRows = 0;
+    if (report.outcome != BuildOutcome::Ready) {
+        ShowReplayStop(report, RowCount(choices));
     }
     OnDialogEvent();
     return true;
 }
 
-void CWorkbench::ShowReplayStop(const BuildReport& report)
+void CWorkbench::ShowReplayStop(const BuildReport& report, int nProjectRows)
 {
     const std::string strStep = ReplayStepText(report.lastStep, report.nRow);
     m_strReplayStop = FormatText(report.outcome == BuildOutcome::Refused ? texts::kFmtReplayRefused : texts::kFmtReplayStopped,
@@ -330,6 +361,26 @@ void CWorkbench::ShowReplayStop(const BuildReport& report)
         pControl->setFocus(Qt::OtherFocusReason);
     }
     Message(m_strReplayStop);
+    m_nIncompleteProjectRows = nProjectRows;
+    m_strReplayStop += '\n' + FormatText(texts::kFmtProjectIncomplete, nProjectRows, RowCount(m_saved));
+}
+
+bool CWorkbench::MayOverwriteIncompleteProject(const std::string& strPath)
+{
+    if (m_nIncompleteProjectRows == 0 || !m_strProject || !SameFile(strPath, *m_strProject)) {
+        return true;
+    }
+    const std::string strText =
+        FormatText(texts::kFmtSaveIncompleteProject, strPath.c_str(), m_nIncompleteProjectRows, RowCount(CurrentChoices()));
+    QMessageBox box(QMessageBox::Warning, windowTitle(), MessageText(strText), QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Save)->setText(ToQt(texts::kButtonSave));
+    box.button(QMessageBox::Cancel)->setText(ToQt(texts::kButtonCancel));
+    // Enter keeps the file.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Save);
 }
 
 bool CWorkbench::SaveProject()
@@ -354,13 +405,21 @@ bool CWorkbench::SaveProjectAs()
 
 bool CWorkbench::SaveTo(const std::string& strPath)
 {
+    if (!MayOverwriteIncompleteProject(strPath)) {
+        return false;
+    }
     const BuildChoices choices = CurrentChoices();
     // Marked read-only by its user: replaced only when the user says so, as an image is.
     if (IsReadOnlyOutput(strPath) && !m_pDlg->AskYesNo(FormatText(texts::kFmtAskReplaceReadOnlyProject, strPath.c_str()))) {
         return false;
     }
-    if (!SaveProjectFile(strPath, choices)) {
-        Message(FormatText(texts::kFmtProjectSaveFailed, strPath.c_str()));
+    try {
+        if (!SaveProjectFile(strPath, choices)) {
+            Message(FormatText(texts::kFmtProjectSaveFailed, strPath.c_str()));
+            return false;
+        }
+    } catch (const CInputError& error) {
+        Message(FormatText(texts::kFmtProjectSaveRefused, strPath.c_str(), error.what()));
         return false;
     }
     ProjectSettled(strPath, choices);
@@ -373,6 +432,7 @@ void CWorkbench::ProjectSettled(const std::string& strPath, const BuildChoices& 
     m_pDlg->Logic().SetProjectFile(strPath);
     m_saved = saved;
     m_strReplayStop.clear();
+    m_nIncompleteProjectRows = 0;
     m_pDlg->SetProposedOutput(saved.strOutput);
     m_places.AddRecentProject(ToQt(strPath));
     m_places.RememberFolder(CPlaces::Kind::Project, QFileInfo(ToQt(strPath)).absolutePath());
@@ -382,13 +442,60 @@ void CWorkbench::ProjectSettled(const std::string& strPath, const BuildChoices& 
 
 void CWorkbench::OpenFiles(const std::vector<std::string>& files)
 {
-    for (const std::string& strFile : files) {
-        if (IsProjectFileName(strFile)) {
-            OpenProject(strFile);
-            return;
+    const auto itProject = std::find_if(files.begin(), files.end(), IsProjectFileName);
+    std::vector<std::string> rows;
+    std::vector<std::string> notLoaded;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        // One project at a time: a second one is named, not opened.
+        if (it != itProject) {
+            (IsProjectFileName(*it) ? notLoaded : rows).push_back(*it);
         }
     }
-    DropFilesOnWindow(*m_pDlg, m_pDlg->Logic(), files);
+    int nFirstRow = 0;
+    if (itProject != files.end()) {
+        // The files go after the project's rows; a project the window could not take whole
+        // leaves no place that is surely theirs.
+        if (!OpenProject(*itProject) || m_nIncompleteProjectRows != 0) {
+            notLoaded.insert(notLoaded.begin(), rows.begin(), rows.end());
+            rows.clear();
+        }
+        nFirstRow = LoadedRows();
+    }
+    const auto nLoaded = static_cast<std::size_t>(DropFilesOnWindow(*m_pDlg, m_pDlg->Logic(), rows, nFirstRow));
+    notLoaded.insert(notLoaded.begin(), rows.begin() + static_cast<std::ptrdiff_t>(nLoaded), rows.end());
+    if (notLoaded.empty()) {
+        return;
+    }
+    std::string strList;
+    for (const std::string& strFile : notLoaded) {
+        strList += (strList.empty() ? "" : "\n") + strFile;
+    }
+    Message(FormatText(texts::kFmtFilesNotLoaded, strList.c_str()));
+}
+
+void CWorkbench::OpenArguments(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> files;
+    for (const std::string& strArgument : arguments) {
+        try {
+            files.push_back(FullPathFromWorkingFolder(strArgument, strArgument));
+        } catch (const CInputError&) {
+            Message(FormatText(texts::kFmtNoWorkingFolder, strArgument.c_str()));
+        }
+    }
+    if (!files.empty()) {
+        OpenFiles(files);
+    }
+}
+
+int CWorkbench::LoadedRows() const
+{
+    int nLoaded = 0;
+    while (nLoaded < m_pDlg->Logic().State().FileCount() &&
+           !m_pDlg->GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nLoaded)]).empty()) {
+        ++nLoaded;
+    }
+    return nLoaded;
 }
 
 void CWorkbench::DropOnRow(int nRow, const std::vector<std::string>& files)

@@ -43,8 +43,11 @@ public:
     bool SaveProject();
     bool SaveProjectAs();
     // Files named on the command line or dropped on the window: a project opens, other files
-    // fill the rows from row 1.
+    // fill the rows from row 1, or after the project's rows when a project comes with them.
+    // Files that could not be loaded are named in a message.
     void OpenFiles(const std::vector<std::string>& files);
+    // The window's command-line arguments: paths made full against the working folder.
+    void OpenArguments(const std::vector<std::string>& arguments);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -66,7 +69,11 @@ private:
     BuildChoices CurrentChoices() const;
     std::string ProjectOutput() const;
     void ProjectSettled(const std::string& strPath, const BuildChoices& saved);
-    void ShowReplayStop(const BuildReport& report);
+    void ShowReplayStop(const BuildReport& report, int nProjectRows);
+    // Asks before a project that did not open completely is written over with what the window
+    // holds; true when it may be.
+    bool MayOverwriteIncompleteProject(const std::string& strPath);
+    int LoadedRows() const;
     void UpdateCaption();
     void UpdateRecentMenu();
     void ShowAbout();
@@ -84,6 +91,8 @@ private:
     std::optional<std::string> m_strProject;
     BuildChoices m_saved;
     std::string m_strReplayStop;
+    // The rows the open project holds while the window could not take them all; 0 otherwise.
+    int m_nIncompleteProjectRows = 0;
     bool m_bReplaying = false;
     bool m_bModified = false;
 };

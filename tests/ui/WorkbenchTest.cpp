@@ -1,6 +1,7 @@
 // The window around the dialog, through its real widgets: projects (round trip, the same bytes as
 // corva-cli, the unsaved-changes question), the layout map, drops, and places kept between runs.
 #include <algorithm>
+#include <cstdio>
 
 #include <QAction>
 #include <QDir>
@@ -12,10 +13,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
@@ -126,6 +129,27 @@ void SetUp(CWorkbench& wb, CModalAnswerer& answerer, const QTemporaryDir& dir, c
     QVERIFY2(answerer.Messages().isEmpty(), qPrintable(answerer.Messages().join(QLatin1Char('|'))));
 }
 
+// Presses Enter on each message box as it opens, as a hurried user does, and keeps its text.
+struct EnterOnEveryBox {
+    QTimer timer;
+    QStringList texts;
+    QPointer<QMessageBox> pLast;
+
+    EnterOnEveryBox()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox && pBox != pLast) {
+                pLast = pBox;
+                texts << pBox->text();
+                QTest::keyClick(pBox, Qt::Key_Return);
+            }
+        });
+        timer.start();
+    }
+};
+
 QAction* MenuAction(CWorkbench& wb, const char* pszText)
 {
     for (QMenu* pMenu : wb.MenuBar().findChildren<QMenu*>()) {
@@ -195,6 +219,12 @@ private slots:
     void foldersAndRecentProjectsAreKeptAcrossRuns();
     void unsavedChangesAreAskedAboutBeforeClosing();
     void aReadOnlyProjectIsAskedAboutAndNoBuildReplacesTheProject();
+    void projectThatOpenedIncompletelyIsNeverRewrittenUnasked();
+    void deletedWorkingFolderMattersToRelativePathsAlone();
+    void settingsFileOfAnotherKindIsLeftAsItIs_data();
+    void settingsFileOfAnotherKindIsLeftAsItIs();
+    void rowFilesWithAProjectLoadAfterItsRows();
+    void nameThatIsNotUtf8IsShownWithItsBytes();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -531,6 +561,231 @@ void CWorkbenchTest::aReadOnlyProjectIsAskedAboutAndNoBuildReplacesTheProject()
     QCOMPARE(answerer.Messages().last(),
              QString::fromStdString(FormatText(texts::kFmtOutputIsInput, strProject.toStdString().c_str())));
     QCOMPARE(ReadFileBytes(strProject), saved);
+}
+
+// The replay of a project stops where a row's file is missing for a moment. Nothing the user did
+// changed the window: closing asks nothing, and saving over the project asks first, Cancel being
+// the default, before the file's other rows and its hand-set offset are written away.
+void CWorkbenchTest::projectThatOpenedIncompletelyIsNeverRewrittenUnasked()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strProject = dir.filePath(QStringLiteral("four.json"));
+    {
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        CModalAnswerer answerer;
+        SetUp(wb, answerer, dir, WindowCases()[0]);
+        SaveProjectAs(wb, answerer, strProject);
+        QVERIFY(!wb.IsModified());
+    }
+    const QByteArray saved = ReadFileBytes(strProject);
+    const QString strRow3 = dir.filePath(QStringLiteral("update.bin"));
+    QVERIFY(QFile::rename(strRow3, strRow3 + QStringLiteral(".away")));
+
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    const QString strIncomplete = QString::fromStdString(FormatText(texts::kFmtProjectIncomplete, 4, 2));
+    const QString strQuestion =
+        QString::fromStdString(FormatText(texts::kFmtSaveIncompleteProject, strProject.toStdString().c_str(), 4, 2));
+    {
+        // The user dismisses every box with Enter, closes, and presses Enter again.
+        const EnterOnEveryBox enter;
+        QVERIFY(wb.OpenProject(strProject.toStdString()));
+        QVERIFY(QFile::rename(strRow3 + QStringLiteral(".away"), strRow3));
+        const QStringList rows = RowPaths(wb.Dialog());
+        QCOMPARE(std::count_if(rows.begin(), rows.end(), [](const QString& strRow) { return !strRow.isEmpty(); }), 2);
+        QVERIFY(!wb.IsModified());
+        QVERIFY(!wb.windowTitle().contains(QString::fromUtf8(texts::kModifiedMark)));
+        QVERIFY(wb.StatusText().contains(strIncomplete));
+        QCOMPARE(enter.texts.size(), 2);  // the missing file, the stop
+
+        QVERIFY(wb.close());
+        QCOMPARE(enter.texts.size(), 2);
+        QCOMPARE(ReadFileBytes(strProject), saved);
+
+        // Saving asks first; Enter keeps the file.
+        wb.show();
+        MenuAction(wb, texts::kMenuSaveProject)->trigger();
+        QCOMPARE(enter.texts.mid(2), QStringList({strQuestion}));
+        QCOMPARE(ReadFileBytes(strProject), saved);
+
+        // Changed by the user, closing asks to save (Enter: 保存), and the save asks again.
+        QTest::qWait(1200);  // past the refresh timers' jolt
+        ReplaceText(wb.Dialog(), kRowOffsetIds[1], QStringLiteral("0x3000"));
+        PressKey(wb.Dialog(), kRowOffsetIds[1], Qt::Key_Return);
+        QTest::qWait(1200);
+        QVERIFY(wb.IsModified());
+        QVERIFY(!wb.close());
+        QCOMPARE(enter.texts.mid(3), QStringList({QString::fromUtf8(texts::kMsgUnsavedChanges), strQuestion}));
+        QCOMPARE(ReadFileBytes(strProject), saved);
+    }
+
+    // Asked and confirmed, the window's rows are what the project holds.
+    CModalAnswerer answerer;
+    answerer.QueueButton(QMessageBox::Save);
+    MenuAction(wb, texts::kMenuSaveProject)->trigger();
+    QCOMPARE(answerer.Messages(), QStringList({strQuestion}));
+    QVERIFY(ReadFileBytes(strProject) != saved);
+    QVERIFY(!wb.StatusText().contains(strIncomplete));
+}
+
+// Restores the test's working folder.
+struct WorkingFolderGone {
+    QString strPrevious = QDir::currentPath();
+    bool bGone = false;
+    explicit WorkingFolderGone(const QString& strFolder)
+    {
+        QDir().mkpath(strFolder);
+        bGone = QDir::setCurrent(strFolder) && QDir().rmdir(strFolder);
+    }
+    ~WorkingFolderGone() { QDir::setCurrent(strPrevious); }
+};
+
+// Absolute paths need no working folder; a relative one on the command line gets a message.
+void CWorkbenchTest::deletedWorkingFolderMattersToRelativePathsAlone()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strRow = MakeBinFile(dir, QStringLiteral("a.bin"), 0x40, 1);
+    const QString strProject = dir.filePath(QStringLiteral("p.json"));
+    QFile file(strProject);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(R"({"rows": [{"file": "a.bin"}]})") > 0);
+    file.close();
+    const WorkingFolderGone gone(dir.filePath(QStringLiteral("work")));
+    if (!gone.bGone) {
+        QSKIP("the working folder cannot be removed here");
+    }
+
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    CModalAnswerer answerer;
+    QVERIFY(wb.OpenProject(strProject.toStdString()));
+    QCOMPARE(RowPaths(wb.Dialog()), QStringList({QDir::toNativeSeparators(strRow)}));
+    const QString strCopy = dir.filePath(QStringLiteral("copy.json"));
+    SaveProjectAs(wb, answerer, strCopy);
+    QVERIFY(QFileInfo::exists(strCopy));
+
+    wb.OpenArguments({"b.bin", strRow.toStdString()});
+    QCOMPARE(answerer.Messages(), QStringList({QString::fromStdString(FormatText(texts::kFmtNoWorkingFolder, "b.bin"))}));
+    QCOMPARE(RowPaths(wb.Dialog()), QStringList({QDir::toNativeSeparators(strRow)}));
+}
+
+void CWorkbenchTest::settingsFileOfAnotherKindIsLeftAsItIs_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("a project") << QByteArray(R"({
+  "platform": "r200",
+  "rows": [
+    {"file": "a.bin"}
+  ]
+})");
+    QTest::newRow("binary bytes") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe[\x00=\x01\n\x80", 17);
+}
+
+// CORVA_SETTINGS naming a file that is not an INI file: it keeps its bytes, the status line says
+// so once, and the places work for this run.
+void CWorkbenchTest::settingsFileOfAnotherKindIsLeftAsItIs()
+{
+    QFETCH(QByteArray, content);
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strSettings = dir.filePath(QStringLiteral("p.json"));
+    QFile file(strSettings);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    {
+        CWorkbench wb(strSettings);
+        wb.show();
+        CModalAnswerer answerer;
+        const QString strNote = QString::fromStdString(FormatText(texts::kFmtSettingsUnreadable, strSettings.toStdString().c_str()));
+        QCOMPARE(wb.StatusText(), strNote);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("rows")));
+        answerer.QueueFile(MakeBinFile(dir, QStringLiteral("rows/a.bin"), 0x10, 1));
+        Click(wb.Dialog(), kRowOpenIds[0]);
+        QCOMPARE(wb.StatusText().count(strNote), 1);
+        answerer.QueueCancel();
+        Click(wb.Dialog(), IDC_BTN_ADD);
+        Click(wb.Dialog(), kRowOpenIds[1]);
+        QCOMPARE(answerer.AllSeen().last().strDirectory, dir.filePath(QStringLiteral("rows")));
+        answerer.QueueButton(QMessageBox::Discard);
+        QVERIFY(wb.close());
+    }
+    QCOMPARE(ReadFileBytes(strSettings), content);
+}
+
+// "corva p.json c.bin" (or both dropped together): the files follow the project's rows. When the
+// project does not open whole, the message names the files that were not loaded.
+void CWorkbenchTest::rowFilesWithAProjectLoadAfterItsRows()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strA = MakeBinFile(dir, QStringLiteral("a.bin"), 0x40, 1);
+    const QString strB = MakeBinFile(dir, QStringLiteral("b.bin"), 0x40, 2);
+    const QString strC = MakeBinFile(dir, QStringLiteral("c.bin"), 0x40, 3);
+    const QString strD = MakeBinFile(dir, QStringLiteral("d.bin"), 0x40, 4);
+    const QString strProject = dir.filePath(QStringLiteral("p.json"));
+    QFile file(strProject);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(R"({"rows": [{"file": "a.bin"}, {"file": "b.bin"}]})") > 0);
+    file.close();
+    {
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        CModalAnswerer answerer;
+        wb.OpenArguments({strC.toStdString(), strProject.toStdString(), strD.toStdString()});
+        QCOMPARE(answerer.Messages(), QStringList());
+        QCOMPARE(RowPaths(wb.Dialog()), QStringList({QDir::toNativeSeparators(strA), QDir::toNativeSeparators(strB),
+                                                     QDir::toNativeSeparators(strC), QDir::toNativeSeparators(strD)}));
+        QVERIFY(wb.IsModified());
+        answerer.QueueButton(QMessageBox::Discard);
+        QVERIFY(wb.close());
+    }
+    QVERIFY(QFile::remove(strB));
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    CModalAnswerer answerer;
+    wb.OpenFiles({strProject.toStdString(), strC.toStdString()});
+    QCOMPARE(RowPaths(wb.Dialog()), QStringList({QDir::toNativeSeparators(strA), QString()}));
+    QCOMPARE(answerer.Messages().last(), QString::fromStdString(FormatText(texts::kFmtFilesNotLoaded, strC.toStdString().c_str())));
+}
+
+struct RemovedAtEnd {
+    std::string strPath;
+    ~RemovedAtEnd() { std::remove(strPath.c_str()); }
+};
+
+// A name that is not UTF-8 shows its bytes in the map and in messages, not U+FFFD.
+void CWorkbenchTest::nameThatIsNotUtf8IsShownWithItsBytes()
+{
+    if (QSysInfo::productType() == QLatin1String("windows")) {
+        QSKIP("Windows file names are UTF-16");
+    }
+    const QTemporaryDir& dir = *m_pDir;
+    const std::string strFolder = QFile::encodeName(dir.path()).toStdString();
+    const std::string strForeign = strFolder + "/caf\xe9.bin";
+    // Removed by its bytes: QTemporaryDir cannot name it.
+    const RemovedAtEnd removed{strForeign};
+    std::FILE* pFile = std::fopen(strForeign.c_str(), "wb");
+    QVERIFY(pFile);
+    QVERIFY(std::fwrite("\x01\x02\x03\x04\x05\x06\x07\x08", 1, 8, pFile) == 8);
+    std::fclose(pFile);
+
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    CModalAnswerer answerer;
+    wb.OpenFiles({strForeign});
+    QCOMPARE(answerer.Messages(), QStringList());
+    const std::vector<MapBlock>& blocks = wb.MapStrip().View().blocks;
+    QVERIFY(!blocks.empty());
+    QCOMPARE(QString::fromStdString(blocks.front().strName), QStringLiteral("caf\\xe9.bin"));
+    // No project can hold the name: saving says so, and the window stays.
+    SaveProjectAs(wb, answerer, dir.filePath(QStringLiteral("p.json")));
+    QCOMPARE(answerer.Messages().size(), 1);
+    QVERIFY2(answerer.Messages().constFirst().contains(QStringLiteral("caf\\xe9.bin' is not UTF-8 text")),
+             qPrintable(answerer.Messages().constFirst()));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("p.json"))));
+    answerer.Clear();
+
+    wb.OpenFiles({strFolder + "/gone\xfe.bin"});
+    const QString strShown = answerer.Messages().join(QLatin1Char('|'));
+    QVERIFY2(strShown.contains(QStringLiteral("/gone\\xfe.bin")), qPrintable(strShown));
+    QVERIFY(!strShown.contains(QChar(0xFFFD)));
 }
 
 QTEST_MAIN(CWorkbenchTest)
