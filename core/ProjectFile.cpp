@@ -61,6 +61,10 @@ constexpr char kRowOffsetKey[] = "offset";
 // A folder with every link in it resolved, so that a ".." from it goes where its text says.
 std::filesystem::path ResolvedFolder(const std::filesystem::path& folder)
 {
+    // A share or the system's own namespace is taken as written; the library would mangle it.
+    if (platform::IsPathTakenAsWritten(folder)) {
+        return folder;
+    }
     std::error_code ec;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, ec);
     return ec ? folder : resolved;

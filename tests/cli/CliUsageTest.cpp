@@ -35,7 +35,7 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
     const std::string strWrongType = Project("type.json", R"({"align": true})");
     const std::string strOverflow = Project("overflow.json", R"({"rows": [{"file": "a b.bin", "offset": 1e400}]})");
     const std::string strDuplicate = Project("twice.json", R"({"platform": "r260", "rows": [], "platform": "r200"})");
-    const std::string strNul = Project("nul.json", R"({"platform": "r200\u0000x", "rows": [{"file": "a b.bin"}]})");
+    const std::string strNul = Project("zero.json", R"({"platform": "r200\u0000x", "rows": [{"file": "a b.bin"}]})");
     const std::string strUtf16 = Project("utf16.json", std::string("\xFF\xFE{\0}\0", 6));
     const std::string strLineFeed = Project("feed.json", R"({"rows": [{"file": "a\nb.bin"}]})");
 

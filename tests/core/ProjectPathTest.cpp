@@ -99,12 +99,13 @@ TEST(ProjectPaths, APathThatIsNotUtf8IsRefusedByName)
 {
     test::CTempDir dir;
     BuildChoices choices;
-    choices.files = {dir.File("caf\xe9.bin")};
+    // Put together as bytes: a Windows path could not even hold the name.
+    choices.files = {dir.File("caf") + "\xe9.bin"};
     try {
         SaveProjectFile(dir.File("p.json"), choices);
         FAIL() << "accepted";
     } catch (const CInputError& error) {
-        EXPECT_EQ("'" + dir.File("caf\\xe9.bin") + "' is not UTF-8 text, which a project file cannot hold", error.what());
+        EXPECT_EQ("'" + dir.File("caf") + "\\xe9.bin' is not UTF-8 text, which a project file cannot hold", error.what());
     }
     EXPECT_FALSE(fs::exists(dir.Path() / "p.json"));
 }
