@@ -291,9 +291,10 @@ private:
             if (frame.pValue->is_array()) {
                 // An inner frame's element is its last one; the innermost one's is still to come.
                 const std::size_t nIndex = frame.pValue->size() - (i + 1 < m_stack.size() ? 1 : 0);
-                strWhere += "[" + std::to_string(nIndex) + "]";
+                // Appended piece by piece: GCC 12 at -O3 warns falsely on "[" + std::string.
+                strWhere.append("[").append(std::to_string(nIndex)).append("]");
             } else {
-                strWhere += (strWhere.empty() ? "" : ".") + ShownText(frame.strKey);
+                strWhere.append(strWhere.empty() ? "" : ".").append(ShownText(frame.strKey));
             }
         }
         return strWhere;
