@@ -541,7 +541,7 @@ void CWorkbenchTest::aReadOnlyProjectIsAskedAboutAndNoBuildReplacesTheProject()
                                              QFileDevice::ReadOther;
     QVERIFY(QFile::setPermissions(strProject, readOnly));
     const QStringList question = {QString::fromStdString(
-        FormatText(texts::kFmtAskReplaceReadOnlyProject, strProject.toStdString().c_str()))};
+        FormatText(texts::kFmtAskReplaceReadOnlyProject, QDir::toNativeSeparators(strProject).toStdString().c_str()))};
     answerer.Clear();
     answerer.QueueButton(QMessageBox::No);
     QVERIFY(!wb.SaveProject());
@@ -559,7 +559,7 @@ void CWorkbenchTest::aReadOnlyProjectIsAskedAboutAndNoBuildReplacesTheProject()
     QVERIFY(!Build(wb, answerer, strProject));
     QVERIFY(!answerer.Messages().isEmpty());
     QCOMPARE(answerer.Messages().last(),
-             QString::fromStdString(FormatText(texts::kFmtOutputIsInput, strProject.toStdString().c_str())));
+             QString::fromStdString(FormatText(texts::kFmtOutputIsInput, QDir::toNativeSeparators(strProject).toStdString().c_str())));
     QCOMPARE(ReadFileBytes(strProject), saved);
 }
 
