@@ -45,15 +45,6 @@ using test::WriteFile;
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 // An R200 build of two rows whose records lie inside the image, loaded and ready for its output.
 struct CTargetWorld {
     CTempDir dir;
@@ -127,7 +118,7 @@ TEST(OutputTargetTest, OnlyARegularFileOrAFreeNameIsReplaced)
             EXPECT_EQ(w.Build(named.string()),
                       std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause, named.c_str(), c.pszReason)});
             EXPECT_EQ(fs::symlink_status(target).type(), c.type);
-            EXPECT_EQ(Names(w.outFolder).size(), bThroughLink ? 2U : 1U);
+            EXPECT_EQ(test::FolderNames(w.outFolder).size(), bThroughLink ? 2U : 1U);
         }
     }
 }
@@ -143,7 +134,7 @@ TEST(OutputTargetTest, ALinkLoopSaysSo)
         SCOPED_TRACE(named);
         EXPECT_EQ(w.Build(named.string()), std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause,
                                                                                named.c_str(), std::strerror(ELOOP))});
-        EXPECT_EQ(Names(w.outFolder), (std::set<std::string>{"a.bin", "b.bin", "loop"}));
+        EXPECT_EQ(test::FolderNames(w.outFolder), (std::set<std::string>{"a.bin", "b.bin", "loop"}));
     }
 }
 
@@ -168,8 +159,8 @@ TEST(OutputTargetTest, ALinkIsWrittenThrough)
             EXPECT_EQ(w.Build(link.string()), std::vector<std::string>{texts::kMsgOutputDone});
             EXPECT_TRUE(fs::is_symlink(link));
             EXPECT_TRUE(ReadAll(image.string()) == reference);
-            EXPECT_EQ(Names(imageFolder), std::set<std::string>{"flash.bin"});
-            EXPECT_EQ(Names(w.outFolder), std::set<std::string>{"flash.bin"});
+            EXPECT_EQ(test::FolderNames(imageFolder), std::set<std::string>{"flash.bin"});
+            EXPECT_EQ(test::FolderNames(w.outFolder), std::set<std::string>{"flash.bin"});
         }
     }
 }
@@ -212,8 +203,8 @@ TEST(OutputTargetTest, AFolderRenamedDuringTheBuildKeepsNoTemporaryFile)
         } else {
             out.Discard();
         }
-        EXPECT_EQ(Names(dir.Path() / "b"), bCommit ? std::set<std::string>{"flash.bin"} : std::set<std::string>{});
-        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"b"});
+        EXPECT_EQ(test::FolderNames(dir.Path() / "b"), bCommit ? std::set<std::string>{"flash.bin"} : std::set<std::string>{});
+        EXPECT_EQ(test::FolderNames(dir.Path()), std::set<std::string>{"b"});
     }
 }
 
@@ -234,10 +225,10 @@ int RunChild(const std::function<void()>& body)
 // The names that appeared in the folder while body ran.
 std::set<std::string> NewNames(const fs::path& folder, const std::function<void()>& body)
 {
-    const std::set<std::string> before = Names(folder);
+    const std::set<std::string> before = test::FolderNames(folder);
     body();
     std::set<std::string> added;
-    for (const std::string& strName : Names(folder)) {
+    for (const std::string& strName : test::FolderNames(folder)) {
         if (!before.count(strName)) {
             added.insert(strName);
         }
@@ -311,7 +302,7 @@ TEST(OutputTargetTest, OnlyThisTargetsUnusedLeftoversAreRemoved)
     });
     ASSERT_EQ(liveNames.size(), 1U);
     const std::set<std::string> childNames = [&] {
-        std::set<std::string> names = Names(w.outFolder);
+        std::set<std::string> names = test::FolderNames(w.outFolder);
         for (const std::string& strName : kept) {
             names.erase(strName);
         }
@@ -319,12 +310,12 @@ TEST(OutputTargetTest, OnlyThisTargetsUnusedLeftoversAreRemoved)
         names.erase(*liveNames.begin());
         return names;
     }();
-    ASSERT_EQ(childNames.size(), 1U) << ::testing::PrintToString(Names(w.outFolder)) << ::testing::PrintToString(liveNames);
+    ASSERT_EQ(childNames.size(), 1U) << ::testing::PrintToString(test::FolderNames(w.outFolder)) << ::testing::PrintToString(liveNames);
 
     ASSERT_EQ(w.Build(target.string()), std::vector<std::string>{texts::kMsgOutputDone});
     std::set<std::string> expected = kept;
     expected.insert({"flash.bin", *liveNames.begin(), *childNames.begin()});
-    EXPECT_EQ(Names(w.outFolder), expected);
+    EXPECT_EQ(test::FolderNames(w.outFolder), expected);
     // The live build in this process still finishes.
     EXPECT_TRUE(live.Commit());
     EXPECT_EQ(ReadAll(target.string()), (Bytes{'l', 'i', 'v', 'e'}));
@@ -336,7 +327,7 @@ TEST(OutputTargetTest, OnlyThisTargetsUnusedLeftoversAreRemoved)
     ASSERT_EQ(w.Build(target.string()), std::vector<std::string>{texts::kMsgOutputDone});
     expected.erase(*liveNames.begin());
     expected.erase(*childNames.begin());
-    EXPECT_EQ(Names(w.outFolder), expected);
+    EXPECT_EQ(test::FolderNames(w.outFolder), expected);
 }
 
 // Something under a leftover's name that is no file is not even opened: opening a pipe wakes the
@@ -386,7 +377,7 @@ TEST(OutputTargetTest, SavingAProjectRemovesOnlyItsOwnLeftovers)
     ASSERT_TRUE(SaveProjectFile(project.string(), choices));
     std::set<std::string> expected = kept;
     expected.insert("p.json");
-    EXPECT_EQ(Names(dir.Path()), expected);
+    EXPECT_EQ(test::FolderNames(dir.Path()), expected);
 }
 
 // Write-side failures other than a lack of space say what the system said.
@@ -421,7 +412,7 @@ TEST(OutputTargetTest, WriteFailuresNameTheSystemsReason)
         EXPECT_EQ(messages, std::vector<std::string>{FormatText(texts::kFmtOutputWriteFailedBecause, strOut.c_str(),
                                                                 strReason.c_str())});
         EXPECT_EQ(ReadAll(strOut), (Bytes{'o', 'l', 'd'}));
-        EXPECT_EQ(Names(w.outFolder), std::set<std::string>{"flash.bin"});
+        EXPECT_EQ(test::FolderNames(w.outFolder), std::set<std::string>{"flash.bin"});
     }
 }
 
@@ -489,7 +480,7 @@ TEST(OutputTargetTest, AReadOnlyImageIsReplacedOnlyWhenTheUserSaysSo)
             struct stat st {};
             ASSERT_EQ(::stat(image.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0444U);
-            EXPECT_EQ(Names(w.outFolder).size(), bThroughLink ? 2U : 1U);
+            EXPECT_EQ(test::FolderNames(w.outFolder).size(), bThroughLink ? 2U : 1U);
         }
     }
 }
@@ -538,7 +529,7 @@ TEST(OutputTargetTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed)
                                                                     strReason.c_str())});
             EXPECT_EQ(ReadAll(secret.string()), Bytes{'s'});
         }
-        EXPECT_EQ(Names(drop), std::set<std::string>{"flash.bin"});
+        EXPECT_EQ(test::FolderNames(drop), std::set<std::string>{"flash.bin"});
     }
 }
 
@@ -597,14 +588,14 @@ TEST(OutputTargetTest, AnInterruptionRemovesTheTemporaryFileAndEndsAsTheSignalDo
         ASSERT_EQ(::read(aPipe[0], &chReady, 1), 1);
         ::close(aPipe[0]);
         EXPECT_EQ(chReady, 'r');
-        EXPECT_EQ(Names(dir.Path()).size(), 2U);  // the image and the temporary file
+        EXPECT_EQ(test::FolderNames(dir.Path()).size(), 2U);  // the image and the temporary file
         ::kill(pid, nSignal);
         int nStatus = 0;
         while (::waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
         }
         EXPECT_TRUE(WIFSIGNALED(nStatus));
         EXPECT_EQ(WTERMSIG(nStatus), nSignal);
-        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"flash.bin"});
+        EXPECT_EQ(test::FolderNames(dir.Path()), std::set<std::string>{"flash.bin"});
         EXPECT_EQ(ReadAll(strOut), (Bytes{'o', 'l', 'd'}));
     }
 }
@@ -622,7 +613,7 @@ TEST(OutputTargetTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
         limit.rlim_cur = 0x800;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const bool bAsExpected = w.Build(strOut) == std::vector<std::string>{FormatText(texts::kFmtOutputWriteFailed, strOut.c_str())} &&
-                                 Names(w.outFolder).empty();
+                                 test::FolderNames(w.outFolder).empty();
         ::_exit(bAsExpected ? 0 : 3);
     });
     EXPECT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);

@@ -27,6 +27,7 @@ namespace {
 using test::CDialogHarness;
 using test::CFileSizeLimit;
 using test::CTempDir;
+using test::FolderNames;
 using test::MakeFile;
 using test::PatternBytes;
 using test::PutWord;
@@ -35,15 +36,6 @@ using test::WordAt;
 using test::WriteFile;
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::set<std::string> FolderNames(const std::filesystem::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(Utf8FromPath(entry.path().filename()));
-    }
-    return names;
-}
 
 std::string RowFileName(std::size_t nRow)
 {
