@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "core/Crc.h"
-#include "core/CrcSliced.h"
+#include "core/image/Crc.h"
+#include "core/image/CrcSliced.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "core/Texts.h"
+#include "cli/CliTexts.h"
+#include "core/base/Texts.h"
 
 namespace corva::cli {
 

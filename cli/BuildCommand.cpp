@@ -8,12 +8,13 @@
 #include "cli/Console.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "core/ValueParsing.h"
-#include "core/HeadlessWindow.h"
-#include "core/LayoutMap.h"
-#include "core/NumberText.h"
-#include "core/ShownText.h"
-#include "core/Texts.h"
+#include "core/project/ValueParsing.h"
+#include "core/dialog/HeadlessWindow.h"
+#include "core/image/LayoutMap.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "cli/CliTexts.h"
+#include "core/base/Texts.h"
 
 namespace corva::cli {
 

@@ -3,14 +3,15 @@
 #include <filesystem>
 
 #include "cli/UsageError.h"
-#include "core/ControlIds.h"
-#include "core/FileIo.h"
-#include "core/FullPath.h"
-#include "core/NumberText.h"
-#include "core/ProjectFile.h"
-#include "core/ShownText.h"
-#include "core/Texts.h"
-#include "core/ValueParsing.h"
+#include "core/dialog/ControlIds.h"
+#include "core/files/FileIo.h"
+#include "core/files/FullPath.h"
+#include "core/base/NumberText.h"
+#include "core/project/ProjectFile.h"
+#include "core/base/ShownText.h"
+#include "cli/CliTexts.h"
+#include "core/base/Texts.h"
+#include "core/project/ValueParsing.h"
 
 namespace corva::cli {
 
@@ -48,7 +49,7 @@ void RequireFile(const std::string& strWhere, const std::string& strPath)
 std::string PathArgument(const char* pszWhere, const std::string& strPath)
 {
     if (strPath.empty()) {
-        throw CUsageError(FormatText(texts::kFmtCliEmptyPath, pszWhere));
+        throw CUsageError(FormatText(texts::kFmtEmptyPath, pszWhere));
     }
     return FullPathFromWorkingFolder(strPath, pszWhere);
 }

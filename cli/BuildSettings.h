@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Arguments.h"
-#include "core/BuildDriver.h"
+#include "core/project/BuildDriver.h"
 
 namespace corva::cli {
 

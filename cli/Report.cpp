@@ -1,8 +1,9 @@
 #include "cli/Report.h"
 
 #include "cli/Console.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/base/NumberText.h"
+#include "cli/CliTexts.h"
+#include "core/base/Texts.h"
 
 namespace corva::cli {
 

@@ -16,12 +16,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/BuildDriver.h"
-#include "core/ByteSource.h"
-#include "core/HeadlessWindow.h"
-#include "core/ControlIds.h"
-#include "core/ImageVerify.h"
-#include "core/NumberText.h"
+#include "core/project/BuildDriver.h"
+#include "core/files/ByteSource.h"
+#include "core/dialog/HeadlessWindow.h"
+#include "core/dialog/ControlIds.h"
+#include "core/image/ImageInspect.h"
+#include "core/base/NumberText.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/MergeState.h"
+#include "core/dialog/MergeState.h"
 
 namespace corva::fuzz {
 

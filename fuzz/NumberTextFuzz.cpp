@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/NumberText.h"
+#include "core/base/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 
 // Any field text reads as some value; both display forms read back as the value they show.

@@ -1,8 +1,8 @@
 #include "fuzz/VerifyExpectations.h"
 
-#include "core/ImageRecords.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/image/ImageRecords.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 
 namespace corva::fuzz {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ByteSource.h"
-#include "core/ImageVerify.h"
-#include "core/ImageRecords.h"
-#include "core/ImageWriter.h"
+#include "core/files/ByteSource.h"
+#include "core/image/ImageInspect.h"
+#include "core/image/ImageRecords.h"
+#include "core/image/ImageWriter.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/VerifyExpectations.h"

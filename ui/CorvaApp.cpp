@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "core/DialogTemplate.h"
+#include "core/dialog/DialogTemplate.h"
 #include "ui/DialogFont.h"
 #include "ui/Workbench.h"
 

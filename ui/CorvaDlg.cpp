@@ -15,10 +15,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include "core/FileIo.h"
-#include "core/NumberText.h"
-#include "core/ShownText.h"
-#include "core/Texts.h"
+#include "core/files/FileIo.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogKeys.h"

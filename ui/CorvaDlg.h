@@ -7,10 +7,10 @@
 
 #include <QDialog>
 
-#include "core/CorvaLogic.h"
-#include "core/DialogTemplate.h"
-#include "core/UserActions.h"
-#include "core/WindowServices.h"
+#include "core/dialog/CorvaLogic.h"
+#include "core/dialog/DialogTemplate.h"
+#include "core/dialog/UserActions.h"
+#include "core/dialog/WindowServices.h"
 #include "ui/DialogUnits.h"
 
 class QTimer;

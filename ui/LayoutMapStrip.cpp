@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 
 namespace corva {
 

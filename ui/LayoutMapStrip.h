@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "core/LayoutMap.h"
+#include "core/image/LayoutMap.h"
 
 namespace corva {
 

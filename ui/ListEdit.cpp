@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "core/ControlIds.h"
-#include "core/DialogTemplate.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogTemplate.h"
 
 namespace corva {
 

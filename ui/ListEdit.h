@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "core/WindowServices.h"
+#include "core/dialog/WindowServices.h"
 
 namespace corva {
 

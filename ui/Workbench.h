@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "core/BuildDriver.h"
+#include "core/project/BuildDriver.h"
 #include "ui/Places.h"
 
 class QLabel;

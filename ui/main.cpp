@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Texts.h"
+#include "core/base/Texts.h"
 #include "ui/CorvaApp.h"
 
 int main(int argc, char** argv)

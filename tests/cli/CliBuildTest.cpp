@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlIds.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/base/NumberText.h"
+#include "cli/CliTexts.h"
+#include "core/base/Texts.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/FileIo.h"
+#include "core/files/FileIo.h"
 
 // Last: its macros would rename the dialog's control ids.
 #include <windows.h>

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "cli/Arguments.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/base/NumberText.h"
+#include "cli/CliTexts.h"
+#include "core/base/Texts.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -140,7 +141,7 @@ TEST(CliPaths, AnEmptyPathIsBadInput)
         SCOPED_TRACE(c.pszWhere);
         const CliRun run = RunCli(c.args, w.work);
         EXPECT_EQ(run.nExitCode, 2) << run.strErr;
-        EXPECT_NE(run.strErr.find(FormatText(texts::kFmtCliEmptyPath, c.pszWhere)), std::string::npos) << run.strErr;
+        EXPECT_NE(run.strErr.find(FormatText(texts::kFmtEmptyPath, c.pszWhere)), std::string::npos) << run.strErr;
         EXPECT_FALSE(fs::exists(strOut));
     }
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/FileIo.h"
-#include "core/PlatformFile.h"
+#include "core/files/FileIo.h"
+#include "core/files/PlatformFile.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/FileIo.h"
+#include "core/files/FileIo.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 

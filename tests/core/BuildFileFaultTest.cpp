@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ByteSource.h"
-#include "core/ControlIds.h"
-#include "core/ImageVerify.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/files/ByteSource.h"
+#include "core/dialog/ControlIds.h"
+#include "core/image/ImageInspect.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Crc.h"
-#include "core/CrcSliced.h"
+#include "core/image/Crc.h"
+#include "core/image/CrcSliced.h"
 
 namespace corva {
 namespace {

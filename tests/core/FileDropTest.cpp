@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/ControlIds.h"
-#include "core/FileDrop.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/project/FileDrop.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

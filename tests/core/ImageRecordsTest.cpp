@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Crc.h"
-#include "core/ImageRecords.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/image/Crc.h"
+#include "core/image/ImageRecords.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

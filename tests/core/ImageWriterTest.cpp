@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Crc.h"
-#include "core/ImageWriter.h"
+#include "core/image/Crc.h"
+#include "core/image/ImageWriter.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

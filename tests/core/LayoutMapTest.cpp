@@ -4,9 +4,9 @@
 #include <ostream>
 #include <vector>
 
-#include "core/ControlIds.h"
-#include "core/LayoutMap.h"
-#include "core/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/image/LayoutMap.h"
+#include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/NumberText.h"
+#include "core/base/NumberText.h"
 
 namespace corva {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/OutputFile.h"
+#include "core/files/OutputFile.h"
 #include "tests/support/TestSupport.h"
 
 // The clean-up of temporary files, on every system: only leftovers named for this target, and only

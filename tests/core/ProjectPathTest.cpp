@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "core/FileIo.h"
-#include "core/InputError.h"
-#include "core/PlatformFile.h"
-#include "core/ProjectFile.h"
+#include "core/files/FileIo.h"
+#include "core/base/InputError.h"
+#include "core/files/PlatformFile.h"
+#include "core/project/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/ControlIds.h"
+#include "core/dialog/ControlIds.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

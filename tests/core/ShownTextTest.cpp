@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/ShownText.h"
+#include "core/base/ShownText.h"
 
 namespace corva {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Texts.h"
+#include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 
 // The manual page and the bash completion are written by hand; these tests hold them to what
@@ -184,8 +184,8 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
     test::MakeFile(dir.File("b.json"), 4, 1);
     std::filesystem::create_directory(dir.Path() / "sub");
 
-    const Words kPlatforms = NamesOf(texts::kCliPlatformNames);
-    const Words kModes = NamesOf(texts::kCliPackModeNames);
+    const Words kPlatforms = NamesOf(texts::kPlatformNames);
+    const Words kModes = NamesOf(texts::kPackModeNames);
     struct Case {
         std::vector<std::string> words;
         Words expected;

@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/FileIo.h"
+#include "core/files/FileIo.h"
 #include "tests/support/TestPlatform.h"
 
 namespace corva::test {

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/PlatformFile.h"
+#include "core/files/PlatformFile.h"
 
 namespace corva::test {
 

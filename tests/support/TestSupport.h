@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CorvaLogic.h"
-#include "core/FileIo.h"
-#include "core/HeadlessWindow.h"
+#include "core/dialog/CorvaLogic.h"
+#include "core/files/FileIo.h"
+#include "core/dialog/HeadlessWindow.h"
 
 namespace corva::test {
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "core/ControlIds.h"
+#include "core/dialog/ControlIds.h"
 #include "ui/CorvaApp.h"
 #include "ui/CorvaDlg.h"
 #include "ui/Workbench.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/ControlIds.h"
-#include "core/DialogTemplate.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogTemplate.h"
 #include "ui/CorvaDlg.h"
 #include "ui/ListEdit.h"
 #include "UiFixtures.h"

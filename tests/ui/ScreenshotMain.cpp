@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/ControlIds.h"
+#include "core/dialog/ControlIds.h"
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
 #include "ui/CorvaDlg.h"

@@ -22,10 +22,10 @@
 #include <QToolTip>
 #include <QUrl>
 
-#include "core/ControlIds.h"
-#include "core/LayoutMap.h"
-#include "core/NumberText.h"
-#include "core/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/image/LayoutMap.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
 #include "ui/CorvaDlg.h"

@@ -1,0 +1,73 @@
+#pragma once
+
+namespace corva::texts {
+
+// corva-cli: errors (one line each), report headings and help.
+inline constexpr char kFmtCliError[] = "corva-cli: error: %s\n";
+inline constexpr char kFmtCliOffsetRowUnused[] = "--offset %d: the build has %d rows";
+inline constexpr char kFmtCliNoSuchFile[] = "%s: no such file: %s";
+inline constexpr char kFmtCliNoSuchDirectory[] = "%s: no such directory: %s";
+inline constexpr char kFmtCliNotAFile[] = "%s: not a file that can be read: %s";
+// Where, the system's reason, the path.
+inline constexpr char kFmtCliPathUnusable[] = "%s: %s: %s";
+inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
+inline constexpr char kCliNoInputFiles[] = "no input file given";
+inline constexpr char kCliNoOutputFile[] = "no output file given (-o)";
+inline constexpr char kFmtCliRefused[] = "%s: the window does not allow this step here (platform %s, mode %s)";
+inline constexpr char kFmtCliRefusedRow[] = "%s for row %d: the window does not allow this step here (platform %s, mode %s)";
+inline constexpr char kCliReportNotWritten[] = "the report could not be written to standard output";
+inline constexpr char kCliBuildEndedSilently[] = "the build ended without a message and wrote no output file";
+inline constexpr char kFmtCliInspectNeedsSysInfo[] = "platform r260 in mode %s needs --sysinfo-addr and --sysinfo-gap";
+inline constexpr char kFmtCliInspectNoSysInfo[] = "%s: platform %s in mode %s has no SYSINFO record";
+inline constexpr char kFmtCliInspectUnreadable[] = "%s: cannot open the image";
+inline constexpr char kFmtCliInspectModeUnused[] = "-m %s: the packing mode applies to platform r260 only";
+// The steps of a build, as a user would name them in error messages.
+inline constexpr char kCliStepPlatform[] = "-p (the platform selection)";
+inline constexpr char kCliStepPackMode[] = "-m (the packing-mode selection)";
+inline constexpr char kCliStepSysInfoAddr[] = "--sysinfo-addr (the SYSINFO address field)";
+inline constexpr char kCliStepSysInfoGap[] = "--sysinfo-gap (the SYSINFO interval field)";
+inline constexpr char kCliStepAlign[] = "-a (the alignment field)";
+inline constexpr char kCliStepOpenRow[] = "FILE (the open button)";
+inline constexpr char kCliStepFastboot[] = "--fastboot (the fastboot import button)";
+inline constexpr char kCliStepAddRow[] = "FILE (the add-row button)";
+inline constexpr char kCliStepOffset[] = "--offset (the offset field)";
+inline constexpr char kCliStepOutput[] = "-o (the output button)";
+// Inspect and map output.
+inline constexpr char kFmtCliInspectHeading[] = "%s: %llu bytes, platform %s, mode %s\n";
+inline constexpr char kFmtCliInspectRecord[] = "%s at 0x%08llX (%u bytes)\n";
+inline constexpr char kFmtCliInspectWordField[] = "  %-18s 0x%08X\n";
+inline constexpr char kFmtCliInspectBytesField[] = "  %-18s %s\n";
+inline constexpr char kFmtCliInspectPassed[] = "ok    %s: %s\n";
+inline constexpr char kFmtCliInspectFailed[] = "FAIL  %s: %s: %s\n";
+inline constexpr char kFmtCliInspectSummaryPassed[] = "all %zu checks passed\n";
+inline constexpr char kFmtCliInspectSummaryFailed[] = "%zu of %zu checks failed\n";
+inline constexpr char kCliMapHeading[] = "row  offset      size        end         file\n";
+inline constexpr char kFmtCliMapRow[] = "%-4d 0x%08X  0x%08X  0x%08llX  %s";
+inline constexpr char kFmtCliMapOverlaps[] = "  <- overlaps row %s";
+// Help of corva-cli.
+inline constexpr char kCliDescription[] = "Merges firmware binaries into one flash image, and checks images.";
+inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";
+inline constexpr char kCliHelpFiles[] = "Input files: the first goes to row 1, each further one to a new row";
+inline constexpr char kCliHelpOutput[] = "The flash image to write";
+inline constexpr char kCliHelpPlatform[] = "r200|r220|r260 (default r200)";
+inline constexpr char kCliHelpMode[] = "normal|mcu-only|cpu-only (default normal)";
+inline constexpr char kCliHelpAlign[] = "Alignment in bytes, decimal (default 8)";
+inline constexpr char kCliHelpSysInfoAddr[] = "SYSINFO address: hexadecimal with 0x, or decimal";
+inline constexpr char kCliHelpSysInfoGap[] = "SYSINFO interval: hexadecimal with 0x, or decimal";
+inline constexpr char kCliHelpFastboot[] = "Fastboot file, imported into row 2 right after row 1 is loaded";
+inline constexpr char kCliHelpOffset[] =
+    "Offset of row ROW (hexadecimal with 0x, or decimal), committed with Enter after all rows are loaded; repeatable";
+inline constexpr char kCliHelpProject[] =
+    "Settings and rows from a JSON project file (paths relative to it); the command line overrides it";
+inline constexpr char kCliHelpMap[] = "After a successful build, print the layout and mark overlapping rows";
+inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
+inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
+inline constexpr char kCliReadOnlyOutputHint[] = "the output file is read-only; --force replaces it";
+inline constexpr char kCliHelpInspect[] = "Decode the records of a flash image and verify their CRCs, copies and fixed bytes.";
+inline constexpr char kCliHelpImage[] = "The flash image";
+inline constexpr char kCliHelpInspectPlatform[] = "r200|r220|r260";
+inline constexpr char kCliHelpInspectMode[] = "normal|mcu-only|cpu-only (default normal; r260 only)";
+inline constexpr char kCliHelpInspectSysInfoAddr[] = "SYSINFO address the image was built with";
+inline constexpr char kCliHelpInspectSysInfoGap[] = "SYSINFO interval the image was built with";
+
+}  // namespace corva::texts

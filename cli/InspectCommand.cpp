@@ -1,0 +1,139 @@
+#include "cli/InspectCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/Console.h"
+#include "cli/Report.h"
+#include "cli/UsageError.h"
+#include "core/files/FileIo.h"
+#include "core/project/ValueParsing.h"
+#include "core/image/ImageInspect.h"
+#include "core/base/NumberText.h"
+#include "cli/CliTexts.h"
+#include "core/base/Texts.h"
+
+namespace corva::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+InspectSettings ResolveSettings(const InspectArguments& args)
+{
+    InspectSettings settings;
+    settings.platform = ParsePlatform(kOptPlatform, args.strPlatform);
+    if (args.mode) {
+        settings.mode = ParsePackMode(kOptMode, *args.mode);
+    }
+    const char* pszPlatform = PlatformName(settings.platform);
+    const char* pszMode = PackModeName(settings.mode);
+    if (settings.platform != ChipPlatform::R260 && settings.mode != PackMode::Normal) {
+        throw CUsageError(FormatText(texts::kFmtCliInspectModeUnused, pszMode));
+    }
+    // Only R200 and R260 outside "MCU Only" place a SYSINFO record, and R260 has no default place for it.
+    const bool bHasSysInfo = settings.platform == ChipPlatform::R200 ||
+                             (settings.platform == ChipPlatform::R260 && settings.mode != PackMode::McuOnly);
+    for (const auto& [pszOption, value] : {std::pair{kOptSysInfoAddr, &args.sysInfoAddr}, std::pair{kOptSysInfoGap, &args.sysInfoGap}}) {
+        if (*value && !bHasSysInfo) {
+            throw CUsageError(FormatText(texts::kFmtCliInspectNoSysInfo, pszOption, pszPlatform, pszMode));
+        }
+    }
+    if (settings.platform == ChipPlatform::R260 && bHasSysInfo && (!args.sysInfoAddr || !args.sysInfoGap)) {
+        throw CUsageError(FormatText(texts::kFmtCliInspectNeedsSysInfo, pszMode));
+    }
+    if (args.sysInfoAddr) {
+        settings.nSysInfoAddr = ParseNumber32(kOptSysInfoAddr, *args.sysInfoAddr);
+    }
+    if (args.sysInfoGap) {
+        settings.nSysInfoGap = ParseNumber32(kOptSysInfoGap, *args.sysInfoGap);
+    }
+    return settings;
+}
+
+std::string HexBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::string strText;
+    for (std::uint8_t b : bytes) {
+        strText += FormatText("%02X", b);
+    }
+    return strText;
+}
+
+void PrintText(const std::string& strImage, const InspectSettings& settings, const InspectResult& result)
+{
+    WriteText(stdout, FormatText(texts::kFmtCliInspectHeading, strImage.c_str(),
+                                 static_cast<unsigned long long>(result.nFileLength), PlatformName(settings.platform),
+                                 PackModeName(settings.mode)));
+    for (const InspectRecord& record : result.records) {
+        WriteText(stdout, FormatText(texts::kFmtCliInspectRecord, record.strName.c_str(),
+                                     static_cast<unsigned long long>(record.nOffset), record.nLength));
+        for (const InspectField& field : record.fields) {
+            WriteText(stdout, field.IsWord() ? FormatText(texts::kFmtCliInspectWordField, field.strName.c_str(), field.Word())
+                                             : FormatText(texts::kFmtCliInspectBytesField, field.strName.c_str(),
+                                                          HexBytes(field.bytes).c_str()));
+        }
+    }
+    std::size_t nFailed = 0;
+    for (const InspectCheck& check : result.checks) {
+        nFailed += check.bPassed ? 0 : 1;
+        WriteText(stdout, check.bPassed ? FormatText(texts::kFmtCliInspectPassed, check.strSubject.c_str(), check.strName.c_str())
+                                        : FormatText(texts::kFmtCliInspectFailed, check.strSubject.c_str(),
+                                                     check.strName.c_str(), check.strDetail.c_str()));
+    }
+    WriteText(stdout, nFailed == 0 ? FormatText(texts::kFmtCliInspectSummaryPassed, result.checks.size())
+                                   : FormatText(texts::kFmtCliInspectSummaryFailed, nFailed, result.checks.size()));
+}
+
+Json ResultJson(const std::string& strImage, const InspectSettings& settings, const InspectResult& result)
+{
+    Json json = {{"command", "inspect"},
+                 {"image", strImage},
+                 {"platform", PlatformName(settings.platform)},
+                 {"mode", PackModeName(settings.mode)},
+                 {"ok", result.AllPassed()},
+                 {"file_length", result.nFileLength},
+                 {"image_length", result.nImageLength},
+                 {"records", Json::array()},
+                 {"checks", Json::array()}};
+    for (const InspectRecord& record : result.records) {
+        Json fields = Json::array();
+        for (const InspectField& field : record.fields) {
+            fields.push_back({{"name", field.strName},
+                              {"value", field.IsWord() ? Json(field.Word()) : Json(HexBytes(field.bytes))}});
+        }
+        json["records"].push_back(
+            {{"name", record.strName}, {"offset", record.nOffset}, {"length", record.nLength}, {"fields", fields}});
+    }
+    for (const InspectCheck& check : result.checks) {
+        json["checks"].push_back(
+            {{"subject", check.strSubject}, {"check", check.strName}, {"ok", check.bPassed}, {"detail", check.strDetail}});
+    }
+    return json;
+}
+
+}  // namespace
+
+int RunInspectCommand(const InspectArguments& args)
+{
+    const InspectSettings settings = ResolveSettings(args);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PathFromUtf8(args.strImage), ec)) {
+        throw CUsageError(FormatText(PathExists(args.strImage) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile, kArgImage,
+                                     args.strImage.c_str()));
+    }
+    CFileByteSource source;
+    if (!source.Open(args.strImage)) {
+        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, args.strImage.c_str()));
+    }
+    const InspectResult result = InspectImage(source, settings);
+    if (args.bJson) {
+        PrintJson(ResultJson(args.strImage, settings, result));
+    } else {
+        PrintText(args.strImage, settings, result);
+    }
+    return result.AllPassed() ? kExitSuccess : kExitFailed;
+}
+
+}  // namespace corva::cli

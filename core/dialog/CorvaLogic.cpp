@@ -1,0 +1,118 @@
+#include "core/dialog/CorvaLogic.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/dialog/ControlIds.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+
+namespace corva {
+
+bool IsAcceptedAlignment(std::int64_t nAlign)
+{
+    static constexpr std::array<std::int64_t, 11> kAccepted = {4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
+    return std::find(kAccepted.begin(), kAccepted.end(), nAlign) != kAccepted.end();
+}
+
+CCorvaLogic::CCorvaLogic(IWindowServices& wnd) : m_wnd(wnd) {}
+
+void CCorvaLogic::OnInitDialog()
+{
+    m_st.InitForDialog();
+    ShowRows();
+    m_wnd.SetDlgItemInt(IDC_EDIT_ALIGN, 8);
+    m_st.m_nAlign = 8;
+    m_st.m_nSysInfoAddr = 0;
+    m_st.m_nSysInfoGap = 0;
+    for (const char* pszItem : texts::kPlatformItems) {
+        m_wnd.AddComboItem(IDC_COMBO_PLATFORM, pszItem);
+    }
+    m_wnd.SetCurSel(IDC_COMBO_PLATFORM, 0);
+    for (const char* pszItem : texts::kPackModeItems) {
+        m_wnd.AddComboItem(IDC_COMBO_PACKMODE, pszItem);
+    }
+    m_wnd.SetCurSel(IDC_COMBO_PACKMODE, 0);
+}
+
+void CCorvaLogic::OnCommand(int nId)
+{
+    if (const int nRow = RowIndexOf(kRowOpenIds, nId); nRow >= 0) {
+        OnOpenFile(nRow);
+        return;
+    }
+    switch (nId) {
+    case IDC_BTN_OUTPUT:
+        OnOutput();
+        break;
+    case IDC_BTN_ADD:
+        OnAddRow();
+        break;
+    case IDC_BTN_DELETE:
+        OnDeleteRow();
+        break;
+    case IDC_BTN_FASTBOOT:
+        OnImportFastboot();
+        break;
+    default:
+        break;
+    }
+}
+
+void CCorvaLogic::OnSelChange(int nId)
+{
+    if (nId == IDC_COMBO_PLATFORM) {
+        OnChangePlatform();
+    } else if (nId == IDC_COMBO_PACKMODE) {
+        OnChangePackMode();
+    }
+}
+
+void CCorvaLogic::OnEditChange(int nId)
+{
+    switch (nId) {
+    case IDC_EDIT_ALIGN:
+        OnChangeAlign();
+        break;
+    case IDC_EDIT_SYSINFO_ADDR:
+        OnChangeSysInfoAddr();
+        break;
+    case IDC_EDIT_SYSINFO_GAP:
+        OnChangeSysInfoGap();
+        break;
+    default:
+        break;
+    }
+}
+
+ChipPlatform CCorvaLogic::CurrentPlatform() const
+{
+    return static_cast<ChipPlatform>(m_wnd.GetCurSel(IDC_COMBO_PLATFORM));
+}
+
+PackMode CCorvaLogic::CurrentPackMode() const
+{
+    return static_cast<PackMode>(m_wnd.GetCurSel(IDC_COMBO_PACKMODE));
+}
+
+bool CCorvaLogic::IsPathShown(int nRow) const
+{
+    return !m_wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nRow)]).empty();
+}
+
+std::string CCorvaLogic::OffsetText(int nRow) const
+{
+    return m_wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(nRow)]);
+}
+
+void CCorvaLogic::ShowOffset(int nRow)
+{
+    m_wnd.SetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(nRow)], FormatHexText(m_st.Entry(nRow).dwOffset));
+}
+
+std::uint32_t CCorvaLogic::PastSysInfoBlocks() const
+{
+    return AlignUp(m_st.m_nSysInfoAddr + m_st.m_nSysInfoGap + kSysInfoBlockSize);
+}
+
+}  // namespace corva

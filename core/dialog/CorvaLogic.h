@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/dialog/MergeState.h"
+#include "core/dialog/WindowServices.h"
+
+namespace corva {
+
+// The dialog's logic: owns the one MergeState and runs every event handler. It reaches its window
+// only through IWindowServices, so the Qt window, the headless window and corva-cli share it.
+class CCorvaLogic : public IDialogEvents {
+public:
+    explicit CCorvaLogic(IWindowServices& wnd);
+
+    // Sets the merge state and the controls up as the dialog's initialisation does.
+    void OnInitDialog();
+
+    MergeState& State() { return m_st; }
+    const MergeState& State() const { return m_st; }
+
+    // Message map.
+    void OnCommand(int nId) override;
+    void OnSelChange(int nId) override;
+    void OnEditChange(int nId) override;
+    void OnEditKey(int nId, int nKey) override;
+    void OnTimer(int nTimerId) override;
+
+    // Loading rows.
+    void OnOpenFile(int nRow);
+    bool CheckRowOrder(int nRow);
+    void OnImportFastboot();
+
+    // Rows and modes.
+    void OnAddRow();
+    void OnDeleteRow();
+    void ShowRows();
+    void OnChangePlatform();
+    void OnChangePackMode();
+
+    // Settings entry.
+    void OnChangeAlign();
+    void OnChangeSysInfoAddr();
+    void OnChangeSysInfoGap();
+
+    // Layout.
+    std::uint32_t AlignUp(std::uint32_t v) const;
+    void RecalcOffsets(int nRow);
+    bool CommitRowOffset(int nRow, std::uint32_t v);
+
+    // Output build.
+    void OnOutput();
+    // The project file the window's settings came from (UTF-8), an input like the row files: no
+    // build may replace it.
+    void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
+
+    // The current selections of the two combos; an index outside 0..2 matches no value.
+    ChipPlatform CurrentPlatform() const;
+    PackMode CurrentPackMode() const;
+
+private:
+    bool IsPathShown(int nRow) const;
+    std::string OffsetText(int nRow) const;
+    void ShowOffset(int nRow);
+    // Where the two R260 SYSINFO block copies end, aligned: the first free place after them.
+    std::uint32_t PastSysInfoBlocks() const;
+
+    IWindowServices& m_wnd;
+    MergeState m_st;
+    std::optional<std::string> m_strProjectFile;
+};
+
+// The alignments that the commit and the build accept.
+bool IsAcceptedAlignment(std::int64_t nAlign);
+
+}  // namespace corva

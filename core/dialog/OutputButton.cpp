@@ -1,0 +1,270 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/CorvaLogic.h"
+#include "core/files/FileIo.h"
+#include "core/image/ImageRecords.h"
+#include "core/image/ImageWriter.h"
+#include "core/base/NumberText.h"
+#include "core/files/OutputFile.h"
+#include "core/base/Texts.h"
+
+namespace corva {
+
+namespace {
+
+constexpr int kR260NormalMinRows = 5;
+constexpr unsigned long long kMaxImageLength = 0xFFFFFFFFULL;
+
+std::string RenderFailureText(const RenderResult& result)
+{
+    switch (result.error) {
+    case RenderError::FileTooShort:
+        return FormatText(texts::kFmtRowFileShort, result.strPath.c_str(), result.nExpected);
+    case RenderError::ReadFailed:
+        return FormatText(texts::kFmtReadFailed, result.strPath.c_str());
+    case RenderError::NoMemory:
+        return texts::kMsgImageNoMemory;
+    case RenderError::OutputCreate:
+        return result.strReason.empty()
+                   ? FormatText(texts::kFmtOutputCreateFailed, result.strPath.c_str())
+                   : FormatText(texts::kFmtOutputCreateFailedBecause, result.strPath.c_str(), result.strReason.c_str());
+    case RenderError::OutputWrite:
+    case RenderError::None:
+        break;
+    }
+    // Space is the one cause a user can act on without the system's words.
+    return result.bNoSpace || result.strReason.empty()
+               ? FormatText(texts::kFmtOutputWriteFailed, result.strPath.c_str())
+               : FormatText(texts::kFmtOutputWriteFailedBecause, result.strPath.c_str(), result.strReason.c_str());
+}
+
+// One run of the output button. Every step that ends the build shows its message and returns
+// false. The image is only described to the writer until the last step renders it, so nothing is
+// written before every check has passed.
+class COutputBuild {
+public:
+    COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile)
+        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile)
+    {
+    }
+
+    void Run();
+
+private:
+    bool ReadOffsets();
+    bool CheckBounds(const CImageWriter& writer);
+    bool AddRowFiles(CImageWriter& writer);
+    bool LayPlatformRecord(CImageWriter& writer);
+    bool IsInputFile(const std::string& strOutput) const;
+    bool Fail(const std::string& strText)
+    {
+        m_wnd.MessageBox(MessageKind::Error, strText);
+        return false;
+    }
+    bool IsPathShown(int nRow) const
+    {
+        return !m_wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nRow)]).empty();
+    }
+    int LastRow() const { return m_st.FileCount() - 1; }
+
+    IWindowServices& m_wnd;
+    MergeState& m_st;
+    const std::optional<std::string>& m_strProjectFile;
+    RowFiles m_rowFiles;
+    ChipPlatform m_platform = ChipPlatform::R200;
+    PackMode m_mode = PackMode::Normal;
+};
+
+void COutputBuild::Run()
+{
+    std::memset(&m_st.m_ldrHdr, 0xFF, sizeof m_st.m_ldrHdr);
+    m_st.m_sysInfoBlk = {};
+    if (!ReadOffsets()) {
+        return;
+    }
+    m_st.m_hdr.dwImageLen = m_st.RowEnd(LastRow());
+    if (!IsAcceptedAlignment(m_st.m_nAlign)) {
+        Fail(texts::kMsgAlignInvalidOutput);
+        return;
+    }
+    m_platform = static_cast<ChipPlatform>(m_wnd.GetCurSel(IDC_COMBO_PLATFORM));
+    m_mode = static_cast<PackMode>(m_wnd.GetCurSel(IDC_COMBO_PACKMODE));
+    if (m_platform == ChipPlatform::R260 && m_st.FileCount() < kR260NormalMinRows && m_mode == PackMode::Normal) {
+        Fail(texts::kMsgR260NeedsFiles);
+        return;
+    }
+    if (!IsPathShown(LastRow())) {
+        Fail(texts::kMsgBlankRow);
+        return;
+    }
+
+    CImageWriter writer(m_st.m_hdr.dwImageLen);
+    if (!CheckBounds(writer)) {
+        return;
+    }
+    LayImageHeader(m_st, m_platform, writer);
+    if (!AddRowFiles(writer)) {
+        return;
+    }
+
+    const auto answer = m_wnd.FileDialog({FileDialogKind::Save, texts::kDefaultNameOutput});
+    if (!answer) {
+        return;
+    }
+    m_wnd.SetDlgItemText(IDC_EDIT_OUTPUT_PATH, answer->strPathName);
+    if (IsInputFile(answer->strPathName)) {
+        Fail(FormatText(texts::kFmtOutputIsInput, answer->strPathName.c_str()));
+        return;
+    }
+    // Marked read-only by its user: replaced only when the user says so, as an editor would.
+    if (IsReadOnlyOutput(answer->strPathName) &&
+        !m_wnd.AskYesNo(FormatText(texts::kFmtAskReplaceReadOnlyOutput, answer->strPathName.c_str()))) {
+        Fail(FormatText(texts::kFmtOutputCreateFailedBecause, answer->strPathName.c_str(), texts::kReasonOutputReadOnly));
+        return;
+    }
+    if (!LayPlatformRecord(writer)) {
+        return;
+    }
+    if (m_platform == ChipPlatform::R260) {
+        ImageChecksum(writer);
+    }
+    writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) { m_wnd.ShowProgress(nDone, nTotal); });
+    const RenderResult result = writer.RenderToFile(answer->strPathName);
+    if (result.bImageCrcValid) {
+        m_st.m_hdr.dwImageCrc = result.dwImageCrc;
+    }
+    if (!result.Ok()) {
+        Fail(RenderFailureText(result));
+        return;
+    }
+    m_wnd.MessageBox(MessageKind::Done, texts::kMsgOutputDone);
+}
+
+bool COutputBuild::ReadOffsets()
+{
+    const std::uint32_t nAlign = m_st.m_nAlign;
+    if (nAlign == 0) {
+        return Fail(texts::kMsgAlignInvalidOutput);
+    }
+    for (int i = 0; i <= LastRow(); ++i) {
+        const std::uint32_t v = ParseHexText(m_wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]));
+        const std::uint32_t r = v % nAlign;
+        if (r != 0) {
+            return Fail(FormatText(texts::kFmtRowOffsetNotAligned, i + 1, static_cast<int>(nAlign), v + nAlign - r,
+                                   v + 2 * nAlign - r));
+        }
+        m_st.Entry(i).dwOffset = v;
+    }
+    return true;
+}
+
+// The image length comes from the last row alone, so rows typed out of order, a last row whose
+// end wraps past 4 GiB, or SYSINFO settings beyond the rows can put bytes outside the image.
+// Such a layout is refused before anything is read. Blank rows are refused when the copying
+// reaches them, and the BurnImage copy is checked once its place is known.
+bool COutputBuild::CheckBounds(const CImageWriter& writer)
+{
+    // The image length is a 32-bit word: a last row ending past it would leave a wrapped length
+    // that blames whichever row no longer fits.
+    const FileEntry& last = m_st.Entry(LastRow());
+    const auto nLastEnd = static_cast<unsigned long long>(last.dwOffset) + last.dwSize;
+    if (nLastEnd > kMaxImageLength) {
+        return Fail(FormatText(texts::kFmtRowPastImageLimit, LastRow() + 1, last.dwOffset, last.dwSize, nLastEnd,
+                               kMaxImageLength));
+    }
+    const auto nImageLength = static_cast<unsigned>(writer.ImageLength());
+    for (int i = 0; i <= LastRow(); ++i) {
+        const FileEntry& entry = m_st.Entry(i);
+        if (IsPathShown(i) && !writer.Contains(entry.dwOffset, entry.dwSize)) {
+            const auto nEnd = static_cast<unsigned long long>(entry.dwOffset) + entry.dwSize;
+            return Fail(FormatText(texts::kFmtRowOutsideImage, i + 1, entry.dwOffset, entry.dwSize, nEnd, nImageLength));
+        }
+    }
+    for (const RecordPlace& place : PlatformRecordPlaces(m_st, m_platform, m_mode)) {
+        if (!writer.Contains(place.nOffset, place.nSize)) {
+            return Fail(RecordOutsideImageText(place, writer.ImageLength()));
+        }
+    }
+    return true;
+}
+
+// Each row file is opened and checked here and stays open for the whole build: its bytes are read
+// when the image is rendered, and its record words when they are laid, all from the same open
+// file, so a file that changes later is still caught by the count it yields.
+bool COutputBuild::AddRowFiles(CImageWriter& writer)
+{
+    for (int i = 0; i <= LastRow(); ++i) {
+        if (!IsPathShown(i)) {
+            return Fail(texts::kMsgBlankRow);
+        }
+        const std::string& strPath = m_st.m_strPath[static_cast<std::size_t>(i)];
+        auto file = std::make_shared<CInputFile>();
+        if (!file->Open(strPath)) {
+            return Fail(FormatText(PathExists(strPath) ? texts::kFmtReadFailed : texts::kFmtRowFileOpenFailed,
+                                   strPath.c_str()));
+        }
+        const FileEntry& entry = m_st.Entry(i);
+        if (file->GetLength() < entry.dwSize) {
+            return Fail(FormatText(texts::kFmtRowFileShort, strPath.c_str(), entry.dwSize));
+        }
+        if (i == 0 && m_platform == ChipPlatform::R220) {
+            ReadLoaderHead(m_st, *file);
+        }
+        writer.CopyFile(entry.dwOffset, file, strPath, entry.dwSize);
+        m_rowFiles[static_cast<std::size_t>(i)] = file;
+        if (i == 0 && m_platform == ChipPlatform::R260 && m_st.m_bFastboot == 1) {
+            if (const FailureText failure = FixBurnImageHeader(m_st, *file, writer)) {
+                return Fail(*failure);
+            }
+        }
+        m_wnd.Sleep(kRowCopyPauseMs);
+    }
+    return true;
+}
+
+// The same file under another name, or through a link, is still the same file: compared by what
+// the system says it is. The image would otherwise be read from the file it is replacing, or
+// replace the project that holds the build's settings.
+bool COutputBuild::IsInputFile(const std::string& strOutput) const
+{
+    const auto output = platform::PathIdentity(PathFromUtf8(strOutput));
+    return output && (std::any_of(m_rowFiles.begin(), m_rowFiles.end(),
+                                  [&](const auto& file) { return file && file->Identity() == output; }) ||
+                      (m_strProjectFile && platform::PathIdentity(PathFromUtf8(*m_strProjectFile)) == output));
+}
+
+bool COutputBuild::LayPlatformRecord(CImageWriter& writer)
+{
+    switch (m_platform) {
+    case ChipPlatform::R200:
+        if (const FailureText failure = LaySysInfoRecord(m_st, m_rowFiles, writer)) {
+            return Fail(*failure);
+        }
+        break;
+    case ChipPlatform::R220:
+        LayLoaderHeader(m_st, writer);
+        break;
+    case ChipPlatform::R260:
+        LaySysInfoBlock(m_st, m_mode, writer);
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CCorvaLogic::OnOutput()
+{
+    // Nothing throws out of a handler: an allocation that fails ends the build with its message.
+    try {
+        COutputBuild(m_wnd, m_st, m_strProjectFile).Run();
+    } catch (const std::bad_alloc&) {
+        m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
+    }
+}
+
+}  // namespace corva

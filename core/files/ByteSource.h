@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/files/FileIo.h"
+
+namespace corva {
+
+// Bytes read by position, so an image can be examined a record at a time from a file or from
+// memory (a fuzzer's input) without holding it whole.
+class IByteSource {
+public:
+    virtual ~IByteSource() = default;
+    virtual std::uint64_t Length() const = 0;
+    // Reads up to nCount bytes at nPos; fewer, or none, past the end.
+    virtual std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const = 0;
+};
+
+class CMemoryByteSource : public IByteSource {
+public:
+    explicit CMemoryByteSource(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    std::uint64_t Length() const override { return m_bytes.size(); }
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override;
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+};
+
+class CFileByteSource : public IByteSource {
+public:
+    // False when the path names no regular file or it cannot be opened.
+    bool Open(const std::string& strPath) { return m_file.Open(strPath); }
+    std::uint64_t Length() const override { return m_file.GetLength(); }
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override
+    {
+        return m_file.ReadAt(nPos, pBuffer, nCount);
+    }
+
+private:
+    CInputFile m_file;
+};
+
+}  // namespace corva

@@ -1,0 +1,71 @@
+#include "core/files/FileIo.h"
+
+#include <filesystem>
+
+namespace corva {
+
+bool CInputFile::Open(const std::string& strPath)
+{
+    m_file = platform::OpenRegularFileForReading(PathFromUtf8(strPath));
+    return m_file.IsOpen();
+}
+
+std::uint64_t CInputFile::GetLength() const
+{
+    return platform::FileLength(m_file).value_or(0);
+}
+
+std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed) const
+{
+    std::size_t nDone = 0;
+    auto* pBytes = static_cast<unsigned char*>(pBuffer);
+    while (m_file.IsOpen() && nDone < nCount) {
+        const std::ptrdiff_t n = platform::ReadAt(m_file, nPos + nDone, pBytes + nDone, nCount - nDone);
+        if (n <= 0) {
+            if (n < 0 && pbFailed) {
+                *pbFailed = true;
+            }
+            break;
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+    return nDone;
+}
+
+void CInputFile::Close()
+{
+    m_file.Close();
+}
+
+void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord)
+{
+    unsigned char abBytes[4];
+    const std::size_t nRead = file.ReadAt(nPos, abBytes, sizeof abBytes);
+    for (std::size_t k = 0; k < nRead; ++k) {
+        dwWord = (dwWord & ~(0xFFU << (8 * k))) | (static_cast<std::uint32_t>(abBytes[k]) << (8 * k));
+    }
+}
+
+bool PathExists(const std::string& strPath)
+{
+    std::error_code ec;
+    return std::filesystem::exists(PathFromUtf8(strPath), ec);
+}
+
+std::filesystem::path PathFromUtf8(const std::string& strPath)
+{
+    return std::filesystem::path(std::u8string(strPath.begin(), strPath.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path)
+{
+    const std::u8string str = path.u8string();
+    return std::string(str.begin(), str.end());
+}
+
+std::string FileNameOf(const std::string& strPath)
+{
+    return Utf8FromPath(PathFromUtf8(strPath).filename());
+}
+
+}  // namespace corva

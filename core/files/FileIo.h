@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/files/PlatformFile.h"
+
+namespace corva {
+
+// A regular file opened for reading by its UTF-8 path. Reads report how many bytes they got, so
+// that a caller never uses bytes that were not read.
+class CInputFile {
+public:
+    CInputFile() = default;
+    CInputFile(const CInputFile&) = delete;
+    CInputFile& operator=(const CInputFile&) = delete;
+    CInputFile(CInputFile&& other) noexcept = default;
+    CInputFile& operator=(CInputFile&& other) noexcept = default;
+
+    // False when the path names no regular file or it cannot be opened.
+    bool Open(const std::string& strPath);
+    bool IsOpen() const { return m_file.IsOpen(); }
+    std::uint64_t GetLength() const;
+    // Reads up to nCount bytes at nPos; fewer at the end of the file or on an error, which sets
+    // *pbFailed when given.
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed = nullptr) const;
+    // Which file is open, whatever name opened it.
+    std::optional<platform::SFileIdentity> Identity() const { return platform::FileIdentity(m_file); }
+    void Close();
+
+private:
+    platform::CFileHandle m_file;
+};
+
+// Whether a UTF-8 path names anything at all, so that a file that cannot be opened is told apart
+// as missing or as there but unreadable (a folder, a pipe, no permission).
+bool PathExists(const std::string& strPath);
+
+// Reads up to four bytes at nPos into the low-order bytes of dwWord, as a little-endian word;
+// bytes past the end of the file leave the word's other bytes as they were.
+void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord);
+
+// Paths travel through the program as UTF-8 strings; these convert at the file-system boundary so
+// that blanks and non-ASCII names survive on every platform.
+std::filesystem::path PathFromUtf8(const std::string& strPath);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The file name of a UTF-8 path, extension included.
+std::string FileNameOf(const std::string& strPath);
+
+}  // namespace corva

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/files/PlatformFile.h"
+
+namespace corva {
+
+// Whether the file a target names (through links) is marked read-only, which a build replaces only
+// when the user says so.
+bool IsReadOnlyOutput(const std::string& strTarget);
+
+// An output file that appears only when it is complete: the bytes go to a temporary file in the
+// target's folder, which is flushed to disk and then renamed over the target. Until Commit
+// succeeds an existing target is untouched, and a file that is not committed is removed, also
+// when the process is interrupted. A link as the target is written through: the file it names is
+// replaced, in that file's folder, with that file's permissions.
+class CReplacingOutputFile {
+public:
+    CReplacingOutputFile() = default;
+    CReplacingOutputFile(const CReplacingOutputFile&) = delete;
+    CReplacingOutputFile& operator=(const CReplacingOutputFile&) = delete;
+    ~CReplacingOutputFile();
+
+    // Creates the temporary file beside strTarget (a UTF-8 path); false when that cannot be done,
+    // or when the target is neither a regular file nor a free name (a folder, a pipe, a device).
+    // Temporary files of this target that ended builds left behind are removed first: only files
+    // named as this class names them, and only while no live build holds their lock.
+    bool Create(const std::string& strTarget);
+    // False when not all bytes could be written (a full disk, a size limit).
+    bool Write(const void* pData, std::size_t nCount);
+    // Flushes, closes and renames the temporary file over the target.
+    bool Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Discard();
+    // Why the last call failed, as the system told it; no reason when the target was refused.
+    const platform::SFailure& Failure() const { return m_failure; }
+
+private:
+    void StartWriteBack();
+    bool Fail();
+    void RemoveLeftovers(const std::string& strStem);
+
+    platform::CFolder m_folder;
+    platform::CFileHandle m_file;
+    std::uint64_t m_nWritten = 0;
+    std::uint64_t m_nWriteBackFrom = 0;
+    // Names within m_folder; the temporary one is empty once nothing is left to remove.
+    std::filesystem::path m_targetName;
+    std::filesystem::path m_tempName;
+    // Released before the folder above is closed.
+    platform::CInterruptGuard m_guard;
+    platform::SFailure m_failure;
+};
+
+}  // namespace corva

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/files/ByteSource.h"
+#include "core/dialog/MergeState.h"
+
+namespace corva {
+
+// Where the records of a platform were placed, as the build was told.
+struct InspectSettings {
+    ChipPlatform platform = ChipPlatform::R200;
+    PackMode mode = PackMode::Normal;
+    std::uint32_t nSysInfoAddr = 0;
+    std::uint32_t nSysInfoGap = 0;
+};
+
+// One field of a decoded record: a word (four bytes) or a run of raw bytes, little-endian as stored.
+struct InspectField {
+    std::string strName;
+    std::vector<std::uint8_t> bytes;
+
+    bool IsWord() const { return bytes.size() == 4; }
+    std::uint32_t Word() const;
+};
+
+struct InspectRecord {
+    std::string strName;  // the record and, for records stored twice, which copy
+    std::uint64_t nOffset = 0;
+    std::uint32_t nLength = 0;
+    std::vector<InspectField> fields;
+};
+
+struct InspectCheck {
+    std::string strSubject;  // the record, or the pair of copies, the check is about
+    std::string strName;
+    bool bPassed = false;
+    std::string strDetail;  // what was found, when the check failed
+};
+
+struct InspectResult {
+    std::uint64_t nFileLength = 0;
+    std::uint64_t nImageLength = 0;  // without the trailing checksum of platform R260
+    std::vector<InspectRecord> records;
+    std::vector<InspectCheck> checks;
+
+    bool AllPassed() const;
+};
+
+// Decodes every record the platform puts into an image and checks CRCs, copies and fixed bytes.
+// Reads only the records (and, for the trailing checksum, the image in chunks); never reads
+// outside the source.
+InspectResult InspectImage(const IByteSource& source, const InspectSettings& settings);
+
+}  // namespace corva

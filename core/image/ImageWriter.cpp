@@ -1,0 +1,178 @@
+#include "core/image/ImageWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/image/Crc.h"
+#include "core/files/OutputFile.h"
+
+namespace corva {
+
+bool CImageWriter::Contains(std::uint64_t nOffset, std::uint64_t nSize) const
+{
+    return nOffset <= m_nImageLength && nSize <= m_nImageLength - nOffset;
+}
+
+void CImageWriter::CopyBytes(std::uint64_t nOffset, const void* pData, std::size_t nSize)
+{
+    const auto* pBytes = static_cast<const std::uint8_t*>(pData);
+    m_ops.push_back({nOffset, nSize, BytesSource{std::vector<std::uint8_t>(pBytes, pBytes + nSize)}});
+}
+
+void CImageWriter::CopyFile(std::uint64_t nOffset, std::shared_ptr<const CInputFile> file, std::string strPath,
+                            std::uint32_t nSize)
+{
+    m_ops.push_back({nOffset, nSize, FileSource{std::move(file), std::move(strPath)}});
+}
+
+void CImageWriter::Zero(std::uint64_t nOffset, std::uint64_t nSize)
+{
+    m_ops.push_back({nOffset, nSize, ZeroSource{}});
+}
+
+void CImageWriter::MarkImageCrc()
+{
+    m_nImageCrcMark = m_ops.size();
+}
+
+void CImageWriter::AppendChecksum()
+{
+    m_bAppendChecksum = true;
+}
+
+bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
+                         RenderResult& result) const
+{
+    // Offsets come from 32-bit fields, so these sums cannot overflow 64 bits.
+    const std::uint64_t nFrom = std::max(op.nOffset, nChunkStart);
+    const std::uint64_t nTo = std::min({op.nOffset + op.nSize, nChunkStart + nChunkSize, m_nImageLength});
+    if (nFrom >= nTo) {
+        return true;
+    }
+    std::uint8_t* pDest = pChunk + (nFrom - nChunkStart);
+    const auto nCount = static_cast<std::size_t>(nTo - nFrom);
+    const std::uint64_t nSourcePos = nFrom - op.nOffset;
+
+    if (const auto* pBytes = std::get_if<BytesSource>(&op.source)) {
+        std::memcpy(pDest, pBytes->bytes.data() + nSourcePos, nCount);
+    } else if (const auto* pFile = std::get_if<FileSource>(&op.source)) {
+        // Bytes that could not be read are never used: the system failed to read them, or the
+        // file changed since it was checked.
+        bool bFailed = false;
+        if (!pFile->file || pFile->file->ReadAt(nSourcePos, pDest, nCount, &bFailed) != nCount) {
+            result.error = bFailed ? RenderError::ReadFailed : RenderError::FileTooShort;
+            result.strPath = pFile->strPath;
+            result.nExpected = static_cast<std::uint32_t>(op.nSize);
+            return false;
+        }
+    } else {
+        std::memset(pDest, 0, nCount);
+    }
+    return true;
+}
+
+RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) const
+{
+    RenderResult result;
+    const std::size_t nBufferBytes = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(m_nImageLength, 1, std::max<std::size_t>(nChunkBytes, 1)));
+    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[nBufferBytes]);
+    if (!buffer) {
+        result.error = RenderError::NoMemory;
+        return result;
+    }
+    std::uint8_t* pChunk = buffer.get();
+    const bool bMarked = m_nImageCrcMark != kNoMark;
+    const std::size_t nBeforeMark = bMarked ? m_nImageCrcMark : m_ops.size();
+    CCrc32Mpeg2Stream imageCrc;
+    CBlockCrc32Stream checksum;
+
+    for (std::uint64_t nStart = 0; nStart < m_nImageLength; nStart += nBufferBytes) {
+        const auto nSize = static_cast<std::size_t>(std::min<std::uint64_t>(nBufferBytes, m_nImageLength - nStart));
+        std::memset(pChunk, 0xFF, nSize);
+        for (std::size_t i = 0; i < m_ops.size(); ++i) {
+            if (bMarked && i == nBeforeMark) {
+                imageCrc.Update(pChunk, nSize);
+            }
+            if (!Apply(m_ops[i], pChunk, nStart, nSize, result)) {
+                return result;
+            }
+        }
+        if (bMarked && nBeforeMark == m_ops.size()) {
+            imageCrc.Update(pChunk, nSize);
+        }
+        if (m_bAppendChecksum) {
+            checksum.Update(pChunk, nSize);
+        }
+        if (!sink(pChunk, nSize)) {
+            result.error = RenderError::OutputWrite;
+            return result;
+        }
+        if (m_progress) {
+            m_progress(nStart + nSize, m_nImageLength);
+        }
+    }
+    if (bMarked) {
+        result.bImageCrcValid = true;
+        result.dwImageCrc = imageCrc.Value();
+    }
+    if (m_bAppendChecksum) {
+        result.dwChecksum = checksum.Value();
+        std::uint8_t abWord[4];
+        for (int k = 0; k < 4; ++k) {
+            abWord[k] = static_cast<std::uint8_t>(result.dwChecksum >> (8 * k));
+        }
+        if (!sink(abWord, sizeof abWord)) {
+            result.error = RenderError::OutputWrite;
+        }
+    }
+    return result;
+}
+
+RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_t nChunkBytes)
+{
+    CReplacingOutputFile out;
+    if (!out.Create(strTarget)) {
+        RenderResult result;
+        result.error = RenderError::OutputCreate;
+        result.strPath = strTarget;
+        result.strReason = out.Failure().strReason;
+        return result;
+    }
+    RenderResult result =
+        Render([&out](const std::uint8_t* pData, std::size_t nCount) { return out.Write(pData, nCount); }, nChunkBytes);
+    // Windows moves no file over one that is still open, and the target may be one of the row files.
+    ReleaseFiles();
+    if (result.Ok() && !out.Commit()) {
+        result.error = RenderError::OutputWrite;
+    }
+    if (result.error == RenderError::OutputWrite) {
+        result.strPath = strTarget;
+        result.bNoSpace = out.Failure().bNoSpace;
+        result.strReason = out.Failure().strReason;
+    }
+    return result;
+}
+
+void CImageWriter::ReleaseFiles()
+{
+    for (Operation& op : m_ops) {
+        if (auto* pFile = std::get_if<FileSource>(&op.source)) {
+            pFile->file.reset();
+        }
+    }
+}
+
+RenderResult CImageWriter::RenderToMemory(std::vector<std::uint8_t>& bytes, std::size_t nChunkBytes) const
+{
+    bytes.clear();
+    return Render(
+        [&bytes](const std::uint8_t* pData, std::size_t nCount) {
+            bytes.insert(bytes.end(), pData, pData + nCount);
+            return true;
+        },
+        nChunkBytes);
+}
+
+}  // namespace corva

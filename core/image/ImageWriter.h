@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/files/FileIo.h"
+
+namespace corva {
+
+enum class RenderError {
+    None,
+    FileTooShort,   // a row file yielded fewer bytes than its range: strPath, nExpected
+    NoMemory,       // the chunk buffer could not be allocated
+    ReadFailed,     // the system failed to read a row file: strPath
+    OutputCreate,   // the output file could not be created: strPath, strReason when the system gave one
+    OutputWrite,    // the output file could not be written or put in place: strPath, bNoSpace, strReason
+};
+
+struct RenderResult {
+    RenderError error = RenderError::None;
+    std::string strPath;
+    std::uint32_t nExpected = 0;
+    bool bNoSpace = false;
+    std::string strReason;
+    // CRC-32/MPEG-2 of the image as composed at the marked point; valid once every chunk passed.
+    bool bImageCrcValid = false;
+    std::uint32_t dwImageCrc = 0;
+    // Block CRC of the L image bytes, when the checksum is appended.
+    std::uint32_t dwChecksum = 0;
+
+    bool Ok() const { return error == RenderError::None; }
+};
+
+// Assembles an image of L bytes. The build records its writes as an ordered list of operations
+// (bytes copied in, ranges of row files, zeroed ranges) over an image that starts as 0xFF; a later
+// operation covers what it overlaps. Rendering then makes the image front to back through one
+// small reused buffer, so no buffer of the image's size ever exists, every row file is read once
+// straight into that buffer, and the CRCs are taken in the same single pass.
+class CImageWriter {
+public:
+    static constexpr std::size_t kDefaultChunkBytes = std::size_t{1} << 20;
+
+    explicit CImageWriter(std::uint64_t nImageLength) : m_nImageLength(nImageLength) {}
+
+    std::uint64_t ImageLength() const { return m_nImageLength; }
+    // Whether nSize bytes at nOffset lie within the image. Operations are clipped to the image
+    // in any case; the build uses this to refuse a layout before it records anything.
+    bool Contains(std::uint64_t nOffset, std::uint64_t nSize) const;
+
+    void CopyBytes(std::uint64_t nOffset, const void* pData, std::size_t nSize);
+    template <typename Record>
+    void CopyRecord(std::uint64_t nOffset, const Record& record)
+    {
+        CopyBytes(nOffset, &record, sizeof record);
+    }
+    // The first nSize bytes of an open file, read when the image is rendered.
+    void CopyFile(std::uint64_t nOffset, std::shared_ptr<const CInputFile> file, std::string strPath, std::uint32_t nSize);
+    void Zero(std::uint64_t nOffset, std::uint64_t nSize);
+    // The image CRC is taken over the image as composed by the operations recorded so far.
+    void MarkImageCrc();
+    // The rendered file carries the block CRC of the L image bytes after them, little-endian.
+    void AppendChecksum();
+
+    // Called after each chunk has been written with the image bytes done so far and the image's
+    // length, so that a window can show how far a long build has come.
+    using ProgressCallback = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
+    void SetProgress(ProgressCallback progress) { m_progress = std::move(progress); }
+
+    // Writes the image (and the checksum) to strTarget through a temporary file that replaces
+    // the target only when complete; on failure the target is as it was and nothing is left.
+    // The row files are let go before the target is replaced, so the writer renders only once.
+    RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes);
+    // The same bytes in memory, for comparisons.
+    RenderResult RenderToMemory(std::vector<std::uint8_t>& bytes, std::size_t nChunkBytes = kDefaultChunkBytes) const;
+
+private:
+    struct BytesSource {
+        std::vector<std::uint8_t> bytes;
+    };
+    struct FileSource {
+        std::shared_ptr<const CInputFile> file;
+        std::string strPath;
+    };
+    struct ZeroSource {};
+    struct Operation {
+        std::uint64_t nOffset;
+        std::uint64_t nSize;
+        std::variant<BytesSource, FileSource, ZeroSource> source;
+    };
+    using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
+
+    RenderResult Render(const Sink& sink, std::size_t nChunkBytes) const;
+    void ReleaseFiles();
+    // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
+    bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
+               RenderResult& result) const;
+
+    std::uint64_t m_nImageLength;
+    std::vector<Operation> m_ops;
+    static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
+    std::size_t m_nImageCrcMark = kNoMark;
+    bool m_bAppendChecksum = false;
+    ProgressCallback m_progress;
+};
+
+}  // namespace corva

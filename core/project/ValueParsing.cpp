@@ -1,0 +1,97 @@
+#include "core/project/ValueParsing.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/base/InputError.h"
+#include "core/dialog/ControlIds.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
+
+namespace corva {
+
+namespace {
+
+template <typename T>
+bool ParseWhole(std::string_view strDigits, int nBase, T& value)
+{
+    if (strDigits.empty()) {
+        return false;
+    }
+    const auto [pEnd, ec] = std::from_chars(strDigits.data(), strDigits.data() + strDigits.size(), value, nBase);
+    return ec == std::errc() && pEnd == strDigits.data() + strDigits.size();
+}
+
+bool IsAllDigits(std::string_view str, std::string_view strDigits)
+{
+    return !str.empty() && str.find_first_not_of(strDigits) == std::string_view::npos;
+}
+
+template <typename Enum, std::size_t N>
+Enum ParseName(const std::array<const char*, N>& names, const char* pszFormat, const std::string& strWhere,
+               const std::string& strText)
+{
+    const auto it = std::find(names.begin(), names.end(), strText);
+    if (it == names.end()) {
+        throw CInputError(FormatText(pszFormat, strWhere.c_str(), ShownText(strText).c_str()));
+    }
+    return static_cast<Enum>(it - names.begin());
+}
+
+}  // namespace
+
+ChipPlatform ParsePlatform(const std::string& strWhere, const std::string& strText)
+{
+    return ParseName<ChipPlatform>(texts::kPlatformNames, texts::kFmtUnknownPlatform, strWhere, strText);
+}
+
+PackMode ParsePackMode(const std::string& strWhere, const std::string& strText)
+{
+    return ParseName<PackMode>(texts::kPackModeNames, texts::kFmtUnknownPackMode, strWhere, strText);
+}
+
+std::uint32_t ParseNumber32(const std::string& strWhere, const std::string& strText)
+{
+    const std::string_view str = strText;
+    std::uint32_t dwValue = 0;
+    const bool bHex = str.size() > 2 && str[0] == '0' && (str[1] == 'x' || str[1] == 'X');
+    const bool bValid = bHex ? IsAllDigits(str.substr(2), "0123456789abcdefABCDEF") && ParseWhole(str.substr(2), 16, dwValue)
+                             : IsAllDigits(str, "0123456789") && ParseWhole(str, 10, dwValue);
+    if (!bValid) {
+        throw CInputError(FormatText(texts::kFmtBadNumber, strWhere.c_str(), ShownText(strText).c_str()));
+    }
+    return dwValue;
+}
+
+int ParseDecimal(const std::string& strWhere, const std::string& strText)
+{
+    int nValue = 0;
+    if (!IsAllDigits(strText, "0123456789") || !ParseWhole(strText, 10, nValue)) {
+        throw CInputError(FormatText(texts::kFmtBadDecimal, strWhere.c_str(), ShownText(strText).c_str()));
+    }
+    return nValue;
+}
+
+std::pair<int, std::uint32_t> ParseRowOffset(const std::string& strWhere, const std::string& strText)
+{
+    const std::size_t nEquals = strText.find('=');
+    int nRow = 0;
+    if (nEquals == std::string::npos || !IsAllDigits(std::string_view(strText).substr(0, nEquals), "0123456789") ||
+        !ParseWhole(std::string_view(strText).substr(0, nEquals), 10, nRow) || nRow < 1 || nRow > kMaxRows) {
+        throw CInputError(FormatText(texts::kFmtBadOffset, strWhere.c_str(), ShownText(strText).c_str()));
+    }
+    return {nRow, ParseNumber32(strWhere, strText.substr(nEquals + 1))};
+}
+
+const char* PlatformName(ChipPlatform platform)
+{
+    return texts::kPlatformNames.at(static_cast<std::size_t>(platform));
+}
+
+const char* PackModeName(PackMode mode)
+{
+    return texts::kPackModeNames.at(static_cast<std::size_t>(mode));
+}
+
+}  // namespace corva
