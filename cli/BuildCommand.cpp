@@ -132,7 +132,7 @@ int RunBuildCommand(const BuildArguments& args)
         PrintError(texts::kCliReadOnlyOutputHint);
     }
 
-    const std::vector<LayoutMapRow> map = MakeLayoutMap(logic.State());
+    const std::vector<LayoutMapRow> map = MakeLayoutMap(logic.State().PlanRows());
     if (resolved.bJson) {
         Json json = {{"command", "build"},
                      {"ok", bWritten},

@@ -1,6 +1,7 @@
 #include "fuzz/VerifyExpectations.h"
 
-#include "core/image/ImageRecords.h"
+#include "core/image/BurnImageHeader.h"
+#include "core/image/Platforms.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 
@@ -61,11 +62,9 @@ bool BurnImageCovered(const BuiltLayout& layout, const std::vector<RecordPlace>&
 
 std::vector<std::string> UnexplainedFailures(const InspectResult& result, const BuiltLayout& layout)
 {
-    MergeState placement;
-    placement.m_nSysInfoAddr = layout.settings.nSysInfoAddr;
-    placement.m_nSysInfoGap = layout.settings.nSysInfoGap;
-    placement.m_bFastboot = layout.bBurnImage ? 1 : 0;
-    const std::vector<RecordPlace> places = PlatformRecordPlaces(placement, layout.settings.platform, layout.settings.mode);
+    RecordSettings placement = layout.settings;
+    placement.bFastboot = layout.bBurnImage ? 1 : 0;
+    const std::vector<RecordPlace> places = PlatformRecordPlaces(placement);
     const char* pszRecord = PlatformRecordName(layout.settings.platform);
     const std::string strFirstCopy = FormatText(texts::kFmtInspectCopy, pszRecord, 1);
     const std::string strCopies = FormatText(texts::kFmtInspectCopies, pszRecord);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,7 +11,8 @@
 
 #include "core/files/ByteSource.h"
 #include "core/image/ImageInspect.h"
-#include "core/image/ImageRecords.h"
+#include "core/dialog/MergeState.h"
+#include "core/image/Platforms.h"
 #include "core/image/ImageWriter.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
@@ -65,6 +67,40 @@ void CheckResultShape(const InspectResult& result, std::uint64_t nLength)
     }
 }
 
+// Row 1's bytes as the open file a build reads its record words from: one file for the process,
+// in memory where the system has such a folder, removed when the fuzzer ends.
+class CRow1File {
+public:
+    CRow1File()
+    {
+        for (const char* pszFolder : {"/dev/shm", "/tmp"}) {
+            std::string strTemplate = std::string(pszFolder) + "/corva-verify-fuzz-XXXXXX";
+            const int fd = mkstemp(strTemplate.data());
+            if (fd >= 0) {
+                close(fd);
+                m_strPath = strTemplate;
+                return;
+            }
+        }
+        FUZZ_CHECK(!"no folder for row 1's file");
+    }
+    ~CRow1File() { std::remove(m_strPath.c_str()); }
+
+    std::shared_ptr<const CInputFile> Holding(std::span<const std::uint8_t> row1) const
+    {
+        std::FILE* pFile = std::fopen(m_strPath.c_str(), "wb");
+        FUZZ_CHECK(pFile != nullptr);
+        FUZZ_CHECK(std::fwrite(row1.data(), 1, row1.size(), pFile) == row1.size());
+        FUZZ_CHECK(std::fclose(pFile) == 0);
+        auto file = std::make_shared<CInputFile>();
+        FUZZ_CHECK(file->Open(m_strPath));
+        return file;
+    }
+
+private:
+    std::string m_strPath;
+};
+
 // Row 1 holds the bytes at offset 0; the image is long enough for the platform's records.
 void CheckBuiltImage(const InspectSettings& settings, std::span<const std::uint8_t> row1)
 {
@@ -73,7 +109,7 @@ void CheckBuiltImage(const InspectSettings& settings, std::span<const std::uint8
     st.m_nSysInfoAddr = settings.nSysInfoAddr;
     st.m_nSysInfoGap = settings.nSysInfoGap;
     std::uint64_t nLength = row1.size();
-    for (const RecordPlace& place : PlatformRecordPlaces(st, settings.platform, settings.mode)) {
+    for (const RecordPlace& place : PlatformRecordPlaces(settings)) {
         nLength = std::max(nLength, place.nOffset + place.nSize);
     }
     if (nLength > kMaxBuiltImage) {
@@ -83,23 +119,21 @@ void CheckBuiltImage(const InspectSettings& settings, std::span<const std::uint8
     std::memcpy(&row.dwLeadWord, row1.data(), std::min<std::size_t>(row1.size(), sizeof row.dwLeadWord));
     row.dwSize = static_cast<std::uint32_t>(row1.size());
     st.m_hdr.dwImageLen = static_cast<std::uint32_t>(nLength);
-    std::memset(&st.m_ldrHdr, 0xFF, sizeof st.m_ldrHdr);
-    std::memcpy(st.m_ldrHdr.abHead.data(), row1.data(), std::min(row1.size(), st.m_ldrHdr.abHead.size()));
 
     CImageWriter writer(nLength);
-    LayImageHeader(st, settings.platform, writer);
-    writer.CopyBytes(0, row1.data(), row1.size());
-    switch (settings.platform) {
-    case ChipPlatform::R200:
-        FUZZ_CHECK(!LaySysInfoRecord(st, {}, writer));
-        break;
-    case ChipPlatform::R220:
-        LayLoaderHeader(st, writer);
-        break;
-    case ChipPlatform::R260:
-        LaySysInfoBlock(st, settings.mode, writer);
-        ImageChecksum(writer);
-        break;
+    BuildPlan plan{settings, st.PlanRows(), nLength, st};
+    static const CRow1File s_row1File;
+    plan.rows[0].file = s_row1File.Holding(row1);
+    // The stages in a build's order, row 1's bytes between the first two.
+    for (const RecordStage stage : {RecordStage::BeforeRows, RecordStage::AfterFirstRow, RecordStage::AfterRows}) {
+        for (const IRecordType* pRecord : PlatformRecords(settings.platform)) {
+            if (pRecord->Stage() == stage) {
+                FUZZ_CHECK(!pRecord->Lay(plan, writer));
+            }
+        }
+        if (stage == RecordStage::BeforeRows) {
+            writer.CopyBytes(0, row1.data(), row1.size());
+        }
     }
     std::vector<std::uint8_t> image;
     FUZZ_CHECK(writer.RenderToMemory(image).Ok());

@@ -24,7 +24,7 @@
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
 #include "core/base/InputError.h"
-#include "core/image/LayoutMap.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/files/OutputFile.h"
 #include "core/base/NumberText.h"
 #include "core/files/PlatformFile.h"

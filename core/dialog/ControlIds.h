@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/image/Platform.h"
+
 // Control ids of dialog template 102; the numbers are the ids the window and the tests use.
 namespace corva {
 
@@ -21,8 +23,6 @@ inline constexpr int IDC_LABEL_OFFSET = 1055;
 inline constexpr int IDC_COMBO_PLATFORM = 1057;
 inline constexpr int IDC_EDIT_SYSINFO_GAP = 1061;
 inline constexpr int IDC_COMBO_PACKMODE = 1063;
-
-inline constexpr int kMaxRows = 8;
 
 // The five controls of each row, by row index (row n is index n - 1).
 inline constexpr std::array<int, kMaxRows> kRowLabelIds = {1018, 1019, 1020, 1021, 1022, 1024, 1028, 1029};

@@ -4,11 +4,6 @@
 
 namespace corva {
 
-MergeState::MergeState()
-{
-    m_sysInfo.abFill.fill(0xFF);
-}
-
 void MergeState::InitForDialog()
 {
     m_hdr.dwMagic = kUpdfMagic;
@@ -23,6 +18,15 @@ void MergeState::InitForDialog()
     m_nAlign = 8;
     m_nSysInfoAddr = 0;
     m_nSysInfoGap = 0;
+}
+
+std::vector<PlanRow> MergeState::PlanRows() const
+{
+    std::vector<PlanRow> rows;
+    for (int i = 0; i < FileCount() && i < kMaxRows; ++i) {
+        rows.push_back({Entry(i), m_strPath[static_cast<std::size_t>(i)], nullptr});
+    }
+    return rows;
 }
 
 }  // namespace corva

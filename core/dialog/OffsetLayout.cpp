@@ -1,5 +1,6 @@
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
+#include "core/image/LayoutMap.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 
@@ -9,11 +10,7 @@ std::uint32_t CCorvaLogic::AlignUp(std::uint32_t v) const
 {
     // The alignment follows its field as typed and is 0 while the field holds no number; with
     // nothing to align to, a value stays as it is. The Enter commit and the build refuse 0.
-    if (m_st.m_nAlign == 0) {
-        return v;
-    }
-    const std::uint32_t r = v % m_st.m_nAlign;
-    return r == 0 ? v : v + m_st.m_nAlign - r;
+    return AlignUpTo(v, m_st.m_nAlign);
 }
 
 void CCorvaLogic::RecalcOffsets(int nRow)

@@ -6,7 +6,7 @@
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/files/FileIo.h"
-#include "core/image/ImageRecords.h"
+#include "core/image/Platforms.h"
 #include "core/image/ImageWriter.h"
 #include "core/base/NumberText.h"
 #include "core/files/OutputFile.h"
@@ -57,9 +57,9 @@ public:
 private:
     bool ReadOffsets();
     bool CheckBounds(const CImageWriter& writer);
-    bool AddRowFiles(CImageWriter& writer);
-    bool LayPlatformRecord(CImageWriter& writer);
-    bool IsInputFile(const std::string& strOutput) const;
+    bool AddRowFiles(BuildPlan& plan, CImageWriter& writer);
+    bool LayRecords(RecordStage stage, BuildPlan& plan, CImageWriter& writer);
+    bool IsInputFile(const std::string& strOutput, const BuildPlan& plan) const;
     bool Fail(const std::string& strText)
     {
         m_wnd.MessageBox(MessageKind::Error, strText);
@@ -74,15 +74,12 @@ private:
     IWindowServices& m_wnd;
     MergeState& m_st;
     const std::optional<std::string>& m_strProjectFile;
-    RowFiles m_rowFiles;
     ChipPlatform m_platform = ChipPlatform::R200;
     PackMode m_mode = PackMode::Normal;
 };
 
 void COutputBuild::Run()
 {
-    std::memset(&m_st.m_ldrHdr, 0xFF, sizeof m_st.m_ldrHdr);
-    m_st.m_sysInfoBlk = {};
     if (!ReadOffsets()) {
         return;
     }
@@ -106,8 +103,8 @@ void COutputBuild::Run()
     if (!CheckBounds(writer)) {
         return;
     }
-    LayImageHeader(m_st, m_platform, writer);
-    if (!AddRowFiles(writer)) {
+    BuildPlan plan{m_st.Settings(m_platform, m_mode), m_st.PlanRows(), writer.ImageLength(), m_st};
+    if (!LayRecords(RecordStage::BeforeRows, plan, writer) || !AddRowFiles(plan, writer)) {
         return;
     }
 
@@ -116,7 +113,7 @@ void COutputBuild::Run()
         return;
     }
     m_wnd.SetDlgItemText(IDC_EDIT_OUTPUT_PATH, answer->strPathName);
-    if (IsInputFile(answer->strPathName)) {
+    if (IsInputFile(answer->strPathName, plan)) {
         Fail(FormatText(texts::kFmtOutputIsInput, answer->strPathName.c_str()));
         return;
     }
@@ -126,11 +123,8 @@ void COutputBuild::Run()
         Fail(FormatText(texts::kFmtOutputCreateFailedBecause, answer->strPathName.c_str(), texts::kReasonOutputReadOnly));
         return;
     }
-    if (!LayPlatformRecord(writer)) {
+    if (!LayRecords(RecordStage::AfterRows, plan, writer)) {
         return;
-    }
-    if (m_platform == ChipPlatform::R260) {
-        ImageChecksum(writer);
     }
     writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) { m_wnd.ShowProgress(nDone, nTotal); });
     const RenderResult result = writer.RenderToFile(answer->strPathName);
@@ -184,7 +178,7 @@ bool COutputBuild::CheckBounds(const CImageWriter& writer)
             return Fail(FormatText(texts::kFmtRowOutsideImage, i + 1, entry.dwOffset, entry.dwSize, nEnd, nImageLength));
         }
     }
-    for (const RecordPlace& place : PlatformRecordPlaces(m_st, m_platform, m_mode)) {
+    for (const RecordPlace& place : PlatformRecordPlaces(m_st.Settings(m_platform, m_mode))) {
         if (!writer.Contains(place.nOffset, place.nSize)) {
             return Fail(RecordOutsideImageText(place, writer.ImageLength()));
         }
@@ -195,31 +189,25 @@ bool COutputBuild::CheckBounds(const CImageWriter& writer)
 // Each row file is opened and checked here and stays open for the whole build: its bytes are read
 // when the image is rendered, and its record words when they are laid, all from the same open
 // file, so a file that changes later is still caught by the count it yields.
-bool COutputBuild::AddRowFiles(CImageWriter& writer)
+bool COutputBuild::AddRowFiles(BuildPlan& plan, CImageWriter& writer)
 {
     for (int i = 0; i <= LastRow(); ++i) {
         if (!IsPathShown(i)) {
             return Fail(texts::kMsgBlankRow);
         }
-        const std::string& strPath = m_st.m_strPath[static_cast<std::size_t>(i)];
+        PlanRow& row = plan.rows[static_cast<std::size_t>(i)];
         auto file = std::make_shared<CInputFile>();
-        if (!file->Open(strPath)) {
-            return Fail(FormatText(PathExists(strPath) ? texts::kFmtReadFailed : texts::kFmtRowFileOpenFailed,
-                                   strPath.c_str()));
+        if (!file->Open(row.strPath)) {
+            return Fail(FormatText(PathExists(row.strPath) ? texts::kFmtReadFailed : texts::kFmtRowFileOpenFailed,
+                                   row.strPath.c_str()));
         }
-        const FileEntry& entry = m_st.Entry(i);
-        if (file->GetLength() < entry.dwSize) {
-            return Fail(FormatText(texts::kFmtRowFileShort, strPath.c_str(), entry.dwSize));
+        if (file->GetLength() < row.entry.dwSize) {
+            return Fail(FormatText(texts::kFmtRowFileShort, row.strPath.c_str(), row.entry.dwSize));
         }
-        if (i == 0 && m_platform == ChipPlatform::R220) {
-            ReadLoaderHead(m_st, *file);
-        }
-        writer.CopyFile(entry.dwOffset, file, strPath, entry.dwSize);
-        m_rowFiles[static_cast<std::size_t>(i)] = file;
-        if (i == 0 && m_platform == ChipPlatform::R260 && m_st.m_bFastboot == 1) {
-            if (const FailureText failure = FixBurnImageHeader(m_st, *file, writer)) {
-                return Fail(*failure);
-            }
+        writer.CopyFile(row.entry.dwOffset, file, row.strPath, row.entry.dwSize);
+        row.file = std::move(file);
+        if (i == 0 && !LayRecords(RecordStage::AfterFirstRow, plan, writer)) {
+            return false;
         }
         m_wnd.Sleep(kRowCopyPauseMs);
     }
@@ -229,28 +217,23 @@ bool COutputBuild::AddRowFiles(CImageWriter& writer)
 // The same file under another name, or through a link, is still the same file: compared by what
 // the system says it is. The image would otherwise be read from the file it is replacing, or
 // replace the project that holds the build's settings.
-bool COutputBuild::IsInputFile(const std::string& strOutput) const
+bool COutputBuild::IsInputFile(const std::string& strOutput, const BuildPlan& plan) const
 {
     const auto output = platform::PathIdentity(PathFromUtf8(strOutput));
-    return output && (std::any_of(m_rowFiles.begin(), m_rowFiles.end(),
-                                  [&](const auto& file) { return file && file->Identity() == output; }) ||
+    return output && (std::any_of(plan.rows.begin(), plan.rows.end(),
+                                  [&](const PlanRow& row) { return row.file && row.file->Identity() == output; }) ||
                       (m_strProjectFile && platform::PathIdentity(PathFromUtf8(*m_strProjectFile)) == output));
 }
 
-bool COutputBuild::LayPlatformRecord(CImageWriter& writer)
+bool COutputBuild::LayRecords(RecordStage stage, BuildPlan& plan, CImageWriter& writer)
 {
-    switch (m_platform) {
-    case ChipPlatform::R200:
-        if (const FailureText failure = LaySysInfoRecord(m_st, m_rowFiles, writer)) {
+    for (const IRecordType* pRecord : PlatformRecords(m_platform)) {
+        if (pRecord->Stage() != stage) {
+            continue;
+        }
+        if (const FailureText failure = pRecord->Lay(plan, writer)) {
             return Fail(*failure);
         }
-        break;
-    case ChipPlatform::R220:
-        LayLoaderHeader(m_st, writer);
-        break;
-    case ChipPlatform::R260:
-        LaySysInfoBlock(m_st, m_mode, writer);
-        break;
     }
     return true;
 }

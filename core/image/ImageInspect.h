@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "core/files/ByteSource.h"
-#include "core/dialog/MergeState.h"
+#include "core/image/Platform.h"
 
 namespace corva {
 
 // Where the records of a platform were placed, as the build was told.
-struct InspectSettings {
-    ChipPlatform platform = ChipPlatform::R200;
-    PackMode mode = PackMode::Normal;
-    std::uint32_t nSysInfoAddr = 0;
-    std::uint32_t nSysInfoGap = 0;
-};
+using InspectSettings = RecordSettings;
 
 // One field of a decoded record: a word (four bytes) or a run of raw bytes, little-endian as stored.
 struct InspectField {

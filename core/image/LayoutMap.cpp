@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/dialog/CorvaLogic.h"
 #include "core/files/FileIo.h"
-#include "core/image/ImageRecords.h"
+#include "core/image/Platforms.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
@@ -23,31 +22,24 @@ std::string RowList(const std::vector<int>& rows)
     return strList;
 }
 
-// The BurnImage header copies lie inside row 1's file, which has to be read to find the second.
-std::vector<RecordPlace> BurnImagePlaces(const MergeState& st)
-{
-    CInputFile file;
-    if (!file.Open(st.m_strPath[0])) {
-        return {};
-    }
-    const std::optional<std::uint64_t> copyPos = FindBurnImageCopy(file);
-    if (!copyPos) {
-        return {};
-    }
-    const std::uint64_t nRow1 = st.Entry(0).dwOffset;
-    return {{texts::kRecordBurnImage[0], nRow1, sizeof(BurnImageHeader)},
-            {texts::kRecordBurnImage[1], nRow1 + *copyPos, sizeof(BurnImageHeader)}};
-}
-
 }  // namespace
 
-std::vector<LayoutMapRow> MakeLayoutMap(const MergeState& st)
+std::uint32_t AlignUpTo(std::uint32_t v, std::uint32_t nAlign)
+{
+    if (nAlign == 0) {
+        return v;
+    }
+    const std::uint32_t r = v % nAlign;
+    return r == 0 ? v : v + nAlign - r;
+}
+
+std::vector<LayoutMapRow> MakeLayoutMap(const std::vector<PlanRow>& planRows)
 {
     std::vector<LayoutMapRow> rows;
-    for (int i = 0; i < st.FileCount(); ++i) {
-        const FileEntry& entry = st.Entry(i);
-        rows.push_back({i + 1, entry.dwOffset, entry.dwSize, std::uint64_t{entry.dwOffset} + entry.dwSize,
-                        st.m_strPath[static_cast<std::size_t>(i)], {}});
+    for (std::size_t i = 0; i < planRows.size(); ++i) {
+        const FileEntry& entry = planRows[i].entry;
+        rows.push_back({static_cast<int>(i) + 1, entry.dwOffset, entry.dwSize, std::uint64_t{entry.dwOffset} + entry.dwSize,
+                        planRows[i].strPath, {}});
     }
     for (LayoutMapRow& row : rows) {
         for (const LayoutMapRow& other : rows) {
@@ -62,14 +54,12 @@ std::vector<LayoutMapRow> MakeLayoutMap(const MergeState& st)
     return rows;
 }
 
-LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
+LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
 {
-    const MergeState& st = logic.State();
-    const ChipPlatform platform = logic.CurrentPlatform();
     LayoutMapView view;
 
     std::vector<MapBlock> rows;
-    for (const LayoutMapRow& row : MakeLayoutMap(st)) {
+    for (const LayoutMapRow& row : MakeLayoutMap(input.rows)) {
         if (row.strPath.empty()) {
             continue;
         }
@@ -84,7 +74,8 @@ LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
             view.notes.push_back(FormatText(texts::kFmtMapOverlap, row.nRow, RowList(later).c_str()));
         }
         if (row.nRow > 1) {
-            const std::uint32_t dwMinimum = logic.AlignUp(st.RowEnd(row.nRow - 2));
+            const FileEntry& previous = input.rows[static_cast<std::size_t>(row.nRow - 2)].entry;
+            const std::uint32_t dwMinimum = AlignUpTo(previous.dwOffset + previous.dwSize, input.nAlign);
             if (row.dwOffset < dwMinimum) {
                 view.notes.push_back(FormatText(texts::kFmtMapBelowMinimum, row.nRow, row.dwOffset, dwMinimum));
             }
@@ -95,13 +86,11 @@ LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
     if (rows.empty()) {
         return view;
     }
-    std::vector<RecordPlace> records = PlatformRecordPlaces(st, platform, logic.CurrentPackMode());
-    if (platform == ChipPlatform::R260 && st.m_bFastboot == 1 && rows.front().nRow == 1) {
-        for (const RecordPlace& place : BurnImagePlaces(st)) {
-            records.push_back(place);
-        }
+    RecordMapFacts facts;
+    if (rows.front().nRow == 1) {
+        facts.row1Offset = input.rows.front().entry.dwOffset;
+        facts.burnImageCopyInRow1 = input.burnImageCopyInRow1;
     }
-
     // Fill where no row lies, up to the image's end.
     std::sort(rows.begin(), rows.end(), [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });
     std::uint64_t nCovered = 0;
@@ -115,11 +104,13 @@ LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
     if (view.nImageLength > nCovered) {
         view.blocks.push_back({MapBlockKind::Fill, nCovered, view.nImageLength, 0, {}, false});
     }
-    for (const RecordPlace& place : records) {
-        view.blocks.push_back({MapBlockKind::Record, place.nOffset, place.nOffset + place.nSize, 0, place.pszName, false});
-    }
-    if (platform == ChipPlatform::R260) {
-        view.blocks.push_back({MapBlockKind::Checksum, view.nImageLength, view.nImageLength + 4, 0, texts::kMapChecksum, false});
+    facts.nImageLength = view.nImageLength;
+    for (const IRecordType* pRecord : PlatformRecords(input.settings.platform)) {
+        for (const RecordMapPlace& map : pRecord->MapPlaces(input.settings, facts)) {
+            const RecordPlace& place = map.place;
+            view.blocks.push_back({map.bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, place.nOffset,
+                                   place.nOffset + place.nSize, 0, place.pszName, false});
+        }
     }
     std::stable_sort(view.blocks.begin(), view.blocks.end(),
                      [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/dialog/MergeState.h"
+#include "core/image/BuildPlan.h"
+#include "core/image/Platform.h"
 
 namespace corva {
-
-class CCorvaLogic;
 
 // Where each row in use lies in the image, as the last build took it.
 struct LayoutMapRow {
@@ -20,7 +20,20 @@ struct LayoutMapRow {
     std::vector<int> overlaps;  // the other rows whose bytes this row shares
 };
 
-std::vector<LayoutMapRow> MakeLayoutMap(const MergeState& st);
+std::vector<LayoutMapRow> MakeLayoutMap(const std::vector<PlanRow>& rows);
+
+// What the map is drawn from: the rows in use (row 1 first; a blank row has no path), the record
+// settings, the alignment the minimum offsets follow, and where row 1's file holds its BurnImage
+// header copy when that is known.
+struct LayoutMapInput {
+    std::vector<PlanRow> rows;
+    RecordSettings settings;
+    std::uint32_t nAlign = 0;
+    std::optional<std::uint64_t> burnImageCopyInRow1;
+};
+
+// v rounded up to a multiple of nAlign; with nothing to align to (0), v as it is.
+std::uint32_t AlignUpTo(std::uint32_t v, std::uint32_t nAlign);
 
 enum class MapBlockKind { Row, Record, Checksum, Fill };
 
@@ -43,8 +56,8 @@ struct LayoutMapView {
     std::vector<std::string> notes;  // overlaps and rows below their minimum offset
 };
 
-// The map of the rows as they stand in the window, from the same rows and overlaps as
-// MakeLayoutMap, so the window's map and corva-cli's --map agree.
-LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic);
+// The map of the rows, from the same rows and overlaps as MakeLayoutMap and the records of the
+// platform's table, so the window's map and corva-cli's --map agree.
+LayoutMapView MakeLayoutMapView(const LayoutMapInput& input);
 
 }  // namespace corva

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "core/image/Crc.h"
-#include "core/image/ImageRecords.h"
+#include "core/dialog/MergeState.h"
+#include "core/image/BurnImageHeader.h"
+#include "core/image/Platforms.h"
+#include "core/image/SysInfoBlock.h"
+#include "core/image/SysInfoRecord.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
@@ -84,18 +88,33 @@ struct CRecordFixture : ::testing::Test {
             st.m_hdr.entries[i] = entries[i];
         }
     }
-    // The row files opened as a build opens them; a file that cannot be opened has none.
-    RowFiles OpenRowFiles() const
+    // The build's description of the state, its row files opened as a build opens them; a file
+    // that cannot be opened has none.
+    BuildPlan Plan(ChipPlatform platform, std::uint64_t nImageLength)
     {
-        RowFiles files;
-        for (int i = 0; i < st.FileCount(); ++i) {
+        BuildPlan plan{st.Settings(platform, PackMode::Normal), st.PlanRows(), nImageLength, st};
+        for (PlanRow& row : plan.rows) {
             auto file = std::make_shared<CInputFile>();
-            if (file->Open(st.m_strPath[static_cast<std::size_t>(i)])) {
-                files[static_cast<std::size_t>(i)] = file;
+            if (file->Open(row.strPath)) {
+                row.file = file;
             }
         }
-        return files;
+        return plan;
     }
+    // Lays what the platform's table lays at one stage of a build.
+    FailureText LayStage(ChipPlatform platform, RecordStage stage, CImageWriter& writer)
+    {
+        BuildPlan plan = Plan(platform, writer.ImageLength());
+        for (const IRecordType* pRecord : PlatformRecords(platform)) {
+            if (pRecord->Stage() == stage) {
+                if (FailureText failure = pRecord->Lay(plan, writer)) {
+                    return failure;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    FailureText LaySysInfoRecord(CImageWriter& writer) { return LayStage(ChipPlatform::R200, RecordStage::AfterRows, writer); }
 };
 
 TEST_F(CRecordFixture, ImageHeaderByPlatformCarriesNoStaleImageCrc)
@@ -116,7 +135,7 @@ TEST_F(CRecordFixture, ImageHeaderByPlatformCarriesNoStaleImageCrc)
     for (const Case& c : {Case{ChipPlatform::R200, 0}, Case{ChipPlatform::R220, 24}, Case{ChipPlatform::R260, header.size()}}) {
         SCOPED_TRACE(static_cast<int>(c.platform));
         CImageWriter writer(80);
-        LayImageHeader(st, c.platform, writer);
+        ASSERT_FALSE(LayStage(c.platform, RecordStage::BeforeRows, writer).has_value());
         std::vector<std::uint8_t> expected(80, 0xFF);
         std::copy(header.begin() + static_cast<std::ptrdiff_t>(c.nFrom), header.end(),
                   expected.begin() + static_cast<std::ptrdiff_t>(c.nFrom));
@@ -140,6 +159,7 @@ TEST_F(CRecordFixture, BurnImageCopyIsFoundAtTheFirstMatchingMultipleOf4096)
         {"copy off the 4096 grid", 9000, {5000}, std::nullopt},
     };
     SetRows({{0, 0, 0}, {0, 0x3000, 0x40}});
+    st.m_bFastboot = 1;
     st.m_dwFastbootWord28 = 0x28282828;
     st.m_dwFastbootWord32 = 0x32323232;
     for (const Case& c : cases) {
@@ -148,10 +168,9 @@ TEST_F(CRecordFixture, BurnImageCopyIsFoundAtTheFirstMatchingMultipleOf4096)
         for (std::size_t nPos : c.copies) {
             std::memcpy(bytes.data() + nPos, bytes.data(), 32);
         }
-        CInputFile file;
-        ASSERT_TRUE(file.Open(WriteFile(dir.File("image.bin"), bytes)));
+        st.m_strPath[0] = WriteFile(dir.File("image.bin"), bytes);
         CImageWriter writer(0x3040);
-        const FailureText failure = FixBurnImageHeader(st, file, writer);
+        const FailureText failure = LayStage(ChipPlatform::R260, RecordStage::AfterFirstRow, writer);
         if (!c.found) {
             EXPECT_EQ(failure, std::optional<std::string>(texts::kMsgBurnImageInvalid));
             continue;
@@ -207,7 +226,7 @@ TEST_F(CRecordFixture, SysInfoRecordTakesTheFirstUpdateRowFromRow3On)
         st.m_nSysInfoAddr = 0x1000;
         st.m_nSysInfoGap = 0x100;
         CImageWriter writer(0x1200);
-        ASSERT_FALSE(LaySysInfoRecord(st, OpenRowFiles(), writer).has_value());
+        ASSERT_FALSE(LaySysInfoRecord(writer).has_value());
 
         const SysInfoRecord& rec = st.m_sysInfo;
         EXPECT_EQ(rec.dwUpdfWord12, c.updateRow ? WordAt(bytesA, 12) : 0U);
@@ -228,7 +247,7 @@ TEST_F(CRecordFixture, SysInfoRecordWithTwoRowsClearsOnlyTheSecondUpdateWord)
     SetRows({{kUpdfMagic, 0, 0x10}, {kUpdfMagic, 0x10, 0x20}});
     st.m_sysInfo.dwUpdfWord12 = st.m_sysInfo.dwUpdfWord32 = st.m_sysInfo.dwUpdfOffset = 0x77777777;
     CImageWriter writer(0x3E058);
-    ASSERT_FALSE(LaySysInfoRecord(st, OpenRowFiles(), writer).has_value());
+    ASSERT_FALSE(LaySysInfoRecord(writer).has_value());
     EXPECT_EQ(st.m_sysInfo.dwUpdfWord32, 0U);
     EXPECT_EQ(st.m_sysInfo.dwUpdfWord12, 0x77777777U);
     EXPECT_EQ(st.m_sysInfo.dwUpdfOffset, 0x77777777U);
@@ -239,7 +258,7 @@ TEST_F(CRecordFixture, SysInfoRecordWithAMissingUpdateFileFailsAfterTheRowFields
     SetRows({{1, 0, 0x10}, {2, 0x10, 0x20}, {kUpdfMagic, 0x30, 0x40}});
     st.m_strPath[2] = dir.File("gone.bin");
     CImageWriter writer(0x3E058);
-    EXPECT_EQ(LaySysInfoRecord(st, OpenRowFiles(), writer), std::optional<std::string>(FormatText(texts::kFmtNotExist, st.m_strPath[2].c_str())));
+    EXPECT_EQ(LaySysInfoRecord(writer), std::optional<std::string>(FormatText(texts::kFmtNotExist, st.m_strPath[2].c_str())));
     EXPECT_EQ(st.m_sysInfo.dwRow2Offset, 0x10U);
     EXPECT_EQ(st.m_sysInfo.dwRow2Size, 0x20U);
     EXPECT_EQ(st.m_sysInfo.dwOne16, 1U);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/dialog/ControlIds.h"
-#include "core/image/LayoutMap.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 

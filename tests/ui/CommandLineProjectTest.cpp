@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "core/image/LayoutMap.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "ui/CorvaApp.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/Workbench.h"

@@ -23,7 +23,7 @@
 #include <QUrl>
 
 #include "core/dialog/ControlIds.h"
-#include "core/image/LayoutMap.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "ModalAnswerer.h"

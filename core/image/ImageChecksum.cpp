@@ -1,0 +1,62 @@
+#include "core/image/ImageChecksum.h"
+
+#include <algorithm>
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/image/Crc.h"
+#include "core/image/RecordInspector.h"
+
+namespace corva {
+
+namespace {
+
+constexpr std::size_t kChecksumChunk = 1U << 20;
+
+}  // namespace
+
+std::vector<RecordMapPlace> CImageChecksumType::MapPlaces(const RecordSettings&, const RecordMapFacts& facts) const
+{
+    return {{{texts::kMapChecksum, facts.nImageLength, TrailingBytes(), texts::kInspectImageChecksum}, true}};
+}
+
+FailureText CImageChecksumType::Lay(BuildPlan&, CImageWriter& writer) const
+{
+    writer.AppendChecksum();
+    return std::nullopt;
+}
+
+void CImageChecksumType::Inspect(CRecordInspector& inspector) const
+{
+    if (inspector.FileLength() < TrailingBytes()) {
+        inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckInImage, false,
+                           FormatText(texts::kFmtInspectNoChecksum, static_cast<unsigned long long>(inspector.FileLength())));
+        return;
+    }
+    const std::uint64_t nLength = inspector.ImageLength();
+    CBlockCrc32Stream crc;
+    Bytes chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kChecksumChunk, nLength)));
+    for (std::uint64_t nPos = 0; nPos < nLength;) {
+        const std::size_t nWant = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), nLength - nPos));
+        const std::size_t nGot = inspector.Source().ReadAt(nPos, chunk.data(), nWant);
+        if (nGot != nWant) {
+            inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckInImage, false,
+                               FormatText(texts::kFmtInspectReadShort, static_cast<unsigned long long>(nPos + nGot)));
+            return;
+        }
+        crc.Update(chunk.data(), nGot);
+        nPos += nGot;
+    }
+    Bytes stored(4);
+    if (inspector.Source().ReadAt(nLength, stored.data(), stored.size()) != stored.size()) {
+        inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckInImage, false,
+                           FormatText(texts::kFmtInspectReadShort, static_cast<unsigned long long>(nLength)));
+        return;
+    }
+    inspector.AddRecord({texts::kInspectImageChecksum, nLength, 4, {{"dwChecksum", stored}}});
+    const std::uint32_t dwStored = WordIn(stored, 0);
+    inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckCrc, dwStored == crc.Value(),
+                       FormatText(texts::kFmtInspectCrcMismatch, dwStored, crc.Value()));
+}
+
+}  // namespace corva

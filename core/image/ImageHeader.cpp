@@ -1,0 +1,76 @@
+#include "core/image/ImageHeader.h"
+
+#include <algorithm>
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/image/BuildPlan.h"
+#include "core/image/RecordInspector.h"
+
+namespace corva {
+
+FailureText CImageHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const
+{
+    const ImageHeader& hdr = plan.words.m_hdr;
+    if (m_bFixedWords) {
+        // The image CRC is not known when the header is laid; 0 keeps a rebuild byte-identical
+        // instead of carrying the previous build's CRC into this image.
+        const std::array<std::uint32_t, 6> adwFixed = {hdr.dwMagic, hdr.nFileCount, hdr.dwImageLen, 0,
+                                                      hdr.dwReserved1, hdr.dwReserved2};
+        static_assert(sizeof adwFixed == kImageHeaderFixedBytes);
+        writer.CopyBytes(0, adwFixed.data(), sizeof adwFixed);
+    }
+    std::array<FileEntry, kMaxRows> entries{};
+    const std::size_t nRows = std::min<std::size_t>({hdr.nFileCount, plan.rows.size(), kMaxRows});
+    for (std::size_t i = 0; i < nRows; ++i) {
+        entries[i] = plan.rows[i].entry;
+    }
+    writer.CopyBytes(kImageHeaderFixedBytes, entries.data(), nRows * sizeof(FileEntry));
+    return std::nullopt;
+}
+
+// Row 1 normally covers the header; it is taken as in view only when no record lies over it and
+// its own file table agrees with it (the last row it lists ends where it says the image ends), as
+// the build lays it.
+void CImageHeaderType::Inspect(CRecordInspector& inspector) const
+{
+    if (!m_bFixedWords) {
+        return;
+    }
+    const std::optional<Bytes> fixed = inspector.ReadRecord(0, kImageHeaderFixedBytes);
+    if (!fixed || WordIn(*fixed, offsetof(ImageHeader, dwMagic)) != kUpdfMagic) {
+        return;
+    }
+    const std::uint32_t nRows = WordIn(*fixed, offsetof(ImageHeader, nFileCount));
+    if (nRows < 1 || nRows > kMaxRows) {
+        return;
+    }
+    const std::uint32_t nLength = kImageHeaderFixedBytes + nRows * sizeof(FileEntry);
+    const std::optional<Bytes> header = inspector.ReadRecord(0, nLength);
+    // A platform record laid over the header leaves no header to believe.
+    const std::vector<RecordPlace>& places = inspector.Places();
+    const bool bCovered = std::any_of(places.begin(), places.end(),
+                                      [&](const RecordPlace& place) { return place.nOffset < nLength; });
+    if (!header || bCovered) {
+        return;
+    }
+    const std::size_t nLastEntry = nLength - sizeof(FileEntry);
+    const std::uint64_t nLastEnd = std::uint64_t{WordIn(*header, nLastEntry + offsetof(FileEntry, dwOffset))} +
+                                   WordIn(*header, nLastEntry + offsetof(FileEntry, dwSize));
+    const std::uint32_t dwImageLen = WordIn(*header, offsetof(ImageHeader, dwImageLen));
+    if (nLastEnd != dwImageLen) {
+        return;
+    }
+    const auto Field = [&](const char* pszName, std::size_t nPos) {
+        return InspectField{pszName, Bytes(header->begin() + static_cast<std::ptrdiff_t>(nPos),
+                                           header->begin() + static_cast<std::ptrdiff_t>(nPos + 4))};
+    };
+    inspector.AddRecord({texts::kInspectImageHeader, 0, nLength,
+                         {Field("nFileCount", offsetof(ImageHeader, nFileCount)),
+                          Field("dwImageLen", offsetof(ImageHeader, dwImageLen))}});
+    inspector.AddCheck(texts::kInspectImageHeader, texts::kInspectCheckLength, inspector.FileLength() == dwImageLen,
+                       FormatText(texts::kFmtInspectLengthMismatch, static_cast<unsigned long long>(inspector.FileLength()),
+                                  static_cast<unsigned long long>(dwImageLen)));
+}
+
+}  // namespace corva

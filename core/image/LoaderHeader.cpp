@@ -1,0 +1,56 @@
+#include "core/image/LoaderHeader.h"
+
+#include <cstring>
+
+#include "core/base/Texts.h"
+#include "core/image/BuildPlan.h"
+#include "core/image/Crc.h"
+#include "core/image/RecordInspector.h"
+
+namespace corva {
+
+namespace {
+
+constexpr std::array<std::uint64_t, 2> kPlaces = {0, 4096};
+
+constexpr FieldSpec kFields[] = {
+    {"abHead", offsetof(LoaderHeader, abHead), 32},
+    {"dwNextOffset", offsetof(LoaderHeader, dwNextOffset), 4},
+    {"dwHdrCrc", offsetof(LoaderHeader, dwHdrCrc), 4},
+};
+constexpr RecordSpec kSpec = {
+    texts::kInspectLoaderHeader, sizeof(LoaderHeader), kFields, {},
+    offsetof(LoaderHeader, abFill), offsetof(LoaderHeader, dwHdrCrc), 0xFF,
+    CrcKind::Block, sizeof(LoaderHeader), offsetof(LoaderHeader, dwHdrCrc),
+};
+
+}  // namespace
+
+std::vector<RecordPlace> CLoaderHeaderType::Places(const RecordSettings&) const
+{
+    return {{texts::kRecordLoaderHeader[0], kPlaces[0], sizeof(LoaderHeader), CopyReportName(kSpec.pszName, 1)},
+            {texts::kRecordLoaderHeader[1], kPlaces[1], sizeof(LoaderHeader), CopyReportName(kSpec.pszName, 2)}};
+}
+
+FailureText CLoaderHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const
+{
+    LoaderHeader& hdr = plan.words.m_ldrHdr;
+    std::memset(&hdr, 0xFF, sizeof hdr);
+    if (!plan.rows.empty() && plan.rows[0].file) {
+        std::array<std::uint8_t, sizeof hdr.abHead> abHead{};
+        const std::size_t nRead = plan.rows[0].file->ReadAt(0, abHead.data(), abHead.size());
+        std::memcpy(hdr.abHead.data(), abHead.data(), nRead);
+    }
+    hdr.dwNextOffset = plan.Entry(1).dwOffset;
+    hdr.dwHdrCrc = 0;
+    hdr.dwHdrCrc = BlockCrc32(&hdr, sizeof hdr);
+    LayTwice(writer, kPlaces, &hdr, sizeof hdr);
+    return std::nullopt;
+}
+
+void CLoaderHeaderType::Inspect(CRecordInspector& inspector) const
+{
+    inspector.InspectPair(kSpec, kPlaces[0], kPlaces[1]);
+}
+
+}  // namespace corva

@@ -1,0 +1,55 @@
+#include "core/image/Platforms.h"
+
+#include <array>
+
+#include "core/image/BurnImageHeader.h"
+#include "core/image/ImageChecksum.h"
+#include "core/image/ImageHeader.h"
+#include "core/image/LoaderHeader.h"
+#include "core/image/SysInfoBlock.h"
+#include "core/image/SysInfoRecord.h"
+
+namespace corva {
+
+namespace {
+
+// The record types hold no state; one instance of each serves every build.
+const CImageHeaderType kHeaderAndFileTable(true);
+const CImageHeaderType kFileTableOnly(false);
+const CSysInfoRecordType kSysInfoRecord;
+const CLoaderHeaderType kLoaderHeader;
+const CSysInfoBlockType kSysInfoBlock;
+const CBurnImageHeaderType kBurnImageHeader;
+const CImageChecksumType kImageChecksum;
+
+const std::array<const IRecordType*, 2> kR200 = {&kHeaderAndFileTable, &kSysInfoRecord};
+const std::array<const IRecordType*, 2> kR220 = {&kFileTableOnly, &kLoaderHeader};
+const std::array<const IRecordType*, 3> kR260 = {&kSysInfoBlock, &kBurnImageHeader, &kImageChecksum};
+
+}  // namespace
+
+std::span<const IRecordType* const> PlatformRecords(ChipPlatform platform)
+{
+    switch (platform) {
+    case ChipPlatform::R200:
+        return kR200;
+    case ChipPlatform::R220:
+        return kR220;
+    case ChipPlatform::R260:
+        return kR260;
+    }
+    return {};
+}
+
+std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings)
+{
+    std::vector<RecordPlace> places;
+    for (const IRecordType* pRecord : PlatformRecords(settings.platform)) {
+        for (RecordPlace& place : pRecord->Places(settings)) {
+            places.push_back(std::move(place));
+        }
+    }
+    return places;
+}
+
+}  // namespace corva

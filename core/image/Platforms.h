@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+
+#include "core/image/Platform.h"
+#include "core/image/RecordType.h"
+
+namespace corva {
+
+// The records a platform's images carry, in the order a build lays them within each stage and
+// inspect checks them. A new platform is a new table; a new record type is a new file and a row here.
+std::span<const IRecordType* const> PlatformRecords(ChipPlatform platform);
+
+// Every copy of the platform's records whose place the settings fix, in table order.
+std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings);
+
+}  // namespace corva

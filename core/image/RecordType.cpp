@@ -1,0 +1,41 @@
+#include "core/image/RecordType.h"
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+
+namespace corva {
+
+std::vector<RecordPlace> IRecordType::Places(const RecordSettings&) const
+{
+    return {};
+}
+
+std::vector<RecordMapPlace> IRecordType::MapPlaces(const RecordSettings& settings, const RecordMapFacts&) const
+{
+    std::vector<RecordMapPlace> places;
+    for (RecordPlace& place : Places(settings)) {
+        places.push_back({std::move(place), false});
+    }
+    return places;
+}
+
+std::string RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength)
+{
+    return FormatText(texts::kFmtRecordOutsideImage, place.pszName, static_cast<unsigned long long>(place.nOffset),
+                      place.nSize, static_cast<unsigned long long>(place.nOffset + place.nSize),
+                      static_cast<unsigned>(nImageLength));
+}
+
+std::string CopyReportName(const char* pszReportName, int nCopy)
+{
+    return FormatText(texts::kFmtInspectCopy, pszReportName, nCopy);
+}
+
+void LayTwice(CImageWriter& writer, const std::array<std::uint64_t, 2>& places, const void* pRecord, std::size_t nSize)
+{
+    for (std::uint64_t nPlace : places) {
+        writer.CopyBytes(nPlace, pRecord, nSize);
+    }
+}
+
+}  // namespace corva

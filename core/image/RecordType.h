@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/image/ImageWriter.h"
+
+namespace corva {
+
+struct BuildPlan;
+struct RecordSettings;
+class CRecordInspector;
+
+// The message that ends a build, or nothing when the step succeeded.
+using FailureText = std::optional<std::string>;
+
+// When in a build a record is laid: the order of writes decides which bytes win where a record
+// and a row share them, so each record keeps the moment it has always been laid at.
+enum class RecordStage {
+    BeforeRows,     // before any row's bytes
+    AfterFirstRow,  // right after row 1's bytes, before the other rows are opened
+    AfterRows,      // once every row is in place and the output file is chosen
+};
+
+// One copy of a record in the image, named as the window's map and the build's messages name it
+// (pszName) and as reports name it (pszReportName, with the copy number).
+struct RecordPlace {
+    const char* pszName;
+    std::uint64_t nOffset;
+    std::uint32_t nSize;
+    std::string strReportName;
+};
+
+// Where a platform's records lie in a given image, for maps.
+struct RecordMapFacts {
+    std::uint64_t nImageLength = 0;
+    std::optional<std::uint32_t> row1Offset;        // where row 1 lies, when it is loaded
+    std::optional<std::uint64_t> burnImageCopyInRow1;  // the BurnImage header's second copy in row 1's file
+};
+
+// A place on the map: a record copy, or the trailing checksum after the image.
+struct RecordMapPlace {
+    RecordPlace place;
+    bool bTrailing = false;
+};
+
+// Everything the tool knows about one record type: its byte layout (the struct in its header),
+// where it goes, how it is laid with its CRC, how inspect checks it, and its names.
+class IRecordType {
+public:
+    virtual ~IRecordType() = default;
+
+    virtual RecordStage Stage() const = 0;
+    // The copies whose places the settings alone fix; a build refuses a layout that puts one of
+    // them outside the image before it reads a file.
+    virtual std::vector<RecordPlace> Places(const RecordSettings& settings) const;
+    virtual std::vector<RecordMapPlace> MapPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const;
+    // Bytes the record adds after the image itself.
+    virtual std::uint32_t TrailingBytes() const { return 0; }
+    virtual FailureText Lay(BuildPlan& plan, CImageWriter& writer) const = 0;
+    virtual void Inspect(CRecordInspector& inspector) const = 0;
+};
+
+// The message for a record copy that does not fit in an image of nImageLength bytes.
+std::string RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength);
+// The report name of a record's copy: "<name> copy <n>".
+std::string CopyReportName(const char* pszReportName, int nCopy);
+// Lays the same record at both places, first to second.
+void LayTwice(CImageWriter& writer, const std::array<std::uint64_t, 2>& places, const void* pRecord, std::size_t nSize);
+
+}  // namespace corva
