@@ -10,7 +10,7 @@
 #include "cli/UsageError.h"
 #include "core/project/ValueParsing.h"
 #include "core/dialog/HeadlessWindow.h"
-#include "core/image/LayoutMap.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "cli/CliTexts.h"
@@ -69,7 +69,7 @@ std::string OverlapList(const std::vector<int>& overlaps)
     return strList;
 }
 
-void PrintMap(const std::vector<LayoutMapRow>& rows)
+void PrintMap(const std::vector<LayoutMapRow>& rows, const std::vector<RecordMapPlace>& records)
 {
     WriteText(stdout, texts::kCliMapHeading);
     for (const LayoutMapRow& row : rows) {
@@ -80,6 +80,24 @@ void PrintMap(const std::vector<LayoutMapRow>& rows)
         }
         WriteText(stdout, strLine + '\n');
     }
+    WriteText(stdout, "\n");
+    WriteText(stdout, texts::kCliMapRecordHeading);
+    for (const RecordMapPlace& record : records) {
+        const RecordPlace& place = record.place;
+        WriteText(stdout, FormatText(texts::kFmtCliMapRecord, place.strReportName.c_str(),
+                                     static_cast<unsigned long long>(place.nOffset),
+                                     static_cast<unsigned long long>(place.nOffset + place.nSize)));
+    }
+}
+
+Json RecordsJson(const std::vector<RecordMapPlace>& records)
+{
+    Json json = Json::array();
+    for (const RecordMapPlace& record : records) {
+        const RecordPlace& place = record.place;
+        json.push_back({{"name", place.strReportName}, {"start", place.nOffset}, {"end", place.nOffset + place.nSize}});
+    }
+    return json;
 }
 
 Json MapJson(const std::vector<LayoutMapRow>& rows)
@@ -132,7 +150,9 @@ int RunBuildCommand(const BuildArguments& args)
         PrintError(texts::kCliReadOnlyOutputHint);
     }
 
-    const std::vector<LayoutMapRow> map = MakeLayoutMap(logic.State().PlanRows());
+    const LayoutMapInput mapInput = LayoutMapInputOf(logic);
+    const std::vector<LayoutMapRow> map = MakeLayoutMap(mapInput.rows);
+    const std::vector<RecordMapPlace> records = bWritten ? MapRecordPlaces(mapInput) : std::vector<RecordMapPlace>();
     if (resolved.bJson) {
         Json json = {{"command", "build"},
                      {"ok", bWritten},
@@ -145,6 +165,7 @@ int RunBuildCommand(const BuildArguments& args)
         }
         if (bWritten) {
             json["rows"] = MapJson(map);
+            json["records"] = RecordsJson(records);
         } else {
             json["error"] = bSilent ? std::string(texts::kCliBuildEndedSilently) : itEnding->strText;
         }
@@ -152,7 +173,7 @@ int RunBuildCommand(const BuildArguments& args)
     } else if (bWritten) {
         PrintMessageBox(stdout, report.messages.back().strText);
         if (resolved.bMap) {
-            PrintMap(map);
+            PrintMap(map, records);
         }
     }
     return bWritten ? kExitSuccess : kExitFailed;

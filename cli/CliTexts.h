@@ -44,6 +44,8 @@ inline constexpr char kFmtCliInspectSummaryFailed[] = "%zu of %zu checks failed\
 inline constexpr char kCliMapHeading[] = "row  offset      size        end         file\n";
 inline constexpr char kFmtCliMapRow[] = "%-4d 0x%08X  0x%08X  0x%08llX  %s";
 inline constexpr char kFmtCliMapOverlaps[] = "  <- overlaps row %s";
+inline constexpr char kCliMapRecordHeading[] = "record                   start       end\n";
+inline constexpr char kFmtCliMapRecord[] = "%-24s 0x%08llX  0x%08llX\n";
 // Help of corva-cli.
 inline constexpr char kCliDescription[] = "Merges firmware binaries into one flash image, and checks images.";
 inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";

@@ -10,6 +10,7 @@
 #include "core/files/FileIo.h"
 #include "core/project/ValueParsing.h"
 #include "core/image/ImageInspect.h"
+#include "core/image/Platforms.h"
 #include "core/base/NumberText.h"
 #include "cli/CliTexts.h"
 #include "core/base/Texts.h"
@@ -32,15 +33,14 @@ InspectSettings ResolveSettings(const InspectArguments& args)
     if (settings.platform != ChipPlatform::R260 && settings.mode != PackMode::Normal) {
         throw CUsageError(FormatText(texts::kFmtCliInspectModeUnused, pszMode));
     }
-    // Only R200 and R260 outside "MCU Only" place a SYSINFO record, and R260 has no default place for it.
-    const bool bHasSysInfo = settings.platform == ChipPlatform::R200 ||
-                             (settings.platform == ChipPlatform::R260 && settings.mode != PackMode::McuOnly);
+    const SysInfoUse sysInfoUse = PlatformSysInfoUse(settings);
+    const bool bHasSysInfo = sysInfoUse != SysInfoUse::None;
     for (const auto& [pszOption, value] : {std::pair{kOptSysInfoAddr, &args.sysInfoAddr}, std::pair{kOptSysInfoGap, &args.sysInfoGap}}) {
         if (*value && !bHasSysInfo) {
             throw CUsageError(FormatText(texts::kFmtCliInspectNoSysInfo, pszOption, pszPlatform, pszMode));
         }
     }
-    if (settings.platform == ChipPlatform::R260 && bHasSysInfo && (!args.sysInfoAddr || !args.sysInfoGap)) {
+    if (sysInfoUse == SysInfoUse::Required && (!args.sysInfoAddr || !args.sysInfoGap)) {
         throw CUsageError(FormatText(texts::kFmtCliInspectNeedsSysInfo, pszMode));
     }
     if (args.sysInfoAddr) {

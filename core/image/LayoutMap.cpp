@@ -54,6 +54,29 @@ std::vector<LayoutMapRow> MakeLayoutMap(const std::vector<PlanRow>& planRows)
     return rows;
 }
 
+std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input)
+{
+    const auto itFirst = std::find_if(input.rows.begin(), input.rows.end(), [](const PlanRow& row) { return !row.strPath.empty(); });
+    if (itFirst == input.rows.end()) {
+        return {};
+    }
+    RecordMapFacts facts;
+    // The build takes the image's length from the last row.
+    const auto itLast = std::find_if(input.rows.rbegin(), input.rows.rend(), [](const PlanRow& row) { return !row.strPath.empty(); });
+    facts.nImageLength = std::uint64_t{itLast->entry.dwOffset} + itLast->entry.dwSize;
+    if (itFirst == input.rows.begin()) {
+        facts.row1Offset = itFirst->entry.dwOffset;
+        facts.burnImageCopyInRow1 = input.burnImageCopyInRow1;
+    }
+    std::vector<RecordMapPlace> places;
+    for (const IRecordType* pRecord : PlatformRecords(input.settings.platform)) {
+        for (RecordMapPlace& place : pRecord->MapPlaces(input.settings, facts)) {
+            places.push_back(std::move(place));
+        }
+    }
+    return places;
+}
+
 LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
 {
     LayoutMapView view;
@@ -86,11 +109,6 @@ LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
     if (rows.empty()) {
         return view;
     }
-    RecordMapFacts facts;
-    if (rows.front().nRow == 1) {
-        facts.row1Offset = input.rows.front().entry.dwOffset;
-        facts.burnImageCopyInRow1 = input.burnImageCopyInRow1;
-    }
     // Fill where no row lies, up to the image's end.
     std::sort(rows.begin(), rows.end(), [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });
     std::uint64_t nCovered = 0;
@@ -104,13 +122,10 @@ LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
     if (view.nImageLength > nCovered) {
         view.blocks.push_back({MapBlockKind::Fill, nCovered, view.nImageLength, 0, {}, false});
     }
-    facts.nImageLength = view.nImageLength;
-    for (const IRecordType* pRecord : PlatformRecords(input.settings.platform)) {
-        for (const RecordMapPlace& map : pRecord->MapPlaces(input.settings, facts)) {
-            const RecordPlace& place = map.place;
-            view.blocks.push_back({map.bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, place.nOffset,
-                                   place.nOffset + place.nSize, 0, place.pszName, false});
-        }
+    for (const RecordMapPlace& map : MapRecordPlaces(input)) {
+        const RecordPlace& place = map.place;
+        view.blocks.push_back({map.bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, place.nOffset,
+                               place.nOffset + place.nSize, 0, place.pszName, false});
     }
     std::stable_sort(view.blocks.begin(), view.blocks.end(),
                      [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });

@@ -7,6 +7,7 @@
 
 #include "core/image/BuildPlan.h"
 #include "core/image/Platform.h"
+#include "core/image/RecordType.h"
 
 namespace corva {
 
@@ -55,6 +56,10 @@ struct LayoutMapView {
     std::vector<MapBlock> blocks;    // rows and fill cover the image; records lie on top
     std::vector<std::string> notes;  // overlaps and rows below their minimum offset
 };
+
+// Every record copy the platform's table places in the image the input describes, the trailing
+// checksum last; nothing while no row is loaded.
+std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input);
 
 // The map of the rows, from the same rows and overlaps as MakeLayoutMap and the records of the
 // platform's table, so the window's map and corva-cli's --map agree.

@@ -1,5 +1,6 @@
 #include "core/image/Platforms.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/image/BurnImageHeader.h"
@@ -50,6 +51,15 @@ std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings)
         }
     }
     return places;
+}
+
+SysInfoUse PlatformSysInfoUse(const RecordSettings& settings)
+{
+    SysInfoUse use = SysInfoUse::None;
+    for (const IRecordType* pRecord : PlatformRecords(settings.platform)) {
+        use = std::max(use, pRecord->SysInfoSettingsUse(settings));
+    }
+    return use;
 }
 
 }  // namespace corva

@@ -14,4 +14,7 @@ std::span<const IRecordType* const> PlatformRecords(ChipPlatform platform);
 // Every copy of the platform's records whose place the settings fix, in table order.
 std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings);
 
+// How the platform's records in this mode follow the SYSINFO settings: the strictest of them.
+SysInfoUse PlatformSysInfoUse(const RecordSettings& settings);
+
 }  // namespace corva

@@ -47,6 +47,13 @@ struct RecordMapPlace {
     bool bTrailing = false;
 };
 
+// How a record type's places follow the SYSINFO address and interval.
+enum class SysInfoUse {
+    None,      // they do not
+    Optional,  // they do, with default places when the settings are 0
+    Required,  // they do, and there is no default place
+};
+
 // Everything the tool knows about one record type: its byte layout (the struct in its header),
 // where it goes, how it is laid with its CRC, how inspect checks it, and its names.
 class IRecordType {
@@ -58,6 +65,7 @@ public:
     // them outside the image before it reads a file.
     virtual std::vector<RecordPlace> Places(const RecordSettings& settings) const;
     virtual std::vector<RecordMapPlace> MapPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const;
+    virtual SysInfoUse SysInfoSettingsUse(const RecordSettings&) const { return SysInfoUse::None; }
     // Bytes the record adds after the image itself.
     virtual std::uint32_t TrailingBytes() const { return 0; }
     virtual FailureText Lay(BuildPlan& plan, CImageWriter& writer) const = 0;

@@ -72,6 +72,11 @@ std::vector<RecordPlace> CSysInfoBlockType::Places(const RecordSettings& setting
             {texts::kRecordSysInfoBlock[1], places[1], sizeof(SysInfoBlock), CopyReportName(kSpec.pszName, 2)}};
 }
 
+SysInfoUse CSysInfoBlockType::SysInfoSettingsUse(const RecordSettings& settings) const
+{
+    return SysInfoBlockFirstRow(settings.mode, settings.bFastboot) ? SysInfoUse::Required : SysInfoUse::None;
+}
+
 FailureText CSysInfoBlockType::Lay(BuildPlan& plan, CImageWriter& writer) const
 {
     SysInfoBlock& blk = plan.words.m_sysInfoBlk;

@@ -30,6 +30,7 @@ class CSysInfoBlockType final : public IRecordType {
 public:
     RecordStage Stage() const override { return RecordStage::AfterRows; }
     std::vector<RecordPlace> Places(const RecordSettings& settings) const override;
+    SysInfoUse SysInfoSettingsUse(const RecordSettings& settings) const override;
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     void Inspect(CRecordInspector& inspector) const override;
 };

@@ -39,6 +39,7 @@ class CSysInfoRecordType final : public IRecordType {
 public:
     RecordStage Stage() const override { return RecordStage::AfterRows; }
     std::vector<RecordPlace> Places(const RecordSettings& settings) const override;
+    SysInfoUse SysInfoSettingsUse(const RecordSettings&) const override { return SysInfoUse::Optional; }
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     void Inspect(CRecordInspector& inspector) const override;
 };

@@ -309,6 +309,70 @@ TEST(CliBuild, WarningLetsTheBuildGoOnAndTheMapMarksTheOverlap)
     EXPECT_EQ(result["rows"][1]["overlaps"], nlohmann::json::array({1}));
 }
 
+// The map is the rows, then every record copy the platform's table places, in the table's order;
+// the places here are the platforms' own (fixed slots, 0 and 4096, the SYSINFO settings, the
+// BurnImage copy at 4096 of row 1, the checksum after the image).
+TEST(CliBuild, TheMapListsTheRowsAndThePlatformsRecords)
+{
+    struct Case {
+        const char* pszName;
+        std::vector<std::string> rowLines;  // offset, size, end of each row
+        std::string strRecords;
+    };
+    const Case kCases[] = {
+        {"r200",
+         {"0x00000000  0x00001234  0x00001234", "0x00001238  0x00000010  0x00001248", "0x00001248  0x00000100  0x00001348",
+          "0x00040000  0x00000007  0x00040007"},
+         "SYSINFO record copy 1    0x0003C000  0x0003C058\n"
+         "SYSINFO record copy 2    0x0003E000  0x0003E058\n"},
+        {"r220",
+         {"0x00000000  0x00001800  0x00001800", "0x00002000  0x00000900  0x00002900", "0x00003000  0x00000020  0x00003020"},
+         "loader header copy 1     0x00000000  0x00000040\n"
+         "loader header copy 2     0x00001000  0x00001040\n"},
+        {"r260-normal-fastboot",
+         {"0x00000000  0x00003000  0x00003000", "0x00003000  0x00000400  0x00003400", "0x00022080  0x00000300  0x00022380",
+          "0x00022380  0x00000301  0x00022681", "0x00022688  0x00000040  0x000226C8", "0x000226C8  0x00000041  0x00022709"},
+         "SYSINFO block copy 1     0x00020000  0x00020080\n"
+         "SYSINFO block copy 2     0x00022000  0x00022080\n"
+         "BurnImage header copy 1  0x00000000  0x00000020\n"
+         "BurnImage header copy 2  0x00001000  0x00001020\n"
+         "image checksum           0x00022709  0x0002270D\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        const BuildCase& build = FindCase(c.pszName);
+        const CCaseFiles files(build);
+        std::vector<std::string> args = BuildArgs(build, files, files.Path("out.bin"));
+        args.push_back("--map");
+        const CliRun run = RunCli(args);
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+
+        // Row 2 is the fastboot file where there is one.
+        std::vector<std::string> rowFiles = files.files;
+        if (files.fastboot) {
+            rowFiles.insert(rowFiles.begin() + 1, *files.fastboot);
+        }
+        ASSERT_EQ(rowFiles.size(), c.rowLines.size());
+        std::string strExpected = std::string(texts::kMsgOutputDone) + "\n" + "row  offset      size        end         file\n";
+        for (std::size_t i = 0; i < rowFiles.size(); ++i) {
+            strExpected += std::to_string(i + 1) + "    " + c.rowLines[i] + "  " + rowFiles[i] + "\n";
+        }
+        strExpected += "\nrecord                   start       end\n" + c.strRecords;
+        EXPECT_EQ(run.strOut, strExpected);
+
+        args.back() = "--json";
+        const CliRun json = RunCli(args);
+        ASSERT_EQ(json.nExitCode, 0) << json.strErr;
+        const nlohmann::json result = nlohmann::json::parse(json.strOut);
+        std::string strJsonRecords;
+        for (const nlohmann::json& record : result["records"]) {
+            strJsonRecords += FormatText("%-24s 0x%08llX  0x%08llX\n", record["name"].get<std::string>().c_str(),
+                                         record["start"].get<unsigned long long>(), record["end"].get<unsigned long long>());
+        }
+        EXPECT_EQ(strJsonRecords, c.strRecords);
+    }
+}
+
 TEST(CliBuild, AMessageFromTheHandlersEndsTheBuildWithExitOneAndWritesNothing)
 {
     CTempDir dir;

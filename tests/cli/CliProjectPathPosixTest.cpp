@@ -95,8 +95,9 @@ TEST(CliProjectPaths, MapShowsControlCharactersAndForeignBytesEscaped)
     const std::string strLatin1 = test::MakeFile((dir.Path() / "caf\xe9.bin").string(), kRowSize, 2, 2);
     const CliRun run = RunCli({"build", strLines, strLatin1, "--map", "-o", (dir.Path() / "out.bin").string()});
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-    // The success message, the heading and two rows.
-    EXPECT_EQ(std::count(run.strOut.begin(), run.strOut.end(), '\n'), 4) << run.strOut;
+    // The success message, the heading and two rows, then the records after a blank line.
+    const std::string strRows = run.strOut.substr(0, run.strOut.find("\n\n") + 1);
+    EXPECT_EQ(std::count(strRows.begin(), strRows.end(), '\n'), 4) << run.strOut;
     EXPECT_NE(run.strOut.find("two\\nlines\\u001b[2J.bin\n"), std::string::npos) << run.strOut;
     EXPECT_NE(run.strOut.find("caf\\xe9.bin\n"), std::string::npos) << run.strOut;
 }
