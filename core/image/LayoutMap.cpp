@@ -23,18 +23,14 @@ std::string RowList(const std::vector<int>& rows)
     return strList;
 }
 
-// The BurnImage header copies lie inside row 1's file, which has to be read to find the second.
-std::vector<RecordPlace> BurnImagePlaces(const MergeState& st)
+// The BurnImage header copies lie inside row 1's file; the logic keeps where the second is.
+std::vector<RecordPlace> BurnImagePlaces(const CCorvaLogic& logic)
 {
-    CInputFile file;
-    if (!file.Open(st.m_strPath[0])) {
-        return {};
-    }
-    const std::optional<std::uint64_t> copyPos = FindBurnImageCopy(file);
+    const std::optional<std::uint64_t> copyPos = logic.BurnImageCopyOffset();
     if (!copyPos) {
         return {};
     }
-    const std::uint64_t nRow1 = st.Entry(0).dwOffset;
+    const std::uint64_t nRow1 = logic.State().Entry(0).dwOffset;
     return {{texts::kRecordBurnImage[0], nRow1, sizeof(BurnImageHeader)},
             {texts::kRecordBurnImage[1], nRow1 + *copyPos, sizeof(BurnImageHeader)}};
 }
@@ -97,7 +93,7 @@ LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
     }
     std::vector<RecordPlace> records = PlatformRecordPlaces(st, platform, logic.CurrentPackMode());
     if (platform == ChipPlatform::R260 && st.m_bFastboot == 1 && rows.front().nRow == 1) {
-        for (const RecordPlace& place : BurnImagePlaces(st)) {
+        for (const RecordPlace& place : BurnImagePlaces(logic)) {
             records.push_back(place);
         }
     }
