@@ -10,28 +10,23 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
 #include "core/files/FileIo.h"
 #include "core/base/NumberText.h"
-#include "core/base/ShownText.h"
 #include "core/base/Texts.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogKeys.h"
 #include "ui/ListEdit.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QtText.h"
 
 namespace corva {
 
 namespace {
-
-QString ToQt(const std::string& str)
-{
-    return QString::fromStdString(str);
-}
 
 QFont TemplateFont()
 {
@@ -268,20 +263,14 @@ void CCorvaDlg::MessageBox(MessageKind kind, const std::string& strText)
     m_messageKinds.push_back(kind);
     // Every kind looks the same: the text and one OK button. File names go into messages; they
     // must never be read as markup, and a name's bytes that are not UTF-8 are shown as such.
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ToQt(ShownText(strText, ControlChars::Kept)), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowPlainMessage(this, windowTitle(), MessageText(strText));
 }
 
 bool CCorvaDlg::AskYesNo(const std::string& strQuestion)
 {
-    QMessageBox box(QMessageBox::Question, windowTitle(), ToQt(ShownText(strQuestion, ControlChars::Kept)), QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(ToQt(texts::kButtonYes));
-    box.button(QMessageBox::No)->setText(ToQt(texts::kButtonNo));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AskQuestion(this, QMessageBox::Question, windowTitle(), MessageText(strQuestion),
+                       {{QMessageBox::Yes, texts::kButtonYes}, {QMessageBox::No, texts::kButtonNo}}, QMessageBox::No,
+                       QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& request)

@@ -28,6 +28,7 @@ public:
     ~CCorvaDlg() override;
 
     CCorvaLogic& Logic() { return m_logic; }
+    const CCorvaLogic& Logic() const { return m_logic; }
     const CDialogUnits& Units() const { return m_units; }
     // The widget of a control id; nullptr for an id the template does not have.
     QWidget* Control(int nId) const;

@@ -6,19 +6,18 @@
 
 #include <QDialog>
 
-#include "core/project/BuildDriver.h"
 #include "ui/Places.h"
 
-class QLabel;
-class QMenu;
 class QMenuBar;
-class QProgressBar;
 class QVBoxLayout;
 
 namespace corva {
 
 class CCorvaDlg;
+class CFileDrops;
 class CLayoutMapStrip;
+class CMapStatusLine;
+class CProjectDocumentView;
 
 // The window the user works in: the template dialog as it is, with a menu bar above it (projects,
 // about), the layout map and a status line below it, drops of files, and places kept between
@@ -31,11 +30,11 @@ public:
     ~CWorkbench() override;
 
     CCorvaDlg& Dialog() { return *m_pDlg; }
-    CLayoutMapStrip& MapStrip() { return *m_pMap; }
+    CLayoutMapStrip& MapStrip();
     QMenuBar& MenuBar() { return *m_pMenuBar; }
     QString StatusText() const;
-    bool IsModified() const { return m_bModified; }
-    const std::optional<std::string>& ProjectPath() const { return m_strProject; }
+    bool IsModified() const;
+    const std::optional<std::string>& ProjectPath() const;
 
     // Asks about unsaved changes first; false when the user cancelled or the project was refused.
     bool OpenProject(const std::string& strPath);
@@ -50,7 +49,6 @@ public:
     void OpenArguments(const std::vector<std::string>& arguments);
 
 protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -60,41 +58,19 @@ private:
     void CreateMenus();
     // A fresh dialog in its start state, wired to the map, the drops and the places.
     void ResetDialog();
+    // After each event the dialog handled: the map, the status line and the caption from what
+    // the window holds now; nothing is read from a file and nothing is replayed.
     void OnDialogEvent();
-    void OnProgress(std::uint64_t nDone, std::uint64_t nTotal);
     void OnMapRowClicked(int nRow);
-    // Asks whether to save unsaved changes; false when the user cancelled.
-    bool MaySetProjectAside();
-    bool SaveTo(const std::string& strPath);
-    BuildChoices CurrentChoices() const;
-    std::string ProjectOutput() const;
-    void ProjectSettled(const std::string& strPath, const BuildChoices& saved);
-    void ShowReplayStop(const BuildReport& report, int nProjectRows);
-    // Asks before a project that did not open completely is written over with what the window
-    // holds; true when it may be.
-    bool MayOverwriteIncompleteProject(const std::string& strPath);
-    int LoadedRows() const;
-    void UpdateCaption();
-    void UpdateRecentMenu();
     void ShowAbout();
-    void Message(const std::string& strText);
-    void DropOnRow(int nRow, const std::vector<std::string>& files);
 
     CPlaces m_places;
     QVBoxLayout* m_pLayout = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
-    QMenu* m_pRecentMenu = nullptr;
     CCorvaDlg* m_pDlg = nullptr;
-    CLayoutMapStrip* m_pMap = nullptr;
-    QLabel* m_pStatus = nullptr;
-    QProgressBar* m_pProgress = nullptr;
-    std::optional<std::string> m_strProject;
-    BuildChoices m_saved;
-    std::string m_strReplayStop;
-    // The rows the open project holds while the window could not take them all; 0 otherwise.
-    int m_nIncompleteProjectRows = 0;
-    bool m_bReplaying = false;
-    bool m_bModified = false;
+    CProjectDocumentView* m_pProject = nullptr;
+    CFileDrops* m_pDrops = nullptr;
+    CMapStatusLine* m_pMapStatus = nullptr;
 };
 
 }  // namespace corva

@@ -6,6 +6,8 @@
 #include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/files/FileIo.h"
+#include "core/image/BurnImageHeader.h"
 
 namespace corva {
 
@@ -93,6 +95,24 @@ ChipPlatform CCorvaLogic::CurrentPlatform() const
 PackMode CCorvaLogic::CurrentPackMode() const
 {
     return static_cast<PackMode>(m_wnd.GetCurSel(IDC_COMBO_PACKMODE));
+}
+
+std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const
+{
+    if (CurrentPlatform() != ChipPlatform::R260 || m_st.m_bFastboot != 1) {
+        return std::nullopt;
+    }
+    const std::string& strRow1 = m_st.m_strPath[0];
+    if (!m_burnImageCopy || m_burnImageCopy->strRow1Path != strRow1 ||
+        m_burnImageCopy->nInputsChange != m_nBurnImageInputsChanges) {
+        CInputFile file;
+        std::optional<std::uint64_t> offset;
+        if (!strRow1.empty() && file.Open(strRow1)) {
+            offset = FindBurnImageCopy(file);
+        }
+        m_burnImageCopy = BurnImageCopy{strRow1, m_nBurnImageInputsChanges, offset};
+    }
+    return m_burnImageCopy->offset;
 }
 
 bool CCorvaLogic::IsPathShown(int nRow) const

@@ -61,6 +61,12 @@ public:
     ChipPlatform CurrentPlatform() const;
     PackMode CurrentPackMode() const;
 
+    // R260 with a fastboot file: where in row 1's file the copy of its BurnImage header block
+    // lies; nothing otherwise, or when the file has no copy. The file is searched once after row 1
+    // is loaded or the fastboot file imported, at the first ask, so that a replay that never asks
+    // reads nothing for it.
+    std::optional<std::uint64_t> BurnImageCopyOffset() const;
+
 private:
     bool IsPathShown(int nRow) const;
     std::string OffsetText(int nRow) const;
@@ -68,12 +74,25 @@ private:
     // Where the two R260 SYSINFO block copies end, aligned: the first free place after them.
     std::uint32_t PastSysInfoBlocks() const;
 
+    // The search for the BurnImage copy, made for one file of row 1 as one load or import left it.
+    struct BurnImageCopy {
+        std::string strRow1Path;
+        unsigned nInputsChange = 0;
+        std::optional<std::uint64_t> offset;
+    };
+
     IWindowServices& m_wnd;
     MergeState m_st;
     std::optional<std::string> m_strProjectFile;
+    // Counts the loads of row 1 and the imports of a fastboot file: each may change the copy.
+    unsigned m_nBurnImageInputsChanges = 0;
+    mutable std::optional<BurnImageCopy> m_burnImageCopy;
 };
 
 // The alignments that the commit and the build accept.
 bool IsAcceptedAlignment(std::int64_t nAlign);
+// Whether the SYSINFO fields take input after the platform and then the mode are selected, as the
+// selection handlers enable them.
+bool SysInfoFieldsEnabled(ChipPlatform platform, PackMode mode);
 
 }  // namespace corva

@@ -77,6 +77,9 @@ void CCorvaLogic::OnOpenFile(int nRow)
     }
     m_st.m_strPath[n] = answer->strPathName;
     m_st.m_strFileName[n] = answer->strFileName;
+    if (nRow == 0) {
+        ++m_nBurnImageInputsChanges;
+    }
 
     CInputFile file;
     if (!file.Open(m_st.m_strPath[n])) {
@@ -163,6 +166,7 @@ void CCorvaLogic::OnImportFastboot()
     m_wnd.EnableWindow(IDC_BTN_FASTBOOT, false);
     m_wnd.EnableWindow(kRowOpenIds[1], false);
     m_st.m_bFastboot = 1;
+    ++m_nBurnImageInputsChanges;
     m_wnd.SetDlgItemText(kRowPathIds[1], m_st.m_strPath[1]);
     m_wnd.SetDlgItemText(kRowSizeIds[1], FormatHexText(entry.dwSize));
     m_st.m_nRefreshRow = 1;

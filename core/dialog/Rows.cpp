@@ -65,6 +65,16 @@ void EnableSysInfoAndFastboot(IWindowServices& wnd, bool bSysInfo, bool bFastboo
 
 }  // namespace
 
+bool SysInfoFieldsEnabled(ChipPlatform platform, PackMode mode)
+{
+    const PlatformRule* pPlatform = FindPlatformRule(platform);
+    if (!pPlatform) {
+        return true;
+    }
+    const PackModeRule* pMode = pPlatform->bThenPackModeRule ? FindPackModeRule(mode) : nullptr;
+    return pMode ? pMode->bSysInfo : pPlatform->bSysInfo;
+}
+
 void CCorvaLogic::ShowRows()
 {
     for (int i = 0; i < kMaxRows; ++i) {

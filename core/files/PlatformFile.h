@@ -65,6 +65,9 @@ std::optional<std::uint64_t> FileLength(const CFileHandle& file);
 std::optional<SFileIdentity> FileIdentity(const CFileHandle& file);
 // One read of up to nCount bytes at nPos: the number of bytes read, 0 at the end, -1 on a failure.
 std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer, std::size_t nCount);
+// How many calls of ReadAt this process has made, on any thread: benchmarks count the reads an
+// action costs with it.
+std::uint64_t ReadCount();
 
 enum class ECreateResult { kCreated, kExists, kFailed };
 // Creates a new file of the given name in the folder, for writing; never opens one that exists.

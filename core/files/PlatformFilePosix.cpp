@@ -16,6 +16,9 @@ namespace corva::platform {
 
 namespace {
 
+// A relaxed increment: no cost next to the system call it counts.
+std::atomic<std::uint64_t> g_nReads{0};
+
 int Fd(const CFileHandle& handle)
 {
     return static_cast<int>(handle.Native());
@@ -171,12 +174,18 @@ std::optional<SFileIdentity> FileIdentity(const CFileHandle& file)
 
 std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer, std::size_t nCount)
 {
+    g_nReads.fetch_add(1, std::memory_order_relaxed);
     for (;;) {
         const ssize_t n = ::pread(Fd(file), pBuffer, nCount, static_cast<off_t>(nPos));
         if (n >= 0 || errno != EINTR) {
             return n;
         }
     }
+}
+
+std::uint64_t ReadCount()
+{
+    return g_nReads.load(std::memory_order_relaxed);
 }
 
 ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file)

@@ -22,6 +22,8 @@ constexpr std::size_t kMaxTransfer = 1U << 30;
 
 // Set only by tests; the largest value means no limit.
 std::atomic<std::uint64_t> g_nFileSizeLimit{UINT64_MAX};
+// A relaxed increment: no cost next to the system call it counts.
+std::atomic<std::uint64_t> g_nReads{0};
 
 HANDLE Handle(const CFileHandle& file)
 {
@@ -192,6 +194,7 @@ std::optional<SFileIdentity> FileIdentity(const CFileHandle& file)
 
 std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer, std::size_t nCount)
 {
+    g_nReads.fetch_add(1, std::memory_order_relaxed);
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(nPos);
     at.OffsetHigh = static_cast<DWORD>(nPos >> 32);
@@ -200,6 +203,11 @@ std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer
         return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
     }
     return static_cast<std::ptrdiff_t>(nRead);
+}
+
+std::uint64_t ReadCount()
+{
+    return g_nReads.load(std::memory_order_relaxed);
 }
 
 ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file)

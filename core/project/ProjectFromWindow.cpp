@@ -36,7 +36,7 @@ Enum FromSelection(int nIndex, Enum fallback)
 
 }  // namespace
 
-BuildChoices ChoicesFromWindow(const CCorvaLogic& logic, const IWindowServices& wnd, const std::string& strOutput)
+BuildChoices WindowSnapshot(const CCorvaLogic& logic, const IWindowServices& wnd, const std::string& strOutput)
 {
     const MergeState& st = logic.State();
     BuildChoices choices;
@@ -46,15 +46,17 @@ BuildChoices ChoicesFromWindow(const CCorvaLogic& logic, const IWindowServices& 
         choices.mode = FromSelection(wnd.GetCurSel(IDC_COMBO_PACKMODE), PackMode::Normal);
     }
     choices.nAlign = static_cast<int>(st.m_nAlign);
-    // An empty SYSINFO field is a choice of its own: loading row 1 on R260 asks for both.
-    if (!wnd.GetDlgItemText(IDC_EDIT_SYSINFO_ADDR).empty()) {
-        choices.sysInfoAddr = st.m_nSysInfoAddr;
+    // An empty SYSINFO field is a choice of its own: loading row 1 on R260 asks for both. Fields
+    // the platform and mode disable decide nothing, whatever they hold.
+    if (SysInfoFieldsEnabled(choices.platform, choices.mode)) {
+        if (!wnd.GetDlgItemText(IDC_EDIT_SYSINFO_ADDR).empty()) {
+            choices.sysInfoAddr = st.m_nSysInfoAddr;
+        }
+        if (!wnd.GetDlgItemText(IDC_EDIT_SYSINFO_GAP).empty()) {
+            choices.sysInfoGap = st.m_nSysInfoGap;
+        }
     }
-    if (!wnd.GetDlgItemText(IDC_EDIT_SYSINFO_GAP).empty()) {
-        choices.sysInfoGap = st.m_nSysInfoGap;
-    }
-    int nLoaded = 0;
-    for (; nLoaded < st.FileCount(); ++nLoaded) {
+    for (int nLoaded = 0; nLoaded < st.FileCount(); ++nLoaded) {
         const auto n = static_cast<std::size_t>(nLoaded);
         if (wnd.GetDlgItemText(kRowPathIds[n]).empty()) {
             break;
@@ -64,8 +66,18 @@ BuildChoices ChoicesFromWindow(const CCorvaLogic& logic, const IWindowServices& 
         } else {
             choices.files.push_back(st.m_strPath[n]);
         }
+        choices.offsets[nLoaded + 1] = st.Entry(nLoaded).dwOffset;
     }
     choices.strOutput = strOutput;
+    return choices;
+}
+
+BuildChoices ChoicesFromWindow(const CCorvaLogic& logic, const IWindowServices& wnd, const std::string& strOutput)
+{
+    const MergeState& st = logic.State();
+    BuildChoices choices = WindowSnapshot(logic, wnd, strOutput);
+    const int nLoaded = static_cast<int>(choices.offsets.size());
+    choices.offsets.clear();
 
     // The offsets the window holds may come from any history of edits; the replay takes the
     // settings, the files and then the offsets in row order. So the rows that a replay places

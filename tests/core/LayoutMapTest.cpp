@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/base/Texts.h"
+#include "core/files/PlatformFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
@@ -27,12 +29,23 @@ constexpr auto kRow = MapBlockKind::Row;
 constexpr auto kRecord = MapBlockKind::Record;
 constexpr auto kFill = MapBlockKind::Fill;
 
-// A row 1 file for R260 with a fastboot file: its first 32 bytes again at 4096.
-std::string MakeBurnImageFile(const std::string& strPath, std::size_t nSize)
+// A row 1 file for R260 with a fastboot file: its first 32 bytes again at nCopyAt.
+std::string MakeBurnImageFile(const std::string& strPath, std::size_t nSize, std::size_t nCopyAt = 4096)
 {
     std::vector<std::uint8_t> bytes = test::PatternBytes(nSize, 3);
-    std::copy(bytes.begin(), bytes.begin() + 32, bytes.begin() + 4096);
+    std::copy(bytes.begin(), bytes.begin() + 32, bytes.begin() + static_cast<std::ptrdiff_t>(nCopyAt));
     return test::WriteFile(strPath, bytes);
+}
+
+std::vector<MapBlock> BurnImageBlocks(const LayoutMapView& view)
+{
+    std::vector<MapBlock> blocks;
+    for (const MapBlock& block : view.blocks) {
+        if (block.strName == texts::kRecordBurnImage[0] || block.strName == texts::kRecordBurnImage[1]) {
+            blocks.push_back(block);
+        }
+    }
+    return blocks;
 }
 
 struct MapCase {
@@ -105,6 +118,44 @@ TEST(LayoutMapTest, BlocksOfEachPlatformInImageOrder)
         EXPECT_EQ(c.blocks, view.blocks);
         EXPECT_EQ(c.notes, view.notes);
     }
+}
+
+// Row 1's file is searched for the BurnImage copy once, when the copy starts to matter or row 1
+// changes; the map itself reads no file, however often it is made.
+TEST(LayoutMapTest, TheBurnImageCopyIsSearchedOnceAndTheMapReadsNoFile)
+{
+    CTempDir dir;
+    CDialogHarness h;
+    h.Configure(ChipPlatform::R260, PackMode::Normal, "0x10000", "0x1000");
+    ASSERT_TRUE(h.Open(0, MakeBurnImageFile(dir.File("image.bin"), 0x3000)));
+    // Without a fastboot file the copy matters to nothing and nothing is searched.
+    std::uint64_t nReads = platform::ReadCount();
+    EXPECT_EQ(std::nullopt, h.logic.BurnImageCopyOffset());
+    EXPECT_TRUE(BurnImageBlocks(MakeLayoutMapView(h.logic)).empty());
+    EXPECT_EQ(nReads, platform::ReadCount());
+
+    ASSERT_TRUE(h.ImportFastboot(MakeFile(dir.File("fastboot.bin"), 0x100, 2)));
+    EXPECT_EQ(std::optional<std::uint64_t>(0x1000), h.logic.BurnImageCopyOffset());
+    nReads = platform::ReadCount();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::vector<MapBlock>({{kRecord, 0, 0x20, 0, texts::kRecordBurnImage[0], false},
+                                         {kRecord, 0x1000, 0x1020, 0, texts::kRecordBurnImage[1], false}}),
+                  BurnImageBlocks(MakeLayoutMapView(h.logic)));
+    }
+    EXPECT_EQ(nReads, platform::ReadCount());
+
+    // Row 1 loaded anew: its new file's copy, searched once more.
+    ASSERT_TRUE(h.Open(0, MakeBurnImageFile(dir.File("image2.bin"), 0x3000, 0x2000)));
+    ASSERT_TRUE(h.wnd.Messages().empty());
+    EXPECT_EQ(std::optional<std::uint64_t>(0x2000), h.logic.BurnImageCopyOffset());
+    EXPECT_EQ(std::vector<MapBlock>({{kRecord, 0, 0x20, 0, texts::kRecordBurnImage[0], false},
+                                     {kRecord, 0x2000, 0x2020, 0, texts::kRecordBurnImage[1], false}}),
+              BurnImageBlocks(MakeLayoutMapView(h.logic)));
+
+    // Back to row 1 alone: no fastboot file, no copy.
+    ASSERT_TRUE(h.wnd.Click(IDC_BTN_DELETE));
+    EXPECT_EQ(std::nullopt, h.logic.BurnImageCopyOffset());
+    EXPECT_TRUE(BurnImageBlocks(MakeLayoutMapView(h.logic)).empty());
 }
 
 TEST(LayoutMapTest, AFreshWindowHasNothingToDraw)

@@ -99,5 +99,101 @@ TEST(ProjectFromWindowTest, AReplayOfTheSavedChoicesPutsEveryRowWhereTheWindowHa
     }
 }
 
+struct SnapshotCase {
+    const char* pszName;
+    std::function<void(CDialogHarness&, const CTempDir&)> first;
+    std::function<void(CDialogHarness&, const CTempDir&)> second;
+    bool bSameProject;
+};
+
+void ThreeRows(CDialogHarness& h, const CTempDir& dir)
+{
+    h.Open(0, MakeFile(dir.File("a.bin"), 0x100, 1));
+    h.AddAndOpen(MakeFile(dir.File("b.bin"), 0x81, 2));
+    h.AddAndOpen(MakeFile(dir.File("c.bin"), 0x80, 3));
+}
+
+// The window's snapshot, which the modified mark compares after every event, tells two windows
+// apart exactly when the projects saved from them differ, whatever history led to each.
+TEST(ProjectFromWindowTest, SnapshotsDifferExactlyWhenTheSavedProjectsDo)
+{
+    const std::vector<SnapshotCase> cases = {
+        {"SYSINFO texts typed before the platform changed to R220, and none",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R200, PackMode::Normal, "0x50000", "0x1000");
+             h.wnd.Select(IDC_COMBO_PLATFORM, static_cast<int>(ChipPlatform::R220));
+             h.Open(0, MakeFile(dir.File("a.bin"), 0x1100, 1));
+         },
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R220, PackMode::Normal);
+             h.Open(0, MakeFile(dir.File("a.bin"), 0x1100, 1));
+         },
+         true},
+        {"an alignment typed and typed back, and none", ThreeRows,
+         [](CDialogHarness& h, const CTempDir& dir) {
+             ThreeRows(h, dir);
+             h.wnd.Retype(IDC_EDIT_ALIGN, "16");
+             h.wnd.Retype(IDC_EDIT_ALIGN, "8");
+         },
+         true},
+        {"an alignment typed, not committed", ThreeRows,
+         [](CDialogHarness& h, const CTempDir& dir) {
+             ThreeRows(h, dir);
+             h.wnd.Retype(IDC_EDIT_ALIGN, "16");
+         },
+         false},
+        {"row 2 by hand then laid out afresh by an alignment commit, and the commit alone",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             ThreeRows(h, dir);
+             CommitOffset(h, 2, "0x400");
+             h.wnd.Retype(IDC_EDIT_ALIGN, "256");
+             h.wnd.PressEnter(IDC_EDIT_ALIGN);
+         },
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.wnd.Retype(IDC_EDIT_ALIGN, "256");
+             h.wnd.PressEnter(IDC_EDIT_ALIGN);
+             ThreeRows(h, dir);
+         },
+         true},
+        {"row 3 committed where it already lies, and untouched", ThreeRows,
+         [](CDialogHarness& h, const CTempDir& dir) {
+             ThreeRows(h, dir);
+             CommitOffset(h, 3, "0x188");
+         },
+         true},
+        {"row 3 committed elsewhere", ThreeRows,
+         [](CDialogHarness& h, const CTempDir& dir) {
+             ThreeRows(h, dir);
+             CommitOffset(h, 3, "0x400");
+         },
+         false},
+        {"R260 Normal and CPU Only",
+         [](CDialogHarness& h, const CTempDir&) { h.Configure(ChipPlatform::R260, PackMode::Normal, "0x2000", "0x1000"); },
+         [](CDialogHarness& h, const CTempDir&) { h.Configure(ChipPlatform::R260, PackMode::CpuOnly, "0x2000", "0x1000"); },
+         false},
+        {"a row deleted", ThreeRows,
+         [](CDialogHarness& h, const CTempDir& dir) {
+             ThreeRows(h, dir);
+             h.wnd.Click(IDC_BTN_DELETE);
+         },
+         false},
+    };
+    for (const SnapshotCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        CDialogHarness first;
+        CDialogHarness second;
+        c.first(first, dir);
+        c.second(second, dir);
+        ASSERT_TRUE(first.wnd.Messages().empty());
+        ASSERT_TRUE(second.wnd.Messages().empty());
+        const std::string strOutput = dir.File("out.bin");
+        EXPECT_EQ(c.bSameProject, ChoicesFromWindow(first.logic, first.wnd, strOutput) ==
+                                      ChoicesFromWindow(second.logic, second.wnd, strOutput));
+        EXPECT_EQ(c.bSameProject,
+                  WindowSnapshot(first.logic, first.wnd, strOutput) == WindowSnapshot(second.logic, second.wnd, strOutput));
+    }
+}
+
 }  // namespace
 }  // namespace corva

@@ -1,0 +1,216 @@
+// One keystroke in the window as a user gives it, on R260 with a fastboot file and rows of nearly
+// 4 GiB: the time the window takes for it and the reads of row files it makes. Run offscreen.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/dialog/ControlIds.h"
+#include "core/files/PlatformFile.h"
+#include "core/project/ProjectFile.h"
+#include "ui/CorvaDlg.h"
+#include "ui/Workbench.h"
+
+namespace {
+
+using namespace corva;
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+constexpr std::uint64_t kRow1Bytes = 1024 * kMiB;
+constexpr std::uint64_t kOtherRowBytes = 400 * kMiB;
+constexpr int kOtherFiles = 6;  // rows 3 to 8
+// Past row 1 and the fastboot row; the SYSINFO blocks go there and rows 3 to 8 after them.
+constexpr std::uint32_t kSysInfoAddr = static_cast<std::uint32_t>(kRow1Bytes + kOtherRowBytes);
+constexpr std::uint32_t kSysInfoGap = 0x1000;
+
+// A sparse file of nLength bytes holding abHead at 0 and, when nCopyAt is not 0, again there.
+void MakeSparseFile(const std::filesystem::path& path, std::uint64_t nLength, const std::string& strHead,
+                    std::uint64_t nCopyAt = 0)
+{
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(strHead.data(), static_cast<std::streamsize>(strHead.size()));
+        if (nCopyAt != 0) {
+            out.seekp(static_cast<std::streamoff>(nCopyAt));
+            out.write(strHead.data(), static_cast<std::streamsize>(strHead.size()));
+        }
+    }
+    std::filesystem::resize_file(path, nLength);
+}
+
+// The window as a user sets it up, by opening a project that names every file. The files live
+// in a temporary folder, removed with it.
+class CKeystrokeWindow {
+public:
+    CKeystrokeWindow()
+    {
+        const std::filesystem::path folder = m_dir.path().toStdString();
+        // The BurnImage header block: 32 bytes, its copy at the last multiple of 4096 in row 1.
+        const std::string strBurnHead = "BIMG-header-block-0123456789abcd";
+        static_assert(sizeof "BIMG-header-block-0123456789abcd" - 1 == 32);
+        const std::string strRow1 = (folder / "image.bin").string();
+        MakeSparseFile(strRow1, kRow1Bytes, strBurnHead, kRow1Bytes - 4096);
+        const std::string strFastboot = (folder / "fastboot.bin").string();
+        MakeSparseFile(strFastboot, kOtherRowBytes, std::string(32, '\x5A'));
+
+        BuildChoices choices;
+        choices.platform = ChipPlatform::R260;
+        choices.mode = PackMode::Normal;
+        choices.sysInfoAddr = kSysInfoAddr;
+        choices.sysInfoGap = kSysInfoGap;
+        choices.files.push_back(strRow1);
+        choices.fastboot = strFastboot;
+        for (int i = 0; i < kOtherFiles; ++i) {
+            const std::string strRow = (folder / ("row" + std::to_string(i + 3) + ".bin")).string();
+            MakeSparseFile(strRow, kOtherRowBytes, "ROW" + std::to_string(i + 3));
+            choices.files.push_back(strRow);
+        }
+        choices.strOutput = (folder / "out.bin").string();
+        const std::string strProject = (folder / "big.json").string();
+        if (!SaveProjectFile(strProject, choices)) {
+            m_strError = "the project could not be written";
+            return;
+        }
+
+        // A box would wait for a user; it is closed and named as an error instead.
+        m_boxCloser.setInterval(50);
+        QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
+            if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_strError = "a message box: " + pBox->text().toStdString();
+                pBox->reject();
+            }
+        });
+        m_boxCloser.start();
+
+        m_pWindow = std::make_unique<CWorkbench>(m_dir.filePath(QStringLiteral("settings.ini")));
+        m_pWindow->show();
+        m_pWindow->activateWindow();
+        if (!m_pWindow->OpenProject(strProject) || m_pWindow->Dialog().Logic().State().FileCount() != 8) {
+            m_strError = "the project did not open whole";
+        }
+        Settle();
+    }
+
+    CKeystrokeWindow(const CKeystrokeWindow&) = delete;
+    CKeystrokeWindow& operator=(const CKeystrokeWindow&) = delete;
+
+    const std::string& Error() const { return m_strError; }
+
+    QLineEdit* Field(int nId)
+    {
+        auto* pField = qobject_cast<QLineEdit*>(m_pWindow->Dialog().Control(nId));
+        pField->setFocus();
+        pField->end(false);
+        return pField;
+    }
+
+    // Lets the refresh timers that the last commit started run out, so that none fires while
+    // keystrokes are timed.
+    static void Settle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QTimer m_boxCloser;
+    std::unique_ptr<CWorkbench> m_pWindow;
+    std::string m_strError;
+};
+
+// Made at the first benchmark, gone before the application.
+std::unique_ptr<CKeystrokeWindow> g_pWindow;
+
+CKeystrokeWindow& Window()
+{
+    if (!g_pWindow) {
+        g_pWindow = std::make_unique<CKeystrokeWindow>();
+    }
+    return *g_pWindow;
+}
+
+// A digit typed at the end of the field, then taken away again with Backspace: each is one
+// keystroke, and the field holds its old text after every second one.
+void Keystroke(QLineEdit* pField, bool bDigit)
+{
+    const int nKey = bDigit ? Qt::Key_0 : Qt::Key_Backspace;
+    const QString strText = bDigit ? QStringLiteral("0") : QString();
+    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, strText);
+    QCoreApplication::sendEvent(pField, &press);
+    QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier, strText);
+    QCoreApplication::sendEvent(pField, &release);
+    // The key report the field posts, and the repaint.
+    QCoreApplication::processEvents();
+}
+
+void RunKeystrokes(benchmark::State& state, int nFieldId)
+{
+    CKeystrokeWindow& window = Window();
+    if (!window.Error().empty()) {
+        state.SkipWithError(window.Error().c_str());
+        return;
+    }
+    QLineEdit* pField = window.Field(nFieldId);
+    const QString strBefore = pField->text();
+    const std::uint64_t nReadsBefore = platform::ReadCount();
+    bool bDigit = true;
+    for (auto _ : state) {
+        Keystroke(pField, bDigit);
+        bDigit = !bDigit;
+    }
+    const auto nReads = static_cast<double>(platform::ReadCount() - nReadsBefore);
+    state.counters["reads_per_keystroke"] = benchmark::Counter(nReads, benchmark::Counter::kAvgIterations);
+    if (!bDigit) {
+        Keystroke(pField, false);
+    }
+    if (pField->text() != strBefore || !window.Error().empty()) {
+        state.SkipWithError(window.Error().empty() ? "the field did not take the keys" : window.Error().c_str());
+    }
+    CKeystrokeWindow::Settle();
+}
+
+void BM_KeystrokeInOffsetField(benchmark::State& state)
+{
+    RunKeystrokes(state, kRowOffsetIds[4]);
+}
+
+void BM_KeystrokeInAlignmentField(benchmark::State& state)
+{
+    RunKeystrokes(state, IDC_EDIT_ALIGN);
+}
+
+BENCHMARK(BM_KeystrokeInOffsetField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInAlignmentField)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    g_pWindow.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,242 @@
+#include "ui/ProjectDocumentView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "core/base/InputError.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogTemplate.h"
+#include "core/files/OutputFile.h"
+#include "core/project/ProjectFile.h"
+#include "core/project/ProjectFromWindow.h"
+#include "ui/CorvaDlg.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Places.h"
+#include "ui/QtText.h"
+
+namespace corva {
+
+namespace {
+
+// No folder remembered yet: the dialog's own choice, the working folder.
+void SetStartFolder(QFileDialog& dlg, const QString& strFolder)
+{
+    if (!strFolder.isEmpty()) {
+        dlg.setDirectory(strFolder);
+    }
+}
+
+}  // namespace
+
+CProjectDocumentView::CProjectDocumentView(QWidget& window, CPlaces& places, Hooks hooks)
+    : QObject(&window), m_window(window), m_places(places), m_hooks(std::move(hooks))
+{
+}
+
+void CProjectDocumentView::AddToMenu(QMenu& file)
+{
+    QAction* pOpen = file.addAction(ToQt(texts::kMenuOpenProject));
+    pOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(pOpen, &QAction::triggered, this, [this] {
+        QFileDialog dlg(&m_window);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setNameFilter(ToQt(texts::kProjectFileFilter));
+        SetStartFolder(dlg, m_places.Folder(CPlaces::Kind::Project));
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+            Open(QDir::toNativeSeparators(dlg.selectedFiles().constFirst()).toStdString());
+        }
+    });
+    QAction* pSave = file.addAction(ToQt(texts::kMenuSaveProject));
+    pSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(pSave, &QAction::triggered, this, [this] { Save(); });
+    QAction* pSaveAs = file.addAction(ToQt(texts::kMenuSaveProjectAs));
+    pSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(pSaveAs, &QAction::triggered, this, [this] { SaveAs(); });
+    m_pRecentMenu = file.addMenu(ToQt(texts::kMenuRecentProjects));
+    UpdateRecentMenu();
+}
+
+std::string CProjectDocumentView::ProjectOutput() const
+{
+    return m_doc.Output(m_hooks.dialog().GetDlgItemText(IDC_EDIT_OUTPUT_PATH));
+}
+
+BuildChoices CProjectDocumentView::Snapshot() const
+{
+    CCorvaDlg& dlg = m_hooks.dialog();
+    return WindowSnapshot(dlg.Logic(), dlg, ProjectOutput());
+}
+
+void CProjectDocumentView::SettleFresh()
+{
+    m_doc.Settle(std::nullopt, Snapshot());
+}
+
+void CProjectDocumentView::Track()
+{
+    m_doc.Track(Snapshot());
+}
+
+QString CProjectDocumentView::Caption() const
+{
+    const char* pszCaption = CorvaDialogTemplate().pszCaption;
+    const char* pszMark = m_doc.IsModified() ? texts::kModifiedMark : "";
+    if (m_doc.Path()) {
+        const std::string strName = QFileInfo(ToQt(*m_doc.Path())).completeBaseName().toStdString();
+        return ToQt(FormatText(texts::kFmtProjectCaption, strName.c_str(), pszMark, pszCaption));
+    }
+    if (m_doc.IsModified()) {
+        return ToQt(FormatText(texts::kFmtProjectCaption, texts::kUntitledProject, pszMark, pszCaption));
+    }
+    return ToQt(pszCaption);
+}
+
+void CProjectDocumentView::Message(const std::string& strText)
+{
+    ShowPlainMessage(&m_window, m_window.windowTitle(), MessageText(strText));
+}
+
+bool CProjectDocumentView::MaySetAside()
+{
+    if (!m_doc.IsModified()) {
+        return true;
+    }
+    const QMessageBox::StandardButton answer =
+        AskQuestion(&m_window, QMessageBox::Question, m_window.windowTitle(), ToQt(texts::kMsgUnsavedChanges),
+                    {{QMessageBox::Save, texts::kButtonSave},
+                     {QMessageBox::Discard, texts::kButtonDiscard},
+                     {QMessageBox::Cancel, texts::kButtonCancel}},
+                    QMessageBox::Save, QMessageBox::Cancel);
+    if (answer == QMessageBox::Save) {
+        return Save();
+    }
+    return answer == QMessageBox::Discard;
+}
+
+bool CProjectDocumentView::Open(const std::string& strPath)
+{
+    if (!MaySetAside()) {
+        return false;
+    }
+    BuildChoices choices;
+    try {
+        choices = ChoicesFromProject(LoadProjectFile(strPath));
+    } catch (const std::exception& error) {
+        // Bad input above all; whatever else a file can provoke must not end the window and
+        // its unsaved work either.
+        Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
+        return false;
+    }
+
+    m_hooks.resetDialog();
+    CCorvaDlg& dlg = m_hooks.dialog();
+    m_bReplaying = true;
+    const BuildReport report = CBuildDriver(dlg, dlg.Logic()).Run(choices, ReplayEnd::BeforeOutput);
+    dlg.ClearFileDialogAnswers();
+    m_bReplaying = false;
+
+    dlg.Logic().SetProjectFile(strPath);
+    dlg.SetProposedOutput(choices.strOutput);
+    m_places.AddRecentProject(ToQt(strPath));
+    m_places.RememberFolder(CPlaces::Kind::Project, QFileInfo(ToQt(strPath)).absolutePath());
+    UpdateRecentMenu();
+    // The window as the project sets it up is the saved state, however the file spelt it, also
+    // when the replay stopped: the user has changed nothing yet, and closing must not offer to
+    // write the rest of the project away. Its output is the project's while the window has built
+    // none.
+    const std::string strBuilt = dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH);
+    m_doc.Settle(strPath, WindowSnapshot(dlg.Logic(), dlg, strBuilt.empty() ? choices.strOutput : strBuilt));
+    if (report.outcome != BuildOutcome::Ready) {
+        const std::string strStop = m_doc.ReplayStopped(report, ProjectRowCount(choices));
+        if (QWidget* pControl = dlg.Control(StepControlId(report.lastStep, report.nRow))) {
+            pControl->setFocus(Qt::OtherFocusReason);
+        }
+        Message(strStop);
+    }
+    m_hooks.refresh();
+    return true;
+}
+
+bool CProjectDocumentView::Save()
+{
+    return m_doc.Path() ? SaveTo(*m_doc.Path()) : SaveAs();
+}
+
+bool CProjectDocumentView::SaveAs()
+{
+    QFileDialog dlg(&m_window);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(ToQt(texts::kProjectFileFilter));
+    dlg.setDefaultSuffix(QStringLiteral("json"));
+    SetStartFolder(dlg, m_places.Folder(CPlaces::Kind::Project));
+    dlg.selectFile(m_doc.Path() ? QFileInfo(ToQt(*m_doc.Path())).fileName() : ToQt(texts::kProjectDefaultName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+        return false;
+    }
+    return SaveTo(QDir::toNativeSeparators(dlg.selectedFiles().constFirst()).toStdString());
+}
+
+bool CProjectDocumentView::SaveTo(const std::string& strPath)
+{
+    // A project that did not open whole is written over with what the window holds only when
+    // the user says so; Enter keeps the file.
+    if (const std::optional<std::string> question = m_doc.OverwriteQuestion(strPath, ProjectRowCount(Snapshot()));
+        question && AskQuestion(&m_window, QMessageBox::Warning, m_window.windowTitle(), MessageText(*question),
+                                {{QMessageBox::Save, texts::kButtonSave}, {QMessageBox::Cancel, texts::kButtonCancel}},
+                                QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Save) {
+        return false;
+    }
+    CCorvaDlg& dlg = m_hooks.dialog();
+    // The one replay: which offsets the project needs.
+    const BuildChoices choices = ChoicesFromWindow(dlg.Logic(), dlg, ProjectOutput());
+    const BuildChoices snapshot = Snapshot();
+    // Marked read-only by its user: replaced only when the user says so, as an image is.
+    if (IsReadOnlyOutput(strPath) && !dlg.AskYesNo(FormatText(texts::kFmtAskReplaceReadOnlyProject, strPath.c_str()))) {
+        return false;
+    }
+    try {
+        if (!SaveProjectFile(strPath, choices)) {
+            Message(FormatText(texts::kFmtProjectSaveFailed, strPath.c_str()));
+            return false;
+        }
+    } catch (const CInputError& error) {
+        Message(FormatText(texts::kFmtProjectSaveRefused, strPath.c_str(), error.what()));
+        return false;
+    }
+    dlg.Logic().SetProjectFile(strPath);
+    dlg.SetProposedOutput(choices.strOutput);
+    m_doc.Settle(strPath, snapshot);
+    Settled(strPath);
+    return true;
+}
+
+void CProjectDocumentView::Settled(const std::string& strPath)
+{
+    m_places.AddRecentProject(ToQt(strPath));
+    m_places.RememberFolder(CPlaces::Kind::Project, QFileInfo(ToQt(strPath)).absolutePath());
+    UpdateRecentMenu();
+    m_hooks.refresh();
+}
+
+void CProjectDocumentView::UpdateRecentMenu()
+{
+    if (!m_pRecentMenu) {
+        return;
+    }
+    m_pRecentMenu->clear();
+    const QStringList recent = m_places.RecentProjects();
+    for (const QString& strPath : recent) {
+        connect(m_pRecentMenu->addAction(strPath), &QAction::triggered, this, [this, strPath] { Open(strPath.toStdString()); });
+    }
+    m_pRecentMenu->setEnabled(!recent.isEmpty());
+}
+
+}  // namespace corva
