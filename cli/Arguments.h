@@ -22,6 +22,7 @@ struct BuildArguments {
     std::optional<std::string> sysInfoGap;
     std::optional<std::string> fastboot;
     std::optional<std::string> project;
+    std::optional<std::string> manifest;
     std::vector<std::string> offsets;  // "ROW=X", in the order given
     bool bMap = false;
     bool bJson = false;
@@ -47,6 +48,7 @@ inline constexpr char kOptFastboot[] = "--fastboot";
 inline constexpr char kOptOffset[] = "--offset";
 inline constexpr char kOptOutput[] = "--output";
 inline constexpr char kOptProject[] = "--project";
+inline constexpr char kOptManifest[] = "--manifest";
 inline constexpr char kArgFile[] = "FILE";
 inline constexpr char kArgImage[] = "IMAGE";
 

@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
+#include "cli/ManifestJson.h"
+#include "core/files/OutputFile.h"
+#include "core/image/Manifest.h"
 #include "cli/Console.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
@@ -114,6 +117,22 @@ Json MapJson(const std::vector<LayoutMapRow>& rows)
     return json;
 }
 
+void AddMissing(Json& target, const Json& more)
+{
+    for (const auto& [strKey, value] : more.items()) {
+        if (!target.contains(strKey)) {
+            target[strKey] = value;
+        }
+    }
+}
+
+// Through a temporary file renamed over the target, like the image.
+bool WriteManifest(const std::string& strPath, const std::string& strText)
+{
+    CReplacingOutputFile out;
+    return out.Create(strPath) && out.Write(strText.data(), strText.size()) && out.Commit();
+}
+
 }  // namespace
 
 int RunBuildCommand(const BuildArguments& args)
@@ -128,7 +147,12 @@ int RunBuildCommand(const BuildArguments& args)
     wnd.Attach(&logic);
     logic.OnInitDialog();
     logic.SetProjectFile(args.project);
+    BuildManifest manifest;
+    if (resolved.bJson || resolved.manifest) {
+        logic.SetBuildManifest(&manifest);
+    }
     const BuildReport report = CBuildDriver(wnd, logic).Run(choices);
+    NameRowsAsGiven(manifest, resolved.givenNames);
 
     const bool bWritten = report.outcome == BuildOutcome::Written;
     for (const BuildMessage& message : report.messages) {
@@ -150,6 +174,13 @@ int RunBuildCommand(const BuildArguments& args)
         PrintError(texts::kCliReadOnlyOutputHint);
     }
 
+    // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
+    std::optional<std::string> manifestError;
+    if (bWritten && resolved.manifest && !WriteManifest(*resolved.manifest, ManifestText(manifest))) {
+        manifestError = FormatText(texts::kFmtCliManifestNotWritten, ShownText(*resolved.manifest).c_str());
+        PrintError(*manifestError);
+    }
+
     const LayoutMapInput mapInput = LayoutMapInputOf(logic);
     const std::vector<LayoutMapRow> map = MakeLayoutMap(mapInput.rows);
     const std::vector<RecordMapPlace> records = bWritten ? MapRecordPlaces(mapInput) : std::vector<RecordMapPlace>();
@@ -165,7 +196,21 @@ int RunBuildCommand(const BuildArguments& args)
         }
         if (bWritten) {
             json["rows"] = MapJson(map);
+            // The manifest's objects, the keys above kept as they were.
+            const Json manifestRows = ManifestRowsJson(manifest);
+            for (std::size_t i = 0; i < json["rows"].size() && i < manifestRows.size(); ++i) {
+                AddMissing(json["rows"][i], manifestRows[i]);
+            }
             json["records"] = RecordsJson(records);
+            const Json manifestRecords = ManifestRecordsJson(manifest);
+            for (std::size_t i = 0; i < json["records"].size() && i < manifestRecords.size(); ++i) {
+                AddMissing(json["records"][i], manifestRecords[i]);
+            }
+            json["image"] = ManifestImageJson(manifest);
+            if (manifestError) {
+                json["ok"] = false;
+                json["error"] = *manifestError;
+            }
         } else {
             json["error"] = bSilent ? std::string(texts::kCliBuildEndedSilently) : itEnding->strText;
         }
@@ -176,7 +221,7 @@ int RunBuildCommand(const BuildArguments& args)
             PrintMap(map, records);
         }
     }
-    return bWritten ? kExitSuccess : kExitFailed;
+    return bWritten && !manifestError ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace corva::cli

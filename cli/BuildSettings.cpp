@@ -21,7 +21,7 @@ namespace {
 void Override(std::optional<ProjectValue>& value, const std::optional<std::string>& cli, const char* pszOption)
 {
     if (cli) {
-        value = ProjectValue{*cli, pszOption};
+        value = ProjectValue{*cli, pszOption, *cli};
     }
 }
 
@@ -71,23 +71,34 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     Override(project.sysInfoAddr, args.sysInfoAddr, kOptSysInfoAddr);
     Override(project.sysInfoGap, args.sysInfoGap, kOptSysInfoGap);
     if (args.fastboot) {
-        project.fastboot = ProjectValue{PathArgument(kOptFastboot, *args.fastboot), kOptFastboot};
+        project.fastboot = ProjectValue{PathArgument(kOptFastboot, *args.fastboot), kOptFastboot, *args.fastboot};
     }
     // Files on the command line replace the project's rows, with their offsets.
     if (!args.files.empty()) {
         project.rows.emplace();
         for (const std::string& strFile : args.files) {
-            project.rows->push_back({ProjectValue{PathArgument(kArgFile, strFile), kArgFile}, std::nullopt});
+            project.rows->push_back({ProjectValue{PathArgument(kArgFile, strFile), kArgFile, strFile}, std::nullopt});
         }
     }
     if (args.output) {
-        project.output = ProjectValue{PathArgument(kOptOutput, *args.output), kOptOutput};
+        project.output = ProjectValue{PathArgument(kOptOutput, *args.output), kOptOutput, *args.output};
     }
 
     ResolvedBuild resolved;
     resolved.bMap = args.bMap;
     resolved.bJson = args.bJson;
+    if (args.manifest) {
+        resolved.manifest = PathArgument(kOptManifest, *args.manifest);
+    }
     resolved.choices = ChoicesFromProject(project);
+    if (project.rows) {
+        for (std::size_t i = 0; i < project.rows->size(); ++i) {
+            resolved.givenNames[RowOfFile(i, project.fastboot.has_value())] = (*project.rows)[i].file.strGiven;
+        }
+    }
+    if (project.fastboot) {
+        resolved.givenNames[kFastbootRow] = project.fastboot->strGiven;
+    }
     BuildChoices& choices = resolved.choices;
     for (const std::string& strOffset : args.offsets) {
         const auto [nRow, dwOffset] = ParseRowOffset(kOptOffset, strOffset);

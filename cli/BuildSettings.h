@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "cli/Arguments.h"
 #include "core/project/BuildDriver.h"
 
@@ -9,6 +13,8 @@ struct ResolvedBuild {
     BuildChoices choices;
     bool bMap = false;
     bool bJson = false;
+    std::optional<std::string> manifest;  // a full path
+    std::map<int, std::string> givenNames;  // each row's file as the command line or the project names it
 };
 
 // Merges the command line over the project file over the defaults and checks the input; bad

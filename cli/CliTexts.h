@@ -62,6 +62,9 @@ inline constexpr char kCliHelpOffset[] =
 inline constexpr char kCliHelpProject[] =
     "Settings and rows from a JSON project file (paths relative to it); the command line overrides it";
 inline constexpr char kCliHelpMap[] = "After a successful build, print the layout and mark overlapping rows";
+inline constexpr char kCliHelpManifest[] =
+    "After a successful build, write a JSON manifest of the rows, records and image (SHA-256, CRC-32) to FILE";
+inline constexpr char kFmtCliManifestNotWritten[] = "the manifest could not be written: %s";
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
 inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
 inline constexpr char kCliReadOnlyOutputHint[] = "the output file is read-only; --force replaces it";

@@ -10,6 +10,8 @@
 
 namespace corva {
 
+struct BuildManifest;
+
 // The dialog's logic: owns the one MergeState and runs every event handler. It reaches its window
 // only through IWindowServices, so the Qt window, the headless window and corva-cli share it.
 class CCorvaLogic : public IDialogEvents {
@@ -56,6 +58,8 @@ public:
     // The project file the window's settings came from (UTF-8), an input like the row files: no
     // build may replace it.
     void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
+    // When set, a build that writes its image also fills *pManifest, from the pass that writes it.
+    void SetBuildManifest(BuildManifest* pManifest) { m_pManifest = pManifest; }
 
     // The current selections of the two combos; an index outside 0..2 matches no value.
     ChipPlatform CurrentPlatform() const;
@@ -84,6 +88,7 @@ private:
     IWindowServices& m_wnd;
     MergeState m_st;
     std::optional<std::string> m_strProjectFile;
+    BuildManifest* m_pManifest = nullptr;
     // Counts the loads of row 1 and the imports of a fastboot file: each may change the copy.
     unsigned m_nBurnImageInputsChanges = 0;
     mutable std::optional<BurnImageCopy> m_burnImageCopy;

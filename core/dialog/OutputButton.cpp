@@ -5,6 +5,7 @@
 
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
+#include "core/image/Manifest.h"
 #include "core/files/FileIo.h"
 #include "core/image/Platforms.h"
 #include "core/image/ImageWriter.h"
@@ -47,8 +48,9 @@ std::string RenderFailureText(const RenderResult& result)
 // written before every check has passed.
 class COutputBuild {
 public:
-    COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile)
-        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile)
+    COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile,
+                 BuildManifest* pManifest)
+        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile), m_pManifest(pManifest)
     {
     }
 
@@ -74,6 +76,7 @@ private:
     IWindowServices& m_wnd;
     MergeState& m_st;
     const std::optional<std::string>& m_strProjectFile;
+    BuildManifest* m_pManifest;
     ChipPlatform m_platform = ChipPlatform::R200;
     PackMode m_mode = PackMode::Normal;
 };
@@ -127,6 +130,14 @@ void COutputBuild::Run()
         return;
     }
     writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) { m_wnd.ShowProgress(nDone, nTotal); });
+    RenderDigests digests;
+    std::vector<ManifestRecordPlace> recordPlaces;
+    if (m_pManifest) {
+        // The places as the map shows them, from what this build found: no file is read again.
+        recordPlaces = ManifestRecordPlaces({plan.rows, plan.settings, m_st.m_nAlign, plan.burnImageCopyInRow1});
+        CaptureRecordCrcs(recordPlaces, digests);
+        writer.SetDigests(&digests);
+    }
     const RenderResult result = writer.RenderToFile(answer->strPathName);
     if (result.bImageCrcValid) {
         m_st.m_hdr.dwImageCrc = result.dwImageCrc;
@@ -134,6 +145,9 @@ void COutputBuild::Run()
     if (!result.Ok()) {
         Fail(RenderFailureText(result));
         return;
+    }
+    if (m_pManifest) {
+        *m_pManifest = MakeBuildManifest(plan.settings, m_st.m_nAlign, plan.rows, recordPlaces, writer.ImageLength(), digests);
     }
     m_wnd.MessageBox(MessageKind::Done, texts::kMsgOutputDone);
 }
@@ -244,7 +258,7 @@ void CCorvaLogic::OnOutput()
 {
     // Nothing throws out of a handler: an allocation that fails ends the build with its message.
     try {
-        COutputBuild(m_wnd, m_st, m_strProjectFile).Run();
+        COutputBuild(m_wnd, m_st, m_strProjectFile, m_pManifest).Run();
     } catch (const std::bad_alloc&) {
         m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
     }

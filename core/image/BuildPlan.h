@@ -45,6 +45,8 @@ struct BuildPlan {
     std::vector<PlanRow> rows;
     std::uint64_t nImageLength = 0;
     RecordWords& words;
+    // Where the BurnImage header's second copy lies in row 1's file, once its record has found it.
+    std::optional<std::uint64_t> burnImageCopyInRow1 = std::nullopt;
 
     // Row i's place; past the rows in use, what the header's table still holds there (a deleted
     // row's words), which the records have always taken for a missing row 2.

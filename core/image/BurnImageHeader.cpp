@@ -100,6 +100,7 @@ FailureText CBurnImageHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) con
             return RecordOutsideImageText(place, writer.ImageLength());
         }
     }
+    plan.burnImageCopyInRow1 = copyPos;
     block.dwRow2Offset = plan.Entry(1).dwOffset;
     block.dwFastbootWord28 = plan.settings.dwFastbootWord28;
     block.dwFastbootWord32 = plan.settings.dwFastbootWord32;
@@ -110,6 +111,11 @@ FailureText CBurnImageHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) con
 
 // The rewritten header sits at 0 and again at a multiple of 4096. It is taken as present when
 // either copy carries a valid CRC, so that a damage to one copy is reported.
+std::optional<std::uint32_t> CBurnImageHeaderType::CrcOffset() const
+{
+    return kSpec.nCrcOffset;
+}
+
 void CBurnImageHeaderType::Inspect(CRecordInspector& inspector) const
 {
     const std::optional<Bytes> first = inspector.ReadRecord(0, kSpec.nLength);

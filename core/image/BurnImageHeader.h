@@ -30,6 +30,7 @@ public:
     RecordStage Stage() const override { return RecordStage::AfterFirstRow; }
     std::vector<RecordMapPlace> MapPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const override;
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
+    std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
 };
 

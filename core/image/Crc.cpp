@@ -155,4 +155,14 @@ std::uint32_t CBlockCrc32Stream::Value() const
     return BitReverse(~m_state);
 }
 
+// The reflected chaining state is zlib's CRC itself.
+void CCrc32Stream::Update(const void* pData, std::size_t nLength)
+{
+#ifdef CORVA_HAVE_ISAL
+    m_state = crc32_gzip_refl(m_state, static_cast<const unsigned char*>(pData), nLength);
+#else
+    m_state = Crc32ReflectedSliced(m_state, pData, nLength);
+#endif
+}
+
 }  // namespace corva

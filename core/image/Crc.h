@@ -38,4 +38,15 @@ private:
     std::uint32_t m_state = 0;
 };
 
+// CRC-32 as zlib's crc32() gives it (reflected, init and final XOR 0xFFFFFFFF): the check value
+// any other tool can recompute, for manifests.
+class CCrc32Stream {
+public:
+    void Update(const void* pData, std::size_t nLength);
+    std::uint32_t Value() const { return m_state; }
+
+private:
+    std::uint32_t m_state = 0;
+};
+
 }  // namespace corva

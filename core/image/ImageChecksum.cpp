@@ -26,6 +26,11 @@ FailureText CImageChecksumType::Lay(BuildPlan&, CImageWriter& writer) const
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> CImageChecksumType::CrcOffset() const
+{
+    return 0;
+}
+
 void CImageChecksumType::Inspect(CRecordInspector& inspector) const
 {
     if (inspector.FileLength() < TrailingBytes()) {

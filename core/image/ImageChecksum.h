@@ -11,6 +11,7 @@ public:
     std::vector<RecordMapPlace> MapPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const override;
     std::uint32_t TrailingBytes() const override { return 4; }
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
+    std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
 };
 

@@ -9,6 +9,19 @@
 
 namespace corva {
 
+void RenderDigests::Take(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount)
+{
+    image.Update(pData, nCount);
+    for (CapturedRange& capture : captures) {
+        const std::uint64_t nFrom = std::max(nPos, capture.nOffset);
+        const std::uint64_t nTo = std::min(nPos + nCount, capture.nOffset + capture.bytes.size());
+        if (nFrom < nTo) {
+            std::memcpy(capture.bytes.data() + (nFrom - capture.nOffset), pData + (nFrom - nPos),
+                        static_cast<std::size_t>(nTo - nFrom));
+        }
+    }
+}
+
 bool CImageWriter::Contains(std::uint64_t nOffset, std::uint64_t nSize) const
 {
     return nOffset <= m_nImageLength && nSize <= m_nImageLength - nOffset;
@@ -23,7 +36,7 @@ void CImageWriter::CopyBytes(std::uint64_t nOffset, const void* pData, std::size
 void CImageWriter::CopyFile(std::uint64_t nOffset, std::shared_ptr<const CInputFile> file, std::string strPath,
                             std::uint32_t nSize)
 {
-    m_ops.push_back({nOffset, nSize, FileSource{std::move(file), std::move(strPath)}});
+    m_ops.push_back({nOffset, nSize, FileSource{std::move(file), std::move(strPath), m_nFiles++}});
 }
 
 void CImageWriter::Zero(std::uint64_t nOffset, std::uint64_t nSize)
@@ -66,6 +79,10 @@ bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_
             result.nExpected = static_cast<std::uint32_t>(op.nSize);
             return false;
         }
+        // Chunks go front to back, so each file's bytes arrive here in order, each once.
+        if (m_pDigests) {
+            m_pDigests->files[pFile->nFile].Update(pDest, nCount);
+        }
     } else {
         std::memset(pDest, 0, nCount);
     }
@@ -87,6 +104,10 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
     const std::size_t nBeforeMark = bMarked ? m_nImageCrcMark : m_ops.size();
     CCrc32Mpeg2Stream imageCrc;
     CBlockCrc32Stream checksum;
+    if (m_pDigests) {
+        m_pDigests->image = {};
+        m_pDigests->files.assign(m_nFiles, {});
+    }
 
     for (std::uint64_t nStart = 0; nStart < m_nImageLength; nStart += nBufferBytes) {
         const auto nSize = static_cast<std::size_t>(std::min<std::uint64_t>(nBufferBytes, m_nImageLength - nStart));
@@ -109,6 +130,9 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
             result.error = RenderError::OutputWrite;
             return result;
         }
+        if (m_pDigests) {
+            m_pDigests->Take(nStart, pChunk, nSize);
+        }
         if (m_progress) {
             m_progress(nStart + nSize, m_nImageLength);
         }
@@ -125,6 +149,8 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
         }
         if (!sink(abWord, sizeof abWord)) {
             result.error = RenderError::OutputWrite;
+        } else if (m_pDigests) {
+            m_pDigests->Take(m_nImageLength, abWord, sizeof abWord);
         }
     }
     return result;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files/FileIo.h"
+#include "core/image/StreamDigest.h"
 
 namespace corva {
 
@@ -34,6 +35,22 @@ struct RenderResult {
     std::uint32_t dwChecksum = 0;
 
     bool Ok() const { return error == RenderError::None; }
+};
+
+// Bytes at one place of the rendered output, kept as they pass (a record copy's stored CRC).
+struct CapturedRange {
+    std::uint64_t nOffset = 0;
+    std::vector<std::uint8_t> bytes;  // sized by the caller; filled as far as the output reaches
+};
+
+// What a render can take down for a manifest in its one pass: the output's bytes (the trailing
+// checksum included), each row file's bytes as read, and chosen places of the output.
+struct RenderDigests {
+    StreamDigest image;
+    std::vector<StreamDigest> files;  // one for each CopyFile, in the order they were given
+    std::vector<CapturedRange> captures;
+
+    void Take(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount);
 };
 
 // Assembles an image of L bytes. The build records its writes as an ordered list of operations
@@ -70,6 +87,14 @@ public:
     // length, so that a window can show how far a long build has come.
     using ProgressCallback = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
     void SetProgress(ProgressCallback progress) { m_progress = std::move(progress); }
+    // Each render fills these afresh; the caller keeps them alive and sets its captures first.
+    void SetDigests(RenderDigests* pDigests) { m_pDigests = pDigests; }
+    using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
+    // The bytes, chunk by chunk in order, to any consumer (a comparison, a digest).
+    RenderResult RenderToSink(const Sink& sink, std::size_t nChunkBytes = kDefaultChunkBytes) const
+    {
+        return Render(sink, nChunkBytes);
+    }
 
     // Writes the image (and the checksum) to strTarget through a temporary file that replaces
     // the target only when complete; on failure the target is as it was and nothing is left.
@@ -85,6 +110,7 @@ private:
     struct FileSource {
         std::shared_ptr<const CInputFile> file;
         std::string strPath;
+        std::size_t nFile = 0;  // its place among the CopyFile calls
     };
     struct ZeroSource {};
     struct Operation {
@@ -92,8 +118,6 @@ private:
         std::uint64_t nSize;
         std::variant<BytesSource, FileSource, ZeroSource> source;
     };
-    using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
-
     RenderResult Render(const Sink& sink, std::size_t nChunkBytes) const;
     void ReleaseFiles();
     // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
@@ -106,6 +130,8 @@ private:
     std::size_t m_nImageCrcMark = kNoMark;
     bool m_bAppendChecksum = false;
     ProgressCallback m_progress;
+    RenderDigests* m_pDigests = nullptr;
+    std::size_t m_nFiles = 0;
 };
 
 }  // namespace corva

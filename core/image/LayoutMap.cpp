@@ -54,11 +54,11 @@ std::vector<LayoutMapRow> MakeLayoutMap(const std::vector<PlanRow>& planRows)
     return rows;
 }
 
-std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input)
+std::optional<RecordMapFacts> MapRecordFacts(const LayoutMapInput& input)
 {
     const auto itFirst = std::find_if(input.rows.begin(), input.rows.end(), [](const PlanRow& row) { return !row.strPath.empty(); });
     if (itFirst == input.rows.end()) {
-        return {};
+        return std::nullopt;
     }
     RecordMapFacts facts;
     // The build takes the image's length from the last row.
@@ -68,9 +68,18 @@ std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input)
         facts.row1Offset = itFirst->entry.dwOffset;
         facts.burnImageCopyInRow1 = input.burnImageCopyInRow1;
     }
+    return facts;
+}
+
+std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input)
+{
+    const std::optional<RecordMapFacts> facts = MapRecordFacts(input);
+    if (!facts) {
+        return {};
+    }
     std::vector<RecordMapPlace> places;
     for (const IRecordType* pRecord : PlatformRecords(input.settings.platform)) {
-        for (RecordMapPlace& place : pRecord->MapPlaces(input.settings, facts)) {
+        for (RecordMapPlace& place : pRecord->MapPlaces(input.settings, *facts)) {
             places.push_back(std::move(place));
         }
     }

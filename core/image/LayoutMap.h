@@ -57,6 +57,9 @@ struct LayoutMapView {
     std::vector<std::string> notes;  // overlaps and rows below their minimum offset
 };
 
+// Where the rows put the records, as their map places need it; nothing while no row is loaded.
+std::optional<RecordMapFacts> MapRecordFacts(const LayoutMapInput& input);
+
 // Every record copy the platform's table places in the image the input describes, the trailing
 // checksum last; nothing while no row is loaded.
 std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input);

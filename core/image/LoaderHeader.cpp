@@ -48,6 +48,11 @@ FailureText CLoaderHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> CLoaderHeaderType::CrcOffset() const
+{
+    return kSpec.nCrcOffset;
+}
+
 void CLoaderHeaderType::Inspect(CRecordInspector& inspector) const
 {
     inspector.InspectPair(kSpec, kPlaces[0], kPlaces[1]);

@@ -23,6 +23,7 @@ public:
     RecordStage Stage() const override { return RecordStage::AfterRows; }
     std::vector<RecordPlace> Places(const RecordSettings& settings) const override;
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
+    std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
 };
 

@@ -68,6 +68,8 @@ public:
     virtual SysInfoUse SysInfoSettingsUse(const RecordSettings&) const { return SysInfoUse::None; }
     // Bytes the record adds after the image itself.
     virtual std::uint32_t TrailingBytes() const { return 0; }
+    // Where in each copy the record stores its CRC, for manifests; nothing when it stores none.
+    virtual std::optional<std::uint32_t> CrcOffset() const { return std::nullopt; }
     virtual FailureText Lay(BuildPlan& plan, CImageWriter& writer) const = 0;
     virtual void Inspect(CRecordInspector& inspector) const = 0;
 };

@@ -96,6 +96,11 @@ FailureText CSysInfoBlockType::Lay(BuildPlan& plan, CImageWriter& writer) const
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> CSysInfoBlockType::CrcOffset() const
+{
+    return kSpec.nCrcOffset;
+}
+
 void CSysInfoBlockType::Inspect(CRecordInspector& inspector) const
 {
     const std::vector<RecordPlace> places = Places(inspector.Settings());

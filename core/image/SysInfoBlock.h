@@ -32,6 +32,7 @@ public:
     std::vector<RecordPlace> Places(const RecordSettings& settings) const override;
     SysInfoUse SysInfoSettingsUse(const RecordSettings& settings) const override;
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
+    std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
 };
 

@@ -100,6 +100,11 @@ FailureText CSysInfoRecordType::Lay(BuildPlan& plan, CImageWriter& writer) const
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> CSysInfoRecordType::CrcOffset() const
+{
+    return kSpec.nCrcOffset;
+}
+
 void CSysInfoRecordType::Inspect(CRecordInspector& inspector) const
 {
     const std::vector<RecordPlace> places = Places(inspector.Settings());

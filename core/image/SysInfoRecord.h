@@ -41,6 +41,7 @@ public:
     std::vector<RecordPlace> Places(const RecordSettings& settings) const override;
     SysInfoUse SysInfoSettingsUse(const RecordSettings&) const override { return SysInfoUse::Optional; }
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
+    std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
 };
 

@@ -125,7 +125,7 @@ private:
     {
         const std::string strWhere = m_strShownPath + ": " + strKey;
         if (kind == ValueKind::Number && value.is_number_unsigned()) {
-            return {std::to_string(value.get<std::uint64_t>()), strWhere};
+            return {std::to_string(value.get<std::uint64_t>()), strWhere, {}};
         }
         // A negative, fractional or too large number is a number still, of the wrong size.
         if (kind == ValueKind::Number && value.is_number()) {
@@ -142,7 +142,7 @@ private:
         if (kind == ValueKind::Path && strText.find('\0') != std::string::npos) {
             throw CInputError(FormatText(texts::kFmtPathHasNul, strWhere.c_str()));
         }
-        return {kind == ValueKind::Path ? FullPath(strText, m_folder) : strText, strWhere};
+        return {kind == ValueKind::Path ? FullPath(strText, m_folder) : strText, strWhere, strText};
     }
 
     std::vector<ProjectRow> ReadRows(const Json& value) const

@@ -12,6 +12,7 @@ namespace corva {
 struct ProjectValue {
     std::string strText;   // numbers as their decimal text; paths made full against the project's folder
     std::string strWhere;  // "<project file>: <key>"
+    std::string strGiven;  // as the file or the command line gave it, for reports
 };
 
 struct ProjectRow {

@@ -1,0 +1,77 @@
+#include "cli/ManifestJson.h"
+
+#include "core/project/ValueParsing.h"
+
+namespace corva::cli {
+
+using Json = nlohmann::ordered_json;
+
+Json ManifestRowsJson(const BuildManifest& manifest)
+{
+    Json json = Json::array();
+    for (const ManifestRow& row : manifest.rows) {
+        json.push_back({{"row", row.nRow},
+                        {"file", row.strFile},
+                        {"offset", row.entry.dwOffset},
+                        {"size", row.entry.dwSize},
+                        {"end", std::uint64_t{row.entry.dwOffset} + row.entry.dwSize},
+                        {"lead_word", row.entry.dwLeadWord},
+                        {"sha256", row.strSha256},
+                        {"crc32", row.dwCrc32}});
+    }
+    return json;
+}
+
+Json ManifestRecordsJson(const BuildManifest& manifest)
+{
+    Json json = Json::array();
+    for (const ManifestRecord& record : manifest.records) {
+        Json item = {{"name", record.strName},
+                     {"start", record.nStart},
+                     {"end", record.nStart + record.nSize},
+                     {"size", record.nSize}};
+        if (record.crc) {
+            item["crc"] = *record.crc;
+        }
+        json.push_back(std::move(item));
+    }
+    return json;
+}
+
+Json ManifestImageJson(const BuildManifest& manifest)
+{
+    const ManifestImage& image = manifest.image;
+    return {{"length", image.nLength},
+            {"length_with_checksum", image.nLengthWithChecksum},
+            {"sha256", image.strSha256},
+            {"crc32", image.dwCrc32},
+            {"sum", image.dwSum}};
+}
+
+std::string ManifestText(const BuildManifest& manifest)
+{
+    const RecordSettings& settings = manifest.settings;
+    const Json json = {{"tool", {{"name", "corva-cli"}, {"version", CORVA_VERSION}}},
+                       {"platform", PlatformName(settings.platform)},
+                       {"mode", PackModeName(settings.mode)},
+                       {"align", manifest.nAlign},
+                       {"sysinfo_addr", settings.nSysInfoAddr},
+                       {"sysinfo_gap", settings.nSysInfoGap},
+                       {"fastboot", settings.bFastboot == 1},
+                       {"rows", ManifestRowsJson(manifest)},
+                       {"records", ManifestRecordsJson(manifest)},
+                       {"image", ManifestImageJson(manifest)}};
+    return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
+void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames)
+{
+    for (ManifestRow& row : manifest.rows) {
+        const auto it = givenNames.find(row.nRow);
+        if (it != givenNames.end()) {
+            row.strFile = it->second;
+        }
+    }
+}
+
+}  // namespace corva::cli
