@@ -13,6 +13,7 @@
 #include "core/base/NumberText.h"
 #include "cli/CliTexts.h"
 #include "core/base/Texts.h"
+#include "core/image/Sha256.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -190,6 +191,161 @@ TEST(CliBuild, EveryPlatformAndModeBuildsTheWindowsBytesAndPassesInspect)
         EXPECT_EQ(inspect.nExitCode, 0) << inspect.strOut;
         EXPECT_EQ(inspect.strOut.find("FAIL"), std::string::npos);
     }
+}
+
+// zlib's CRC-32 bit by bit, apart from the tool's own routines.
+std::uint32_t ZlibCrc32(const std::uint8_t* pData, std::size_t nLength)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < nLength; ++i) {
+        crc ^= pData[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+std::string Sha256Of(const std::uint8_t* pData, std::size_t nLength)
+{
+    CSha256 sha;
+    sha.Update(pData, nLength);
+    return HexText(sha.Final());
+}
+
+// Each fact of the manifest is taken again from the files, the image and inspect's reading of it;
+// the same inputs give the same manifest bytes, and --json carries the same objects.
+TEST(CliBuild, TheManifestOfEveryPlatformAndModeAgreesWithTheImageAndIsTheSameForTheSameInputs)
+{
+    for (const BuildCase& c : BuildCases()) {
+        SCOPED_TRACE(c.pszName);
+        const CCaseFiles files(c);
+        const std::string strImage = files.Path("flash.bin");
+        std::vector<std::string> args = BuildArgs(c, files, strImage);
+        args.insert(args.end(), {"--manifest", files.Path("first.json")});
+        const CliRun first = RunCli(args);
+        ASSERT_EQ(first.nExitCode, 0) << first.strErr;
+        args.back() = files.Path("second.json");
+        ASSERT_EQ(RunCli(args).nExitCode, 0);
+        const std::vector<std::uint8_t> text = ReadAll(files.Path("first.json"));
+        EXPECT_TRUE(text == ReadAll(files.Path("second.json")));
+        const nlohmann::json manifest = nlohmann::json::parse(text.begin(), text.end());
+
+        EXPECT_NE(RunCli({"--version"}).strOut.find(manifest["tool"]["version"].get<std::string>()), std::string::npos);
+        EXPECT_EQ(manifest["platform"], kPlatformArgs[static_cast<int>(c.platform)]);
+        EXPECT_EQ(manifest["mode"], kModeArgs[static_cast<int>(c.mode)]);
+        EXPECT_EQ(manifest["align"], c.nAlign);
+        EXPECT_EQ(manifest["sysinfo_addr"], c.sysInfoAddr.value_or(0));
+        EXPECT_EQ(manifest["sysinfo_gap"], c.sysInfoGap.value_or(0));
+        EXPECT_EQ(manifest["fastboot"], files.fastboot.has_value());
+
+        const std::vector<std::uint8_t> image = ReadAll(strImage);
+        std::vector<std::string> rowFiles = files.files;
+        if (files.fastboot) {
+            rowFiles.insert(rowFiles.begin() + 1, *files.fastboot);
+        }
+        ASSERT_EQ(manifest["rows"].size(), rowFiles.size());
+        for (std::size_t i = 0; i < rowFiles.size(); ++i) {
+            const nlohmann::json& row = manifest["rows"][i];
+            const std::vector<std::uint8_t> bytes = ReadAll(rowFiles[i]);
+            EXPECT_EQ(row["row"], i + 1);
+            EXPECT_EQ(row["file"], rowFiles[i]);
+            EXPECT_EQ(row["size"], bytes.size());
+            EXPECT_EQ(row["end"], row["offset"].get<std::uint64_t>() + bytes.size());
+            // The file table's word: the fastboot import leaves it 0.
+            const bool bFastbootRow = files.fastboot && i == 1;
+            EXPECT_EQ(row["lead_word"], bFastbootRow ? 0U : test::WordAt(bytes, 0));
+            EXPECT_EQ(row["sha256"], Sha256Of(bytes.data(), bytes.size()));
+            EXPECT_EQ(row["crc32"], ZlibCrc32(bytes.data(), bytes.size()));
+        }
+
+        const nlohmann::json& facts = manifest["image"];
+        const std::uint64_t nTrailing = c.platform == ChipPlatform::R260 ? 4 : 0;
+        EXPECT_EQ(facts["length_with_checksum"], image.size());
+        EXPECT_EQ(facts["length"], image.size() - nTrailing);
+        EXPECT_EQ(facts["length"], manifest["rows"].back()["end"]);
+        EXPECT_EQ(facts["sha256"], Sha256Of(image.data(), image.size()));
+        EXPECT_EQ(facts["crc32"], ZlibCrc32(image.data(), image.size()));
+        std::uint32_t dwSum = 0;
+        for (std::uint8_t b : image) {
+            dwSum += b;
+        }
+        EXPECT_EQ(facts["sum"], dwSum);
+
+        // Every record inspect finds, with the CRC word it reads there; and nothing more.
+        const CliRun inspect = RunCli([&] {
+            std::vector<std::string> inspectArgs = InspectArgs(c, strImage);
+            inspectArgs.push_back("--json");
+            return inspectArgs;
+        }());
+        const nlohmann::json inspected = nlohmann::json::parse(inspect.strOut);
+        std::map<std::string, std::pair<std::uint64_t, std::uint32_t>> found;
+        for (const nlohmann::json& record : inspected["records"]) {
+            for (const nlohmann::json& field : record["fields"]) {
+                const std::string strField = field["name"];
+                if (strField.find("Crc") != std::string::npos || strField == "dwChecksum") {
+                    found[record["name"]] = {record["offset"], field["value"]};
+                }
+            }
+        }
+        EXPECT_EQ(manifest["records"].size(), found.size());
+        for (const nlohmann::json& record : manifest["records"]) {
+            SCOPED_TRACE(record["name"].get<std::string>());
+            ASSERT_EQ(found.count(record["name"]), 1U);
+            EXPECT_EQ(record["start"], found[record["name"]].first);
+            EXPECT_EQ(record["crc"], found[record["name"]].second);
+            EXPECT_EQ(record["end"], record["start"].get<std::uint64_t>() + record["size"].get<std::uint64_t>());
+        }
+
+        args.resize(args.size() - 2);
+        args.push_back("--json");
+        const nlohmann::json report = nlohmann::json::parse(RunCli(args).strOut);
+        EXPECT_EQ(report["image"], manifest["image"]);
+        EXPECT_EQ(report["records"], manifest["records"]);
+        ASSERT_EQ(report["rows"].size(), manifest["rows"].size());
+        for (std::size_t i = 0; i < rowFiles.size(); ++i) {
+            for (const auto& [strKey, value] : manifest["rows"][i].items()) {
+                EXPECT_EQ(report["rows"][i][strKey], value) << strKey;
+            }
+        }
+    }
+}
+
+// Names as the user gave them: relative on the command line, and as the project holds them.
+TEST(CliBuild, TheManifestNamesTheFilesAsGivenAndIsWrittenOnlyWhenTheBuildSucceeds)
+{
+    const BuildCase& c = FindCase("r220");
+    const CCaseFiles files(c);
+    std::vector<std::string> args = {"build", "-p", "r220", "-o", "flash.bin", "--manifest", "m.json"};
+    for (const std::string& strFile : files.files) {
+        args.push_back(FileNameOf(strFile));
+    }
+    const CliRun run = RunCli(args, files.folder);
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const std::vector<std::uint8_t> text = ReadAll(files.Path("m.json"));
+    const nlohmann::json manifest = nlohmann::json::parse(text.begin(), text.end());
+    for (std::size_t i = 0; i < files.files.size(); ++i) {
+        EXPECT_EQ(manifest["rows"][i]["file"], FileNameOf(files.files[i]));
+    }
+
+    nlohmann::json project = {{"platform", "r220"}, {"rows", nlohmann::json::array()}};
+    for (const std::string& strFile : files.files) {
+        project["rows"].push_back({{"file", "./" + FileNameOf(strFile)}});
+    }
+    const std::string strProjectText = project.dump();
+    test::WriteFile(files.Path("p.json"), std::vector<std::uint8_t>(strProjectText.begin(), strProjectText.end()));
+    ASSERT_EQ(RunCli({"build", "--project", "p.json", "-o", "again.bin", "--manifest", "p-m.json"}, files.folder).nExitCode, 0);
+    const std::vector<std::uint8_t> projectText = ReadAll(files.Path("p-m.json"));
+    const nlohmann::json fromProject = nlohmann::json::parse(projectText.begin(), projectText.end());
+    EXPECT_EQ(fromProject["rows"][0]["file"], "./" + FileNameOf(files.files[0]));
+    EXPECT_EQ(fromProject["image"], manifest["image"]);
+
+    // A refused build (row 2 past the image limit) leaves no manifest.
+    const CliRun refused = RunCli({"build", "-p", "r220", "-o", "no.bin", "--manifest", "no.json", "--offset", "2=0xFFFFFF00",
+                                   FileNameOf(files.files[0]), FileNameOf(files.files[1])},
+                                  files.folder);
+    EXPECT_EQ(refused.nExitCode, 1) << refused.strErr;
+    EXPECT_FALSE(std::filesystem::exists(files.folder / "no.json"));
 }
 
 TEST(CliInspect, OneFlippedByteInAnyRecordFailsThatRecord)

@@ -8,6 +8,7 @@
 
 #include "core/image/Crc.h"
 #include "core/image/CrcSliced.h"
+#include "core/image/Sha256.h"
 
 namespace corva {
 namespace {
@@ -215,6 +216,77 @@ TEST(CrcTest, StreamsMatchReferenceOverMegabytes)
     EXPECT_EQ(block.Value(), dwBlock);
     EXPECT_EQ(sliced.Mpeg2(), dwMpeg2);
     EXPECT_EQ(sliced.Block(), dwBlock);
+}
+
+// zlib's CRC-32 bit by bit: reflected polynomial 0xEDB88320, init and final XOR 0xFFFFFFFF.
+std::uint32_t ZlibCrcBitwise(const std::uint8_t* pData, std::size_t nLength)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < nLength; ++i) {
+        crc ^= pData[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+std::string Sha256Hex(const std::string& strText)
+{
+    CSha256 sha;
+    sha.Update(strText.data(), strText.size());
+    return HexText(sha.Final());
+}
+
+TEST(Crc32Stream, MatchesZlibsCheckValueAndTheBitwiseRoutineFedInAnyPieces)
+{
+    CCrc32Stream check;
+    check.Update("123456789", 9);
+    EXPECT_EQ(check.Value(), 0xCBF43926U);
+    EXPECT_EQ(CCrc32Stream().Value(), 0U);
+
+    std::mt19937 rng(11);
+    const std::vector<std::uint8_t> bytes = RandomBytes(5000, rng);
+    for (std::size_t nPiece : {1U, 3U, 64U, 4999U, 5000U}) {
+        CCrc32Stream crc;
+        for (std::size_t nPos = 0; nPos < bytes.size(); nPos += nPiece) {
+            crc.Update(bytes.data() + nPos, std::min(nPiece, bytes.size() - nPos));
+        }
+        EXPECT_EQ(crc.Value(), ZlibCrcBitwise(bytes.data(), bytes.size())) << nPiece;
+    }
+}
+
+TEST(Sha256, GivesTheStandardsTestVectors)
+{
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// Pieces that end inside a block, on its edge and past it; and lengths on both sides of the one
+// where the length field no longer fits in the last block.
+TEST(Sha256, FedInPiecesGivesTheDigestOfTheWhole)
+{
+    const std::string strMillion(1000000, 'a');
+    for (std::size_t nPiece : {1U, 55U, 63U, 64U, 65U, 4096U}) {
+        CSha256 sha;
+        for (std::size_t nPos = 0; nPos < strMillion.size(); nPos += nPiece) {
+            sha.Update(strMillion.data() + nPos, std::min(nPiece, strMillion.size() - nPos));
+        }
+        EXPECT_EQ(HexText(sha.Final()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0") << nPiece;
+    }
+    for (std::size_t nLength : {55U, 56U, 63U, 64U, 119U, 120U}) {
+        const std::string strText(nLength, 'q');
+        CSha256 sha;
+        sha.Update(strText.data(), 7);
+        const CSha256::Digest partial = sha.Final();
+        sha.Update(strText.data() + 7, nLength - 7);
+        EXPECT_EQ(HexText(sha.Final()), Sha256Hex(strText)) << nLength;
+        EXPECT_EQ(HexText(partial), Sha256Hex(strText.substr(0, 7)));
+    }
 }
 
 }  // namespace

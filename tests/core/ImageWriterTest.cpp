@@ -9,6 +9,7 @@
 
 #include "core/image/Crc.h"
 #include "core/image/ImageWriter.h"
+#include "core/image/Sha256.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
@@ -122,6 +123,48 @@ TEST_F(CImageWriterFixture, ImageCrcAtTheMarkAndTrailingChecksumInOnePass)
         EXPECT_EQ(result.dwImageCrc, Crc32Mpeg2(atMark.data(), 40));
         EXPECT_EQ(WordAt(image, 40), BlockCrc32(final.data(), 40));
         EXPECT_EQ(result.dwChecksum, WordAt(image, 40));
+    }
+}
+
+// The row's digests are of the file's bytes as read, though later operations cover some of them
+// in the image; the image's are of every output byte, the trailing checksum included.
+TEST_F(CImageWriterFixture, DigestsOfTheRowFileAndTheOutputAndCapturesComeFromTheOnePass)
+{
+    std::vector<std::uint8_t> expected;
+    CImageWriter writer = OverlappingWriter(expected);
+    writer.AppendChecksum();
+    const std::string strOther = WriteFile(dir.File("other.bin"), PatternBytes(9, 2));
+    writer.CopyFile(50, OpenShared(strOther), strOther, 9);
+    RenderDigests digests;
+    writer.SetDigests(&digests);
+    for (std::size_t nChunk : kChunkSizes) {
+        SCOPED_TRACE(nChunk);
+        digests.captures = {{18, std::vector<std::uint8_t>(8)}, {58, std::vector<std::uint8_t>(6)}};
+        std::vector<std::uint8_t> image;
+        ASSERT_TRUE(writer.RenderToMemory(image, nChunk).Ok());
+        ASSERT_EQ(image.size(), 64U);
+
+        ASSERT_EQ(digests.files.size(), 2U);
+        CSha256 row;
+        row.Update(source.data(), 30);
+        EXPECT_EQ(digests.files[0].sha256.Final(), row.Final());
+        CCrc32Stream rowCrc;
+        rowCrc.Update(source.data(), 30);
+        EXPECT_EQ(digests.files[0].crc32.Value(), rowCrc.Value());
+        EXPECT_EQ(digests.files[0].nLength, 30U);
+        EXPECT_EQ(digests.files[1].nLength, 9U);
+
+        CSha256 whole;
+        whole.Update(image.data(), image.size());
+        EXPECT_EQ(digests.image.sha256.Final(), whole.Final());
+        std::uint32_t dwSum = 0;
+        for (std::uint8_t b : image) {
+            dwSum += b;
+        }
+        EXPECT_EQ(digests.image.dwSum, dwSum);
+        EXPECT_EQ(digests.image.nLength, 64U);
+        EXPECT_EQ(digests.captures[0].bytes, std::vector<std::uint8_t>(image.begin() + 18, image.begin() + 26));
+        EXPECT_EQ(digests.captures[1].bytes, std::vector<std::uint8_t>(image.begin() + 58, image.end()));
     }
 }
 
