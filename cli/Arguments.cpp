@@ -53,4 +53,15 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args)
     return pInspect;
 }
 
+CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
+{
+    CLI::App* pVerify = app.add_subcommand("verify", texts::kCliHelpVerify);
+    pVerify->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
+    CLI::Option* pProject = AddText(*pVerify, "--project", args.project, texts::kCliHelpVerifyProject, "FILE.json");
+    CLI::Option* pManifest = AddText(*pVerify, "--manifest", args.manifest, texts::kCliHelpVerifyManifest, "FILE.json");
+    pProject->excludes(pManifest);
+    pVerify->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    return pVerify;
+}
+
 }  // namespace corva::cli

@@ -38,6 +38,13 @@ struct InspectArguments {
     bool bJson = false;
 };
 
+struct VerifyArguments {
+    std::string strImage;
+    std::optional<std::string> project;
+    std::optional<std::string> manifest;
+    bool bJson = false;
+};
+
 // Option names, as errors name them.
 inline constexpr char kOptPlatform[] = "--platform";
 inline constexpr char kOptMode[] = "--mode";
@@ -54,5 +61,6 @@ inline constexpr char kArgImage[] = "IMAGE";
 
 CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args);
 CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args);
+CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args);
 
 }  // namespace corva::cli

@@ -74,5 +74,24 @@ inline constexpr char kCliHelpInspectPlatform[] = "r200|r220|r260";
 inline constexpr char kCliHelpInspectMode[] = "normal|mcu-only|cpu-only (default normal; r260 only)";
 inline constexpr char kCliHelpInspectSysInfoAddr[] = "SYSINFO address the image was built with";
 inline constexpr char kCliHelpInspectSysInfoGap[] = "SYSINFO interval the image was built with";
+inline constexpr char kCliHelpVerify[] =
+    "Check that a flash image is exactly the one a project (or a manifest) gives, byte by byte.";
+inline constexpr char kCliHelpVerifyProject[] = "The project file whose build the image should be";
+inline constexpr char kCliHelpVerifyManifest[] =
+    "The manifest the image should match; its row files are used where they are at hand, else their SHA-256";
+// Verify.
+inline constexpr char kCliVerifyNeedsOne[] = "verify needs --project or --manifest";
+inline constexpr char kFmtCliVerifyBadManifest[] = "%s: not a manifest: %s";
+inline constexpr char kFmtCliVerifyBuildFailed[] = "the expected image cannot be made: %s";
+inline constexpr char kFmtCliVerifySame[] = "%s: identical to the expected image (%llu bytes)\n";
+inline constexpr char kFmtCliVerifyFirst[] = "%s: first difference at 0x%08llX in %s: expected %s, found %s\n";
+inline constexpr char kFmtCliVerifyLengths[] = "length: expected %llu bytes, found %llu\n";
+inline constexpr char kFmtCliVerifyCount[] = "  %-28s %llu bytes differ\n";
+inline constexpr char kFmtCliVerifyRowChanged[] = "  %-28s SHA-256 differs from the manifest's\n";
+inline constexpr char kCliVerifyFill[] = "fill";
+inline constexpr char kCliVerifyPastEnd[] = "past the end";
+inline constexpr char kCliVerifyNoByte[] = "none";
+inline constexpr char kFmtCliVerifyRow[] = "row %d";
+inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
 
 }  // namespace corva::texts

@@ -9,6 +9,7 @@
 #include "cli/BuildCommand.h"
 #include "cli/Console.h"
 #include "cli/InspectCommand.h"
+#include "cli/VerifyCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -32,8 +33,10 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", strVersion);
     BuildArguments buildArgs;
     InspectArguments inspectArgs;
+    VerifyArguments verifyArgs;
     CLI::App* pBuild = AddBuildCommand(app, buildArgs);
-    AddInspectCommand(app, inspectArgs);
+    CLI::App* pInspect = AddInspectCommand(app, inspectArgs);
+    AddVerifyCommand(app, verifyArgs);
 
     try {
         app.parse(static_cast<int>(argPointers.size()), argPointers.data());
@@ -52,7 +55,9 @@ int main(int argc, char** argv)
     }
 
     try {
-        const int nExitCode = pBuild->parsed() ? RunBuildCommand(buildArgs) : RunInspectCommand(inspectArgs);
+        const int nExitCode = pBuild->parsed()     ? RunBuildCommand(buildArgs)
+                              : pInspect->parsed() ? RunInspectCommand(inspectArgs)
+                                                   : RunVerifyCommand(verifyArgs);
         // A full or closed standard output loses the report; the image, if any, stays in place.
         if (!FlushReport()) {
             PrintError(corva::texts::kCliReportNotWritten);

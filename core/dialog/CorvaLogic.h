@@ -7,6 +7,7 @@
 
 #include "core/dialog/MergeState.h"
 #include "core/dialog/WindowServices.h"
+#include "core/image/ImageWriter.h"
 
 namespace corva {
 
@@ -60,6 +61,9 @@ public:
     void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
     // When set, a build that writes its image also fills *pManifest, from the pass that writes it.
     void SetBuildManifest(BuildManifest* pManifest) { m_pManifest = pManifest; }
+    // When set, the output button renders the image into *pSink instead of asking for a file:
+    // the image a build would write, for comparing. The window never sets it.
+    void SetOutputSink(const CImageWriter::Sink* pSink) { m_pOutputSink = pSink; }
 
     // The current selections of the two combos; an index outside 0..2 matches no value.
     ChipPlatform CurrentPlatform() const;
@@ -89,6 +93,7 @@ private:
     MergeState m_st;
     std::optional<std::string> m_strProjectFile;
     BuildManifest* m_pManifest = nullptr;
+    const CImageWriter::Sink* m_pOutputSink = nullptr;
     // Counts the loads of row 1 and the imports of a fastboot file: each may change the copy.
     unsigned m_nBurnImageInputsChanges = 0;
     mutable std::optional<BurnImageCopy> m_burnImageCopy;

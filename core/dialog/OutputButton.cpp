@@ -49,8 +49,8 @@ std::string RenderFailureText(const RenderResult& result)
 class COutputBuild {
 public:
     COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile,
-                 BuildManifest* pManifest)
-        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile), m_pManifest(pManifest)
+                 BuildManifest* pManifest, const CImageWriter::Sink* pSink)
+        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile), m_pManifest(pManifest), m_pSink(pSink)
     {
     }
 
@@ -61,6 +61,7 @@ private:
     bool CheckBounds(const CImageWriter& writer);
     bool AddRowFiles(BuildPlan& plan, CImageWriter& writer);
     bool LayRecords(RecordStage stage, BuildPlan& plan, CImageWriter& writer);
+    void Render(BuildPlan& plan, CImageWriter& writer, const std::string& strOutput);
     bool IsInputFile(const std::string& strOutput, const BuildPlan& plan) const;
     bool Fail(const std::string& strText)
     {
@@ -77,6 +78,7 @@ private:
     MergeState& m_st;
     const std::optional<std::string>& m_strProjectFile;
     BuildManifest* m_pManifest;
+    const CImageWriter::Sink* m_pSink;
     ChipPlatform m_platform = ChipPlatform::R200;
     PackMode m_mode = PackMode::Normal;
 };
@@ -111,6 +113,12 @@ void COutputBuild::Run()
         return;
     }
 
+    if (m_pSink) {
+        if (LayRecords(RecordStage::AfterRows, plan, writer)) {
+            Render(plan, writer, {});
+        }
+        return;
+    }
     const auto answer = m_wnd.FileDialog({FileDialogKind::Save, texts::kDefaultNameOutput});
     if (!answer) {
         return;
@@ -129,6 +137,12 @@ void COutputBuild::Run()
     if (!LayRecords(RecordStage::AfterRows, plan, writer)) {
         return;
     }
+    Render(plan, writer, answer->strPathName);
+}
+
+// To the chosen file, or to the sink that stands for it.
+void COutputBuild::Render(BuildPlan& plan, CImageWriter& writer, const std::string& strOutput)
+{
     writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) { m_wnd.ShowProgress(nDone, nTotal); });
     RenderDigests digests;
     std::vector<ManifestRecordPlace> recordPlaces;
@@ -138,7 +152,7 @@ void COutputBuild::Run()
         CaptureRecordCrcs(recordPlaces, digests);
         writer.SetDigests(&digests);
     }
-    const RenderResult result = writer.RenderToFile(answer->strPathName);
+    const RenderResult result = m_pSink ? writer.RenderToSink(*m_pSink) : writer.RenderToFile(strOutput);
     if (result.bImageCrcValid) {
         m_st.m_hdr.dwImageCrc = result.dwImageCrc;
     }
@@ -258,7 +272,7 @@ void CCorvaLogic::OnOutput()
 {
     // Nothing throws out of a handler: an allocation that fails ends the build with its message.
     try {
-        COutputBuild(m_wnd, m_st, m_strProjectFile, m_pManifest).Run();
+        COutputBuild(m_wnd, m_st, m_strProjectFile, m_pManifest, m_pOutputSink).Run();
     } catch (const std::bad_alloc&) {
         m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
     }

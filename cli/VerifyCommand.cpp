@@ -1,0 +1,294 @@
+#include "cli/VerifyCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "cli/BuildSettings.h"
+#include "cli/CliTexts.h"
+#include "cli/Console.h"
+#include "cli/Report.h"
+#include "cli/UsageError.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/HeadlessWindow.h"
+#include "core/files/ByteSource.h"
+#include "core/files/FileIo.h"
+#include "core/image/ImageCompare.h"
+#include "core/image/Manifest.h"
+
+namespace corva::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The window as a replay of the choices leaves it just before the output button.
+class CReplay {
+public:
+    explicit CReplay(const BuildChoices& choices) : m_logic(m_wnd)
+    {
+        m_wnd.Attach(&m_logic);
+        m_logic.OnInitDialog();
+        m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
+    }
+
+    // The text of the box that ended the replay, or the step it could not take.
+    std::string Failure() const
+    {
+        for (auto it = m_report.messages.rbegin(); it != m_report.messages.rend(); ++it) {
+            if (it->kind == MessageKind::Error) {
+                return it->strText;
+            }
+        }
+        return ReplayStepText(m_report.lastStep, m_report.nRow);
+    }
+
+    CHeadlessWindow m_wnd;
+    CCorvaLogic m_logic;
+    BuildReport m_report;
+};
+
+Json LoadManifest(const std::string& strPath)
+{
+    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
+    if (!in) {
+        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
+    }
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json manifest = Json::parse(strText, nullptr, false);
+    const bool bShaped = !manifest.is_discarded() && manifest.is_object() && manifest.contains("rows") &&
+                         manifest["rows"].is_array() && manifest.contains("records") && manifest.contains("image") &&
+                         manifest.contains("platform") && manifest.contains("mode") && manifest.contains("align");
+    if (!bShaped) {
+        throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
+    }
+    return manifest;
+}
+
+// A row file named in a manifest: as given from the working folder, else beside the manifest.
+std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest)
+{
+    std::error_code ec;
+    const std::filesystem::path given = PathFromUtf8(strFile);
+    if (std::filesystem::is_regular_file(given, ec)) {
+        return strFile;
+    }
+    const std::filesystem::path beside = PathFromUtf8(strManifest).parent_path() / given;
+    if (given.is_relative() && std::filesystem::is_regular_file(beside, ec)) {
+        return Utf8FromPath(beside);
+    }
+    return std::nullopt;
+}
+
+// The build a manifest describes, or nothing when a row file is not at hand. Offsets the replay
+// gives by itself are left to it, as the window would.
+std::optional<BuildArguments> ArgumentsFromManifest(const Json& manifest, const std::string& strManifest,
+                                                    const std::string& strImage)
+{
+    BuildArguments args;
+    args.platform = manifest["platform"].get<std::string>();
+    args.mode = manifest["mode"].get<std::string>();
+    args.align = std::to_string(manifest["align"].get<std::uint32_t>());
+    if (manifest.value("sysinfo_addr", 0U) != 0) {
+        args.sysInfoAddr = FormatText("0x%X", manifest["sysinfo_addr"].get<std::uint32_t>());
+    }
+    if (manifest.value("sysinfo_gap", 0U) != 0) {
+        args.sysInfoGap = FormatText("0x%X", manifest["sysinfo_gap"].get<std::uint32_t>());
+    }
+    const bool bFastboot = manifest.value("fastboot", false);
+    for (const Json& row : manifest["rows"]) {
+        const std::optional<std::string> file = RowFileAtHand(row["file"].get<std::string>(), strManifest);
+        if (!file) {
+            return std::nullopt;
+        }
+        if (bFastboot && row["row"] == kFastbootRow) {
+            args.fastboot = *file;
+        } else {
+            args.files.push_back(*file);
+        }
+    }
+    args.output = strImage;
+    return args;
+}
+
+std::vector<CompareRegion> RegionsOf(const CCorvaLogic& logic)
+{
+    const LayoutMapInput input = LayoutMapInputOf(logic);
+    std::vector<CompareRegion> regions;
+    for (std::size_t i = 0; i < input.rows.size(); ++i) {
+        const FileEntry& entry = input.rows[i].entry;
+        regions.push_back({FormatText(texts::kFmtCliVerifyRow, static_cast<int>(i) + 1), entry.dwOffset,
+                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
+    }
+    for (const RecordMapPlace& record : MapRecordPlaces(input)) {
+        regions.push_back({record.place.strReportName, record.place.nOffset, record.place.nOffset + record.place.nSize, true});
+    }
+    return regions;
+}
+
+std::string ByteText(std::optional<std::uint8_t> byte)
+{
+    return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCliVerifyNoByte);
+}
+
+std::string RegionName(const std::string& strName, std::uint64_t nAddress, std::uint64_t nExpectedLength)
+{
+    if (!strName.empty()) {
+        return strName;
+    }
+    return nAddress < nExpectedLength ? texts::kCliVerifyFill : texts::kCliVerifyPastEnd;
+}
+
+struct VerifyOutcome {
+    CompareResult compare;
+    std::vector<std::string> changedRows;  // rows whose file no longer has the manifest's SHA-256
+    bool bImageHashDiffers = false;        // the manifest's image is not the one the files give now
+
+    bool Same() const { return compare.Same() && changedRows.empty() && !bImageHashDiffers; }
+};
+
+void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
+{
+    const CompareResult& compare = outcome.compare;
+    if (outcome.Same()) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifySame, ShownText(strImage).c_str(),
+                                     static_cast<unsigned long long>(compare.nFoundLength)));
+        return;
+    }
+    if (compare.first) {
+        const FirstDifference& first = *compare.first;
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyFirst, ShownText(strImage).c_str(),
+                                     static_cast<unsigned long long>(first.nAddress),
+                                     RegionName(first.strName, first.nAddress, compare.nExpectedLength).c_str(),
+                                     ByteText(first.expected).c_str(), ByteText(first.found).c_str()));
+    }
+    if (compare.nExpectedLength != compare.nFoundLength) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyLengths, static_cast<unsigned long long>(compare.nExpectedLength),
+                                     static_cast<unsigned long long>(compare.nFoundLength)));
+    }
+    for (const RegionDifference& difference : compare.differences) {
+        const std::uint64_t nAddress = difference.strName.empty() && compare.first ? compare.first->nAddress : 0;
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyCount,
+                                     RegionName(difference.strName, nAddress, compare.nExpectedLength).c_str(),
+                                     static_cast<unsigned long long>(difference.nDiffering)));
+    }
+    for (const std::string& strRow : outcome.changedRows) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyRowChanged, strRow.c_str()));
+    }
+    if (compare.bReadFailed) {
+        WriteText(stdout, texts::kCliVerifyReadFailed);
+    }
+}
+
+Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome)
+{
+    const CompareResult& compare = outcome.compare;
+    Json json = {{"command", "verify"},
+                 {"image", strImage},
+                 {"ok", outcome.Same()},
+                 {"expected_length", compare.nExpectedLength},
+                 {"found_length", compare.nFoundLength},
+                 {"first", nullptr},
+                 {"differences", Json::array()},
+                 {"changed_rows", outcome.changedRows},
+                 {"read_failed", compare.bReadFailed}};
+    if (compare.first) {
+        const FirstDifference& first = *compare.first;
+        json["first"] = {{"where", RegionName(first.strName, first.nAddress, compare.nExpectedLength)},
+                         {"address", first.nAddress},
+                         {"expected", first.expected ? Json(*first.expected) : Json(nullptr)},
+                         {"found", first.found ? Json(*first.found) : Json(nullptr)}};
+    }
+    for (const RegionDifference& difference : compare.differences) {
+        const std::uint64_t nAddress = difference.strName.empty() && compare.first ? compare.first->nAddress : 0;
+        json["differences"].push_back({{"where", RegionName(difference.strName, nAddress, compare.nExpectedLength)},
+                                       {"bytes", difference.nDiffering}});
+    }
+    return json;
+}
+
+}  // namespace
+
+int RunVerifyCommand(const VerifyArguments& args)
+{
+    if (!args.project && !args.manifest) {
+        throw CUsageError(texts::kCliVerifyNeedsOne);
+    }
+    CFileByteSource image;
+    if (!std::filesystem::is_regular_file(PathFromUtf8(args.strImage)) || !image.Open(args.strImage)) {
+        throw CUsageError(FormatText(PathExists(args.strImage) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile, kArgImage,
+                                     ShownText(args.strImage).c_str()));
+    }
+
+    std::optional<Json> manifest;
+    BuildArguments buildArgs;
+    if (args.manifest) {
+        manifest = LoadManifest(*args.manifest);
+        std::optional<BuildArguments> fromManifest = ArgumentsFromManifest(*manifest, *args.manifest, args.strImage);
+        if (!fromManifest) {
+            throw CUsageError("row files not at hand");
+        }
+        buildArgs = std::move(*fromManifest);
+    } else {
+        buildArgs.project = args.project;
+        buildArgs.output = args.strImage;
+    }
+    BuildChoices choices = ResolveBuild(buildArgs).choices;
+
+    auto replay = std::make_unique<CReplay>(choices);
+    if (manifest) {
+        // Offsets the replay does not give by itself were typed by hand: type them too.
+        const LayoutMapInput input = LayoutMapInputOf(replay->m_logic);
+        for (const Json& row : (*manifest)["rows"]) {
+            const auto nRow = row["row"].get<std::size_t>();
+            if (nRow >= 1 && nRow <= input.rows.size() && input.rows[nRow - 1].entry.dwOffset != row["offset"].get<std::uint32_t>()) {
+                choices.offsets[static_cast<int>(nRow)] = row["offset"].get<std::uint32_t>();
+            }
+        }
+        if (!choices.offsets.empty()) {
+            replay = std::make_unique<CReplay>(choices);
+        }
+    }
+    if (replay->m_report.outcome != BuildOutcome::Ready) {
+        throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, replay->Failure().c_str()));
+    }
+
+    CImageComparer comparer(image, RegionsOf(replay->m_logic));
+    const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
+        return comparer.Feed(pData, nCount);
+    };
+    replay->m_logic.SetOutputSink(&sink);
+    BuildManifest rendered;
+    replay->m_logic.SetBuildManifest(&rendered);
+    replay->m_wnd.ClearMessages();
+    replay->m_wnd.Click(IDC_BTN_OUTPUT);
+    const auto& kinds = replay->m_wnd.MessageKinds();
+    if (kinds.empty() || kinds.back() != MessageKind::Done) {
+        const std::string strText = kinds.empty() ? std::string(texts::kCliBuildEndedSilently) : replay->m_wnd.Messages().back();
+        throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, strText.c_str()));
+    }
+
+    VerifyOutcome outcome{comparer.Finish(), {}, false};
+    if (manifest) {
+        const Json& rows = (*manifest)["rows"];
+        for (std::size_t i = 0; i < rows.size() && i < rendered.rows.size(); ++i) {
+            if (rows[i].value("sha256", std::string()) != rendered.rows[i].strSha256) {
+                outcome.changedRows.push_back(FormatText(texts::kFmtCliVerifyRow, static_cast<int>(i) + 1));
+            }
+        }
+        outcome.bImageHashDiffers = (*manifest)["image"].value("sha256", std::string()) != rendered.image.strSha256;
+    }
+    if (args.bJson) {
+        PrintJson(OutcomeJson(args.strImage, outcome));
+    } else {
+        PrintOutcome(args.strImage, outcome);
+    }
+    return outcome.Same() ? kExitSuccess : kExitFailed;
+}
+
+}  // namespace corva::cli
