@@ -136,12 +136,12 @@ std::string ByteText(std::optional<std::uint8_t> byte)
     return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCliVerifyNoByte);
 }
 
-std::string RegionName(const std::string& strName, std::uint64_t nAddress, std::uint64_t nExpectedLength)
+std::string RegionName(const std::string& strName, bool bPastEnd)
 {
     if (!strName.empty()) {
         return strName;
     }
-    return nAddress < nExpectedLength ? texts::kCliVerifyFill : texts::kCliVerifyPastEnd;
+    return bPastEnd ? texts::kCliVerifyPastEnd : texts::kCliVerifyFill;
 }
 
 struct VerifyOutcome {
@@ -164,7 +164,7 @@ void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
         const FirstDifference& first = *compare.first;
         WriteText(stdout, FormatText(texts::kFmtCliVerifyFirst, ShownText(strImage).c_str(),
                                      static_cast<unsigned long long>(first.nAddress),
-                                     RegionName(first.strName, first.nAddress, compare.nExpectedLength).c_str(),
+                                     RegionName(first.strName, compare.PastEnd(first.nAddress)).c_str(),
                                      ByteText(first.expected).c_str(), ByteText(first.found).c_str()));
     }
     if (compare.nExpectedLength != compare.nFoundLength) {
@@ -172,10 +172,12 @@ void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
                                      static_cast<unsigned long long>(compare.nFoundLength)));
     }
     for (const RegionDifference& difference : compare.differences) {
-        const std::uint64_t nAddress = difference.strName.empty() && compare.first ? compare.first->nAddress : 0;
-        WriteText(stdout, FormatText(texts::kFmtCliVerifyCount,
-                                     RegionName(difference.strName, nAddress, compare.nExpectedLength).c_str(),
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyCount, RegionName(difference.strName, false).c_str(),
                                      static_cast<unsigned long long>(difference.nDiffering)));
+    }
+    if (compare.nPastEnd != 0) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyCount, texts::kCliVerifyPastEnd,
+                                     static_cast<unsigned long long>(compare.nPastEnd)));
     }
     for (const std::string& strRow : outcome.changedRows) {
         WriteText(stdout, FormatText(texts::kFmtCliVerifyRowChanged, strRow.c_str()));
@@ -199,15 +201,16 @@ Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome)
                  {"read_failed", compare.bReadFailed}};
     if (compare.first) {
         const FirstDifference& first = *compare.first;
-        json["first"] = {{"where", RegionName(first.strName, first.nAddress, compare.nExpectedLength)},
+        json["first"] = {{"where", RegionName(first.strName, compare.PastEnd(first.nAddress))},
                          {"address", first.nAddress},
                          {"expected", first.expected ? Json(*first.expected) : Json(nullptr)},
                          {"found", first.found ? Json(*first.found) : Json(nullptr)}};
     }
     for (const RegionDifference& difference : compare.differences) {
-        const std::uint64_t nAddress = difference.strName.empty() && compare.first ? compare.first->nAddress : 0;
-        json["differences"].push_back({{"where", RegionName(difference.strName, nAddress, compare.nExpectedLength)},
-                                       {"bytes", difference.nDiffering}});
+        json["differences"].push_back({{"where", RegionName(difference.strName, false)}, {"bytes", difference.nDiffering}});
+    }
+    if (compare.nPastEnd != 0) {
+        json["differences"].push_back({{"where", texts::kCliVerifyPastEnd}, {"bytes", compare.nPastEnd}});
     }
     return json;
 }

@@ -74,13 +74,7 @@ CompareResult CImageComparer::Finish()
             m_result.first = FirstDifference{kNoRegion, m_nPos, std::nullopt,
                                              bRead ? std::optional<std::uint8_t>(bFound) : std::nullopt};
         }
-        const auto it = std::find_if(m_result.differences.begin(), m_result.differences.end(),
-                                     [](const RegionDifference& difference) { return difference.strName.empty(); });
-        if (it == m_result.differences.end()) {
-            m_result.differences.push_back({kNoRegion, m_result.nFoundLength - m_nPos});
-        } else {
-            it->nDiffering += m_result.nFoundLength - m_nPos;
-        }
+        m_result.nPastEnd = m_result.nFoundLength - m_nPos;
     }
     return m_result;
 }

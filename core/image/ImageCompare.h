@@ -18,12 +18,12 @@ struct CompareRegion {
 };
 
 struct RegionDifference {
-    std::string strName;  // a region's, or empty for the 0xFF fill and bytes past either end
+    std::string strName;  // a region's, or empty for the 0xFF fill
     std::uint64_t nDiffering = 0;
 };
 
 struct FirstDifference {
-    std::string strName;
+    std::string strName;  // empty in the fill and past the expected image's end
     std::uint64_t nAddress = 0;
     std::optional<std::uint8_t> expected;  // nothing past the end of the expected image
     std::optional<std::uint8_t> found;     // nothing past the end of the image given
@@ -35,8 +35,10 @@ struct CompareResult {
     bool bReadFailed = false;  // the image given could not be read to its end
     std::optional<FirstDifference> first;
     std::vector<RegionDifference> differences;  // in order of the first difference in each
+    std::uint64_t nPastEnd = 0;  // bytes of the image given after the expected image's end
 
     bool Same() const { return !first && !bReadFailed; }
+    bool PastEnd(std::uint64_t nAddress) const { return nAddress >= nExpectedLength; }
 };
 
 // Compares the expected image, fed chunk by chunk in order, with an image read beside it, in

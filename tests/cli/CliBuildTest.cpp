@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/dialog/ControlIds.h"
+#include "core/project/BuildDriver.h"
 #include "core/base/NumberText.h"
 #include "cli/CliTexts.h"
 #include "core/base/Texts.h"
@@ -346,6 +347,139 @@ TEST(CliBuild, TheManifestNamesTheFilesAsGivenAndIsWrittenOnlyWhenTheBuildSuccee
                                   files.folder);
     EXPECT_EQ(refused.nExitCode, 1) << refused.strErr;
     EXPECT_FALSE(std::filesystem::exists(files.folder / "no.json"));
+}
+
+// The project that gives the same build as BuildArgs, its paths full.
+std::string WriteProject(const BuildCase& c, const CCaseFiles& files)
+{
+    nlohmann::json project = {{"platform", kPlatformArgs[static_cast<int>(c.platform)]},
+                              {"mode", kModeArgs[static_cast<int>(c.mode)]},
+                              {"align", c.nAlign},
+                              {"rows", nlohmann::json::array()}};
+    if (c.sysInfoAddr) {
+        project["sysinfo_addr"] = *c.sysInfoAddr;
+    }
+    if (c.sysInfoGap) {
+        project["sysinfo_gap"] = *c.sysInfoGap;
+    }
+    if (files.fastboot) {
+        project["fastboot"] = *files.fastboot;
+    }
+    for (std::size_t i = 0; i < files.files.size(); ++i) {
+        nlohmann::json row = {{"file", files.files[i]}};
+        const auto it = c.offsets.find(RowOfFile(i, files.fastboot.has_value()));
+        if (it != c.offsets.end()) {
+            row["offset"] = it->second;
+        }
+        project["rows"].push_back(row);
+    }
+    const std::string strText = project.dump();
+    return test::WriteFile(files.Path("project.json"), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+}
+
+// The first address below nEnd that no row and no record covers: fill.
+std::optional<std::uint64_t> FillAddress(const nlohmann::json& manifest, std::uint64_t nEnd)
+{
+    for (std::uint64_t nAddress = 0; nAddress < nEnd; ++nAddress) {
+        bool bCovered = false;
+        for (const char* pszList : {"rows", "records"}) {
+            for (const nlohmann::json& item : manifest[pszList]) {
+                const auto nStart = item[item.contains("start") ? "start" : "offset"].get<std::uint64_t>();
+                bCovered = bCovered || (nStart <= nAddress && nAddress < item["end"].get<std::uint64_t>());
+            }
+        }
+        if (!bCovered) {
+            return nAddress;
+        }
+    }
+    return std::nullopt;
+}
+
+// The image is checked against a replay of the project or of the manifest, streamed beside it: the
+// same image passes; one changed byte in a row, a record, the fill or the trailing checksum is
+// named with its address, and counted where it lies.
+TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByteIsNamedWithItsAddress)
+{
+    for (const BuildCase& c : BuildCases()) {
+        SCOPED_TRACE(c.pszName);
+        const CCaseFiles files(c);
+        const std::string strImage = files.Path("flash.bin");
+        const std::string strManifest = files.Path("flash.json");
+        std::vector<std::string> args = BuildArgs(c, files, strImage);
+        args.insert(args.end(), {"--manifest", strManifest});
+        ASSERT_EQ(RunCli(args).nExitCode, 0);
+        const std::string strProject = WriteProject(c, files);
+        const std::vector<std::uint8_t> text = ReadAll(strManifest);
+        const nlohmann::json manifest = nlohmann::json::parse(text.begin(), text.end());
+
+        for (const char* pszWith : {"--project", "--manifest"}) {
+            const CliRun same = RunCli({"verify", strImage, pszWith, std::string(pszWith) == "--project" ? strProject : strManifest});
+            EXPECT_EQ(same.nExitCode, 0) << pszWith << same.strOut << same.strErr;
+        }
+
+        const std::vector<std::uint8_t> image = ReadAll(strImage);
+        const nlohmann::json& lastRow = manifest["rows"].back();
+        std::vector<std::pair<std::uint64_t, std::string>> flips = {
+            {lastRow["end"].get<std::uint64_t>() - 1, "row " + std::to_string(lastRow["row"].get<int>())},
+        };
+        for (const nlohmann::json& record : manifest["records"]) {
+            flips.emplace_back(record["start"].get<std::uint64_t>() + 1, record["name"].get<std::string>());
+        }
+        if (const auto fill = FillAddress(manifest, manifest["image"]["length"])) {
+            flips.emplace_back(*fill, "fill");
+        }
+        for (const auto& [nAddress, strWhere] : flips) {
+            SCOPED_TRACE(strWhere);
+            std::vector<std::uint8_t> changed = image;
+            ASSERT_LT(nAddress, changed.size());
+            changed[nAddress] ^= 0x10;
+            const std::string strChanged = test::WriteFile(files.Path("changed.bin"), changed);
+            const std::string strFirst = FormatText("first difference at 0x%08llX in %s: expected 0x%02X, found 0x%02X\n",
+                                                    static_cast<unsigned long long>(nAddress), strWhere.c_str(),
+                                                    image[nAddress], changed[nAddress]);
+            for (const char* pszWith : {"--project", "--manifest"}) {
+                const CliRun run =
+                    RunCli({"verify", strChanged, pszWith, std::string(pszWith) == "--project" ? strProject : strManifest});
+                EXPECT_EQ(run.nExitCode, 1) << pszWith << run.strErr;
+                EXPECT_NE(run.strOut.find(strFirst), std::string::npos) << pszWith << "\n" << run.strOut;
+                EXPECT_NE(run.strOut.find(FormatText("  %-28s 1 bytes differ\n", strWhere.c_str())), std::string::npos)
+                    << run.strOut;
+            }
+        }
+    }
+}
+
+TEST(CliVerify, DifferencesAsJsonAndTroubleAsExitTwo)
+{
+    const BuildCase& c = FindCase("r220");
+    const CCaseFiles files(c);
+    const std::string strImage = files.Path("flash.bin");
+    ASSERT_EQ(RunCli(BuildArgs(c, files, strImage)).nExitCode, 0);
+    const std::string strProject = WriteProject(c, files);
+    std::vector<std::uint8_t> changed = ReadAll(strImage);
+    changed[0x2000 + 5] ^= 1;  // row 2
+    changed[0x2000 + 9] ^= 1;
+    changed.push_back(0xFF);
+    const std::string strChanged = test::WriteFile(files.Path("changed.bin"), changed);
+
+    const CliRun json = RunCli({"verify", strChanged, "--project", strProject, "--json"});
+    EXPECT_EQ(json.nExitCode, 1);
+    const nlohmann::json result = nlohmann::json::parse(json.strOut);
+    EXPECT_EQ(result["ok"], false);
+    EXPECT_EQ(result["first"]["where"], "row 2");
+    EXPECT_EQ(result["first"]["address"], 0x2005);
+    EXPECT_EQ(result["expected_length"], changed.size() - 1);
+    EXPECT_EQ(result["found_length"], changed.size());
+    const nlohmann::json expectedCounts = {{{"where", "row 2"}, {"bytes", 2}}, {{"where", "past the end"}, {"bytes", 1}}};
+    EXPECT_EQ(result["differences"], expectedCounts);
+
+    const CliRun missing = RunCli({"verify", files.Path("none.bin"), "--project", strProject});
+    EXPECT_EQ(missing.nExitCode, 2);
+    EXPECT_EQ(std::count(missing.strErr.begin(), missing.strErr.end(), '\n'), 1) << missing.strErr;
+    const std::string strBad = test::WriteFile(files.Path("bad.json"), std::vector<std::uint8_t>{'{', 'x'});
+    EXPECT_EQ(RunCli({"verify", strImage, "--project", strBad}).nExitCode, 2);
+    EXPECT_EQ(RunCli({"verify", strImage, "--manifest", strBad}).nExitCode, 2);
+    EXPECT_EQ(RunCli({"verify", strImage}).nExitCode, 2);
 }
 
 TEST(CliInspect, OneFlippedByteInAnyRecordFailsThatRecord)
