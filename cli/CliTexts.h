@@ -92,6 +92,13 @@ inline constexpr char kCliVerifyFill[] = "fill";
 inline constexpr char kCliVerifyPastEnd[] = "past the end";
 inline constexpr char kCliVerifyNoByte[] = "none";
 inline constexpr char kFmtCliVerifyRow[] = "row %d";
+inline constexpr char kFmtCliVerifyHashSame[] = "%s: identical to the manifest's image (%llu bytes; row files not at hand)\n";
+inline constexpr char kFmtCliVerifyHashDiffers[] = "%s: differs from the manifest (row files not at hand)\n";
+inline constexpr char kFmtCliVerifyHashRow[] = "  %-28s at 0x%08llX: SHA-256 differs\n";
+inline constexpr char kFmtCliVerifyHashRecord[] = "  %-28s at 0x%08llX: stored CRC %s, manifest 0x%08X\n";
+inline constexpr char kFmtCliVerifyHashRecordBytes[] = "  %-28s at 0x%08llX: its bytes do not give its stored CRC\n";
+inline constexpr char kFmtCliVerifyHashFill[] = "  %-28s %llu bytes differ, the first at 0x%08llX\n";
+inline constexpr char kFmtCliVerifyUnchecked[] = "  %-28s not checked: a record or another row lies over it\n";
 inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
 
 }  // namespace corva::texts

@@ -64,6 +64,38 @@ std::string ManifestText(const BuildManifest& manifest)
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 
+BuildManifest ManifestFromJson(const Json& json)
+{
+    BuildManifest manifest;
+    manifest.settings.platform = ParsePlatform("platform", json.at("platform").get<std::string>());
+    manifest.settings.mode = ParsePackMode("mode", json.at("mode").get<std::string>());
+    manifest.settings.nSysInfoAddr = json.value("sysinfo_addr", 0U);
+    manifest.settings.nSysInfoGap = json.value("sysinfo_gap", 0U);
+    manifest.settings.bFastboot = json.value("fastboot", false) ? 1 : 0;
+    manifest.nAlign = json.at("align").get<std::uint32_t>();
+    for (const Json& row : json.at("rows")) {
+        manifest.rows.push_back({row.at("row").get<int>(),
+                                 row.at("file").get<std::string>(),
+                                 {row.at("lead_word").get<std::uint32_t>(), row.at("offset").get<std::uint32_t>(),
+                                  row.at("size").get<std::uint32_t>()},
+                                 row.at("sha256").get<std::string>(),
+                                 row.at("crc32").get<std::uint32_t>()});
+    }
+    for (const Json& record : json.at("records")) {
+        ManifestRecord item{record.at("name").get<std::string>(), record.at("start").get<std::uint64_t>(),
+                            record.at("size").get<std::uint32_t>(), std::nullopt};
+        if (record.contains("crc")) {
+            item.crc = record.at("crc").get<std::uint32_t>();
+        }
+        manifest.records.push_back(std::move(item));
+    }
+    const Json& image = json.at("image");
+    manifest.image = {image.at("length").get<std::uint64_t>(), image.at("length_with_checksum").get<std::uint64_t>(),
+                      image.at("sha256").get<std::string>(), image.at("crc32").get<std::uint32_t>(),
+                      image.at("sum").get<std::uint32_t>()};
+    return manifest;
+}
+
 void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames)
 {
     for (ManifestRow& row : manifest.rows) {

@@ -17,6 +17,9 @@ nlohmann::ordered_json ManifestImageJson(const BuildManifest& manifest);
 // give the same bytes on every system.
 std::string ManifestText(const BuildManifest& manifest);
 
+// A manifest read back; a value of the wrong type is a nlohmann::json exception.
+BuildManifest ManifestFromJson(const nlohmann::ordered_json& json);
+
 // Rows named as the command line or the project names their files.
 void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames);
 

@@ -20,6 +20,8 @@
 #include "core/files/FileIo.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/Manifest.h"
+#include "core/image/ManifestCheck.h"
+#include "cli/ManifestJson.h"
 
 namespace corva::cli {
 
@@ -215,6 +217,69 @@ Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome)
     return json;
 }
 
+std::string CrcText(std::optional<std::uint32_t> crc)
+{
+    return crc ? FormatText("0x%08X", *crc) : std::string(texts::kCliVerifyNoByte);
+}
+
+int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest, bool bJson)
+{
+    const ManifestCheckResult result = CheckAgainstManifest(image, manifest, texts::kFmtCliVerifyRow);
+    // The whole file's hash decides; the parts only say where it differs.
+    const bool bSame = result.bImageSame;
+    if (bJson) {
+        Json json = {{"command", "verify"},
+                     {"image", strImage},
+                     {"ok", bSame},
+                     {"rows_at_hand", false},
+                     {"expected_length", manifest.image.nLengthWithChecksum},
+                     {"found_length", image.Length()},
+                     {"mismatches", Json::array()},
+                     {"unchecked_rows", result.uncheckedRows}};
+        for (const ManifestMismatch& mismatch : result.mismatches) {
+            Json item = {{"where", RegionName(mismatch.strName, false)}, {"address", mismatch.nAddress}};
+            if (mismatch.expectedCrc) {
+                item["expected_crc"] = *mismatch.expectedCrc;
+                item["found_crc"] = mismatch.foundCrc ? Json(*mismatch.foundCrc) : Json(nullptr);
+            }
+            if (mismatch.nFillBytes != 0) {
+                item["bytes"] = mismatch.nFillBytes;
+            }
+            json["mismatches"].push_back(std::move(item));
+        }
+        PrintJson(json);
+        return bSame ? kExitSuccess : kExitFailed;
+    }
+    if (bSame) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyHashSame, ShownText(strImage).c_str(),
+                                     static_cast<unsigned long long>(image.Length())));
+        return kExitSuccess;
+    }
+    WriteText(stdout, FormatText(texts::kFmtCliVerifyHashDiffers, ShownText(strImage).c_str()));
+    if (image.Length() != manifest.image.nLengthWithChecksum) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyLengths, static_cast<unsigned long long>(manifest.image.nLengthWithChecksum),
+                                     static_cast<unsigned long long>(image.Length())));
+    }
+    for (const ManifestMismatch& mismatch : result.mismatches) {
+        const auto nAddress = static_cast<unsigned long long>(mismatch.nAddress);
+        if (mismatch.expectedCrc && mismatch.foundCrc == mismatch.expectedCrc) {
+            WriteText(stdout, FormatText(texts::kFmtCliVerifyHashRecordBytes, mismatch.strName.c_str(), nAddress));
+        } else if (mismatch.expectedCrc) {
+            WriteText(stdout, FormatText(texts::kFmtCliVerifyHashRecord, mismatch.strName.c_str(), nAddress,
+                                         CrcText(mismatch.foundCrc).c_str(), *mismatch.expectedCrc));
+        } else if (mismatch.strName.empty()) {
+            WriteText(stdout, FormatText(texts::kFmtCliVerifyHashFill, texts::kCliVerifyFill,
+                                         static_cast<unsigned long long>(mismatch.nFillBytes), nAddress));
+        } else {
+            WriteText(stdout, FormatText(texts::kFmtCliVerifyHashRow, mismatch.strName.c_str(), nAddress));
+        }
+    }
+    for (int nRow : result.uncheckedRows) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyUnchecked, FormatText(texts::kFmtCliVerifyRow, nRow).c_str()));
+    }
+    return kExitFailed;
+}
+
 }  // namespace
 
 int RunVerifyCommand(const VerifyArguments& args)
@@ -232,9 +297,20 @@ int RunVerifyCommand(const VerifyArguments& args)
     BuildArguments buildArgs;
     if (args.manifest) {
         manifest = LoadManifest(*args.manifest);
-        std::optional<BuildArguments> fromManifest = ArgumentsFromManifest(*manifest, *args.manifest, args.strImage);
+        std::optional<BuildArguments> fromManifest;
+        try {
+            fromManifest = ArgumentsFromManifest(*manifest, *args.manifest, args.strImage);
+        } catch (const nlohmann::json::exception&) {
+            throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(*args.manifest).c_str()));
+        }
         if (!fromManifest) {
-            throw CUsageError("row files not at hand");
+            BuildManifest facts;
+            try {
+                facts = ManifestFromJson(*manifest);
+            } catch (const std::exception&) {
+                throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(*args.manifest).c_str()));
+            }
+            return VerifyByManifestAlone(args.strImage, image, facts, args.bJson);
         }
         buildArgs = std::move(*fromManifest);
     } else {

@@ -416,6 +416,17 @@ TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByt
             const CliRun same = RunCli({"verify", strImage, pszWith, std::string(pszWith) == "--project" ? strProject : strManifest});
             EXPECT_EQ(same.nExitCode, 0) << pszWith << same.strOut << same.strErr;
         }
+        // The same manifest with its row files out of reach: checked by hashes and CRCs alone.
+        nlohmann::json alone = manifest;
+        for (nlohmann::json& row : alone["rows"]) {
+            row["file"] = "gone/" + row["file"].get<std::string>();
+        }
+        const std::string strAloneText = alone.dump();
+        const std::string strAlone =
+            test::WriteFile(files.Path("alone.json"), std::vector<std::uint8_t>(strAloneText.begin(), strAloneText.end()));
+        const CliRun sameAlone = RunCli({"verify", strImage, "--manifest", strAlone});
+        EXPECT_EQ(sameAlone.nExitCode, 0) << sameAlone.strOut << sameAlone.strErr;
+        EXPECT_NE(sameAlone.strOut.find("row files not at hand"), std::string::npos);
 
         const std::vector<std::uint8_t> image = ReadAll(strImage);
         const nlohmann::json& lastRow = manifest["rows"].back();
@@ -445,6 +456,20 @@ TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByt
                 EXPECT_NE(run.strOut.find(FormatText("  %-28s 1 bytes differ\n", strWhere.c_str())), std::string::npos)
                     << run.strOut;
             }
+            const CliRun byHashes = RunCli({"verify", strChanged, "--manifest", strAlone, "--json"});
+            EXPECT_EQ(byHashes.nExitCode, 1) << byHashes.strErr;
+            const nlohmann::json result = nlohmann::json::parse(byHashes.strOut);
+            // The last row lies under no record here, so its hash is checked. The trailing checksum
+            // covers the whole image, so it fails with any other part.
+            ASSERT_FALSE(result["mismatches"].empty()) << byHashes.strOut;
+            EXPECT_EQ(result["mismatches"][0]["where"], strWhere);
+            for (std::size_t i = 1; i < result["mismatches"].size(); ++i) {
+                EXPECT_EQ(result["mismatches"][i]["where"], "image checksum") << byHashes.strOut;
+            }
+            // Where the part starts: the row's offset, the record's start, the fill's first wrong byte.
+            const bool bRow = strWhere.rfind("row ", 0) == 0;
+            const std::uint64_t nPart = bRow ? lastRow["offset"].get<std::uint64_t>() : strWhere == "fill" ? nAddress : nAddress - 1;
+            EXPECT_EQ(result["mismatches"][0]["address"], nPart);
         }
     }
 }

@@ -1,0 +1,156 @@
+#include "core/image/ManifestCheck.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/image/ImageInspect.h"
+
+namespace corva {
+
+namespace {
+
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+struct Span {
+    std::uint64_t nStart;
+    std::uint64_t nEnd;
+    bool Covers(std::uint64_t nAddress) const { return nStart <= nAddress && nAddress < nEnd; }
+    bool Meets(const Span& other) const { return nStart < other.nEnd && other.nStart < nEnd; }
+};
+
+// Where each record copy of the manifest stores its CRC: the platform's table gives the copies in
+// the manifest's order, and the place of the CRC within each.
+std::vector<std::optional<std::uint64_t>> RecordCrcPlaces(const BuildManifest& manifest)
+{
+    LayoutMapInput input{{}, manifest.settings, manifest.nAlign, std::nullopt};
+    for (const ManifestRow& row : manifest.rows) {
+        input.rows.push_back({row.entry, row.strFile.empty() ? std::string("-") : row.strFile, nullptr});
+    }
+    // Only the count matters here: the manifest gives the copy's place.
+    if (manifest.settings.platform == ChipPlatform::R260 && manifest.settings.bFastboot == 1) {
+        input.burnImageCopyInRow1 = 0;
+    }
+    const std::vector<ManifestRecordPlace> places = ManifestRecordPlaces(input);
+    std::vector<std::optional<std::uint64_t>> crcPlaces;
+    for (std::size_t i = 0; i < manifest.records.size(); ++i) {
+        std::optional<std::uint64_t> crcAt;
+        if (i < places.size() && places[i].crcAt) {
+            crcAt = manifest.records[i].nStart + (*places[i].crcAt - places[i].place.nOffset);
+        }
+        crcPlaces.push_back(crcAt);
+    }
+    return crcPlaces;
+}
+
+}  // namespace
+
+ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildManifest& manifest, const char* pszRowFormat)
+{
+    ManifestCheckResult result;
+    std::vector<Span> rowSpans;
+    for (const ManifestRow& row : manifest.rows) {
+        rowSpans.push_back({row.entry.dwOffset, std::uint64_t{row.entry.dwOffset} + row.entry.dwSize});
+    }
+    std::vector<Span> recordSpans;
+    for (const ManifestRecord& record : manifest.records) {
+        recordSpans.push_back({record.nStart, record.nStart + record.nSize});
+    }
+    // A row is checked by its hash only where the image holds its file's bytes unchanged.
+    std::vector<bool> checkRow(rowSpans.size(), true);
+    for (std::size_t i = 0; i < rowSpans.size(); ++i) {
+        for (std::size_t k = 0; k < rowSpans.size(); ++k) {
+            checkRow[i] = checkRow[i] && (k == i || rowSpans[k].nStart == rowSpans[k].nEnd || !rowSpans[i].Meets(rowSpans[k]));
+        }
+        for (const Span& record : recordSpans) {
+            checkRow[i] = checkRow[i] && !rowSpans[i].Meets(record);
+        }
+        if (!checkRow[i]) {
+            result.uncheckedRows.push_back(manifest.rows[i].nRow);
+        }
+    }
+
+    RenderDigests digests;
+    digests.files.resize(rowSpans.size());
+    const std::vector<std::optional<std::uint64_t>> crcPlaces = RecordCrcPlaces(manifest);
+    for (const std::optional<std::uint64_t>& crcAt : crcPlaces) {
+        digests.captures.push_back({crcAt.value_or(0), std::vector<std::uint8_t>(crcAt ? 4 : 0)});
+    }
+    ManifestMismatch fill;
+    const std::uint64_t nLength = image.Length();
+    const std::uint64_t nImageEnd = std::min(nLength, manifest.image.nLength);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, std::max<std::uint64_t>(nLength, 1))));
+    for (std::uint64_t nPos = 0; nPos < nLength;) {
+        const auto nWant = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), nLength - nPos));
+        const std::size_t nGot = image.ReadAt(nPos, chunk.data(), nWant);
+        if (nGot == 0) {
+            break;
+        }
+        digests.Take(nPos, chunk.data(), nGot);
+        for (std::size_t i = 0; i < rowSpans.size(); ++i) {
+            const std::uint64_t nFrom = std::max(nPos, rowSpans[i].nStart);
+            const std::uint64_t nTo = std::min(nPos + nGot, rowSpans[i].nEnd);
+            if (checkRow[i] && nFrom < nTo) {
+                digests.files[i].Update(chunk.data() + (nFrom - nPos), static_cast<std::size_t>(nTo - nFrom));
+            }
+        }
+        for (std::uint64_t nAddress = nPos; nAddress < std::min(nPos + nGot, nImageEnd); ++nAddress) {
+            const std::uint8_t b = chunk[static_cast<std::size_t>(nAddress - nPos)];
+            if (b == 0xFF) {
+                continue;
+            }
+            const auto Covers = [nAddress](const Span& span) { return span.Covers(nAddress); };
+            if (std::none_of(rowSpans.begin(), rowSpans.end(), Covers) && std::none_of(recordSpans.begin(), recordSpans.end(), Covers)) {
+                fill.nAddress = fill.nFillBytes == 0 ? nAddress : fill.nAddress;
+                ++fill.nFillBytes;
+            }
+        }
+        nPos += nGot;
+    }
+    result.bImageSame = digests.image.nLength == manifest.image.nLengthWithChecksum &&
+                        HexText(digests.image.sha256.Final()) == manifest.image.strSha256;
+
+    for (std::size_t i = 0; i < rowSpans.size(); ++i) {
+        const bool bShort = rowSpans[i].nEnd > nLength;
+        if (checkRow[i] && (bShort || HexText(digests.files[i].sha256.Final()) != manifest.rows[i].strSha256)) {
+            result.mismatches.push_back({FormatText(pszRowFormat, manifest.rows[i].nRow), rowSpans[i].nStart, {}, {}, 0});
+        }
+    }
+    for (std::size_t i = 0; i < manifest.records.size(); ++i) {
+        const ManifestRecord& record = manifest.records[i];
+        if (!record.crc || !crcPlaces[i]) {
+            continue;
+        }
+        std::uint32_t dwFound = 0;
+        std::memcpy(&dwFound, digests.captures[i].bytes.data(), sizeof dwFound);
+        const bool bShort = *crcPlaces[i] + 4 > nLength;
+        if (bShort || dwFound != *record.crc) {
+            result.mismatches.push_back({record.strName, record.nStart, record.crc,
+                                         bShort ? std::nullopt : std::optional<std::uint32_t>(dwFound), 0});
+        }
+    }
+    // A copy whose bytes changed but not its stored CRC: its CRC no longer holds, as inspect finds.
+    const InspectResult inspected = InspectImage(image, manifest.settings);
+    for (std::size_t i = 0; i < manifest.records.size(); ++i) {
+        const ManifestRecord& record = manifest.records[i];
+        const bool bListed = std::any_of(result.mismatches.begin(), result.mismatches.end(),
+                                         [&](const ManifestMismatch& mismatch) { return mismatch.strName == record.strName; });
+        const bool bCrcFails = std::any_of(inspected.checks.begin(), inspected.checks.end(), [&](const InspectCheck& check) {
+            return check.strSubject == record.strName && check.strName == texts::kInspectCheckCrc && !check.bPassed;
+        });
+        if (record.crc && !bListed && bCrcFails) {
+            std::uint32_t dwFound = 0;
+            std::memcpy(&dwFound, digests.captures[i].bytes.data(), sizeof dwFound);
+            result.mismatches.push_back({record.strName, record.nStart, record.crc, dwFound, 0});
+        }
+    }
+    if (fill.nFillBytes != 0) {
+        result.mismatches.push_back(fill);
+    }
+    std::stable_sort(result.mismatches.begin(), result.mismatches.end(),
+                     [](const ManifestMismatch& a, const ManifestMismatch& b) { return a.nAddress < b.nAddress; });
+    return result;
+}
+
+}  // namespace corva
