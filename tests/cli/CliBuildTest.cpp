@@ -459,15 +459,20 @@ TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByt
             const CliRun byHashes = RunCli({"verify", strChanged, "--manifest", strAlone, "--json"});
             EXPECT_EQ(byHashes.nExitCode, 1) << byHashes.strErr;
             const nlohmann::json result = nlohmann::json::parse(byHashes.strOut);
-            // The last row lies under no record here, so its hash is checked. The trailing checksum
-            // covers the whole image, so it fails with any other part.
+            // A row with a record over it cannot be checked by its hash, and says so.
+            const nlohmann::json& unchecked = result["unchecked_rows"];
+            const bool bRow = strWhere.rfind("row ", 0) == 0;
+            if (bRow && std::find(unchecked.begin(), unchecked.end(), lastRow["row"]) != unchecked.end()) {
+                EXPECT_TRUE(result["mismatches"].empty()) << byHashes.strOut;
+                continue;
+            }
+            // The trailing checksum covers the whole image, so it fails with any other part.
             ASSERT_FALSE(result["mismatches"].empty()) << byHashes.strOut;
             EXPECT_EQ(result["mismatches"][0]["where"], strWhere);
             for (std::size_t i = 1; i < result["mismatches"].size(); ++i) {
                 EXPECT_EQ(result["mismatches"][i]["where"], "image checksum") << byHashes.strOut;
             }
             // Where the part starts: the row's offset, the record's start, the fill's first wrong byte.
-            const bool bRow = strWhere.rfind("row ", 0) == 0;
             const std::uint64_t nPart = bRow ? lastRow["offset"].get<std::uint64_t>() : strWhere == "fill" ? nAddress : nAddress - 1;
             EXPECT_EQ(result["mismatches"][0]["address"], nPart);
         }
