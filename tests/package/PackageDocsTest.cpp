@@ -163,7 +163,7 @@ TEST(PackageDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
         EXPECT_NE(strManual.find("corva-cli " + strSubcommand), std::string::npos) << strSubcommand;
         commands.push_back({strSubcommand});
     }
-    ASSERT_EQ(commands.size(), 3u);
+    ASSERT_EQ(commands.size(), 4u);  // the program itself, build, inspect, verify
     for (const auto& command : commands) {
         for (const std::string& strOption : OptionNames(Help(command))) {
             helpOptions.insert(strOption);
@@ -195,6 +195,8 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         {{"corva-cli", "-"}, OptionNames(Help({}))},
         {{"corva-cli", "build", "a.bin", "-"}, OptionNames(Help({"build"}))},
         {{"corva-cli", "inspect", "-"}, OptionNames(Help({"inspect"}))},
+        {{"corva-cli", "verify", "x.bin", "-"}, OptionNames(Help({"verify"}))},
+        {{"corva-cli", "verify", "x.bin", "--manifest", ""}, {"b.json", "sub"}},
         {{"corva-cli", "build", "-p", ""}, kPlatforms},
         {{"corva-cli", "inspect", "x.bin", "--platform", ""}, kPlatforms},
         {{"corva-cli", "build", "-m", ""}, kModes},
