@@ -6,6 +6,7 @@
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
+#include "core/files/PlatformFile.h"
 #include "core/base/NumberText.h"
 #include "core/project/ProjectFile.h"
 #include "core/base/ShownText.h"
@@ -123,6 +124,24 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     }
     if (choices.strOutput.empty()) {
         throw CUsageError(texts::kCliNoOutputFile);
+    }
+    // The manifest must not replace the image or any file the build reads.
+    if (resolved.manifest) {
+        const auto manifest = platform::PathIdentity(PathFromUtf8(*resolved.manifest));
+        std::vector<std::string> taken = choices.files;
+        taken.push_back(choices.strOutput);
+        if (choices.fastboot) {
+            taken.push_back(*choices.fastboot);
+        }
+        if (args.project) {
+            taken.push_back(*args.project);
+        }
+        for (const std::string& strTaken : taken) {
+            const bool bSameName = PathFromUtf8(strTaken).lexically_normal() == PathFromUtf8(*resolved.manifest).lexically_normal();
+            if (bSameName || (manifest && platform::PathIdentity(PathFromUtf8(strTaken)) == manifest)) {
+                throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifest, ShownText(*resolved.manifest).c_str()));
+            }
+        }
     }
     const std::filesystem::path outputFolder = PathFromUtf8(choices.strOutput).parent_path();
     std::error_code ec;

@@ -64,6 +64,7 @@ inline constexpr char kCliHelpProject[] =
 inline constexpr char kCliHelpMap[] = "After a successful build, print the layout and mark overlapping rows";
 inline constexpr char kCliHelpManifest[] =
     "After a successful build, write a JSON manifest of the rows, records and image (SHA-256, CRC-32) to FILE";
+inline constexpr char kFmtCliManifestIsInput[] = "%s: the image or an input file of the build: %s";
 inline constexpr char kFmtCliManifestNotWritten[] = "the manifest could not be written: %s";
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
 inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";

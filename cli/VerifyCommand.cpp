@@ -288,7 +288,8 @@ int RunVerifyCommand(const VerifyArguments& args)
         throw CUsageError(texts::kCliVerifyNeedsOne);
     }
     CFileByteSource image;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(args.strImage)) || !image.Open(args.strImage)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PathFromUtf8(args.strImage), ec) || !image.Open(args.strImage)) {
         throw CUsageError(FormatText(PathExists(args.strImage) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile, kArgImage,
                                      ShownText(args.strImage).c_str()));
     }

@@ -347,6 +347,19 @@ TEST(CliBuild, TheManifestNamesTheFilesAsGivenAndIsWrittenOnlyWhenTheBuildSuccee
                                   files.folder);
     EXPECT_EQ(refused.nExitCode, 1) << refused.strErr;
     EXPECT_FALSE(std::filesystem::exists(files.folder / "no.json"));
+
+    // Nor one that would replace the image or an input, by any name.
+    const std::vector<std::uint8_t> image = ReadAll(files.Path("flash.bin"));
+    const std::vector<std::uint8_t> row2 = ReadAll(files.files[1]);
+    for (const std::string& strTaken : {std::string("flash.bin"), std::string("./flash.bin"), FileNameOf(files.files[1])}) {
+        std::vector<std::string> taken = args;
+        taken[6] = strTaken;
+        const CliRun run = RunCli(taken, files.folder);
+        EXPECT_EQ(run.nExitCode, 2) << strTaken;
+        EXPECT_NE(run.strErr.find("--manifest"), std::string::npos) << run.strErr;
+    }
+    EXPECT_TRUE(ReadAll(files.Path("flash.bin")) == image);
+    EXPECT_TRUE(ReadAll(files.files[1]) == row2);
 }
 
 // The project that gives the same build as BuildArgs, its paths full.
