@@ -516,6 +516,21 @@ TEST(CliVerify, DifferencesAsJsonAndTroubleAsExitTwo)
     const nlohmann::json expectedCounts = {{{"where", "row 2"}, {"bytes", 2}}, {{"where", "past the end"}, {"bytes", 1}}};
     EXPECT_EQ(result["differences"], expectedCounts);
 
+    // A row file changed since the manifest was written: the image still matches the file as it
+    // is now read, but not the manifest.
+    const std::string strManifest = files.Path("flash.json");
+    std::vector<std::string> args = BuildArgs(c, files, strImage);
+    args.insert(args.end(), {"--manifest", strManifest});
+    ASSERT_EQ(RunCli(args).nExitCode, 0);
+    std::vector<std::uint8_t> row3 = ReadAll(files.files[2]);
+    row3[4] ^= 1;
+    test::WriteFile(files.files[2], row3);
+    const CliRun changedRow = RunCli({"verify", strImage, "--manifest", strManifest, "--json"});
+    EXPECT_EQ(changedRow.nExitCode, 1);
+    const nlohmann::json changedResult = nlohmann::json::parse(changedRow.strOut);
+    EXPECT_EQ(changedResult["changed_rows"], nlohmann::json::array({"row 3"}));
+    EXPECT_EQ(changedResult["first"]["where"], "row 3");
+
     const CliRun missing = RunCli({"verify", files.Path("none.bin"), "--project", strProject});
     EXPECT_EQ(missing.nExitCode, 2);
     EXPECT_EQ(std::count(missing.strErr.begin(), missing.strErr.end(), '\n'), 1) << missing.strErr;
