@@ -5,16 +5,16 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
+#include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "core/project/ValueParsing.h"
-#include "core/dialog/HeadlessWindow.h"
-#include "core/dialog/DialogLayoutMap.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
-#include "cli/CliTexts.h"
 #include "core/base/Texts.h"
+#include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/HeadlessWindow.h"
+#include "core/project/ValueParsing.h"
 
 namespace corva::cli {
 

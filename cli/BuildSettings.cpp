@@ -2,15 +2,15 @@
 
 #include <filesystem>
 
+#include "cli/CliTexts.h"
 #include "cli/UsageError.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
-#include "core/base/NumberText.h"
 #include "core/project/ProjectFile.h"
-#include "core/base/ShownText.h"
-#include "cli/CliTexts.h"
-#include "core/base/Texts.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {

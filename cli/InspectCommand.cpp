@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "core/files/FileIo.h"
-#include "core/project/ValueParsing.h"
 #include "core/image/ImageInspect.h"
 #include "core/image/Platforms.h"
-#include "core/base/NumberText.h"
-#include "cli/CliTexts.h"
-#include "core/base/Texts.h"
+#include "core/project/ValueParsing.h"
 
 namespace corva::cli {
 

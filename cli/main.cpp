@@ -7,12 +7,12 @@
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"
+#include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/InspectCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
-#include "cli/CliTexts.h"
 #include "core/base/Texts.h"
 
 int main(int argc, char** argv)

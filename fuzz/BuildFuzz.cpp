@@ -16,12 +16,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/project/BuildDriver.h"
-#include "core/files/ByteSource.h"
-#include "core/dialog/HeadlessWindow.h"
-#include "core/dialog/ControlIds.h"
-#include "core/image/ImageInspect.h"
 #include "core/base/NumberText.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/HeadlessWindow.h"
+#include "core/files/ByteSource.h"
+#include "core/image/ImageInspect.h"
+#include "core/project/BuildDriver.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/NumberText.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/dialog/HeadlessWindow.h"
-#include "core/base/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace corva;

@@ -8,13 +8,13 @@
 #include <map>
 #include <string>
 
-#include "core/project/BuildDriver.h"
-#include "core/dialog/CorvaLogic.h"
-#include "core/files/FileIo.h"
-#include "core/dialog/HeadlessWindow.h"
 #include "core/base/InputError.h"
-#include "core/project/ProjectFile.h"
 #include "core/base/ShownText.h"
+#include "core/dialog/CorvaLogic.h"
+#include "core/dialog/HeadlessWindow.h"
+#include "core/files/FileIo.h"
+#include "core/project/BuildDriver.h"
+#include "core/project/ProjectFile.h"
 #include "fuzz/FuzzSupport.h"
 
 // Any bytes as a project file: reading it either gives choices or refuses with a CInputError

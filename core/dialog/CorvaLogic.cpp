@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/image/BurnImageHeader.h"
 

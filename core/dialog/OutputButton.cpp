@@ -3,14 +3,14 @@
 #include <memory>
 #include <new>
 
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/files/FileIo.h"
-#include "core/image/Platforms.h"
-#include "core/image/ImageWriter.h"
-#include "core/base/NumberText.h"
 #include "core/files/OutputFile.h"
-#include "core/base/Texts.h"
+#include "core/image/ImageWriter.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog/ControlIds.h"
-#include "core/base/NumberText.h"
 #include "cli/CliTexts.h"
+#include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 

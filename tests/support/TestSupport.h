@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/dialog/CorvaLogic.h"
-#include "core/files/FileIo.h"
 #include "core/dialog/HeadlessWindow.h"
+#include "core/files/FileIo.h"
 
 namespace corva::test {
 
