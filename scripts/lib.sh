@@ -96,9 +96,10 @@ corva_windows_configure() {
 }
 
 # corva_wine [PREFIX]: the environment Windows programs run in. The prefix is PREFIX, else the
-# caller's WINEPREFIX, else a fresh one that goes (with its wineserver) on exit. Wine's offer to
-# install .NET and HTML support is switched off: nothing here needs them, and on a virtual display
-# it would wait for an answer.
+# caller's WINEPREFIX, else a fresh one that goes (with its wineserver) on exit. A prefix not yet
+# set up is set up here, so that neither its cost nor wine's note about it lands on the first
+# program run in it. Wine's offer to install .NET and HTML support is switched off: nothing here
+# needs them, and on a virtual display it would wait for an answer.
 corva_wine() {
   if [ -n "${1:-}" ]; then
     export WINEPREFIX=$1
@@ -110,11 +111,7 @@ corva_wine() {
     corva_on_exit "WINEPREFIX=$quoted wineserver -k 2>/dev/null; rm -rf $quoted"
   fi
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-}
-
-# Sets the prefix up now, so that its cost is not charged to the first program run in it.
-corva_wine_boot() {
-  wineboot -i >/dev/null 2>&1
+  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 }
 
 # corva_wine_path [QT_PREFIX]: lets wine find the DLLs of the build's programs (Qt's, the

@@ -14,9 +14,8 @@ linux_build=${CORVA_BUILD:-build}
 
 scripts/install-deps.sh --windows
 # One wine prefix for the whole run, made up front so that its set-up is not charged to a test.
-corva_wine "${WINEPREFIX:-}"
 boot_started=$SECONDS
-corva_wine_boot
+corva_wine "${WINEPREFIX:-}"
 echo "wine prefix made in $((SECONDS - boot_started)) s"
 run_started=$EPOCHREALTIME
 wine cmd /c exit 0 >/dev/null 2>&1
