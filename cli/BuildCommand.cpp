@@ -13,7 +13,7 @@
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/dialog/HeadlessWindow.h"
+#include "core/dialog/HeadlessDialog.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {
@@ -121,12 +121,11 @@ int RunBuildCommand(const BuildArguments& args)
     const ResolvedBuild resolved = ResolveBuild(args);
     const BuildChoices& choices = resolved.choices;
 
-    CHeadlessWindow wnd;
+    CHeadlessDialog dialog;
+    CHeadlessWindow& wnd = dialog.Window();
+    CCorvaLogic& logic = dialog.Logic();
     // The window asks before it replaces a read-only file; --force is the command line's Yes.
     wnd.AnswerQuestions(args.bForce);
-    CCorvaLogic logic(wnd);
-    wnd.Attach(&logic);
-    logic.OnInitDialog();
     logic.SetProjectFile(args.project);
     const BuildReport report = CBuildDriver(wnd, logic).Run(choices);
 
