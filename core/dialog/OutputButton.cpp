@@ -65,10 +65,7 @@ private:
         m_wnd.MessageBox(MessageKind::Error, strText);
         return false;
     }
-    bool IsPathShown(int nRow) const
-    {
-        return !m_wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nRow)]).empty();
-    }
+    bool IsPathShown(int nRow) const { return IsRowPathShown(m_wnd, nRow); }
     int LastRow() const { return m_st.FileCount() - 1; }
 
     IWindowServices& m_wnd;
