@@ -5,19 +5,19 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
+#include "cli/CliTexts.h"
 #include "cli/ManifestJson.h"
 #include "core/files/OutputFile.h"
 #include "core/image/Manifest.h"
 #include "cli/Console.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
-#include "core/project/ValueParsing.h"
-#include "core/dialog/HeadlessWindow.h"
-#include "core/dialog/DialogLayoutMap.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
-#include "cli/CliTexts.h"
 #include "core/base/Texts.h"
+#include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/HeadlessDialog.h"
+#include "core/project/ValueParsing.h"
 
 namespace corva::cli {
 
@@ -140,12 +140,11 @@ int RunBuildCommand(const BuildArguments& args)
     const ResolvedBuild resolved = ResolveBuild(args);
     const BuildChoices& choices = resolved.choices;
 
-    CHeadlessWindow wnd;
+    CHeadlessDialog dialog;
+    CHeadlessWindow& wnd = dialog.Window();
+    CCorvaLogic& logic = dialog.Logic();
     // The window asks before it replaces a read-only file; --force is the command line's Yes.
     wnd.AnswerQuestions(args.bForce);
-    CCorvaLogic logic(wnd);
-    wnd.Attach(&logic);
-    logic.OnInitDialog();
     logic.SetProjectFile(args.project);
     BuildManifest manifest;
     if (resolved.bJson || resolved.manifest) {

@@ -2,16 +2,17 @@
 
 #include <filesystem>
 
+#include "cli/CliTexts.h"
+#include "cli/InputFileCheck.h"
 #include "cli/UsageError.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
 #include "core/files/PlatformFile.h"
-#include "core/base/NumberText.h"
 #include "core/project/ProjectFile.h"
-#include "core/base/ShownText.h"
-#include "cli/CliTexts.h"
-#include "core/base/Texts.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {
@@ -38,11 +39,9 @@ void RequireUsablePath(const std::string& strWhere, const std::string& strPath, 
 void RequireFile(const std::string& strWhere, const std::string& strPath)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(strPath), ec)) {
+    if (const char* pszFormat = NoFileToReadFormat(strPath, ec)) {
         RequireUsablePath(strWhere, strPath, ec);
-        // A folder or a pipe is there, but is no file to read.
-        throw CUsageError(FormatText(PathExists(strPath) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile,
-                                     strWhere.c_str(), ShownText(strPath).c_str()));
+        throw CUsageError(FormatText(pszFormat, strWhere.c_str(), ShownText(strPath).c_str()));
     }
 }
 

@@ -4,37 +4,13 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "cli/Console.h"
+#include "core/files/WideTextWin32.h"
 
 namespace corva::cli {
-
-namespace {
-
-std::string Utf8FromWide(const wchar_t* pszWide)
-{
-    const int nBytes = ::WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, nullptr, 0, nullptr, nullptr);
-    if (nBytes <= 1) {
-        return {};
-    }
-    std::string str(static_cast<std::size_t>(nBytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, str.data(), nBytes, nullptr, nullptr);
-    str.pop_back();
-    return str;
-}
-
-std::wstring WideFromUtf8(std::string_view text)
-{
-    const int nUnits = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring strWide(static_cast<std::size_t>(std::max(nUnits, 0)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), strWide.data(), nUnits);
-    return strWide;
-}
-
-}  // namespace
 
 // argv holds the arguments in the ANSI code page, where CJK names become '?': the wide command line
 // is the one that keeps them. Text mode would turn every "\n" into "\r\n", so the streams are binary,
@@ -53,7 +29,7 @@ std::vector<std::string> PrepareConsole(int argc, char** argv)
     }
     std::vector<std::string> args;
     for (int i = 0; i < nWide; ++i) {
-        args.push_back(Utf8FromWide(wideArgs.get()[i]));
+        args.push_back(platform::Utf8FromWide(wideArgs.get()[i]));
     }
     return args;
 }
@@ -66,7 +42,7 @@ void WriteText(std::FILE* pStream, std::string_view text)
     DWORD nMode = 0;
     if (hOut != INVALID_HANDLE_VALUE && ::GetConsoleMode(hOut, &nMode)) {
         std::fflush(pStream);
-        const std::wstring strWide = WideFromUtf8(text);
+        const std::wstring strWide = platform::WideFromUtf8(text);
         DWORD nWritten = 0;
         if (::WriteConsoleW(hOut, strWide.data(), static_cast<DWORD>(strWide.size()), &nWritten, nullptr)) {
             return;

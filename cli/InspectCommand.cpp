@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
+#include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/InputFileCheck.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "core/files/FileIo.h"
-#include "core/project/ValueParsing.h"
 #include "core/image/ImageInspect.h"
 #include "core/image/Platforms.h"
-#include "core/base/NumberText.h"
-#include "cli/CliTexts.h"
-#include "core/base/Texts.h"
+#include "core/project/ValueParsing.h"
 
 namespace corva::cli {
 
@@ -119,9 +119,8 @@ int RunInspectCommand(const InspectArguments& args)
 {
     const InspectSettings settings = ResolveSettings(args);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(args.strImage), ec)) {
-        throw CUsageError(FormatText(PathExists(args.strImage) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile, kArgImage,
-                                     args.strImage.c_str()));
+    if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
+        throw CUsageError(FormatText(pszFormat, kArgImage, args.strImage.c_str()));
     }
     CFileByteSource source;
     if (!source.Open(args.strImage)) {

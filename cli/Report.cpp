@@ -1,8 +1,8 @@
 #include "cli/Report.h"
 
+#include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "core/base/NumberText.h"
-#include "cli/CliTexts.h"
 #include "core/base/Texts.h"
 
 namespace corva::cli {

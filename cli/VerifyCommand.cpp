@@ -15,12 +15,13 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/dialog/HeadlessWindow.h"
+#include "core/dialog/HeadlessDialog.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/Manifest.h"
 #include "core/image/ManifestCheck.h"
+#include "cli/InputFileCheck.h"
 #include "cli/ManifestJson.h"
 
 namespace corva::cli {
@@ -32,10 +33,8 @@ using Json = nlohmann::ordered_json;
 // The window as a replay of the choices leaves it just before the output button.
 class CReplay {
 public:
-    explicit CReplay(const BuildChoices& choices) : m_logic(m_wnd)
+    explicit CReplay(const BuildChoices& choices)
     {
-        m_wnd.Attach(&m_logic);
-        m_logic.OnInitDialog();
         m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
     }
 
@@ -50,8 +49,9 @@ public:
         return ReplayStepText(m_report.lastStep, m_report.nRow);
     }
 
-    CHeadlessWindow m_wnd;
-    CCorvaLogic m_logic;
+    CHeadlessDialog m_dialog;
+    CHeadlessWindow& m_wnd = m_dialog.Window();
+    CCorvaLogic& m_logic = m_dialog.Logic();
     BuildReport m_report;
 };
 
@@ -289,9 +289,11 @@ int RunVerifyCommand(const VerifyArguments& args)
     }
     CFileByteSource image;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(args.strImage), ec) || !image.Open(args.strImage)) {
-        throw CUsageError(FormatText(PathExists(args.strImage) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile, kArgImage,
-                                     ShownText(args.strImage).c_str()));
+    if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
+        throw CUsageError(FormatText(pszFormat, kArgImage, ShownText(args.strImage).c_str()));
+    }
+    if (!image.Open(args.strImage)) {
+        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, ShownText(args.strImage).c_str()));
     }
 
     std::optional<Json> manifest;

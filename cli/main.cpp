@@ -7,13 +7,13 @@
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"
+#include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/InspectCommand.h"
 #include "cli/VerifyCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
-#include "cli/CliTexts.h"
 #include "core/base/Texts.h"
 
 int main(int argc, char** argv)

@@ -16,12 +16,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/project/BuildDriver.h"
-#include "core/files/ByteSource.h"
-#include "core/dialog/HeadlessWindow.h"
-#include "core/dialog/ControlIds.h"
-#include "core/image/ImageInspect.h"
 #include "core/base/NumberText.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/HeadlessDialog.h"
+#include "core/files/ByteSource.h"
+#include "core/image/ImageInspect.h"
+#include "core/project/BuildDriver.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
@@ -253,11 +253,10 @@ void CheckImage(const CHeadlessWindow& wnd, const MergeState& st, const Bytes& i
 
 class CBuildFuzzCase {
 public:
-    explicit CBuildFuzzCase(CFuzzReader& in) : m_in(in) { m_wnd.Attach(&m_logic); }
+    explicit CBuildFuzzCase(CFuzzReader& in) : m_in(in) {}
 
     void Run()
     {
-        m_logic.OnInitDialog();
         BuildChoices choices;
         choices.platform = static_cast<ChipPlatform>(m_in.Byte() % 3);
         choices.mode = static_cast<PackMode>(m_in.Byte() % 3);
@@ -522,8 +521,9 @@ private:
     }
 
     CFuzzReader& m_in;
-    CHeadlessWindow m_wnd;
-    CCorvaLogic m_logic{m_wnd};
+    CHeadlessDialog m_dialog;
+    CHeadlessWindow& m_wnd = m_dialog.Window();
+    CCorvaLogic& m_logic = m_dialog.Logic();
     std::vector<std::string> m_files;
     bool m_bTargetRefused = false;  // the last target prepared is one no build may replace
 };

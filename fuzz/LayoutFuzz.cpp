@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/NumberText.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
-#include "core/dialog/HeadlessWindow.h"
-#include "core/base/NumberText.h"
+#include "core/dialog/HeadlessDialog.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace corva;
@@ -39,10 +39,9 @@ void CheckFollowsRowBefore(const CCorvaLogic& logic, int nFrom)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     FuzzedDataProvider in(pData, nSize);
-    CHeadlessWindow wnd;
-    CCorvaLogic logic(wnd);
-    wnd.Attach(&logic);
-    logic.OnInitDialog();
+    CHeadlessDialog dialog;
+    CHeadlessWindow& wnd = dialog.Window();
+    CCorvaLogic& logic = dialog.Logic();
 
     MergeState& st = logic.State();
     wnd.SetCurSel(IDC_COMBO_PLATFORM, in.ConsumeIntegralInRange<int>(-1, 3));

@@ -8,13 +8,13 @@
 #include <map>
 #include <string>
 
-#include "core/project/BuildDriver.h"
-#include "core/dialog/CorvaLogic.h"
-#include "core/files/FileIo.h"
-#include "core/dialog/HeadlessWindow.h"
 #include "core/base/InputError.h"
-#include "core/project/ProjectFile.h"
 #include "core/base/ShownText.h"
+#include "core/dialog/CorvaLogic.h"
+#include "core/dialog/HeadlessDialog.h"
+#include "core/files/FileIo.h"
+#include "core/project/BuildDriver.h"
+#include "core/project/ProjectFile.h"
 #include "fuzz/FuzzSupport.h"
 
 // Any bytes as a project file: reading it either gives choices or refuses with a CInputError
@@ -91,13 +91,10 @@ void CheckRefusal(const std::string& strProject, const CInputError& error)
 
 void Replay(const BuildChoices& choices)
 {
-    CHeadlessWindow wnd;
-    CCorvaLogic logic{wnd};
-    wnd.Attach(&logic);
-    logic.OnInitDialog();
-    const BuildReport report = CBuildDriver(wnd, logic).Run(choices, ReplayEnd::BeforeOutput);
+    CHeadlessDialog dialog;
+    const BuildReport report = CBuildDriver(dialog.Window(), dialog.Logic()).Run(choices, ReplayEnd::BeforeOutput);
     FUZZ_CHECK(report.outcome != BuildOutcome::Written);
-    for (const std::string& strMessage : wnd.Messages()) {
+    for (const std::string& strMessage : dialog.Window().Messages()) {
         FUZZ_CHECK(FirstNonUtf8Byte(strMessage) == std::string::npos);
     }
 }

@@ -1,9 +1,9 @@
 #include "fuzz/VerifyExpectations.h"
 
-#include "core/image/BurnImageHeader.h"
-#include "core/image/Platforms.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/image/BurnImageHeader.h"
+#include "core/image/Platforms.h"
 
 namespace corva::fuzz {
 

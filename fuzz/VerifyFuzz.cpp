@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/dialog/MergeState.h"
 #include "core/files/ByteSource.h"
 #include "core/image/ImageInspect.h"
-#include "core/dialog/MergeState.h"
-#include "core/image/Platforms.h"
 #include "core/image/ImageWriter.h"
+#include "core/image/Platforms.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/VerifyExpectations.h"

@@ -4,14 +4,22 @@
 # Paths in the Windows output are mapped back to the Linux form first (Z:\a\b -> /a/b).
 #   scripts/compare-windows-cli.sh LINUX_CLI WINDOWS_CLI_EXE
 # Prints every case that differs and the count of identical cases; exits 1 if any differs.
+# CORVA_KEEP_COMPARISON=1 keeps the folder with both sides' outputs (its path is printed).
 set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 LINUX_CLI WINDOWS_CLI_EXE" >&2; exit 2; }
 linux_cli=$(realpath "$1")
 windows_cli=$(realpath "$2")
-export WINEDEBUG=-all
-export WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+"$CORVA_ROOT/scripts/install-deps.sh" --windows
+corva_wine "${WINEPREFIX:-}"
 
 work=$(mktemp -d)
-[ -n "${CORVA_KEEP_COMPARISON:-}" ] || trap 'rm -rf "$work"' EXIT
+if [ -n "${CORVA_KEEP_COMPARISON:-}" ]; then
+  echo "comparison kept in $work"
+else
+  corva_remove_on_exit "$work"
+fi
 files="$work/固件 files"
 mkdir -p "$files" "$work/linux" "$work/windows"
 
@@ -19,6 +27,7 @@ mkdir -p "$files" "$work/linux" "$work/windows"
 # deterministic filler.
 seq 1 200000 >"$work/filler"
 make_file() { # path size first-word-bytes
+  # shellcheck disable=SC2059 # the escapes are the point
   printf "$3" >"$1"
   head -c $(($2 - 4)) "$work/filler" >>"$1"
 }
@@ -106,6 +115,7 @@ run_all() { # side cli-command...
   done
 }
 
+# shellcheck disable=SC1003 # a backslash, not a quote
 windows_path_of_work() { printf 'Z:%s' "$(printf '%s' "$work/run-windows" | tr / '\\')"; }
 
 # Paths the Windows program prints: Z:\...\run-windows\x\y (or with doubled backslashes in JSON).

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time (seconds, default 60) from its seed corpus and
-# prints executions and corpus size. Needs a build made with clang and -DCORVA_FUZZ=ON.
+# Builds the fuzz targets with clang, libFuzzer and the sanitizers (in build-fuzz, or
+# CORVA_FUZZ_BUILD), then runs each for a bounded time (seconds, default 60) from its seed corpus
+# and prints executions and corpus size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 seconds=${1:-60}
 build=${CORVA_FUZZ_BUILD:-build-fuzz}
+scripts/install-deps.sh --fuzz
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCORVA_FUZZ=ON -DCORVA_SANITIZE=ON -DCORVA_BUILD_UI=OFF -DCORVA_BUILD_CLI=OFF -DCORVA_BUILD_TESTS=OFF
+cmake --build "$build" -j"$corva_jobs"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+corva_remove_on_exit "$work"
 status=0
 for bin in "$build"/fuzz/corva_fuzz_*; do
   name=$(basename "$bin")
@@ -18,7 +25,7 @@ for bin in "$build"/fuzz/corva_fuzz_*; do
   if "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/" "$corpus" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-    echo "fuzz $name: ok, $runs executions, corpus $(ls "$corpus" | wc -l) inputs"
+    echo "fuzz $name: ok, $runs executions, corpus $(find "$corpus" -mindepth 1 -maxdepth 1 | wc -l) inputs"
   else
     echo "fuzz $name: FAILED"
     tail -n 40 "$log"

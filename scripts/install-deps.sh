@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Corva need.
-#   scripts/install-deps.sh            the Linux build
-#   scripts/install-deps.sh --windows  also the Windows cross build and wine to run it
+# Installs the Debian 12 packages that building, running and testing Corva need; prints nothing
+# when they are all there.
+#   scripts/install-deps.sh            the Linux build, its tests and the window on a virtual display
+#   scripts/install-deps.sh --fuzz     also clang and libFuzzer for the fuzz targets
+#   scripts/install-deps.sh --package  also making and checking the Debian package
+#   scripts/install-deps.sh --windows  also the Windows cross build, wine to run it, and the tools
+#                                      that unpack, inspect and drive the Windows window
+# Options combine. CORVA_TEST_EXTRAS=1 and CORVA_PACKAGE_TOOLS=1 still mean --fuzz and --package.
 set -euo pipefail
+fuzz=${CORVA_TEST_EXTRAS:-0}
+package=${CORVA_PACKAGE_TOOLS:-0}
+windows=0
+for option in "$@"; do
+  case $option in
+    --fuzz) fuzz=1 ;;
+    --package) package=1 ;;
+    --windows) windows=1 ;;
+    *) echo "usage: $0 [--fuzz] [--package] [--windows]" >&2; exit 2 ;;
+  esac
+done
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-noto-cjk
@@ -10,16 +26,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
-if [ "${CORVA_TEST_EXTRAS:-0}" = 1 ]; then
+if [ "$fuzz" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
-if [ "${1:-}" = --windows ]; then
+if [ "$windows" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip
     qt6-base-dev-tools qt6-translations-l10n x11-utils xdotool imagemagick unzip icoutils)
 fi
-# Making and checking the Debian package (scripts/package-deb.sh, scripts/test-package.sh).
-if [ "${CORVA_PACKAGE_TOOLS:-0}" = 1 ]; then
-  packages+=(dpkg-dev file lintian desktop-file-utils appstream x11-utils)
+# scripts/package-deb.sh and scripts/test-package.sh (its screenshot is taken with ImageMagick).
+if [ "$package" = 1 ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream x11-utils imagemagick)
 fi
 missing=()
 for p in "${packages[@]}"; do

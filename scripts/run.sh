@@ -2,7 +2,8 @@
 # Builds Corva and opens its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2 --target corva
+corva_linux_build build corva
 exec build/ui/corva "$@"

@@ -4,10 +4,10 @@
 set -euo pipefail
 out=$(realpath -m "${1:-screenshot.png}")
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
+scripts/install-deps.sh
 build_dir=${CORVA_BUILD_DIR:-build}
-if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake --build "$build_dir" -j2 --target corva_ui_screenshot
+corva_linux_build "$build_dir" corva_ui_screenshot
 xvfb-run -a "$build_dir/tests/ui/corva_ui_screenshot" "$out"
 echo "$out"

@@ -7,9 +7,12 @@
 set -euo pipefail
 screenshot=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
+scripts/install-deps.sh --package
 deb=$(scripts/package-deb.sh | tail -n 1)
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+corva_remove_on_exit "$root"
 
 echo "-- $(basename "$deb"): $(stat -c %s "$deb") bytes"
 dpkg-deb --field "$deb"
@@ -46,28 +49,20 @@ echo "-- the installed corva"
 echo "-- the window, started from the desktop entry's Exec line"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 # No files given: the field codes (%F) expand to nothing.
-command=$(sed 's/ %[fFuU]//g' <<<"$exec_line")
+command=${exec_line// %[fFuU]/}
 export CORVA_SCREENSHOT=$screenshot
 mkdir -m 700 "$root/run"
-PATH="$root/usr/bin:$PATH" XDG_RUNTIME_DIR="$root/run" QT_QPA_PLATFORM= \
-  xvfb-run -a -s '-screen 0 1600x900x24' bash -c '
+# shellcheck disable=SC2016 # the script's own variables
+PATH="$root/usr/bin:$PATH" XDG_RUNTIME_DIR="$root/run" QT_QPA_PLATFORM='' \
+  corva_under_xvfb 1600x900x24 '
   $1 &
   pid=$!
-  for _ in $(seq 100); do
-    if xwininfo -root -tree | grep -q "QRX417K"; then
-      xwininfo -root -tree | grep "QRX417K"
-      sleep 1  # let the first paint finish
-      [ -n "$CORVA_SCREENSHOT" ] && import -window root "$CORVA_SCREENSHOT"
-      kill "$pid"
-      exit 0
-    fi
-    kill -0 "$pid" 2>/dev/null || { echo "the window ended before it was shown"; exit 1; }
-    sleep 0.2
-  done
-  echo "no window within 20 seconds"
-  kill "$pid"
-  exit 1
-' bash "$command"
+  corva_wait_for_windows $pid 1 20
+  xwininfo -root -tree | grep "QRX417K"
+  sleep 1  # let the first paint finish
+  [ -z "$CORVA_SCREENSHOT" ] || import -window root "$CORVA_SCREENSHOT"
+  kill $pid
+' "$command"
 echo "window shown: $command"
 [ -n "$screenshot" ] && echo "screenshot: $screenshot"
 echo "package checks passed"

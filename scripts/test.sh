@@ -7,36 +7,35 @@
 # side keep apart. The Windows Qt is built once per machine (about 13 minutes at -j2) and cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-CORVA_TEST_EXTRAS=1 scripts/install-deps.sh
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
+# Every stage installs what it needs; asking for all of it here makes one apt run of it.
+scripts/install-deps.sh --fuzz --package --windows
 export QT_QPA_PLATFORM=offscreen
-jobs=${CORVA_JOBS:-2}
 asan_build=${CORVA_ASAN_BUILD:-build-asan}
 export CORVA_FUZZ_BUILD=${CORVA_FUZZ_BUILD:-build-fuzz}
 release_build=${CORVA_BUILD:-build}
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build =="
-cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVA_WERROR=ON -DCORVA_SANITIZE=ON
-cmake --build "$asan_build" -j"$jobs"
+corva_linux_configure "$asan_build" -DCORVA_SANITIZE=ON
+cmake --build "$asan_build" -j"$corva_jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-  ctest --test-dir "$asan_build" --output-on-failure -j"$jobs"
+  ctest --test-dir "$asan_build" --output-on-failure -j"$corva_jobs"
 
 echo "== Fuzzers =="
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$CORVA_FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCORVA_FUZZ=ON -DCORVA_SANITIZE=ON -DCORVA_BUILD_UI=OFF -DCORVA_BUILD_CLI=OFF -DCORVA_BUILD_TESTS=OFF
-cmake --build "$CORVA_FUZZ_BUILD" -j"$jobs"
 scripts/fuzz.sh "${CORVA_FUZZ_SECONDS:-60}"
 
 echo "== Release build =="
-cmake -S . -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVA_WERROR=ON
-cmake --build "$release_build" -j"$jobs"
-ctest --test-dir "$release_build" --output-on-failure -j"$jobs"
+corva_linux_configure "$release_build"
+cmake --build "$release_build" -j"$corva_jobs"
+ctest --test-dir "$release_build" --output-on-failure -j"$corva_jobs"
 
 echo "== Debian package =="
 scripts/test-package.sh
 
 echo "== Windows build and tests under wine =="
-scripts/test-windows.sh
+CORVA_BUILD=$release_build scripts/test-windows.sh
 
 echo "== The window for Windows: its tests under wine, the zip unpacked and run =="
-CORVA_BUILD=$release_build scripts/test-windows-ui.sh
+scripts/test-windows-ui.sh

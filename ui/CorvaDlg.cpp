@@ -14,9 +14,9 @@
 #include <QThread>
 #include <QTimer>
 
-#include "core/files/FileIo.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/files/FileIo.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogKeys.h"

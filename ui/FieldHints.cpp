@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogTemplate.h"
-#include "core/base/Texts.h"
 #include "ui/CorvaDlg.h"
 
 namespace corva {

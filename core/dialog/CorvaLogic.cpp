@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/image/BurnImageHeader.h"
 
@@ -115,9 +115,14 @@ std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const
     return m_burnImageCopy->offset;
 }
 
+bool IsRowPathShown(const IWindowServices& wnd, int nRow)
+{
+    return !wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nRow)]).empty();
+}
+
 bool CCorvaLogic::IsPathShown(int nRow) const
 {
-    return !m_wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nRow)]).empty();
+    return IsRowPathShown(m_wnd, nRow);
 }
 
 std::string CCorvaLogic::OffsetText(int nRow) const

@@ -99,6 +99,9 @@ private:
     mutable std::optional<BurnImageCopy> m_burnImageCopy;
 };
 
+// Whether row nRow's path field shows a file: a row counts as loaded by what its field shows.
+bool IsRowPathShown(const IWindowServices& wnd, int nRow);
+
 // The alignments that the commit and the build accept.
 bool IsAcceptedAlignment(std::int64_t nAlign);
 // Whether the SYSINFO fields take input after the platform and then the mode are selected, as the

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/files/FileIo.h"
 #include "core/base/NumberText.h"
+#include "core/files/FileIo.h"
 
 namespace corva {
 

@@ -1,7 +1,7 @@
-#include "core/dialog/ControlIds.h"
-#include "core/dialog/CorvaLogic.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/CorvaLogic.h"
 
 namespace corva {
 

@@ -1,8 +1,8 @@
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/image/LayoutMap.h"
-#include "core/base/NumberText.h"
-#include "core/base/Texts.h"
 
 namespace corva {
 

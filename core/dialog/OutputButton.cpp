@@ -3,15 +3,15 @@
 #include <memory>
 #include <new>
 
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/image/Manifest.h"
 #include "core/files/FileIo.h"
-#include "core/image/Platforms.h"
-#include "core/image/ImageWriter.h"
-#include "core/base/NumberText.h"
 #include "core/files/OutputFile.h"
-#include "core/base/Texts.h"
+#include "core/image/ImageWriter.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
 
@@ -68,10 +68,7 @@ private:
         m_wnd.MessageBox(MessageKind::Error, strText);
         return false;
     }
-    bool IsPathShown(int nRow) const
-    {
-        return !m_wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nRow)]).empty();
-    }
+    bool IsPathShown(int nRow) const { return IsRowPathShown(m_wnd, nRow); }
     int LastRow() const { return m_st.FileCount() - 1; }
 
     IWindowServices& m_wnd;

@@ -1,8 +1,10 @@
+#include <optional>
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/files/FileIo.h"
-#include "core/base/NumberText.h"
-#include "core/base/Texts.h"
 
 namespace corva {
 
@@ -38,6 +40,23 @@ std::string DefaultFileName(int nRow, ChipPlatform platform, PackMode mode, std:
 const char* OpenFailureFormat(int nRow, const std::string& strPath)
 {
     return nRow == 0 || PathExists(strPath) ? texts::kFmtReadFailed : texts::kFmtNotExist;
+}
+
+// Opens the file just chosen for a row and takes its length, which a row's size field must hold;
+// nothing, after the message that says why, when it cannot be used.
+std::optional<std::uint32_t> OpenRowFile(IWindowServices& wnd, const MergeState& st, int nRow, CInputFile& file)
+{
+    const auto n = static_cast<std::size_t>(nRow);
+    if (!file.Open(st.m_strPath[n])) {
+        wnd.MessageBox(MessageKind::Error, FormatText(OpenFailureFormat(nRow, st.m_strPath[n]), st.m_strFileName[n].c_str()));
+        return std::nullopt;
+    }
+    const std::uint64_t nLength = file.GetLength();
+    if (nLength > kMaxFileLength) {
+        wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtFileTooLarge, st.m_strFileName[n].c_str()));
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(nLength);
 }
 
 }  // namespace
@@ -82,19 +101,13 @@ void CCorvaLogic::OnOpenFile(int nRow)
     }
 
     CInputFile file;
-    if (!file.Open(m_st.m_strPath[n])) {
-        m_wnd.MessageBox(MessageKind::Error,
-                         FormatText(OpenFailureFormat(nRow, m_st.m_strPath[n]), m_st.m_strFileName[n].c_str()));
-        return;
-    }
-    const std::uint64_t nLength = file.GetLength();
-    if (nLength > kMaxFileLength) {
-        m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtFileTooLarge, m_st.m_strFileName[n].c_str()));
+    const std::optional<std::uint32_t> dwSize = OpenRowFile(m_wnd, m_st, nRow, file);
+    if (!dwSize) {
         return;
     }
     FileEntry& entry = m_st.Entry(nRow);
     ReadAvailableWordBytes(file, 0, entry.dwLeadWord);
-    entry.dwSize = static_cast<std::uint32_t>(nLength);
+    entry.dwSize = *dwSize;
 
     if (bRow1OnR260) {
         entry.dwOffset = 0;
@@ -145,18 +158,12 @@ void CCorvaLogic::OnImportFastboot()
     m_st.m_strFileName[1] = answer->strFileName;
 
     CInputFile file;
-    if (!file.Open(m_st.m_strPath[1])) {
-        m_wnd.MessageBox(MessageKind::Error,
-                         FormatText(OpenFailureFormat(1, m_st.m_strPath[1]), m_st.m_strFileName[1].c_str()));
-        return;
-    }
-    const std::uint64_t nLength = file.GetLength();
-    if (nLength > kMaxFileLength) {
-        m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtFileTooLarge, m_st.m_strFileName[1].c_str()));
+    const std::optional<std::uint32_t> dwSize = OpenRowFile(m_wnd, m_st, 1, file);
+    if (!dwSize) {
         return;
     }
     FileEntry& entry = m_st.Entry(1);
-    entry.dwSize = static_cast<std::uint32_t>(nLength);
+    entry.dwSize = *dwSize;
     entry.dwOffset = AlignUp(m_st.Entry(0).dwSize);
     ShowOffset(1);
     ReadAvailableWordBytes(file, 28, m_st.m_dwFastbootWord28);

@@ -1,8 +1,8 @@
 #include <array>
 
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
-#include "core/base/Texts.h"
 
 namespace corva {
 

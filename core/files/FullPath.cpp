@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/files/FileIo.h"
 #include "core/base/InputError.h"
 #include "core/base/NumberText.h"
-#include "core/files/PlatformFile.h"
 #include "core/base/Texts.h"
+#include "core/files/FileIo.h"
+#include "core/files/PlatformFile.h"
 
 namespace corva {
 

@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
+#include "core/files/InterruptSlots.h"
 #include "core/files/PlatformFile.h"
 
 namespace corva::platform {
@@ -58,28 +59,16 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The temporary files an interruption removes. A slot is taken, then its name written, then its
-// folder published; the handler reads only published slots, with calls that are async-signal-safe.
-struct SGuardSlot {
-    std::atomic<bool> bTaken{false};
-    std::atomic<int> nFolderFd{-1};
-    char szName[NAME_MAX + 1] = {};
-};
-constexpr int kGuardSlots = 8;
-SGuardSlot g_guardSlots[kGuardSlots];
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+// A slot is published with its folder's descriptor; the handler removes the name there, with calls
+// that are async-signal-safe.
+constinit CInterruptSlots<char, NAME_MAX + 1, int, -1> g_guardSlots;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void OnInterrupt(int nSignal)
 {
     const int nSavedErrno = errno;
-    for (SGuardSlot& slot : g_guardSlots) {
-        const int nFolderFd = slot.nFolderFd.load();
-        if (nFolderFd >= 0) {
-            ::unlinkat(nFolderFd, slot.szName, 0);
-        }
-    }
+    g_guardSlots.RemovePublished([](int nFolderFd, const char* pszName) { ::unlinkat(nFolderFd, pszName, 0); });
     errno = nSavedErrno;
     // Back to the default and no longer held back, the signal ends the process with the status it
     // gives by default, however the handler was installed.
@@ -374,28 +363,18 @@ bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path
 {
     Release();
     const std::string strName = name.native();
-    if (strName.size() >= sizeof g_guardSlots[0].szName) {
+    if (!g_guardSlots.Fits(strName.size())) {
         return false;
     }
     InstallInterruptHandlers();
-    for (int n = 0; n < kGuardSlots; ++n) {
-        SGuardSlot& slot = g_guardSlots[n];
-        if (!slot.bTaken.exchange(true)) {
-            std::memcpy(slot.szName, strName.c_str(), strName.size() + 1);
-            slot.nFolderFd.store(FolderFd(folder));
-            m_nSlot = n;
-            return true;
-        }
-    }
-    return false;
+    m_nSlot = g_guardSlots.Take(strName.c_str(), strName.size(), FolderFd(folder));
+    return m_nSlot >= 0;
 }
 
 void CInterruptGuard::Release()
 {
     if (m_nSlot >= 0) {
-        g_guardSlots[m_nSlot].nFolderFd.store(-1);
-        g_guardSlots[m_nSlot].bTaken.store(false);
-        m_nSlot = -1;
+        g_guardSlots.Free(std::exchange(m_nSlot, -1));
     }
 }
 

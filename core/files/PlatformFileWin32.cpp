@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <cwchar>
 #include <cwctype>
-#include <iterator>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/files/InterruptSlots.h"
 #include "core/files/PlatformFile.h"
+#include "core/files/WideTextWin32.h"
 
 namespace corva::platform {
 
@@ -92,15 +93,9 @@ std::wstring SystemPath(const std::filesystem::path& path)
     return L"\\\\?\\" + strFull;
 }
 
-// The temporary files a console interruption removes. The handler runs on a thread of its own;
-// a slot's path is written before the slot is published, and the handler reads published ones.
-struct SGuardSlot {
-    std::atomic<bool> bTaken{false};
-    std::atomic<bool> bPublished{false};
-    wchar_t szPath[1024] = {};
-};
-constexpr int kGuardSlots = 8;
-SGuardSlot g_guardSlots[kGuardSlots];
+// A slot holds the file's full path, so it needs nothing beside it; the handler runs on a thread
+// of its own.
+constinit CInterruptSlots<wchar_t, 1024, bool, false> g_guardSlots;
 
 BOOL WINAPI OnConsoleInterrupt(DWORD nEvent)
 {
@@ -111,11 +106,7 @@ BOOL WINAPI OnConsoleInterrupt(DWORD nEvent)
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         // The writer opened the file sharing deletion, so it goes when the process closes it.
-        for (SGuardSlot& slot : g_guardSlots) {
-            if (slot.bPublished.load()) {
-                ::DeleteFileW(slot.szPath);
-            }
-        }
+        g_guardSlots.RemovePublished([](bool, const wchar_t* pszPath) { ::DeleteFileW(pszPath); });
         break;
     default:
         break;
@@ -124,15 +115,25 @@ BOOL WINAPI OnConsoleInterrupt(DWORD nEvent)
     return FALSE;
 }
 
-std::string Utf8FromWide(const wchar_t* pszText, int nLength)
+}  // namespace
+
+std::string Utf8FromWide(std::wstring_view text)
 {
-    const int nBytes = ::WideCharToMultiByte(CP_UTF8, 0, pszText, nLength, nullptr, 0, nullptr, nullptr);
+    const int nLength = static_cast<int>(text.size());
+    const int nBytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), nLength, nullptr, 0, nullptr, nullptr);
     std::string strText(static_cast<std::size_t>(std::max(nBytes, 0)), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, pszText, nLength, strText.data(), nBytes, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), nLength, strText.data(), nBytes, nullptr, nullptr);
     return strText;
 }
 
-}  // namespace
+std::wstring WideFromUtf8(std::string_view text)
+{
+    const int nLength = static_cast<int>(text.size());
+    const int nUnits = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), nLength, nullptr, 0);
+    std::wstring strWide(static_cast<std::size_t>(std::max(nUnits, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), nLength, strWide.data(), nUnits);
+    return strWide;
+}
 
 bool CFileHandle::Close()
 {
@@ -505,7 +506,7 @@ SFailure LastFailure()
     const DWORD nLength = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, nError, 0,
         reinterpret_cast<wchar_t*>(&pszMessage), 0, nullptr);
-    std::string strReason = nLength != 0 ? Utf8FromWide(pszMessage, static_cast<int>(nLength)) : std::to_string(nError);
+    std::string strReason = nLength != 0 ? Utf8FromWide({pszMessage, nLength}) : std::to_string(nError);
     ::LocalFree(pszMessage);
     while (!strReason.empty() && (strReason.back() == '\n' || strReason.back() == '\r' || strReason.back() == ' ')) {
         strReason.pop_back();
@@ -521,29 +522,19 @@ bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path
     Release();
     const std::wstring strFull = FullSystemPath(InFolder(folder, name).native());
     const std::wstring strPath = strFull.empty() ? strFull : SystemPath(strFull);
-    if (strPath.empty() || strPath.size() >= std::size(g_guardSlots[0].szPath)) {
+    if (strPath.empty() || !g_guardSlots.Fits(strPath.size())) {
         return false;
     }
     static std::once_flag s_once;
     std::call_once(s_once, [] { ::SetConsoleCtrlHandler(OnConsoleInterrupt, TRUE); });
-    for (int n = 0; n < kGuardSlots; ++n) {
-        SGuardSlot& slot = g_guardSlots[n];
-        if (!slot.bTaken.exchange(true)) {
-            std::wmemcpy(slot.szPath, strPath.c_str(), strPath.size() + 1);
-            slot.bPublished.store(true);
-            m_nSlot = n;
-            return true;
-        }
-    }
-    return false;
+    m_nSlot = g_guardSlots.Take(strPath.c_str(), strPath.size(), true);
+    return m_nSlot >= 0;
 }
 
 void CInterruptGuard::Release()
 {
     if (m_nSlot >= 0) {
-        g_guardSlots[m_nSlot].bPublished.store(false);
-        g_guardSlots[m_nSlot].bTaken.store(false);
-        m_nSlot = -1;
+        g_guardSlots.Free(std::exchange(m_nSlot, -1));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/image/CrcTable.h"
+
 #ifdef CORVA_HAVE_ISAL
 #include <isa-l/crc.h>
 #else
@@ -13,23 +15,9 @@ namespace corva {
 
 namespace {
 
-constexpr std::uint32_t kPoly = 0x04C11DB7;
 constexpr std::uint32_t kInit = 0xFFFFFFFF;
 
-constexpr std::array<std::uint32_t, 256> MakeMpeg2Table()
-{
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t reg = i << 24;
-        for (int nBit = 0; nBit < 8; ++nBit) {
-            reg = (reg & 0x80000000U) != 0 ? (reg << 1) ^ kPoly : reg << 1;
-        }
-        table[i] = reg;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kMpeg2Table = MakeMpeg2Table();
+constexpr CrcByteTable kMpeg2Table = MakeCrc32ByteTable(CrcBitOrder::MsbFirst);
 static_assert(kMpeg2Table[1] == 0x04C11DB7 && kMpeg2Table[2] == 0x09823B6E && kMpeg2Table[255] == 0xB1F740B4);
 
 std::uint32_t Mpeg2Update(std::uint32_t reg, const unsigned char* pBytes, std::size_t nLength)

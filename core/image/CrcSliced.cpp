@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/image/CrcTable.h"
+
 namespace corva {
 
 namespace {
@@ -9,48 +11,24 @@ namespace {
 // Slicing by 16: table k gives the register's change from a byte followed by k zero bytes, so the
 // 16 bytes of a step are looked up independently and their changes combined.
 constexpr std::size_t kSlices = 16;
-using SliceTables = std::array<std::array<std::uint32_t, 256>, kSlices>;
+using SliceTables = std::array<CrcByteTable, kSlices>;
 
-constexpr SliceTables MakeMsbFirstTables()
+constexpr SliceTables MakeSliceTables(CrcBitOrder order)
 {
     SliceTables tables{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t reg = i << 24;
-        for (int nBit = 0; nBit < 8; ++nBit) {
-            reg = (reg & 0x80000000U) != 0 ? (reg << 1) ^ 0x04C11DB7U : reg << 1;
-        }
-        tables[0][i] = reg;
-    }
+    tables[0] = MakeCrc32ByteTable(order);
     for (std::size_t k = 1; k < kSlices; ++k) {
         for (std::uint32_t i = 0; i < 256; ++i) {
             const std::uint32_t prev = tables[k - 1][i];
-            tables[k][i] = (prev << 8) ^ tables[0][prev >> 24];
+            tables[k][i] = order == CrcBitOrder::MsbFirst ? (prev << 8) ^ tables[0][prev >> 24]
+                                                          : (prev >> 8) ^ tables[0][prev & 0xFF];
         }
     }
     return tables;
 }
 
-constexpr SliceTables MakeReflectedTables()
-{
-    SliceTables tables{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t reg = i;
-        for (int nBit = 0; nBit < 8; ++nBit) {
-            reg = (reg & 1U) != 0 ? (reg >> 1) ^ 0xEDB88320U : reg >> 1;
-        }
-        tables[0][i] = reg;
-    }
-    for (std::size_t k = 1; k < kSlices; ++k) {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            const std::uint32_t prev = tables[k - 1][i];
-            tables[k][i] = (prev >> 8) ^ tables[0][prev & 0xFF];
-        }
-    }
-    return tables;
-}
-
-constexpr SliceTables kMsbFirst = MakeMsbFirstTables();
-constexpr SliceTables kReflected = MakeReflectedTables();
+constexpr SliceTables kMsbFirst = MakeSliceTables(CrcBitOrder::MsbFirst);
+constexpr SliceTables kReflected = MakeSliceTables(CrcBitOrder::Reflected);
 static_assert(kMsbFirst[0][1] == 0x04C11DB7U && kReflected[0][128] == 0xEDB88320U);
 
 // The four bytes of a word in the order the CRC takes them, looked up in tables nFirst, nFirst - 1, ...

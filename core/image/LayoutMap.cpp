@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/files/FileIo.h"
-#include "core/image/Platforms.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
+#include "core/files/FileIo.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
 

@@ -1,8 +1,8 @@
 #include "core/project/BuildDriver.h"
 
-#include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
 
 namespace corva {
 

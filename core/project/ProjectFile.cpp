@@ -4,15 +4,15 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "core/base/InputError.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
-#include "core/files/PlatformFile.h"
-#include "core/base/InputError.h"
-#include "core/base/NumberText.h"
 #include "core/files/OutputFile.h"
-#include "core/base/ShownText.h"
-#include "core/base/Texts.h"
+#include "core/files/PlatformFile.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva {

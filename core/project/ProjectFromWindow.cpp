@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/dialog/ControlIds.h"
-#include "core/dialog/HeadlessWindow.h"
+#include "core/dialog/HeadlessDialog.h"
 
 namespace corva {
 
@@ -16,14 +16,11 @@ struct Replayed {
 
 Replayed Replay(const BuildChoices& choices)
 {
-    CHeadlessWindow wnd;
-    CCorvaLogic logic(wnd);
-    wnd.Attach(&logic);
-    logic.OnInitDialog();
+    CHeadlessDialog dialog;
     Replayed replayed;
-    replayed.report = CBuildDriver(wnd, logic).Run(choices, ReplayEnd::BeforeOutput);
+    replayed.report = CBuildDriver(dialog.Window(), dialog.Logic()).Run(choices, ReplayEnd::BeforeOutput);
     for (int i = 0; i < kMaxRows; ++i) {
-        replayed.adwOffsets[static_cast<std::size_t>(i)] = logic.State().Entry(i).dwOffset;
+        replayed.adwOffsets[static_cast<std::size_t>(i)] = dialog.Logic().State().Entry(i).dwOffset;
     }
     return replayed;
 }

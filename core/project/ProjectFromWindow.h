@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/project/BuildDriver.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/dialog/WindowServices.h"
+#include "core/project/BuildDriver.h"
 
 namespace corva {
 

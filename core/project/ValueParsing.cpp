@@ -4,10 +4,10 @@
 #include <charconv>
 
 #include "core/base/InputError.h"
-#include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
 
 namespace corva {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/Arguments.h"
-#include "core/base/NumberText.h"
 #include "cli/CliTexts.h"
+#include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"

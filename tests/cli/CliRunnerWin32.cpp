@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/files/FileIo.h"
+#include "core/files/WideTextWin32.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -12,14 +13,6 @@
 namespace corva::test {
 
 namespace {
-
-std::wstring WideFromUtf8(const std::string& str)
-{
-    const int nUnits = ::MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()), nullptr, 0);
-    std::wstring strWide(static_cast<std::size_t>(nUnits), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, str.data(), static_cast<int>(str.size()), strWide.data(), nUnits);
-    return strWide;
-}
 
 std::string ReadText(const std::filesystem::path& path)
 {
@@ -67,7 +60,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
     const std::filesystem::path program = PathFromUtf8(CORVA_CLI_PATH);
     std::wstring strCommandLine = Quoted(program.wstring());
     for (const std::string& strArg : args) {
-        strCommandLine += L" " + Quoted(WideFromUtf8(strArg));
+        strCommandLine += L" " + Quoted(platform::WideFromUtf8(strArg));
     }
 
     HANDLE hOut = INVALID_HANDLE_VALUE;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/files/ByteSource.h"
-#include "core/dialog/ControlIds.h"
-#include "core/image/ImageInspect.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/files/ByteSource.h"
+#include "core/image/ImageInspect.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/dialog/ControlIds.h"
-#include "core/project/FileDrop.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/project/FileDrop.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/image/ImageInspect.h"
 #include "core/base/Texts.h"
+#include "core/image/ImageInspect.h"
 
 namespace corva {
 namespace {

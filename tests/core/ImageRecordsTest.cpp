@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/image/Crc.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
 #include "core/dialog/MergeState.h"
 #include "core/image/BurnImageHeader.h"
+#include "core/image/Crc.h"
 #include "core/image/Platforms.h"
 #include "core/image/SysInfoBlock.h"
 #include "core/image/SysInfoRecord.h"
-#include "core/base/NumberText.h"
-#include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <vector>
 
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/base/Texts.h"
 #include "core/files/PlatformFile.h"
 #include "tests/support/TestSupport.h"
 

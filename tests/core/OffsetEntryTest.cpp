@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
+#include "core/dialog/ControlIds.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

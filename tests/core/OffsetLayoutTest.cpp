@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

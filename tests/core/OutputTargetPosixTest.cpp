@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog/ControlIds.h"
-#include "core/image/ImageWriter.h"
 #include "core/base/NumberText.h"
-#include "core/files/OutputFile.h"
-#include "core/project/ProjectFile.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/files/OutputFile.h"
+#include "core/image/ImageWriter.h"
+#include "core/project/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
 // What a build may replace, and what it leaves behind when it cannot finish: real folders, links,

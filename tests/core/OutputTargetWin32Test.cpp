@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
 #include "core/files/PlatformFile.h"
-#include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 
 // Last: its macros would rename the dialog's control ids.

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "core/files/FileIo.h"
 #include "core/base/InputError.h"
+#include "core/files/FileIo.h"
 #include "core/files/PlatformFile.h"
 #include "core/project/ProjectFile.h"
 #include "tests/support/TestSupport.h"

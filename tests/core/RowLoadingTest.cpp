@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/dialog/ControlIds.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

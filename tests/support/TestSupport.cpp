@@ -97,12 +97,6 @@ CFileSizeLimit::~CFileSizeLimit()
     platform::LimitFileSize(std::nullopt);
 }
 
-CDialogHarness::CDialogHarness()
-{
-    wnd.Attach(&logic);
-    logic.OnInitDialog();
-}
-
 bool CDialogHarness::Open(int nRow, const std::string& strPath)
 {
     wnd.QueueFileDialogAnswer(strPath);

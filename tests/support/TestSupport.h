@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "core/dialog/CorvaLogic.h"
-#include "core/files/FileIo.h"
+#include "core/dialog/HeadlessDialog.h"
 #include "core/dialog/HeadlessWindow.h"
+#include "core/files/FileIo.h"
 
 namespace corva::test {
 
@@ -47,12 +48,12 @@ public:
     CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
 };
 
-// The logic in its headless window, initialised as the dialog opens.
+// The logic in its headless window, initialised as the dialog opens, with the steps tests repeat.
 struct CDialogHarness {
-    CHeadlessWindow wnd;
-    CCorvaLogic logic{wnd};
+    CHeadlessDialog dialog;
+    CHeadlessWindow& wnd = dialog.Window();
+    CCorvaLogic& logic = dialog.Logic();
 
-    CDialogHarness();
     MergeState& St() { return logic.State(); }
     std::string Text(int nId) const { return wnd.GetDlgItemText(nId); }
     // Opens a file into a row through the row's open button and the file dialog.

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "UiFixtures.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogTemplate.h"
 #include "ui/CorvaDlg.h"
 #include "ui/ListEdit.h"
-#include "UiFixtures.h"
 
 using namespace corva;
 using corva::uitest::Text;

@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/dialog/ControlIds.h"
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
+#include "core/dialog/ControlIds.h"
 #include "ui/CorvaDlg.h"
 
 using namespace corva;

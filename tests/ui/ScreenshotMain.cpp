@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/dialog/ControlIds.h"
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
+#include "core/dialog/ControlIds.h"
 #include "ui/CorvaDlg.h"
 #include "ui/Workbench.h"
 

@@ -22,12 +22,12 @@
 #include <QToolTip>
 #include <QUrl>
 
-#include "core/dialog/ControlIds.h"
-#include "core/dialog/DialogLayoutMap.h"
-#include "core/base/NumberText.h"
-#include "core/base/Texts.h"
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "ui/CorvaDlg.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/Workbench.h"

@@ -1,0 +1,275 @@
+# What the scripts in this folder share; they source it after `set -euo pipefail`.
+#   CORVA_JOBS       parallel build jobs (default 2)
+#   CORVA_CACHE_DIR  builds for Windows kept across work trees (default /var/cache/corva)
+# build-qt-windows.sh, build-windows-isal.sh and build-windows-deps.sh read these two themselves and
+# do not source this file: their own text is the key of what they cache, and a key that changed
+# with this file would rebuild the Windows Qt (half an hour) for an unrelated edit here.
+# shellcheck shell=bash
+
+CORVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CORVA_LIB=$CORVA_ROOT/scripts/lib.sh
+corva_jobs=${CORVA_JOBS:-2}
+export CORVA_CACHE_DIR=${CORVA_CACHE_DIR:-/var/cache/corva}
+# One time for everything that stamps one into a Windows zip: rcc's resource dates, strip's PE
+# headers, the zip's entries (a zip time cannot lie before 1980).
+corva_zip_epoch=946684800 # 2000-01-01T00:00:00Z
+
+# Commands run when the script exits, the last added first; one trap, so no script's cleanup
+# replaces another's.
+corva_exit_commands=()
+corva_on_exit() {
+  corva_exit_commands=("$1" "${corva_exit_commands[@]}")
+  trap corva_run_exit_commands EXIT
+}
+corva_run_exit_commands() {
+  local command
+  for command in "${corva_exit_commands[@]}"; do
+    eval "$command" || true
+  done
+}
+
+# corva_remove_on_exit PATH: a temporary file or folder, removed when the script exits.
+corva_remove_on_exit() {
+  corva_on_exit "rm -rf $(printf %q "$1")"
+}
+
+corva_log() { echo "${0##*/}: $*" >&2; }
+
+# The version in CMakeLists.txt's `project(corva VERSION x.y.z ...)`.
+corva_version() {
+  local version
+  version=$(sed -n 's/^project(corva VERSION \([0-9.]*\).*/\1/p' "$CORVA_ROOT/CMakeLists.txt")
+  [ -n "$version" ] || { corva_log "no project version in CMakeLists.txt"; return 1; }
+  echo "$version"
+}
+
+# corva_linux_configure BUILD_DIR [CMAKE_ARG...]: the Linux build every stage makes.
+corva_linux_configure() {
+  local build=$1
+  shift
+  cmake -S "$CORVA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVA_WERROR=ON "$@"
+}
+
+# corva_linux_build BUILD_DIR TARGET...: builds the targets, configuring the folder first when it
+# holds no build yet (an existing one keeps its settings).
+corva_linux_build() {
+  local build=$1
+  shift
+  [ -f "$build/CMakeCache.txt" ] || corva_linux_configure "$build" >&2
+  cmake --build "$build" -j"$corva_jobs" --target "$@" >&2
+}
+
+# The folder of the mingw-w64 GCC runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll), as the
+# compiler reports it.
+corva_mingw_runtime() {
+  dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)"
+}
+
+# corva_windows_dll_dirs [QT_PREFIX]: where the DLLs a Windows program of this build imports are
+# found, one folder a line: the Windows Qt, the compiler's runtime, winpthreads.
+corva_windows_dll_dirs() {
+  [ -z "${1:-}" ] || echo "$1/bin"
+  corva_mingw_runtime
+  echo /usr/x86_64-w64-mingw32/lib
+}
+
+# corva_windows_configure [--qt QT_PREFIX] BUILD_DIR [CMAKE_ARG...]: configures a cross build with
+# the mingw-w64 toolchain file and the Windows libraries (built and cached when missing), and with
+# the Windows Qt when given.
+corva_windows_configure() {
+  local qt=
+  if [ "$1" = --qt ]; then
+    qt=$2
+    shift 2
+  fi
+  local build=$1
+  shift
+  local prefixes qt_args=()
+  prefixes=$("$CORVA_ROOT/scripts/build-windows-deps.sh")
+  if [ -n "$qt" ]; then
+    prefixes+=";$qt"
+    qt_args=(-DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+  fi
+  cmake -S "$CORVA_ROOT" -B "$build" -G Ninja -DCORVA_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$CORVA_ROOT/cmake/mingw-w64-x86_64.cmake" -DCORVA_WINDOWS_PREFIXES="$prefixes" \
+    "${qt_args[@]}" "$@"
+}
+
+# corva_wine [PREFIX]: the environment Windows programs run in. The prefix is PREFIX, else the
+# caller's WINEPREFIX, else a fresh one that goes (with its wineserver) on exit. A prefix not yet
+# set up is set up here, so that neither its cost nor wine's note about it lands on the first
+# program run in it. Wine's offer to install .NET and HTML support is switched off: nothing here
+# needs them, and on a virtual display it would wait for an answer.
+corva_wine() {
+  if [ -n "${1:-}" ]; then
+    export WINEPREFIX=$1
+  elif [ -z "${WINEPREFIX:-}" ]; then
+    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/corva-wine.XXXXXX")
+    export WINEPREFIX
+    local quoted
+    quoted=$(printf %q "$WINEPREFIX")
+    corva_on_exit "WINEPREFIX=$quoted wineserver -k 2>/dev/null; rm -rf $quoted"
+  fi
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+}
+
+# corva_wine_path [QT_PREFIX]: lets wine find the DLLs of the build's programs (Qt's, the
+# compiler's runtime) where they were built, not beside the programs.
+corva_wine_path() {
+  local dir path=
+  while read -r dir; do
+    path+="${path:+;}Z:${dir//\//\\}"
+  done < <(corva_windows_dll_dirs "${1:-}")
+  export WINEPATH=$path
+}
+
+# corva_under_xvfb SCREEN SCRIPT [ARG...]: runs the bash text SCRIPT, with this library, on a
+# virtual X display of size SCREEN (WxHxDEPTH); ARGs are its $1, $2, ...
+corva_under_xvfb() {
+  local screen=$1 script=$2
+  shift 2
+  xvfb-run -a -s "-screen 0 $screen" bash -c "set -euo pipefail; source $(printf %q "$CORVA_LIB"); $script" \
+    corva-xvfb "$@"
+}
+
+# The product's windows on the X display, counted by the title they all carry.
+corva_windows_shown() {
+  xwininfo -root -tree | grep -c "QRX417K" || true
+}
+
+# corva_wait_for_windows PID COUNT SECONDS [WHAT]: waits until COUNT windows are shown while PID
+# runs; fails, saying WHAT, when PID ends first or SECONDS pass.
+corva_wait_for_windows() {
+  local pid=$1 count=$2 seconds=$3 what=${4:-}
+  local end=$((SECONDS + seconds))
+  while [ "$(corva_windows_shown)" -ne "$count" ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "the program ended showing $(corva_windows_shown) windows, not $count${what:+: $what}" >&2
+      return 1
+    fi
+    if [ $SECONDS -ge $end ]; then
+      echo "$(corva_windows_shown) windows shown after $seconds s, not $count${what:+: $what}" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+# corva_zip FOLDER ZIP: packs the files inside FOLDER into ZIP so that the same files give the same
+# bytes: one time stamp, entries in byte order, permissions fixed, no extra fields or folder entries.
+corva_zip() {
+  local folder=$1 zip=$2
+  rm -f "$zip"
+  chmod -R u=rwX,go=rX "$folder"
+  find "$folder" -mindepth 1 -exec touch -h -d "@$corva_zip_epoch" {} +
+  # A zip keeps local time: UTC, so that the zone of the machine does not show.
+  (cd "$folder" && find . -mindepth 1 -type f -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -q -X -D "$zip" -@)
+}
+
+# corva_windows_zip window|cli OUT_DIR: cross-builds for Windows and packs a zip into OUT_DIR;
+# prints its path on the last line of stdout, everything else on stderr.
+#   window  corva.exe and corva-cli.exe with every DLL they load, the Windows platform and style
+#           plugins, Qt's zh_CN translations, a README and the licences, in the folder
+#           corva-<version>-windows-x64 of corva-<version>-windows-x64.zip (build folder
+#           CORVA_WINDOWS_UI_BUILD, default build-windows-ui; CORVA_WINDOWS_UI_TESTS=ON configures
+#           the window's tests into it too)
+#   cli     corva-cli.exe alone (static: it needs only the system's DLLs) in
+#           corva-cli-<version>-windows-x86_64.zip (build folder CORVA_WINDOWS_RELEASE_BUILD,
+#           default build-windows-release)
+corva_windows_zip() {
+  local variant=$1 out_dir
+  out_dir=$(realpath -m "$2")
+  local version build qt stage
+  version=$(corva_version)
+  export SOURCE_DATE_EPOCH=$corva_zip_epoch
+  stage=$(mktemp -d)
+  corva_remove_on_exit "$stage"
+  case $variant in
+    window)
+      build=${CORVA_WINDOWS_UI_BUILD:-build-windows-ui}
+      qt=$("$CORVA_ROOT/scripts/build-qt-windows.sh" | tail -1)
+      corva_windows_configure --qt "$qt" "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DCORVA_BUILD_UI=ON -DCORVA_BUILD_CLI=ON -DCORVA_BUILD_TESTS="${CORVA_WINDOWS_UI_TESTS:-OFF}" >&2
+      cmake --build "$build" -j"$corva_jobs" --target corva corva-cli >&2
+      corva_windows_window_files "$build" "$qt" "$version" "$stage/corva-$version-windows-x64"
+      mkdir -p "$out_dir"
+      corva_zip "$stage" "$out_dir/corva-$version-windows-x64.zip"
+      echo "$out_dir/corva-$version-windows-x64.zip"
+      ;;
+    cli)
+      build=${CORVA_WINDOWS_RELEASE_BUILD:-build-windows-release}
+      corva_windows_configure "$build" -DCMAKE_BUILD_TYPE=Release -DCORVA_BUILD_UI=OFF -DCORVA_BUILD_TESTS=OFF >&2
+      cmake --build "$build" -j"$corva_jobs" --target corva-cli >&2
+      x86_64-w64-mingw32-strip -o "$stage/corva-cli.exe" "$build/cli/corva-cli.exe"
+      mkdir -p "$out_dir"
+      corva_zip "$stage" "$out_dir/corva-cli-$version-windows-x86_64.zip"
+      echo "$out_dir/corva-cli-$version-windows-x86_64.zip"
+      ;;
+    *)
+      corva_log "corva_windows_zip: no variant $variant"
+      return 2
+      ;;
+  esac
+}
+
+# corva_windows_window_files BUILD QT_PREFIX VERSION DIR: what the window's zip holds, put into DIR.
+corva_windows_window_files() {
+  local build=$1 qt=$2 version=$3 dir=$4
+  mkdir -p "$dir/platforms" "$dir/styles" "$dir/translations" "$dir/licenses"
+  cp "$build/ui/corva.exe" "$build/cli/corva-cli.exe" "$dir/"
+  cp "$qt/plugins/platforms/qwindows.dll" "$dir/platforms/"
+  cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dir/styles/"
+  cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$dir/translations/"
+  # Qt's default prefix lies beside its DLLs' folder; here everything sits beside corva.exe.
+  printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$dir/qt.conf"
+
+  # Every DLL a program or plugin imports, found in Qt or the compiler's runtime; what is found in
+  # neither is a system DLL that Windows has.
+  local dll_dirs pending binary dll dll_dir
+  mapfile -t dll_dirs < <(corva_windows_dll_dirs "$qt")
+  pending=("$dir"/*.exe "$dir"/platforms/*.dll "$dir"/styles/*.dll)
+  while [ ${#pending[@]} -gt 0 ]; do
+    binary=${pending[0]}
+    pending=("${pending[@]:1}")
+    for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
+      [ -e "$dir/$dll" ] && continue
+      for dll_dir in "${dll_dirs[@]}"; do
+        if [ -f "$dll_dir/$dll" ]; then
+          cp "$dll_dir/$dll" "$dir/"
+          pending+=("$dir/$dll")
+          break
+        fi
+      done
+    done
+  done
+
+  # Debug symbols are of no use to a user and double the download.
+  find "$dir" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+  local qt_debian_version
+  qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+  corva_windows_text() { # SOURCE DEST: with the versions filled in and Windows line ends
+    sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_debian_version%%+*}/g" \
+      -e "s/@QT_DEBIAN_VERSION@/$qt_debian_version/g" "$1" | sed 's/$/\r/' >"$2"
+  }
+  corva_windows_text "$CORVA_ROOT/packaging/windows/README.txt" "$dir/README.txt"
+  corva_windows_text "$CORVA_ROOT/packaging/windows/Qt-NOTE.txt" "$dir/licenses/Qt-NOTE.txt"
+  local licence_files=(
+    /usr/share/common-licenses/LGPL-3:LGPL-3.txt
+    /usr/share/common-licenses/GPL-3:GPL-3.txt
+    /usr/share/doc/libqt6core6/copyright:qt6-base-copyright.txt
+    /usr/share/doc/libisal2/copyright:isa-l-copyright.txt
+    /usr/share/doc/gcc-mingw-w64-base/copyright:gcc-runtime-copyright.txt
+    /usr/share/doc/mingw-w64-common/copyright:mingw-w64-copyright.txt
+  )
+  local entry
+  for entry in "${licence_files[@]}"; do
+    sed 's/$/\r/' "${entry%%:*}" >"$dir/licenses/${entry#*:}"
+  done
+  if [ -f "$CORVA_ROOT/LICENSE" ]; then
+    sed 's/$/\r/' "$CORVA_ROOT/LICENSE" >"$dir/licenses/Corva.txt"
+  else
+    corva_log "the project has no LICENSE file to ship"
+  fi
+}
