@@ -78,8 +78,9 @@ public:
     using ProgressCallback = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
     void SetProgress(ProgressCallback progress) { m_progress = std::move(progress); }
 
-    // Writes the image (and the checksum, then the padding, in the form's format) to strTarget through a temporary file that replaces
-    // the target only when complete; on failure the target is as it was and nothing is left.
+    // Writes the image (and the checksum, then the padding, in the form's format) to strTarget
+    // through a temporary file that replaces the target only when complete; on failure the
+    // target is as it was and nothing is left.
     // The row files are let go before the target is replaced, so the writer renders only once.
     RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes);
     // The same bytes in memory, for comparisons.
