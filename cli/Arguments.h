@@ -23,6 +23,9 @@ struct BuildArguments {
     std::optional<std::string> fastboot;
     std::optional<std::string> project;
     std::vector<std::string> offsets;  // "ROW=X", in the order given
+    std::optional<std::string> padTo;
+    std::optional<std::string> format;
+    std::optional<std::string> base;
     bool bMap = false;
     bool bJson = false;
     bool bForce = false;
@@ -47,6 +50,9 @@ inline constexpr char kOptFastboot[] = "--fastboot";
 inline constexpr char kOptOffset[] = "--offset";
 inline constexpr char kOptOutput[] = "--output";
 inline constexpr char kOptProject[] = "--project";
+inline constexpr char kOptPadTo[] = "--pad-to";
+inline constexpr char kOptFormat[] = "--format";
+inline constexpr char kOptBase[] = "--base";
 inline constexpr char kArgFile[] = "FILE";
 inline constexpr char kArgImage[] = "IMAGE";
 

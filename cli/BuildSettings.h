@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cli/Arguments.h"
+#include "core/image/OutputForm.h"
 #include "core/project/BuildDriver.h"
 
 namespace corva::cli {
 
 struct ResolvedBuild {
     BuildChoices choices;
+    OutputForm form;
     bool bMap = false;
     bool bJson = false;
 };
@@ -14,5 +16,9 @@ struct ResolvedBuild {
 // Merges the command line over the project file over the defaults and checks the input; bad
 // input is a usage error.
 ResolvedBuild ResolveBuild(const BuildArguments& args);
+
+// A size in bytes up to 4 GiB: decimal, hexadecimal with 0x, or decimal with K or M (binary
+// multiples, as flash sizes are given).
+std::uint64_t ParseSize(const char* pszWhere, const std::string& strText);
 
 }  // namespace corva::cli

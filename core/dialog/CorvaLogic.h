@@ -7,6 +7,7 @@
 
 #include "core/dialog/MergeState.h"
 #include "core/dialog/WindowServices.h"
+#include "core/image/OutputForm.h"
 
 namespace corva {
 
@@ -57,6 +58,12 @@ public:
     // build may replace it.
     void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
 
+    // How the builds write their file; the window leaves the raw image, corva-cli may choose
+    // padding and a record format.
+    void SetOutputForm(const OutputForm& form) { m_outputForm = form; }
+    // Whether the last build was refused for that form alone: the image does not fit it.
+    bool OutputFormRefused() const { return m_bOutputFormRefused; }
+
     // The current selections of the two combos; an index outside 0..2 matches no value.
     ChipPlatform CurrentPlatform() const;
     PackMode CurrentPackMode() const;
@@ -84,6 +91,8 @@ private:
     IWindowServices& m_wnd;
     MergeState m_st;
     std::optional<std::string> m_strProjectFile;
+    OutputForm m_outputForm;
+    bool m_bOutputFormRefused = false;
     // Counts the loads of row 1 and the imports of a fastboot file: each may change the copy.
     unsigned m_nBurnImageInputsChanges = 0;
     mutable std::optional<BurnImageCopy> m_burnImageCopy;

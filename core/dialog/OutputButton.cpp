@@ -10,6 +10,7 @@
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageWriter.h"
+#include "core/image/OutputForm.h"
 #include "core/image/Platforms.h"
 
 namespace corva {
@@ -47,12 +48,14 @@ std::string RenderFailureText(const RenderResult& result)
 // written before every check has passed.
 class COutputBuild {
 public:
-    COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile)
-        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile)
+    COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile,
+                 const OutputForm& form)
+        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile), m_form(form)
     {
     }
 
     void Run();
+    bool FormRefused() const { return m_bFormRefused; }
 
 private:
     bool ReadOffsets();
@@ -71,6 +74,8 @@ private:
     IWindowServices& m_wnd;
     MergeState& m_st;
     const std::optional<std::string>& m_strProjectFile;
+    const OutputForm& m_form;
+    bool m_bFormRefused = false;
     ChipPlatform m_platform = ChipPlatform::R200;
     PackMode m_mode = PackMode::Normal;
 };
@@ -123,6 +128,13 @@ void COutputBuild::Run()
     if (!LayRecords(RecordStage::AfterRows, plan, writer)) {
         return;
     }
+    // Only now is it known whether a checksum follows the image.
+    if (const auto refusal = OutputFormRefusal(m_form, writer.FileLength())) {
+        m_bFormRefused = true;
+        Fail(*refusal);
+        return;
+    }
+    writer.SetOutputForm(m_form);
     writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) { m_wnd.ShowProgress(nDone, nTotal); });
     const RenderResult result = writer.RenderToFile(answer->strPathName);
     if (result.bImageCrcValid) {
@@ -240,8 +252,11 @@ bool COutputBuild::LayRecords(RecordStage stage, BuildPlan& plan, CImageWriter& 
 void CCorvaLogic::OnOutput()
 {
     // Nothing throws out of a handler: an allocation that fails ends the build with its message.
+    m_bOutputFormRefused = false;
     try {
-        COutputBuild(m_wnd, m_st, m_strProjectFile).Run();
+        COutputBuild build(m_wnd, m_st, m_strProjectFile, m_outputForm);
+        build.Run();
+        m_bOutputFormRefused = build.FormRefused();
     } catch (const std::bad_alloc&) {
         m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
     }
