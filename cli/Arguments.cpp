@@ -32,7 +32,10 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     // One value per occurrence, so that the files after it stay files.
     pBuild->add_option("--offset", args.offsets, texts::kCliHelpOffset)->type_name("ROW=X")->allow_extra_args(false);
     AddText(*pBuild, "--project", args.project, texts::kCliHelpProject, "FILE.json");
-    AddText(*pBuild, "--manifest", args.manifest, texts::kCliHelpManifest, "FILE");
+    AddText(*pBuild, kOptPadTo, args.padTo, texts::kCliHelpPadTo, "SIZE");
+    AddText(*pBuild, kOptFormat, args.format, texts::kCliHelpFormat, "FORMAT");
+    AddText(*pBuild, kOptBase, args.base, texts::kCliHelpBase, "ADDR");
+    AddText(*pBuild, kOptManifest, args.manifest, texts::kCliHelpManifest, "FILE");
     pBuild->add_flag("--map", args.bMap, texts::kCliHelpMap);
     pBuild->add_flag("--json", args.bJson, texts::kCliHelpJson);
     pBuild->add_flag("--force", args.bForce, texts::kCliHelpForce);

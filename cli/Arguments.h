@@ -24,6 +24,9 @@ struct BuildArguments {
     std::optional<std::string> project;
     std::optional<std::string> manifest;
     std::vector<std::string> offsets;  // "ROW=X", in the order given
+    std::optional<std::string> padTo;
+    std::optional<std::string> format;
+    std::optional<std::string> base;
     bool bMap = false;
     bool bJson = false;
     bool bForce = false;
@@ -56,6 +59,9 @@ inline constexpr char kOptOffset[] = "--offset";
 inline constexpr char kOptOutput[] = "--output";
 inline constexpr char kOptProject[] = "--project";
 inline constexpr char kOptManifest[] = "--manifest";
+inline constexpr char kOptPadTo[] = "--pad-to";
+inline constexpr char kOptFormat[] = "--format";
+inline constexpr char kOptBase[] = "--base";
 inline constexpr char kArgFile[] = "FILE";
 inline constexpr char kArgImage[] = "IMAGE";
 

@@ -146,6 +146,7 @@ int RunBuildCommand(const BuildArguments& args)
     // The window asks before it replaces a read-only file; --force is the command line's Yes.
     wnd.AnswerQuestions(args.bForce);
     logic.SetProjectFile(args.project);
+    logic.SetOutputForm(resolved.form);
     BuildManifest manifest;
     if (resolved.bJson || resolved.manifest) {
         logic.SetBuildManifest(&manifest);
@@ -154,13 +155,18 @@ int RunBuildCommand(const BuildArguments& args)
     NameRowsAsGiven(manifest, resolved.givenNames);
 
     const bool bWritten = report.outcome == BuildOutcome::Written;
+    // A --pad-to or --base the image does not fit is bad input: its box becomes the error line.
+    const bool bFormRefused = logic.OutputFormRefused();
     for (const BuildMessage& message : report.messages) {
-        if (message.kind != MessageKind::Done) {
+        if (message.kind != MessageKind::Done && !(bFormRefused && message.kind == MessageKind::Error)) {
             PrintMessageBox(stderr, message.strText);
         }
     }
     if (report.outcome == BuildOutcome::Refused) {
         throw CUsageError(RefusalText(report, choices));
+    }
+    if (bFormRefused && !report.messages.empty()) {
+        throw CUsageError(report.messages.back().strText);
     }
     // The box that ended the build; a build can also end without one.
     const auto itEnding = std::find_if(report.messages.rbegin(), report.messages.rend(),

@@ -1,6 +1,9 @@
 #include "cli/BuildSettings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <string_view>
 
 #include "cli/CliTexts.h"
 #include "cli/InputFileCheck.h"
@@ -54,7 +57,70 @@ std::string PathArgument(const char* pszWhere, const std::string& strPath)
     return FullPathFromWorkingFolder(strPath, pszWhere);
 }
 
+ImageFormat ParseFormat(const char* pszWhere, const std::string& strText)
+{
+    const auto it = std::find(texts::kCliFormatNames.begin(), texts::kCliFormatNames.end(), strText);
+    if (it == texts::kCliFormatNames.end()) {
+        throw CUsageError(FormatText(texts::kFmtCliUnknownFormat, pszWhere, ShownText(strText).c_str()));
+    }
+    return static_cast<ImageFormat>(it - texts::kCliFormatNames.begin());
+}
+
+OutputForm FormFromArguments(const BuildArguments& args)
+{
+    OutputForm form;
+    if (args.padTo) {
+        form.padTo = ParseSize(kOptPadTo, *args.padTo);
+    }
+    if (args.format) {
+        form.format = ParseFormat(kOptFormat, *args.format);
+    }
+    if (args.base) {
+        form.dwBase = ParseNumber32(kOptBase, *args.base);
+        // The raw image has no addresses: a base there is a mistake, not a no-op.
+        if (form.format == ImageFormat::Binary) {
+            throw CUsageError(FormatText(texts::kFmtCliBaseNeedsRecords, kOptBase));
+        }
+    }
+    return form;
+}
+
 }  // namespace
+
+std::uint64_t ParseSize(const char* pszWhere, const std::string& strText)
+{
+    const std::string_view str = strText;
+    const bool bHex = str.size() > 2 && str[0] == '0' && (str[1] == 'x' || str[1] == 'X');
+    std::string_view strDigits = bHex ? str.substr(2) : str;
+    std::uint64_t nUnit = 1;
+    if (!bHex && !strDigits.empty()) {
+        switch (strDigits.back()) {
+        case 'K':
+        case 'k':
+            nUnit = std::uint64_t{1} << 10;
+            break;
+        case 'M':
+        case 'm':
+            nUnit = std::uint64_t{1} << 20;
+            break;
+        default:
+            break;
+        }
+        if (nUnit > 1) {
+            strDigits.remove_suffix(1);
+        }
+    }
+    const std::string_view strAllowed = bHex ? "0123456789abcdefABCDEF" : "0123456789";
+    std::uint64_t nValue = 0;
+    const auto [pEnd, ec] = std::from_chars(strDigits.data(), strDigits.data() + strDigits.size(), nValue, bHex ? 16 : 10);
+    const bool bValid = !strDigits.empty() && strDigits.find_first_not_of(strAllowed) == std::string_view::npos &&
+                        ec == std::errc() && pEnd == strDigits.data() + strDigits.size() &&
+                        nValue <= kRecordAddressSpace / nUnit;
+    if (!bValid) {
+        throw CUsageError(FormatText(texts::kFmtCliBadSize, pszWhere, ShownText(strText).c_str()));
+    }
+    return nValue * nUnit;
+}
 
 ResolvedBuild ResolveBuild(const BuildArguments& args)
 {
@@ -104,6 +170,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
         const auto [nRow, dwOffset] = ParseRowOffset(kOptOffset, strOffset);
         choices.offsets[nRow] = dwOffset;
     }
+    resolved.form = FormFromArguments(args);
 
     if (choices.files.empty()) {
         throw CUsageError(texts::kCliNoInputFiles);

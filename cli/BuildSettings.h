@@ -5,12 +5,14 @@
 #include <string>
 
 #include "cli/Arguments.h"
+#include "core/image/OutputForm.h"
 #include "core/project/BuildDriver.h"
 
 namespace corva::cli {
 
 struct ResolvedBuild {
     BuildChoices choices;
+    OutputForm form;
     bool bMap = false;
     bool bJson = false;
     std::optional<std::string> manifest;  // a full path
@@ -20,5 +22,9 @@ struct ResolvedBuild {
 // Merges the command line over the project file over the defaults and checks the input; bad
 // input is a usage error.
 ResolvedBuild ResolveBuild(const BuildArguments& args);
+
+// A size in bytes up to 4 GiB: decimal, hexadecimal with 0x, or decimal with K or M (binary
+// multiples, as flash sizes are given).
+std::uint64_t ParseSize(const char* pszWhere, const std::string& strText);
 
 }  // namespace corva::cli

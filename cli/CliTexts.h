@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace corva::texts {
 
 // corva-cli: errors (one line each), report headings and help.
@@ -13,6 +15,12 @@ inline constexpr char kFmtCliPathUnusable[] = "%s: %s: %s";
 inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
 inline constexpr char kCliNoInputFiles[] = "no input file given";
 inline constexpr char kCliNoOutputFile[] = "no output file given (-o)";
+// The values of --format, in the order of ImageFormat.
+inline constexpr std::array<const char*, 3> kCliFormatNames = {"bin", "hex", "srec"};
+inline constexpr char kFmtCliBadSize[] =
+    "%s: '%s' is not a size up to 4 GiB (decimal, hexadecimal with 0x, or decimal with K or M)";
+inline constexpr char kFmtCliUnknownFormat[] = "%s: unknown format '%s' (bin, hex or srec)";
+inline constexpr char kFmtCliBaseNeedsRecords[] = "%s: a base address applies to --format hex and srec only";
 inline constexpr char kFmtCliRefused[] = "%s: the window does not allow this step here (platform %s, mode %s)";
 inline constexpr char kFmtCliRefusedRow[] = "%s for row %d: the window does not allow this step here (platform %s, mode %s)";
 inline constexpr char kCliReportNotWritten[] = "the report could not be written to standard output";
@@ -61,6 +69,13 @@ inline constexpr char kCliHelpOffset[] =
     "Offset of row ROW (hexadecimal with 0x, or decimal), committed with Enter after all rows are loaded; repeatable";
 inline constexpr char kCliHelpProject[] =
     "Settings and rows from a JSON project file (paths relative to it); the command line overrides it";
+inline constexpr char kCliHelpPadTo[] =
+    "Fill the file with 0xFF up to SIZE bytes after the image (and its checksum): decimal, hexadecimal with 0x, "
+    "or decimal with K or M (4M = 4194304); an image larger than SIZE is refused";
+inline constexpr char kCliHelpFormat[] =
+    "bin|hex|srec: the raw image (default), Intel HEX or Motorola S-record";
+inline constexpr char kCliHelpBase[] =
+    "Address of the image's first byte in the HEX or S-record file: hexadecimal with 0x, or decimal (default 0)";
 inline constexpr char kCliHelpMap[] = "After a successful build, print the layout and mark overlapping rows";
 inline constexpr char kCliHelpManifest[] =
     "After a successful build, write a JSON manifest of the rows, records and image (SHA-256, CRC-32) to FILE";

@@ -189,6 +189,10 @@ inline constexpr char kFmtUnknownPackMode[] = "%s: unknown packing mode '%s' (no
 inline constexpr char kFmtBadNumber[] = "%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)";
 inline constexpr char kFmtBadDecimal[] = "%s: '%s' is not a decimal number";
 inline constexpr char kFmtBadOffset[] = "%s: '%s' is not ROW=X with ROW from 1 to 8";
+// corva-cli's factory outputs, refused before anything is written.
+inline constexpr char kFmtImageLargerThanPad[] = "the image is %llu bytes (0x%llX), larger than --pad-to %llu (0x%llX)";
+inline constexpr char kFmtPastRecordAddressSpace[] =
+    "--base 0x%08llX + %llu bytes (0x%llX) ends at 0x%llX, past the 32-bit address space of HEX and S-record files (0x%llX)";
 inline constexpr char kFmtEmptyPath[] = "%s: the path is empty";
 inline constexpr char kFmtProjectPathNotUtf8[] = "'%s' is not UTF-8 text, which a project file cannot hold";
 inline constexpr char kFmtRelativeWithoutWorkingFolder[] = "%s: '%s' is relative, and the working folder cannot be found (%s)";

@@ -8,6 +8,7 @@
 #include "core/dialog/MergeState.h"
 #include "core/dialog/WindowServices.h"
 #include "core/image/ImageWriter.h"
+#include "core/image/OutputForm.h"
 
 namespace corva {
 
@@ -65,6 +66,12 @@ public:
     // the image a build would write, for comparing. The window never sets it.
     void SetOutputSink(const CImageWriter::Sink* pSink) { m_pOutputSink = pSink; }
 
+    // How the builds write their file; the window leaves the raw image, corva-cli may choose
+    // padding and a record format.
+    void SetOutputForm(const OutputForm& form) { m_outputForm = form; }
+    // Whether the last build was refused for that form alone: the image does not fit it.
+    bool OutputFormRefused() const { return m_bOutputFormRefused; }
+
     // The current selections of the two combos; an index outside 0..2 matches no value.
     ChipPlatform CurrentPlatform() const;
     PackMode CurrentPackMode() const;
@@ -94,6 +101,8 @@ private:
     std::optional<std::string> m_strProjectFile;
     BuildManifest* m_pManifest = nullptr;
     const CImageWriter::Sink* m_pOutputSink = nullptr;
+    OutputForm m_outputForm;
+    bool m_bOutputFormRefused = false;
     // Counts the loads of row 1 and the imports of a fastboot file: each may change the copy.
     unsigned m_nBurnImageInputsChanges = 0;
     mutable std::optional<BurnImageCopy> m_burnImageCopy;

@@ -11,6 +11,7 @@
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageWriter.h"
+#include "core/image/OutputForm.h"
 #include "core/image/Platforms.h"
 
 namespace corva {
@@ -49,12 +50,13 @@ std::string RenderFailureText(const RenderResult& result)
 class COutputBuild {
 public:
     COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile,
-                 BuildManifest* pManifest, const CImageWriter::Sink* pSink)
-        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile), m_pManifest(pManifest), m_pSink(pSink)
+                 const OutputForm& form, BuildManifest* pManifest, const CImageWriter::Sink* pSink)
+        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile), m_form(form), m_pManifest(pManifest), m_pSink(pSink)
     {
     }
 
     void Run();
+    bool FormRefused() const { return m_bFormRefused; }
 
 private:
     bool ReadOffsets();
@@ -74,6 +76,8 @@ private:
     IWindowServices& m_wnd;
     MergeState& m_st;
     const std::optional<std::string>& m_strProjectFile;
+    const OutputForm& m_form;
+    bool m_bFormRefused = false;
     BuildManifest* m_pManifest;
     const CImageWriter::Sink* m_pSink;
     ChipPlatform m_platform = ChipPlatform::R200;
@@ -134,6 +138,13 @@ void COutputBuild::Run()
     if (!LayRecords(RecordStage::AfterRows, plan, writer)) {
         return;
     }
+    // Only now is it known whether a checksum follows the image.
+    if (const auto refusal = OutputFormRefusal(m_form, writer.FileLength())) {
+        m_bFormRefused = true;
+        Fail(*refusal);
+        return;
+    }
+    writer.SetOutputForm(m_form);
     Render(plan, writer, answer->strPathName);
 }
 
@@ -268,8 +279,11 @@ bool COutputBuild::LayRecords(RecordStage stage, BuildPlan& plan, CImageWriter& 
 void CCorvaLogic::OnOutput()
 {
     // Nothing throws out of a handler: an allocation that fails ends the build with its message.
+    m_bOutputFormRefused = false;
     try {
-        COutputBuild(m_wnd, m_st, m_strProjectFile, m_pManifest, m_pOutputSink).Run();
+        COutputBuild build(m_wnd, m_st, m_strProjectFile, m_outputForm, m_pManifest, m_pOutputSink);
+        build.Run();
+        m_bOutputFormRefused = build.FormRefused();
     } catch (const std::bad_alloc&) {
         m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
     }

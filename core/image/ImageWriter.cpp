@@ -6,6 +6,7 @@
 
 #include "core/files/OutputFile.h"
 #include "core/image/Crc.h"
+#include "core/image/ImageEncoder.h"
 
 namespace corva {
 
@@ -92,8 +93,9 @@ bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_
 RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) const
 {
     RenderResult result;
+    const std::uint64_t nPaddedLength = PaddedLength(m_form, FileLength());
     const std::size_t nBufferBytes = static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(m_nImageLength, 1, std::max<std::size_t>(nChunkBytes, 1)));
+        std::clamp<std::uint64_t>(nPaddedLength, 1, std::max<std::size_t>(nChunkBytes, 1)));
     const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[nBufferBytes]);
     if (!buffer) {
         result.error = RenderError::NoMemory;
@@ -149,9 +151,33 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
         }
         if (!sink(abWord, sizeof abWord)) {
             result.error = RenderError::OutputWrite;
-        } else if (m_pDigests) {
+            return result;
+        }
+        if (m_pDigests) {
             m_pDigests->Take(m_nImageLength, abWord, sizeof abWord);
         }
+    }
+    // The padding follows the checksum, so the image and its checksum stay as without it.
+    std::memset(pChunk, 0xFF, nBufferBytes);
+    for (std::uint64_t nDone = FileLength(); nDone < nPaddedLength;) {
+        const auto nSize = static_cast<std::size_t>(std::min<std::uint64_t>(nBufferBytes, nPaddedLength - nDone));
+        if (!sink(pChunk, nSize)) {
+            result.error = RenderError::OutputWrite;
+            return result;
+        }
+        nDone += nSize;
+    }
+    return result;
+}
+
+RenderResult CImageWriter::RenderEncoded(const Sink& sink, std::size_t nChunkBytes) const
+{
+    const std::unique_ptr<CImageEncoder> encoder = CImageEncoder::Make(m_form.format, m_form.dwBase, sink);
+    RenderResult result =
+        Render([&encoder](const std::uint8_t* pData, std::size_t nCount) { return encoder->Write(pData, nCount); },
+               nChunkBytes);
+    if (result.Ok() && !encoder->Finish()) {
+        result.error = RenderError::OutputWrite;
     }
     return result;
 }
@@ -166,8 +192,8 @@ RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_
         result.strReason = out.Failure().strReason;
         return result;
     }
-    RenderResult result =
-        Render([&out](const std::uint8_t* pData, std::size_t nCount) { return out.Write(pData, nCount); }, nChunkBytes);
+    RenderResult result = RenderEncoded(
+        [&out](const std::uint8_t* pData, std::size_t nCount) { return out.Write(pData, nCount); }, nChunkBytes);
     // Windows moves no file over one that is still open, and the target may be one of the row files.
     ReleaseFiles();
     if (result.Ok() && !out.Commit()) {
@@ -193,7 +219,7 @@ void CImageWriter::ReleaseFiles()
 RenderResult CImageWriter::RenderToMemory(std::vector<std::uint8_t>& bytes, std::size_t nChunkBytes) const
 {
     bytes.clear();
-    return Render(
+    return RenderEncoded(
         [&bytes](const std::uint8_t* pData, std::size_t nCount) {
             bytes.insert(bytes.end(), pData, pData + nCount);
             return true;

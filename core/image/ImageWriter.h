@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files/FileIo.h"
+#include "core/image/OutputForm.h"
 #include "core/image/StreamDigest.h"
 
 namespace corva {
@@ -83,6 +84,12 @@ public:
     // The rendered file carries the block CRC of the L image bytes after them, little-endian.
     void AppendChecksum();
 
+    // How the file takes the image: padding after the image (and its checksum), and the format.
+    // The build checks the form against FileLength before it renders.
+    void SetOutputForm(const OutputForm& form) { m_form = form; }
+    // The image and its checksum, before any padding.
+    std::uint64_t FileLength() const { return m_nImageLength + (m_bAppendChecksum ? kChecksumBytes : 0); }
+
     // Called after each chunk has been written with the image bytes done so far and the image's
     // length, so that a window can show how far a long build has come.
     using ProgressCallback = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
@@ -96,8 +103,9 @@ public:
         return Render(sink, nChunkBytes);
     }
 
-    // Writes the image (and the checksum) to strTarget through a temporary file that replaces
-    // the target only when complete; on failure the target is as it was and nothing is left.
+    // Writes the image (and the checksum, then the padding, in the form's format) to strTarget
+    // through a temporary file that replaces the target only when complete; on failure the
+    // target is as it was and nothing is left.
     // The row files are let go before the target is replaced, so the writer renders only once.
     RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes);
     // The same bytes in memory, for comparisons.
@@ -118,7 +126,12 @@ private:
         std::uint64_t nSize;
         std::variant<BytesSource, FileSource, ZeroSource> source;
     };
+    static constexpr std::uint64_t kChecksumBytes = 4;
+
+    // The image's bytes, then the checksum and the padding, to the sink.
     RenderResult Render(const Sink& sink, std::size_t nChunkBytes) const;
+    // The same through the form's encoder.
+    RenderResult RenderEncoded(const Sink& sink, std::size_t nChunkBytes) const;
     void ReleaseFiles();
     // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
@@ -129,6 +142,7 @@ private:
     static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
     std::size_t m_nImageCrcMark = kNoMark;
     bool m_bAppendChecksum = false;
+    OutputForm m_form;
     ProgressCallback m_progress;
     RenderDigests* m_pDigests = nullptr;
     std::size_t m_nFiles = 0;

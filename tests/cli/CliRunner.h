@@ -21,4 +21,9 @@ enum class StdoutKind { Captured, Full, Closed };
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
               StdoutKind stdoutKind = StdoutKind::Captured);
 
+// Runs another program the same way (a name without a folder is looked up in PATH); throws when it
+// cannot be started. POSIX only: the programs the tests start beside corva-cli are Linux's.
+CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
+                  const std::filesystem::path& cwd = {}, StdoutKind stdoutKind = StdoutKind::Captured);
+
 }  // namespace corva::test

@@ -28,11 +28,17 @@ std::string ReadText(const std::filesystem::path& path)
 
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
 {
+    return RunProgram(CORVA_CLI_PATH, args, cwd, stdoutKind);
+}
+
+CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                  StdoutKind stdoutKind)
+{
     CTempDir capture;
     const std::string strOutPath = capture.File("stdout");
     const std::string strErrPath = capture.File("stderr");
 
-    std::vector<std::string> argv = {CORVA_CLI_PATH};
+    std::vector<std::string> argv = {strProgram};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argvPointers;
     for (std::string& strArg : argv) {
@@ -58,7 +64,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     }
     pid_t pid = 0;
-    const int nSpawn = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), environ);
+    // A name without a folder is looked up in PATH.
+    const int nSpawn = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (nSpawn != 0) {
         throw std::runtime_error("cannot start " + argv[0]);

@@ -216,5 +216,58 @@ TEST_F(CImageWriterFixture, ChunkBufferThatCannotBeAllocatedIsReported)
 #endif
 }
 
+// The records are cut by address, never by the chunks the writer renders in: any chunk size gives
+// the same file, the padding included, up to an end at exactly 4 GiB.
+TEST_F(CImageWriterFixture, EveryOutputFormIsTheSameWhateverTheChunkSize)
+{
+    const OutputForm kForms[] = {
+        {ImageFormat::Binary, 200, 0},
+        {ImageFormat::IntelHex, 150, 0x1FFF3},
+        {ImageFormat::SRecord, 0x100, 0xFFFFFF00},
+        {ImageFormat::IntelHex, std::nullopt, 0xFFFFFFC0},
+    };
+    for (const OutputForm& form : kForms) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(form.format) << " base " << form.dwBase);
+        std::vector<std::uint8_t> expected;
+        CImageWriter writer = OverlappingWriter(expected);
+        writer.AppendChecksum();
+        writer.SetOutputForm(form);
+        std::vector<std::uint8_t> reference;
+        ASSERT_TRUE(writer.RenderToMemory(reference).Ok());
+        ASSERT_FALSE(reference.empty());
+        for (std::size_t nChunk : kChunkSizes) {
+            std::vector<std::uint8_t> bytes;
+            ASSERT_TRUE(writer.RenderToMemory(bytes, nChunk).Ok());
+            EXPECT_EQ(bytes, reference) << "chunk " << nChunk;
+        }
+        const std::string strOut = dir.File("out");
+        ASSERT_TRUE(writer.RenderToFile(strOut, 7).Ok());
+        EXPECT_EQ(ReadAll(strOut), reference);
+    }
+}
+
+// Three bytes across a 64 KiB segment, with checksums worked out by hand.
+TEST(ImageEncoder, HexAndSRecordTextOfASmallImageAcrossASegment)
+{
+    struct Case {
+        ImageFormat format;
+        const char* pszText;
+    };
+    const Case kCases[] = {
+        {ImageFormat::IntelHex,
+         ":020000040800F2\r\n:02FFFE000102FE\r\n:020000040801F1\r\n:0100000003FC\r\n:00000001FF\r\n"},
+        {ImageFormat::SRecord, "S0030000FC\r\nS3070800FFFE0102F0\r\nS3060801000003ED\r\nS7050800FFFEF5\r\n"},
+    };
+    for (const Case& c : kCases) {
+        CImageWriter writer(3);
+        const std::uint8_t abBytes[] = {1, 2, 3};
+        writer.CopyBytes(0, abBytes, sizeof abBytes);
+        writer.SetOutputForm({c.format, std::nullopt, 0x0800FFFE});
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(writer.RenderToMemory(bytes, 1).Ok());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.pszText);
+    }
+}
+
 }  // namespace
 }  // namespace corva

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliTexts.h"
 #include "core/base/Texts.h"
 #include "tests/support/TestSupport.h"
 
@@ -204,6 +205,9 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         {{"corva-cli", "build", "--mode", "=", "c"}, {"cpu-only"}},
         {{"corva-cli", "build", "--sysinfo-addr", ""}, {}},
         {{"corva-cli", "build", "--offset", ""}, {}},
+        {{"corva-cli", "build", "--format", ""}, NamesOf(texts::kCliFormatNames)},
+        {{"corva-cli", "build", "--base", ""}, {}},
+        {{"corva-cli", "build", "--pad-to", "1"}, {"1M", "16M"}},
         {{"corva-cli", "build", ""}, {"a.bin", "b.json", "sub"}},
         {{"corva-cli", "build", "-o", "a"}, {"a.bin"}},
         {{"corva-cli", "build", "--project", ""}, {"b.json", "sub"}},
