@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "core/image/Crc.h"
-#include "core/image/CrcSliced.h"
+#include "core/base/Crc.h"
+#include "core/base/CrcSliced.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/image/Crc.h"
+#include "core/base/Crc.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace corva::fuzz {

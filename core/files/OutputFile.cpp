@@ -6,11 +6,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/base/Crc.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/files/PlatformFile.h"
-#include "core/image/Crc.h"
 
 namespace corva {
 

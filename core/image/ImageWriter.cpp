@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/base/Crc.h"
 #include "core/files/OutputFile.h"
-#include "core/image/Crc.h"
 #include "core/image/ImageEncoder.h"
 
 namespace corva {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/base/Crc.h"
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
-#include "core/image/Crc.h"
 #include "core/image/RecordInspector.h"
 
 namespace corva {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/Crc.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
-#include "core/image/Crc.h"
 
 namespace corva {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/image/Crc.h"
+#include "core/base/Crc.h"
 #include "core/image/Sha256.h"
 
 namespace corva {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/CliTexts.h"
+#include "core/base/Crc.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
-#include "core/image/Crc.h"
 #include "tests/cli/CliPlatformBuilds.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/image/Crc.h"
-#include "core/image/CrcSliced.h"
+#include "core/base/Crc.h"
+#include "core/base/CrcSliced.h"
 #include "core/image/Sha256.h"
 
 namespace corva {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Crc.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/MergeState.h"
 #include "core/image/BurnImageHeader.h"
-#include "core/image/Crc.h"
 #include "core/image/Platforms.h"
 #include "core/image/SysInfoBlock.h"
 #include "core/image/SysInfoRecord.h"

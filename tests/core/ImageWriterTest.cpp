@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/Crc.h"
+#include "core/base/Crc.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/Sha256.h"
 #include "tests/support/TestSupport.h"

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/Crc.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/PlatformFile.h"
-#include "core/image/Crc.h"
 #include "core/project/BuildDriver.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"

@@ -1,14 +1,14 @@
-#include "core/image/Crc.h"
+#include "core/base/Crc.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/image/CrcTable.h"
+#include "core/base/CrcTable.h"
 
 #ifdef CORVA_HAVE_ISAL
 #include <isa-l/crc.h>
 #else
-#include "core/image/CrcSliced.h"
+#include "core/base/CrcSliced.h"
 #endif
 
 namespace corva {

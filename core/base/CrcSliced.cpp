@@ -1,8 +1,8 @@
-#include "core/image/CrcSliced.h"
+#include "core/base/CrcSliced.h"
 
 #include <array>
 
-#include "core/image/CrcTable.h"
+#include "core/base/CrcTable.h"
 
 namespace corva {
 
