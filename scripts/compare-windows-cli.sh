@@ -86,6 +86,14 @@ add r260-mcu-only-fastboot out/r260-mcu-fastboot.bin build -p r260 -m mcu-only -
 add r260-cpu-only out/r260-cpu.bin build -p r260 -m cpu-only -a 16 --sysinfo-addr 0x4000 --sysinfo-gap 0x800 "$f/part 300.bin" "$f/part 200.bin" "$f/part 33.bin" -o out/r260-cpu.bin --map
 add project out/项目.bin build --project 项目.json --map
 add project-override "out/项目 override.bin" build --project 项目.json -a 16 -o "out/项目 override.bin" --json
+# After the build: manifests, verify against a project and a manifest, the factory outputs.
+add r200-manifest out/r200.manifest.json build "${r200[@]}" --offset 4=0x40000 -o out/r200-m.bin --manifest out/r200.manifest.json
+add r260-fastboot-manifest out/r260-fastboot.manifest.json build -p r260 --sysinfo-addr 0x20000 --sysinfo-gap 0x2000 --fastboot "$f/fast boot.bin" "${r260_fastboot[@]}" -o out/r260-m.bin --manifest out/r260-fastboot.manifest.json
+add verify-project - verify out/项目.bin --project 项目.json
+add verify-manifest - verify out/r200-m.bin --manifest out/r200.manifest.json --json
+add verify-differs - verify out/r200.bin --manifest out/r260-fastboot.manifest.json
+add r220-hex out/r220.hex build -p r220 -a 4096 "$f/行 2.bin" "$f/update.bin" "$f/行 4.bin" --pad-to 64K --format hex --base 0x08000000 -o out/r220.hex
+add r260-srec out/r260.srec build -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000 "${r260[@]}" --format srec -o out/r260.srec
 add r260-too-few-files - build -p r260 "$f/part 300.bin" -o out/refused.bin
 add missing-file - build "$f/none.bin" -o out/refused.bin
 add overlap-refused - build "${r200[@]}" --offset 2=0x10 -o out/refused.bin
