@@ -6,10 +6,8 @@
 
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
-#include "cli/ManifestJson.h"
-#include "core/files/OutputFile.h"
-#include "core/image/Manifest.h"
 #include "cli/Console.h"
+#include "cli/ManifestJson.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -17,6 +15,8 @@
 #include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
+#include "core/files/OutputFile.h"
+#include "core/image/Manifest.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {

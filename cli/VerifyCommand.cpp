@@ -8,6 +8,8 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/InputFileCheck.h"
+#include "cli/ManifestJson.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -21,8 +23,6 @@
 #include "core/image/ImageCompare.h"
 #include "core/image/Manifest.h"
 #include "core/image/ManifestCheck.h"
-#include "cli/InputFileCheck.h"
-#include "cli/ManifestJson.h"
 
 namespace corva::cli {
 

@@ -9,10 +9,10 @@
 #include "cli/BuildCommand.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
-#include "cli/InspectCommand.h"
-#include "cli/VerifyCommand.h"
+#include "cli/ImageCheckCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
+#include "cli/VerifyCommand.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 

@@ -20,7 +20,7 @@
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/HeadlessDialog.h"
 #include "core/files/ByteSource.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/ImageCheck.h"
 #include "core/project/BuildDriver.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/ImageInspect.h"
+#include "core/image/ImageCheck.h"
 
 namespace corva::fuzz {
 

@@ -7,10 +7,10 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
-#include "core/image/Manifest.h"
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageWriter.h"
+#include "core/image/Manifest.h"
 #include "core/image/OutputForm.h"
 #include "core/image/Platforms.h"
 

@@ -5,7 +5,7 @@
 #include "core/base/Crc.h"
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
-#include "core/image/RecordInspector.h"
+#include "core/image/RecordChecks.h"
 
 namespace corva {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/base/Crc.h"
-#include "core/image/Sha256.h"
+#include "core/base/Sha256.h"
 
 namespace corva {
 

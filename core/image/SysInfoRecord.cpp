@@ -6,7 +6,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
-#include "core/image/RecordInspector.h"
+#include "core/image/RecordChecks.h"
 
 namespace corva {
 

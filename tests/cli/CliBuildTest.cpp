@@ -11,9 +11,9 @@
 
 #include "cli/CliTexts.h"
 #include "core/base/NumberText.h"
+#include "core/base/Sha256.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
-#include "core/image/Sha256.h"
 #include "core/project/BuildDriver.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"

@@ -8,7 +8,7 @@
 
 #include "core/base/Crc.h"
 #include "core/base/CrcSliced.h"
-#include "core/image/Sha256.h"
+#include "core/base/Sha256.h"
 
 namespace corva {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/base/Crc.h"
+#include "core/base/Sha256.h"
 #include "core/image/ImageWriter.h"
-#include "core/image/Sha256.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {

@@ -1,10 +1,10 @@
-#include "core/image/ImageInspect.h"
+#include "core/image/ImageCheck.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/image/Platforms.h"
-#include "core/image/RecordInspector.h"
+#include "core/image/RecordChecks.h"
 
 namespace corva {
 

@@ -1,4 +1,4 @@
-#include "core/image/RecordInspector.h"
+#include "core/image/RecordChecks.h"
 
 #include <algorithm>
 #include <cstring>

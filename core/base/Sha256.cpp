@@ -1,4 +1,4 @@
-#include "core/image/Sha256.h"
+#include "core/base/Sha256.h"
 
 #include <algorithm>
 #include <bit>
