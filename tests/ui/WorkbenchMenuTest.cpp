@@ -77,6 +77,7 @@ private slots:
     void f10AndAltOpenTheMenuBar();
     void newProjectAsksFirstAndStartsAfresh();
     void recentProjectThatNoLongerOpensLeavesTheList();
+    void recentProjectProposesItsOutput();
     void settingsFileThatCannotBeWrittenIsNamedOnce();
     void mapClickSelectsTheRowsOffset();
     void platformTooltipSaysHowToUnlockIt();
@@ -191,6 +192,44 @@ void CWorkbenchMenuTest::recentProjectThatNoLongerOpensLeavesTheList()
     RecentMenu(wb)->actions().constFirst()->trigger();
     QCOMPARE(wb.ProjectPath().value_or(""), QDir::toNativeSeparators(strKept).toStdString());
     QCOMPARE(RecentTexts(wb), QStringList({QDir::toNativeSeparators(strKept)}));
+}
+
+// Opened from the recent list in a later run, the project's output is what 输出 proposes.
+void CWorkbenchMenuTest::recentProjectProposesItsOutput()
+{
+    QVERIFY(QDir(m_pDir->path()).mkpath(QStringLiteral("out")));
+    const QString strOut = m_pDir->filePath(QStringLiteral("out/flash.bin"));
+    const QString strProject = m_pDir->filePath(QStringLiteral("p.json"));
+    {
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        CModalAnswerer answerer;
+        QVERIFY(ChooseItem(wb.Dialog(), IDC_COMBO_PLATFORM, 1));  // R220: three rows build
+        for (int nRow = 0; nRow < 3; ++nRow) {
+            if (nRow > 0) {
+                Click(wb.Dialog(), IDC_BTN_ADD);
+            }
+            answerer.QueueFile(MakeBinFile(*m_pDir, QStringLiteral("r%1.bin").arg(nRow), 0x1800 + nRow, 0x11223344));
+            Click(wb.Dialog(), kRowOpenIds[static_cast<std::size_t>(nRow)]);
+        }
+        answerer.QueueFile(strOut);
+        Click(wb.Dialog(), IDC_BTN_OUTPUT);
+        QCOMPARE(answerer.Messages(), QStringList({QString::fromUtf8(texts::kMsgOutputDone)}));
+        SaveAs(wb, answerer, strProject);
+        QVERIFY(!wb.IsModified());
+    }
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    CModalAnswerer answerer;
+    RecentMenu(wb)->actions().constFirst()->trigger();
+    QCOMPARE(wb.ProjectPath().value_or(""), QDir::toNativeSeparators(strProject).toStdString());
+    answerer.Clear();
+    answerer.QueueCancel();
+    Click(wb.Dialog(), IDC_BTN_OUTPUT);
+    QCOMPARE(answerer.AllSeen().size(), 1);
+    QCOMPARE(answerer.AllSeen()[0].kind, CModalAnswerer::Kind::SaveFile);
+    QCOMPARE(answerer.AllSeen()[0].strDirectory, m_pDir->filePath(QStringLiteral("out")));
+    QCOMPARE(answerer.AllSeen()[0].strText, QStringLiteral("flash.bin"));
 }
 
 // A settings file in a folder that cannot exist (its parent is a file): the status line says so
