@@ -90,8 +90,8 @@ void CDialogTest::fontHasEveryGlyphOfTheTexts()
     if (info.pointSize() != -1) {
         QCOMPARE(info.pointSize(), 11);
     }
-    const QStringList cjkFaces = {QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
-                                  QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")};
+    const QStringList cjkFaces = {QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("Noto Sans CJK SC"),
+                                  QStringLiteral("Noto Serif CJK SC")};
     QVERIFY2(cjkFaces.contains(info.family()), qPrintable(info.family()));
 
     // The face itself must have the glyphs: a fallback per character would mix faces in a label.
