@@ -142,6 +142,11 @@ std::optional<MapPixels> CMapScale::Pixels(std::uint64_t nStart, std::uint64_t n
     }
     int nLeft = static_cast<int>(std::floor(std::max(dLeft, 0.0)));
     int nRight = static_cast<int>(std::floor(std::min(dRight, dWidth)));
+    // A stretch cut by the window's edge shows what the window holds of it, a pixel at least: its
+    // neighbour inside the window keeps its place.
+    if (dLeft < 0 || dRight > dWidth) {
+        nMinWidth = std::min(nMinWidth, 1);
+    }
     if (nRight - nLeft < nMinWidth) {
         nRight = std::min(nLeft + nMinWidth, m_nWidth);
         nLeft = std::max(0, nRight - nMinWidth);
@@ -154,7 +159,7 @@ void CMapScale::Pan(double dPixels)
     m_dViewFrom = std::clamp(m_dViewFrom + dPixels / m_nWidth * m_dViewUnits, 0.0, Total() - m_dViewUnits);
 }
 
-void CMapScale::ZoomAround(double x, double dFactor)
+void CMapScale::ZoomAround(double x, double dFactor, std::optional<std::uint64_t> nAnchor)
 {
     const double dTotal = Total();
     if (dTotal <= 0 || dFactor <= 0) {
@@ -162,7 +167,7 @@ void CMapScale::ZoomAround(double x, double dFactor)
     }
     const double dMinUnits = m_mode == Mode::Linear ? std::min(dTotal, m_nWidth / kMaxPixelsPerByte) : dTotal / kMaxFitZoom;
     const double dPart = std::clamp(x / m_nWidth, 0.0, 1.0);
-    const double dAnchor = m_dViewFrom + dPart * m_dViewUnits;
+    const double dAnchor = nAnchor ? UnitOf(*nAnchor) : m_dViewFrom + dPart * m_dViewUnits;
     m_dViewUnits = std::clamp(m_dViewUnits / dFactor, dMinUnits, dTotal);
     m_dViewFrom = std::clamp(dAnchor - dPart * m_dViewUnits, 0.0, dTotal - m_dViewUnits);
 }

@@ -36,12 +36,14 @@ public:
     double XOf(std::uint64_t nAddress) const;
     // The address drawn at a pixel, within the span.
     std::uint64_t AddressAt(double x) const;
-    // The pixels of the stretch from nStart to nEnd, at least nMinWidth wide and inside the band;
-    // nothing when the zoomed window does not show it.
+    // The pixels of the stretch from nStart to nEnd inside the band, at least nMinWidth wide (one
+    // pixel where the window's edge cuts it); nothing when the zoomed window does not show it.
     std::optional<MapPixels> Pixels(std::uint64_t nStart, std::uint64_t nEnd, int nMinWidth) const;
 
-    // Narrows (factor above 1) or widens the window so that the address under pixel x stays there.
-    void ZoomAround(double x, double dFactor);
+    // Narrows (factor above 1) or widens the window so that the address under pixel x stays there,
+    // or, given one, so that nAnchor comes to lie at x: a block drawn wider than it is gets zoomed
+    // into where the cursor points at it.
+    void ZoomAround(double x, double dFactor, std::optional<std::uint64_t> nAnchor = std::nullopt);
     // Moves the window by so many pixels: right (positive) shows later addresses.
     void Pan(double dPixels);
     // The whole image again.

@@ -129,6 +129,12 @@ TEST(MapScaleTest, ZoomKeepsTheAddressUnderTheCursorAndShowAllGoesBack)
     std::vector<MapBlock> tail(layout.blocks.begin() + 1, layout.blocks.end() - 2);
     ExpectEveryBlockSeenApart(scale, tail);
     EXPECT_FALSE(scale.Pixels(0x3C000, 0x3C058, 3).has_value());
+    // Row 1, cut by the window's left edge, keeps what the window holds of it, and leaves row 2
+    // its place.
+    const std::optional<MapPixels> row1 = scale.Pixels(0, kGiB, 3);
+    ASSERT_TRUE(row1.has_value());
+    EXPECT_EQ(row1->nLeft, 0);
+    EXPECT_LE(row1->nRight, scale.Pixels(kGiB, kGiB + kKiB4, 3)->nLeft);
 
     // Zooming in stops at a byte 16 pixels wide; out, at the whole image.
     for (int i = 0; i < 200; ++i) {
@@ -144,6 +150,22 @@ TEST(MapScaleTest, ZoomKeepsTheAddressUnderTheCursorAndShowAllGoesBack)
     scale.ShowAll();
     EXPECT_FALSE(scale.IsZoomed());
     EXPECT_NEAR(scale.XOf(layout.nSpan), kWidth, 1e-6);
+}
+
+TEST(MapScaleTest, ZoomOnABlockDrawnAwayFromItsPlaceBringsItToTheCursor)
+{
+    const BigAndSmallRows layout;
+    CMapScale scale;
+    scale.SetWidth(kWidth);
+    scale.SetLayout(layout.blocks, layout.nSpan);
+    // Row 5 is drawn at its minimum width a few pixels left of where it lies.
+    const double x = 995.0;
+    const std::uint64_t nRow5Middle = kGiB + 3 * kKiB4 + kKiB4 / 2;
+    for (int i = 0; i < 40; ++i) {
+        scale.ZoomAround(x, 1.25, nRow5Middle);
+    }
+    EXPECT_NEAR(scale.XOf(nRow5Middle), x, 1e-6);
+    EXPECT_GT(scale.XOf(nRow5Middle) - scale.XOf(kGiB + 3 * kKiB4), 5.0);
 }
 
 TEST(MapScaleTest, ZoomedWindowStaysOnItsAddressesWhenTheRowsChange)
