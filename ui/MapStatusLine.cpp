@@ -82,11 +82,14 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     m_pFitToRows->setToolTip(ToQt(texts::kMapViewTip));
     m_pFitToRows->setCheckable(true);
     m_pFitToRows->setAutoRaise(true);
+    // The map is worked with the mouse; the dialog's tab order stays the template's.
+    m_pFitToRows->setFocusPolicy(Qt::NoFocus);
     connect(m_pFitToRows, &QToolButton::toggled, m_pMap, &CLayoutMapStrip::SetFitToRows);
     m_pWholeImage = new QToolButton(&statusBar);
     m_pWholeImage->setText(ToQt(texts::kMapWholeImage));
     m_pWholeImage->setToolTip(ToQt(texts::kMapViewTip));
     m_pWholeImage->setAutoRaise(true);
+    m_pWholeImage->setFocusPolicy(Qt::NoFocus);
     m_pWholeImage->setEnabled(false);
     connect(m_pWholeImage, &QToolButton::clicked, m_pMap, &CLayoutMapStrip::ShowWholeImage);
     connect(m_pMap, &CLayoutMapStrip::viewChanged, this, [this] { m_pWholeImage->setEnabled(m_pMap->Scale().IsZoomed()); });

@@ -42,6 +42,8 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     pWindowLayout->setSpacing(0);
     m_pScroll = new QScrollArea(this);
     m_pScroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own in the dialog's tab order.
+    m_pScroll->setFocusPolicy(Qt::NoFocus);
     m_pContent = new QWidget(m_pScroll);
     m_pLayout = new QVBoxLayout(m_pContent);
     m_pLayout->setContentsMargins(0, 0, 0, 0);

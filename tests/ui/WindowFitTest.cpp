@@ -101,7 +101,7 @@ private slots:
     void windowFitsTheWorkAreaAndScrollsOnASmallerScreen();
     void longStatusStaysOneLineAndGrowsNothing();
     void zoomAndFitToRowsShowEveryRowOfAGibibyteLayout();
-    void statusBarButtonsSwitchTheMapsView();
+    void statusBarButtonsSwitchTheMapsViewAndTakeNoFocus();
 };
 
 void CWindowFitTest::windowFitsTheWorkAreaAndScrollsOnASmallerScreen()
@@ -210,7 +210,7 @@ void CWindowFitTest::zoomAndFitToRowsShowEveryRowOfAGibibyteLayout()
     QVERIFY(bInked);
 }
 
-void CWindowFitTest::statusBarButtonsSwitchTheMapsView()
+void CWindowFitTest::statusBarButtonsSwitchTheMapsViewAndTakeNoFocus()
 {
     QTemporaryDir dir;
     CWorkbench wb(dir.filePath(QStringLiteral("settings.ini")));
@@ -237,6 +237,13 @@ void CWindowFitTest::statusBarButtonsSwitchTheMapsView()
     QVERIFY(strip.IsFitToRows());
     QTest::mouseClick(pFit, Qt::LeftButton);
     QVERIFY(!strip.IsFitToRows());
+
+    // Tab goes round the dialog's controls alone: nothing around it takes the focus.
+    for (QWidget* pWidget : wb.findChildren<QWidget*>()) {
+        if (!wb.Dialog().isAncestorOf(pWidget) && pWidget != &wb.Dialog()) {
+            QVERIFY2(!(pWidget->focusPolicy() & Qt::TabFocus), pWidget->metaObject()->className());
+        }
+    }
 }
 
 QTEST_MAIN(CWindowFitTest)
