@@ -7,7 +7,6 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
-#include "cli/ManifestJson.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -17,6 +16,7 @@
 #include "core/dialog/HeadlessDialog.h"
 #include "core/files/OutputFile.h"
 #include "core/image/Manifest.h"
+#include "core/project/ManifestJson.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {
