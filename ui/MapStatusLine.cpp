@@ -29,6 +29,8 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& layout) : QObject(&
     m_pStatus = new QLabel(pStatusRow);
     m_pStatus->setTextFormat(Qt::PlainText);
     m_pStatus->setWordWrap(true);
+    // Paths and hashes are copied from here.
+    m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pProgress = new QProgressBar(pStatusRow);
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/files/FileIo.h"
+#include "core/files/OutputFile.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva {
@@ -98,6 +99,13 @@ BuildManifest ManifestFromJson(const Json& json)
                       image.at("sha256").get<std::string>(), image.at("crc32").get<std::uint32_t>(),
                       image.at("sum").get<std::uint32_t>()};
     return manifest;
+}
+
+bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest)
+{
+    const std::string strText = ManifestText(manifest);
+    CReplacingOutputFile out;
+    return out.Create(strPath) && out.Write(strText.data(), strText.size()) && out.Commit();
 }
 
 ManifestFile ReadManifestFile(const std::string& strPath)

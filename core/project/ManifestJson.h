@@ -20,6 +20,10 @@ std::string ManifestText(const BuildManifest& manifest);
 // A manifest read back; a value of the wrong type is a nlohmann::json exception.
 BuildManifest ManifestFromJson(const nlohmann::ordered_json& json);
 
+// Writes ManifestText through a temporary file renamed over the target, like the image; false
+// when it could not be written.
+bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest);
+
 enum class ManifestFileError { None, Unreadable, NotManifest };
 
 struct ManifestFile {

@@ -1,5 +1,6 @@
 // Draws the window with an R260 layout and a fastboot file loaded into a PNG, for a look at the
-// dialog, the layout map below it and the glyphs.
+// dialog, the layout map below it and the glyphs. Given a second PNG, builds the image first (the
+// status line then shows its hashes) and draws the image check of it against its project there.
 #include <cstdio>
 
 #include <QApplication>
@@ -10,7 +11,10 @@
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "ui/CorvaDlg.h"
+#include "ui/ImageCheckDialog.h"
+#include "ui/Places.h"
 #include "ui/Workbench.h"
 
 using namespace corva;
@@ -35,8 +39,8 @@ QString MakeBurnImageFile(const QTemporaryDir& dir, const QString& strName, int 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [CHECK.png]\n", argv[0]);
         return 2;
     }
     QTemporaryDir dir;
@@ -65,9 +69,30 @@ int main(int argc, char** argv)
     QTest::qWait(1200);  // past the refresh timers' jolt, which rewrites the offsets
     QCoreApplication::processEvents();
 
+    const QString strImage = dir.filePath(QStringLiteral("flash.bin"));
+    const QString strProject = dir.filePath(QStringLiteral("r260.json"));
+    if (argc == 3) {
+        answerer.QueueFile(strProject);
+        wb.SaveProjectAs();
+        answerer.QueueFile(strImage);
+        uitest::Click(dlg, IDC_BTN_OUTPUT);
+        QCoreApplication::processEvents();
+    }
     if (!wb.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
+    }
+    if (argc == 3) {
+        CPlaces places(dir.filePath(QStringLiteral("settings.ini")));
+        CImageCheckDialog check(&wb, places, [&dlg] { return LayoutMapInputOf(dlg.Logic()).settings; });
+        check.SetImage(strImage);
+        check.SetWith(strProject);
+        check.Check();
+        check.show();
+        if (!QTest::qWaitForWindowExposed(&check) || !check.grab().save(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 1;
+        }
     }
     return 0;
 }
