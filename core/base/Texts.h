@@ -142,8 +142,9 @@ inline constexpr char kFmtFilesNotLoaded[] = "以下文件未载入:\n%s";
 inline constexpr char kFmtNoWorkingFolder[] = "当前工作文件夹已不存在, 无法打开相对路径 %s";
 // A settings file that is no settings file (CORVA_SETTINGS naming a project, say): left as it is.
 inline constexpr char kFmtSettingsUnreadable[] = "设置文件 %s 不是可读取的设置文件, 本次记住的文件夹与最近的工程不会写入该文件。";
-// After an image was written: its path, length, CRC-32 (zlib's) and SHA-256.
-inline constexpr char kFmtImageWritten[] = "已输出 %s：%llu 字节，CRC-32：0x%08X，SHA-256：%s";
+// After an image was written: its path, length, CRC-32 (zlib's) and SHA-256, the hash on a line
+// of its own so that the status line never wraps inside it.
+inline constexpr char kFmtImageWritten[] = "已输出 %s：%llu 字节，CRC-32：0x%08X\nSHA-256：%s";
 inline constexpr char kMenuExportManifest[] = "导出清单…";
 inline constexpr char kMenuCheckImage[] = "检查镜像…";
 inline constexpr char kManifestFileFilter[] = "清单文件 (*.json)";

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         wb.SaveProjectAs();
         answerer.QueueFile(strImage);
         uitest::Click(dlg, IDC_BTN_OUTPUT);
-        QCoreApplication::processEvents();
+        QTest::qWait(200);  // the window grows to the status line's new lines
     }
     if (!wb.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -885,12 +885,13 @@ void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest()
     const QString strExpected = QString::fromStdString(FormatText(texts::kFmtImageWritten, strImage.toStdString().c_str(),
                                                                   static_cast<unsigned long long>(image.size()),
                                                                   ZlibCrc32(image), strSha256.toStdString().c_str()));
-    QVERIFY2(wb.StatusText().split(QLatin1Char('\n')).contains(strExpected), qPrintable(wb.StatusText()));
+    QVERIFY2(wb.StatusText().startsWith(strExpected + QLatin1Char('\n')) || wb.StatusText() == strExpected,
+             qPrintable(wb.StatusText()));
     QVERIFY(pExport->isEnabled());
 
     // Rows changed after the build leave the line and the manifest with the image written.
     Click(wb.Dialog(), IDC_BTN_ADD);
-    QVERIFY(wb.StatusText().split(QLatin1Char('\n')).contains(strExpected));
+    QVERIFY(wb.StatusText().startsWith(strExpected));
 
     const QString strManifest = dir.filePath(QStringLiteral("window-manifest.json"));
     answerer.Clear();
