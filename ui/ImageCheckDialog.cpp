@@ -1,5 +1,9 @@
 #include "ui/ImageCheckDialog.h"
 
+#include <optional>
+#include <string>
+#include <tuple>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -9,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "core/base/Texts.h"
@@ -71,11 +76,11 @@ CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, std::fun
     pLayout->addWidget(m_pMap);
 
     auto* pButtons = new QDialogButtonBox(this);
-    QPushButton* pCheck = pButtons->addButton(ToQt(texts::kCheckRun), QDialogButtonBox::ActionRole);
-    pCheck->setDefault(true);
+    m_pCheck = pButtons->addButton(ToQt(texts::kCheckRun), QDialogButtonBox::ActionRole);
+    m_pCheck->setDefault(true);
     QPushButton* pClose = pButtons->addButton(ToQt(texts::kCheckClose), QDialogButtonBox::RejectRole);
     pClose->setAutoDefault(false);
-    connect(pCheck, &QPushButton::clicked, this, &CImageCheckDialog::Check);
+    connect(m_pCheck, &QPushButton::clicked, this, &CImageCheckDialog::Check);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     pLayout->addWidget(pButtons);
 }
@@ -106,21 +111,46 @@ void CImageCheckDialog::Browse(QLineEdit& field, const QStringList& filters)
     }
 }
 
+CImageCheckDialog::~CImageCheckDialog()
+{
+    if (m_pWorker) {
+        m_pWorker->wait();
+    }
+}
+
 void CImageCheckDialog::Check()
 {
+    if (m_pWorker) {
+        return;
+    }
     const QString strImage = m_pImage->text().trimmed();
     if (strImage.isEmpty()) {
         m_report = {};
         m_report.strError = texts::kCheckNeedsImage;
-    } else {
-        const QString strWith = m_pWith->text().trimmed();
-        std::optional<std::string> with;
-        if (!strWith.isEmpty()) {
-            with = QDir::toNativeSeparators(strWith).toStdString();
-        }
-        m_report = CheckImageFile(QDir::toNativeSeparators(strImage).toStdString(), with, m_windowSettings());
+        ShowReport();
+        return;
     }
+    const std::string strImagePath = QDir::toNativeSeparators(strImage).toStdString();
+    std::optional<std::string> with;
+    if (const QString strWith = m_pWith->text().trimmed(); !strWith.isEmpty()) {
+        with = QDir::toNativeSeparators(strWith).toStdString();
+    }
+    const RecordSettings settings = m_windowSettings();
+    m_pCheck->setEnabled(false);
+    m_pVerdict->setText(ToQt(texts::kCheckRunning));
+    // The worker only writes the report; the window reads it once the worker has finished.
+    m_pWorker = QThread::create([this, strImagePath, with, settings] { m_report = CheckImageFile(strImagePath, with, settings); });
+    connect(m_pWorker, &QThread::finished, this, [this] {
+        m_pWorker->deleteLater();
+        m_pWorker = nullptr;
+        m_pCheck->setEnabled(true);
+        ShowReport();
+    });
+    m_pWorker->start();
+}
 
+void CImageCheckDialog::ShowReport()
+{
     QStringList verdict;
     QStringList lines;
     if (!m_report.strError.empty()) {
@@ -141,6 +171,7 @@ void CImageCheckDialog::Check()
     m_pVerdict->setText(verdict.join(QLatin1Char('\n')));
     m_pResult->setPlainText(lines.join(QLatin1Char('\n')));
     m_pMap->SetView(m_report.map);
+    emit checked();
 }
 
 QString CImageCheckDialog::ResultText() const

@@ -10,6 +10,8 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
+class QThread;
 
 namespace corva {
 
@@ -26,17 +28,25 @@ class CImageCheckDialog : public QDialog {
 public:
     // windowSettings: the platform and settings inspect takes when no project or manifest is given.
     CImageCheckDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings);
+    // Waits for a check that still runs: it holds the files open.
+    ~CImageCheckDialog() override;
 
     void SetImage(const QString& strPath);
     void SetWith(const QString& strPath);
-    // Checks the files named in the fields and shows the report.
+    // Checks the files named in the fields off the window's thread, since an image may be large;
+    // the report is shown when it is done, and checked() follows.
     void Check();
+    bool IsChecking() const { return m_pWorker != nullptr; }
 
     const ImageCheckReport& Report() const { return m_report; }
     QString ResultText() const;
     CLayoutMapStrip& MapStrip() { return *m_pMap; }
 
+signals:
+    void checked();
+
 private:
+    void ShowReport();
     // A file dialog for the field; its filters the kinds of file it takes.
     void Browse(QLineEdit& field, const QStringList& filters);
 
@@ -47,6 +57,8 @@ private:
     QLabel* m_pVerdict = nullptr;
     QPlainTextEdit* m_pResult = nullptr;
     CLayoutMapStrip* m_pMap = nullptr;
+    QPushButton* m_pCheck = nullptr;
+    QThread* m_pWorker = nullptr;
     ImageCheckReport m_report;
 };
 

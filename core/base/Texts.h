@@ -161,6 +161,7 @@ inline constexpr char kCheckRun[] = "检查";
 inline constexpr char kCheckClose[] = "关闭";
 inline constexpr char kCheckInspectHeading[] = "记录检查";
 inline constexpr char kCheckVerifyHeading[] = "与预期镜像比较";
+inline constexpr char kCheckRunning[] = "正在检查…";
 inline constexpr char kCheckNeedsImage[] = "请选择要检查的镜像文件。";
 inline constexpr char kFmtCheckImageUnreadable[] = "镜像文件 %s 无法打开！";
 // The file given beside the image and why it is neither a manifest nor a project.

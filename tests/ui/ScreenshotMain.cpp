@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,7 +88,9 @@ int main(int argc, char** argv)
         CImageCheckDialog check(&wb, places, [&dlg] { return LayoutMapInputOf(dlg.Logic()).settings; });
         check.SetImage(strImage);
         check.SetWith(strProject);
+        QSignalSpy done(&check, &CImageCheckDialog::checked);
         check.Check();
+        done.wait(30000);
         check.show();
         if (!QTest::qWaitForWindowExposed(&check) || !check.grab().save(QString::fromLocal8Bit(argv[2]))) {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -238,10 +239,14 @@ CheckSeen CheckImage(CWorkbench& wb, const QString& strImage, const QString& str
         }
         pDlg->SetImage(strImage);
         pDlg->SetWith(strWith);
+        QSignalSpy done(pDlg, &CImageCheckDialog::checked);
         for (QPushButton* pButton : pDlg->findChildren<QPushButton*>()) {
             if (pButton->text() == QString::fromUtf8(texts::kCheckRun)) {
                 QTest::mouseClick(pButton, Qt::LeftButton);
             }
+        }
+        if (done.isEmpty() && !done.wait(30000)) {
+            return;
         }
         seen = {true, pDlg->Report(), pDlg->ResultText(), pDlg->MapStrip().View().blocks};
         pDlg->reject();
