@@ -151,8 +151,8 @@ inline constexpr char kFmtSettingsUnreadable[] = "设置文件 %s 不是可读�
 // After an image was written: its path, length, CRC-32 (zlib's) and SHA-256, the hash on a line
 // of its own so that the status line never wraps inside it.
 inline constexpr char kFmtImageWritten[] = "已输出 %s：%llu 字节，CRC-32：0x%08X\nSHA-256：%s";
-inline constexpr char kMenuExportManifest[] = "导出清单…";
-inline constexpr char kMenuCheckImage[] = "检查镜像…";
+inline constexpr char kMenuExportManifest[] = "导出清单(&E)…";
+inline constexpr char kMenuCheckImage[] = "检查镜像(&I)…";
 inline constexpr char kManifestFileFilter[] = "清单文件 (*.json)";
 inline constexpr char kImageFileFilter[] = "固件文件 (*.bin)";
 inline constexpr char kAllFilesFilter[] = "所有文件 (*)";
