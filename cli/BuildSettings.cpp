@@ -157,14 +157,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
         resolved.manifest = PathArgument(kOptManifest, *args.manifest);
     }
     resolved.choices = ChoicesFromProject(project);
-    if (project.rows) {
-        for (std::size_t i = 0; i < project.rows->size(); ++i) {
-            resolved.givenNames[RowOfFile(i, project.fastboot.has_value())] = (*project.rows)[i].file.strGiven;
-        }
-    }
-    if (project.fastboot) {
-        resolved.givenNames[kFastbootRow] = project.fastboot->strGiven;
-    }
+    resolved.givenNames = GivenRowNames(project);
     BuildChoices& choices = resolved.choices;
     for (const std::string& strOffset : args.offsets) {
         const auto [nRow, dwOffset] = ParseRowOffset(kOptOffset, strOffset);

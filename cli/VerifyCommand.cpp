@@ -1,28 +1,23 @@
 #include "cli/VerifyCommand.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/InputFileCheck.h"
-#include "cli/ManifestJson.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
-#include "core/dialog/ControlIds.h"
-#include "core/dialog/DialogLayoutMap.h"
-#include "core/dialog/HeadlessDialog.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
-#include "core/image/ImageCompare.h"
 #include "core/image/Manifest.h"
 #include "core/image/ManifestCheck.h"
+#include "core/project/ImageVerify.h"
+#include "core/project/ManifestJson.h"
+#include "core/project/ValueParsing.h"
 
 namespace corva::cli {
 
@@ -30,107 +25,37 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The window as a replay of the choices leaves it just before the output button.
-class CReplay {
-public:
-    explicit CReplay(const BuildChoices& choices)
-    {
-        m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
-    }
-
-    // The text of the box that ended the replay, or the step it could not take.
-    std::string Failure() const
-    {
-        for (auto it = m_report.messages.rbegin(); it != m_report.messages.rend(); ++it) {
-            if (it->kind == MessageKind::Error) {
-                return it->strText;
-            }
-        }
-        return ReplayStepText(m_report.lastStep, m_report.nRow);
-    }
-
-    CHeadlessDialog m_dialog;
-    CHeadlessWindow& m_wnd = m_dialog.Window();
-    CCorvaLogic& m_logic = m_dialog.Logic();
-    BuildReport m_report;
-};
-
-Json LoadManifest(const std::string& strPath)
+BuildManifest LoadManifest(const std::string& strPath)
 {
-    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
-    if (!in) {
+    ManifestFile file = ReadManifestFile(strPath);
+    switch (file.error) {
+    case ManifestFileError::Unreadable:
         throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
-    }
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json manifest = Json::parse(strText, nullptr, false);
-    const bool bShaped = !manifest.is_discarded() && manifest.is_object() && manifest.contains("rows") &&
-                         manifest["rows"].is_array() && manifest.contains("records") && manifest.contains("image") &&
-                         manifest.contains("platform") && manifest.contains("mode") && manifest.contains("align");
-    if (!bShaped) {
+    case ManifestFileError::NotManifest:
         throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
+    case ManifestFileError::None:
+        break;
     }
-    return manifest;
+    return std::move(file.manifest);
 }
 
-// A row file named in a manifest: as given from the working folder, else beside the manifest.
-std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest)
-{
-    std::error_code ec;
-    const std::filesystem::path given = PathFromUtf8(strFile);
-    if (std::filesystem::is_regular_file(given, ec)) {
-        return strFile;
-    }
-    const std::filesystem::path beside = PathFromUtf8(strManifest).parent_path() / given;
-    if (given.is_relative() && std::filesystem::is_regular_file(beside, ec)) {
-        return Utf8FromPath(beside);
-    }
-    return std::nullopt;
-}
-
-// The build a manifest describes, or nothing when a row file is not at hand. Offsets the replay
-// gives by itself are left to it, as the window would.
-std::optional<BuildArguments> ArgumentsFromManifest(const Json& manifest, const std::string& strManifest,
-                                                    const std::string& strImage)
+// The manifest's build as command-line arguments, so it is checked as a build's arguments are.
+BuildArguments ArgumentsFromChoices(const BuildChoices& choices)
 {
     BuildArguments args;
-    args.platform = manifest["platform"].get<std::string>();
-    args.mode = manifest["mode"].get<std::string>();
-    args.align = std::to_string(manifest["align"].get<std::uint32_t>());
-    if (manifest.value("sysinfo_addr", 0U) != 0) {
-        args.sysInfoAddr = FormatText("0x%X", manifest["sysinfo_addr"].get<std::uint32_t>());
+    args.platform = PlatformName(choices.platform);
+    args.mode = PackModeName(choices.mode);
+    args.align = std::to_string(choices.nAlign);
+    if (choices.sysInfoAddr) {
+        args.sysInfoAddr = FormatText("0x%X", *choices.sysInfoAddr);
     }
-    if (manifest.value("sysinfo_gap", 0U) != 0) {
-        args.sysInfoGap = FormatText("0x%X", manifest["sysinfo_gap"].get<std::uint32_t>());
+    if (choices.sysInfoGap) {
+        args.sysInfoGap = FormatText("0x%X", *choices.sysInfoGap);
     }
-    const bool bFastboot = manifest.value("fastboot", false);
-    for (const Json& row : manifest["rows"]) {
-        const std::optional<std::string> file = RowFileAtHand(row["file"].get<std::string>(), strManifest);
-        if (!file) {
-            return std::nullopt;
-        }
-        if (bFastboot && row["row"] == kFastbootRow) {
-            args.fastboot = *file;
-        } else {
-            args.files.push_back(*file);
-        }
-    }
-    args.output = strImage;
+    args.fastboot = choices.fastboot;
+    args.files = choices.files;
+    args.output = choices.strOutput;
     return args;
-}
-
-std::vector<CompareRegion> RegionsOf(const CCorvaLogic& logic)
-{
-    const LayoutMapInput input = LayoutMapInputOf(logic);
-    std::vector<CompareRegion> regions;
-    for (std::size_t i = 0; i < input.rows.size(); ++i) {
-        const FileEntry& entry = input.rows[i].entry;
-        regions.push_back({FormatText(texts::kFmtCliVerifyRow, static_cast<int>(i) + 1), entry.dwOffset,
-                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
-    }
-    for (const RecordMapPlace& record : MapRecordPlaces(input)) {
-        regions.push_back({record.place.strReportName, record.place.nOffset, record.place.nOffset + record.place.nSize, true});
-    }
-    return regions;
 }
 
 std::string ByteText(std::optional<std::uint8_t> byte)
@@ -145,14 +70,6 @@ std::string RegionName(const std::string& strName, bool bPastEnd)
     }
     return bPastEnd ? texts::kCliVerifyPastEnd : texts::kCliVerifyFill;
 }
-
-struct VerifyOutcome {
-    CompareResult compare;
-    std::vector<std::string> changedRows;  // rows whose file no longer has the manifest's SHA-256
-    bool bImageHashDiffers = false;        // the manifest's image is not the one the files give now
-
-    bool Same() const { return compare.Same() && changedRows.empty() && !bImageHashDiffers; }
-};
 
 void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
 {
@@ -181,8 +98,8 @@ void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
         WriteText(stdout, FormatText(texts::kFmtCliVerifyCount, texts::kCliVerifyPastEnd,
                                      static_cast<unsigned long long>(compare.nPastEnd)));
     }
-    for (const std::string& strRow : outcome.changedRows) {
-        WriteText(stdout, FormatText(texts::kFmtCliVerifyRowChanged, strRow.c_str()));
+    for (int nRow : outcome.changedRows) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyRowChanged, FormatText(texts::kFmtCliVerifyRow, nRow).c_str()));
     }
     if (compare.bReadFailed) {
         WriteText(stdout, texts::kCliVerifyReadFailed);
@@ -199,8 +116,11 @@ Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome)
                  {"found_length", compare.nFoundLength},
                  {"first", nullptr},
                  {"differences", Json::array()},
-                 {"changed_rows", outcome.changedRows},
+                 {"changed_rows", Json::array()},
                  {"read_failed", compare.bReadFailed}};
+    for (int nRow : outcome.changedRows) {
+        json["changed_rows"].push_back(FormatText(texts::kFmtCliVerifyRow, nRow));
+    }
     if (compare.first) {
         const FirstDifference& first = *compare.first;
         json["first"] = {{"where", RegionName(first.strName, compare.PastEnd(first.nAddress))},
@@ -296,75 +216,26 @@ int RunVerifyCommand(const VerifyArguments& args)
         throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, ShownText(args.strImage).c_str()));
     }
 
-    std::optional<Json> manifest;
+    std::optional<BuildManifest> manifest;
     BuildArguments buildArgs;
     if (args.manifest) {
         manifest = LoadManifest(*args.manifest);
-        std::optional<BuildArguments> fromManifest;
-        try {
-            fromManifest = ArgumentsFromManifest(*manifest, *args.manifest, args.strImage);
-        } catch (const nlohmann::json::exception&) {
-            throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(*args.manifest).c_str()));
-        }
+        const std::optional<BuildChoices> fromManifest = ChoicesFromManifest(*manifest, *args.manifest, args.strImage);
         if (!fromManifest) {
-            BuildManifest facts;
-            try {
-                facts = ManifestFromJson(*manifest);
-            } catch (const std::exception&) {
-                throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(*args.manifest).c_str()));
-            }
-            return VerifyByManifestAlone(args.strImage, image, facts, args.bJson);
+            return VerifyByManifestAlone(args.strImage, image, *manifest, args.bJson);
         }
-        buildArgs = std::move(*fromManifest);
+        buildArgs = ArgumentsFromChoices(*fromManifest);
     } else {
         buildArgs.project = args.project;
         buildArgs.output = args.strImage;
     }
-    BuildChoices choices = ResolveBuild(buildArgs).choices;
-
-    auto replay = std::make_unique<CReplay>(choices);
-    if (manifest) {
-        // Offsets the replay does not give by itself were typed by hand: type them too.
-        const LayoutMapInput input = LayoutMapInputOf(replay->m_logic);
-        for (const Json& row : (*manifest)["rows"]) {
-            const auto nRow = row["row"].get<std::size_t>();
-            if (nRow >= 1 && nRow <= input.rows.size() && input.rows[nRow - 1].entry.dwOffset != row["offset"].get<std::uint32_t>()) {
-                choices.offsets[static_cast<int>(nRow)] = row["offset"].get<std::uint32_t>();
-            }
-        }
-        if (!choices.offsets.empty()) {
-            replay = std::make_unique<CReplay>(choices);
-        }
-    }
-    if (replay->m_report.outcome != BuildOutcome::Ready) {
-        throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, replay->Failure().c_str()));
-    }
-
-    CImageComparer comparer(image, RegionsOf(replay->m_logic));
-    const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
-        return comparer.Feed(pData, nCount);
-    };
-    replay->m_logic.SetOutputSink(&sink);
-    BuildManifest rendered;
-    replay->m_logic.SetBuildManifest(&rendered);
-    replay->m_wnd.ClearMessages();
-    replay->m_wnd.Click(IDC_BTN_OUTPUT);
-    const auto& kinds = replay->m_wnd.MessageKinds();
-    if (kinds.empty() || kinds.back() != MessageKind::Done) {
-        const std::string strText = kinds.empty() ? std::string(texts::kCliBuildEndedSilently) : replay->m_wnd.Messages().back();
+    const BuildChoices choices = ResolveBuild(buildArgs).choices;
+    const VerifyRun run = VerifyAgainstBuild(image, choices, manifest ? &*manifest : nullptr, texts::kFmtCliVerifyRow);
+    if (!run.outcome) {
+        const std::string strText = run.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently) : run.strFailure;
         throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, strText.c_str()));
     }
-
-    VerifyOutcome outcome{comparer.Finish(), {}, false};
-    if (manifest) {
-        const Json& rows = (*manifest)["rows"];
-        for (std::size_t i = 0; i < rows.size() && i < rendered.rows.size(); ++i) {
-            if (rows[i].value("sha256", std::string()) != rendered.rows[i].strSha256) {
-                outcome.changedRows.push_back(FormatText(texts::kFmtCliVerifyRow, static_cast<int>(i) + 1));
-            }
-        }
-        outcome.bImageHashDiffers = (*manifest)["image"].value("sha256", std::string()) != rendered.image.strSha256;
-    }
+    const VerifyOutcome& outcome = *run.outcome;
     if (args.bJson) {
         PrintJson(OutcomeJson(args.strImage, outcome));
     } else {

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Draws the window with an R260 layout and a fastboot file loaded, and its layout map, into a PNG, on a virtual X display; builds first if needed.
-# Usage: scripts/screenshot.sh [OUTPUT.png]   (default screenshot.png; CORVA_BUILD_DIR picks the build)
+# Given CHECK.png as well, the image is built first and the image check dialog drawn there too.
+# Usage: scripts/screenshot.sh [OUTPUT.png [CHECK.png]]   (default screenshot.png; CORVA_BUILD_DIR picks the build)
 set -euo pipefail
 out=$(realpath -m "${1:-screenshot.png}")
+check=()
+if [[ $# -ge 2 ]]; then
+  check=("$(realpath -m "$2")")
+fi
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib.sh
 source scripts/lib.sh
 scripts/install-deps.sh
 build_dir=${CORVA_BUILD_DIR:-build}
 corva_linux_build "$build_dir" corva_ui_screenshot
-xvfb-run -a "$build_dir/tests/ui/corva_ui_screenshot" "$out"
-echo "$out"
+xvfb-run -a "$build_dir/tests/ui/corva_ui_screenshot" "$out" "${check[@]}"
+echo "$out" "${check[@]}"

@@ -67,6 +67,8 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     mapLayout.addWidget(m_pMap);
 
     m_pStatus = new CElidedStatus(&statusBar);
+    // Paths and hashes are copied from here; the tooltip holds them whole.
+    m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pProgress = new QProgressBar(&statusBar);
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);

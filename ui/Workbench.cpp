@@ -16,17 +16,20 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/DialogTemplate.h"
 #include "ui/AppIcon.h"
 #include "ui/CorvaDlg.h"
 #include "ui/DialogKeys.h"
 #include "ui/FieldHints.h"
 #include "ui/FileDrops.h"
+#include "ui/ImageCheckDialog.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/MapStatusLine.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProjectDocumentView.h"
 #include "ui/QtText.h"
+#include "ui/WrittenImage.h"
 
 namespace corva {
 
@@ -58,6 +61,7 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     const auto dialog = [this]() -> CCorvaDlg& { return *m_pDlg; };
     m_pProject = new CProjectDocumentView(*this, m_places, {dialog, [this] { ResetDialog(); }, [this] { OnDialogEvent(); }});
     m_pDrops = new CFileDrops(*this, *m_pProject, dialog);
+    m_pWritten = new CWrittenImage(*this, m_places);
     CreateMenus();
     m_pLayout->setMenuBar(m_pMenuBar);
 
@@ -81,6 +85,9 @@ void CWorkbench::CreateMenus()
     m_pMenuBar = new QMenuBar(this);
     QMenu* pFile = m_pMenuBar->addMenu(ToQt(texts::kMenuFile));
     m_pProject->AddToMenu(*pFile);
+    pFile->addSeparator();
+    m_pWritten->AddToMenu(*pFile);
+    connect(pFile->addAction(ToQt(texts::kMenuCheckImage)), &QAction::triggered, this, &CWorkbench::ShowImageCheck);
     pFile->addSeparator();
     connect(pFile->addAction(ToQt(texts::kMenuExit)), &QAction::triggered, this, &QWidget::close);
 
@@ -147,6 +154,7 @@ void CWorkbench::ResetDialog()
          }});
     ApplyFieldHints(*m_pDlg);
     m_pDrops->Watch(*m_pDlg);
+    m_pWritten->Watch(*m_pDlg);
 }
 
 CLayoutMapStrip& CWorkbench::MapStrip()
@@ -199,7 +207,11 @@ void CWorkbench::OnDialogEvent()
     if (m_pProject->IsReplaying()) {
         return;
     }
+    m_pWritten->Take(*m_pDlg, ProjectPath());
     QStringList leading;
+    if (const QString strWritten = m_pWritten->StatusLine(); !strWritten.isEmpty()) {
+        leading << strWritten;
+    }
     if (const std::string& strNote = m_pProject->Document().StatusNote(); !strNote.empty()) {
         leading << ToQt(strNote);
     }
@@ -212,6 +224,17 @@ void CWorkbench::OnDialogEvent()
     m_pMapStatus->Refresh(m_pDlg->Logic(), leading);
     m_pProject->Track();
     setWindowTitle(m_pProject->Caption());
+}
+
+bool CWorkbench::ExportManifest()
+{
+    return m_pWritten->Export();
+}
+
+void CWorkbench::ShowImageCheck()
+{
+    CImageCheckDialog dlg(this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; });
+    dlg.exec();
 }
 
 void CWorkbench::OnMapRowClicked(int nRow)

@@ -20,6 +20,7 @@ class CFileDrops;
 class CLayoutMapStrip;
 class CMapStatusLine;
 class CProjectDocumentView;
+class CWrittenImage;
 
 // The window the user works in: the template dialog as it is, with a menu bar above it (projects,
 // about), the layout map below it and a status bar at the bottom, drops of files, and places kept
@@ -52,6 +53,12 @@ public:
     void OpenFiles(const std::vector<std::string>& files);
     // The window's command-line arguments: paths made full against the working folder.
     void OpenArguments(const std::vector<std::string>& arguments);
+    // The image the output button wrote last, with its manifest.
+    const CWrittenImage& WrittenImage() const { return *m_pWritten; }
+    // Asks for a file and writes the manifest of the image written last.
+    bool ExportManifest();
+    // The image check dialog, modal.
+    void ShowImageCheck();
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
@@ -83,6 +90,7 @@ private:
     CProjectDocumentView* m_pProject = nullptr;
     CFileDrops* m_pDrops = nullptr;
     CMapStatusLine* m_pMapStatus = nullptr;
+    CWrittenImage* m_pWritten = nullptr;
 };
 
 }  // namespace corva

@@ -49,4 +49,21 @@ InspectResult InspectImage(const IByteSource& source, const InspectSettings& set
     return result;
 }
 
+LayoutMapView InspectMapView(const InspectResult& result)
+{
+    LayoutMapView view;
+    view.nImageLength = result.nImageLength;
+    if (result.nImageLength > 0) {
+        view.blocks.push_back({MapBlockKind::Fill, 0, result.nImageLength, 0, {}, false});
+    }
+    for (const InspectRecord& record : result.records) {
+        const bool bTrailing = record.nOffset >= result.nImageLength;
+        view.blocks.push_back({bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, record.nOffset,
+                               record.nOffset + record.nLength, 0, record.strName, false});
+    }
+    std::stable_sort(view.blocks.begin() + (view.blocks.empty() ? 0 : 1), view.blocks.end(),
+                     [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });
+    return view;
+}
+
 }  // namespace corva

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/files/ByteSource.h"
+#include "core/image/LayoutMap.h"
 #include "core/image/Platform.h"
 
 namespace corva {
@@ -48,5 +49,9 @@ struct InspectResult {
 // Reads only the records (and, for the trailing checksum, the image in chunks); never reads
 // outside the source.
 InspectResult InspectImage(const IByteSource& source, const InspectSettings& settings);
+
+// The map of an image known only by what inspect found in it: the fill over the image, the
+// records found on top, and the trailing checksum after it.
+LayoutMapView InspectMapView(const InspectResult& result);
 
 }  // namespace corva

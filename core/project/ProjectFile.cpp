@@ -504,4 +504,18 @@ bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices)
     return file.Create(strPath) && file.Write(strText.data(), strText.size()) && file.Commit();
 }
 
+std::map<int, std::string> GivenRowNames(const ProjectFile& project)
+{
+    std::map<int, std::string> names;
+    if (project.rows) {
+        for (std::size_t i = 0; i < project.rows->size(); ++i) {
+            names[RowOfFile(i, project.fastboot.has_value())] = (*project.rows)[i].file.strGiven;
+        }
+    }
+    if (project.fastboot) {
+        names[kFastbootRow] = project.fastboot->strGiven;
+    }
+    return names;
+}
+
 }  // namespace corva

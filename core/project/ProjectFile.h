@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ ProjectFile LoadProjectFile(const std::string& strPath);
 // The build choices a project file gives: values checked and parsed, row offsets by row number.
 // Throws CInputError naming the key of a value that cannot be taken.
 BuildChoices ChoicesFromProject(const ProjectFile& project);
+
+// Each row's file as the project names it (relative to the project, say), by row number: the
+// names reports and manifests give.
+std::map<int, std::string> GivenRowNames(const ProjectFile& project);
 
 // The project text for the choices, paths relative to strFolder (a UTF-8 path) where they can be,
 // each leading back to its file from the folder as the system finds it, through any links. A path

@@ -1,9 +1,12 @@
 // Draws the window with an R260 layout and a fastboot file loaded into a PNG, for a look at the
 // dialog, the layout map below it and the glyphs; with --fit-to-rows, the map fit to the rows.
+// Given a second PNG, builds the image first (the status line then shows its hashes) and draws the
+// image check of it against its project there.
 #include <cstdio>
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QStatusBar>
 #include <QTest>
@@ -13,7 +16,10 @@
 #include "UiFixtures.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "ui/CorvaDlg.h"
+#include "ui/ImageCheckDialog.h"
+#include "ui/Places.h"
 #include "ui/Workbench.h"
 
 using namespace corva;
@@ -38,9 +44,17 @@ QString MakeBurnImageFile(const QTemporaryDir& dir, const QString& strName, int 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const bool bFitToRows = argc == 3 && QByteArray(argv[2]) == "--fit-to-rows";
-    if (argc != 2 && !bFitToRows) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [--fit-to-rows]\n", argv[0]);
+    QStringList pngs;
+    bool bFitToRows = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--fit-to-rows") {
+            bFitToRows = true;
+        } else {
+            pngs << QString::fromLocal8Bit(argv[i]);
+        }
+    }
+    if (pngs.isEmpty() || pngs.size() > 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [CHECK.png] [--fit-to-rows]\n", argv[0]);
         return 2;
     }
     QTemporaryDir dir;
@@ -74,9 +88,32 @@ int main(int argc, char** argv)
     }
     QCoreApplication::processEvents();
 
-    if (!wb.grab().save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    const QString strImage = dir.filePath(QStringLiteral("flash.bin"));
+    const QString strProject = dir.filePath(QStringLiteral("r260.json"));
+    if (pngs.size() == 2) {
+        answerer.QueueFile(strProject);
+        wb.SaveProjectAs();
+        answerer.QueueFile(strImage);
+        uitest::Click(dlg, IDC_BTN_OUTPUT);
+        QTest::qWait(200);  // the window grows to the status line's new lines
+    }
+    if (!wb.grab().save(pngs[0])) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(pngs[0]));
         return 1;
+    }
+    if (pngs.size() == 2) {
+        CPlaces places(dir.filePath(QStringLiteral("settings.ini")));
+        CImageCheckDialog check(&wb, places, [&dlg] { return LayoutMapInputOf(dlg.Logic()).settings; });
+        check.SetImage(strImage);
+        check.SetWith(strProject);
+        QSignalSpy done(&check, &CImageCheckDialog::checked);
+        check.Check();
+        done.wait(30000);
+        check.show();
+        if (!QTest::qWaitForWindowExposed(&check) || !check.grab().save(pngs[1])) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(pngs[1]));
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 // The window around the dialog, through its real widgets: projects (round trip, the same bytes as
-// corva-cli, the unsaved-changes question), the layout map, drops, and places kept between runs.
+// corva-cli, the unsaved-changes question), the layout map, drops, places kept between runs, and
+// what follows a build (the image's hashes, its manifest, the image check).
 #include <algorithm>
 #include <cstdio>
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,8 +33,10 @@
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "ui/CorvaDlg.h"
+#include "ui/ImageCheckDialog.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/Workbench.h"
+#include "ui/WrittenImage.h"
 
 using namespace corva;
 using namespace corva::uitest;
@@ -202,6 +208,61 @@ QStringList RowPaths(CCorvaDlg& dlg)
     return paths;
 }
 
+// zlib's CRC-32, bit by bit: the reference the status line's figure is held to.
+quint32 ZlibCrc32(const QByteArray& bytes)
+{
+    quint32 dwCrc = 0xFFFFFFFFU;
+    for (const char c : bytes) {
+        dwCrc ^= static_cast<quint8>(c);
+        for (int i = 0; i < 8; ++i) {
+            dwCrc = (dwCrc >> 1) ^ ((dwCrc & 1U) != 0 ? 0xEDB88320U : 0U);
+        }
+    }
+    return ~dwCrc;
+}
+
+struct CheckSeen {
+    bool bRan = false;
+    ImageCheckReport report;
+    QString strText;
+    std::vector<MapBlock> blocks;
+};
+
+// Opens the image check from the menu, names the files, clicks the check button, and closes it.
+CheckSeen CheckImage(CWorkbench& wb, const QString& strImage, const QString& strWith)
+{
+    CheckSeen seen;
+    QTimer::singleShot(0, &wb, [&] {
+        auto* pDlg = qobject_cast<CImageCheckDialog*>(QApplication::activeModalWidget());
+        if (!pDlg) {
+            return;
+        }
+        pDlg->SetImage(strImage);
+        pDlg->SetWith(strWith);
+        QSignalSpy done(pDlg, &CImageCheckDialog::checked);
+        for (QPushButton* pButton : pDlg->findChildren<QPushButton*>()) {
+            if (pButton->text() == QString::fromUtf8(texts::kCheckRun)) {
+                QTest::mouseClick(pButton, Qt::LeftButton);
+            }
+        }
+        if (done.isEmpty() && !done.wait(30000)) {
+            return;
+        }
+        seen = {true, pDlg->Report(), pDlg->ResultText(), pDlg->MapStrip().View().blocks};
+        pDlg->reject();
+    });
+    MenuAction(wb, texts::kMenuCheckImage)->trigger();
+    return seen;
+}
+
+void WriteFileBytes(const QString& strPath, const QByteArray& bytes)
+{
+    QFile out(strPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(strPath));
+    }
+}
+
 }  // namespace
 
 class CWorkbenchTest : public QObject {
@@ -225,6 +286,9 @@ private slots:
     void settingsFileOfAnotherKindIsLeftAsItIs();
     void rowFilesWithAProjectLoadAfterItsRows();
     void nameThatIsNotUtf8IsShownWithItsBytes();
+    void writtenImageShowsItsHashesAndExportsCorvaClisManifest_data();
+    void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
+    void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -786,6 +850,160 @@ void CWorkbenchTest::nameThatIsNotUtf8IsShownWithItsBytes()
     const QString strShown = answerer.Messages().join(QLatin1Char('|'));
     QVERIFY2(strShown.contains(QStringLiteral("/gone\\xfe.bin")), qPrintable(strShown));
     QVERIFY(!strShown.contains(QChar(0xFFFD)));
+}
+
+void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest_data()
+{
+    savedProjectBuildsTheWindowsBytesWithCorvaCli_data();
+}
+
+// After the output button wrote an image, the status line gives its length, zlib's CRC-32 and its
+// SHA-256, as the file's own bytes give them; the manifest the window exports is byte for byte the
+// one corva-cli writes for the same project.
+void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest()
+{
+#ifndef CORVA_CLI_PATH
+    QSKIP("corva-cli is not built");
+#else
+    QFETCH(int, nCase);
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    SetUp(wb, answerer, dir, WindowCases()[nCase]);
+    QAction* pExport = MenuAction(wb, texts::kMenuExportManifest);
+    QVERIFY(!pExport->isEnabled());
+    const QString strProject = dir.filePath(QStringLiteral("工程.json"));
+    SaveProjectAs(wb, answerer, strProject);
+
+    // A build that writes nothing leaves the export off.
+    answerer.QueueCancel();
+    Click(wb.Dialog(), IDC_BTN_OUTPUT);
+    QVERIFY(!pExport->isEnabled());
+
+    const QString strImage = dir.filePath(QStringLiteral("window.bin"));
+    QVERIFY(Build(wb, answerer, strImage));
+    const QByteArray image = ReadFileBytes(strImage);
+    QVERIFY(!image.isEmpty());
+    const QString strSha256 = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+    const QString strExpected = QString::fromStdString(FormatText(texts::kFmtImageWritten, strImage.toStdString().c_str(),
+                                                                  static_cast<unsigned long long>(image.size()),
+                                                                  ZlibCrc32(image), strSha256.toStdString().c_str()));
+    QVERIFY2(wb.StatusText().startsWith(strExpected + QLatin1Char('\n')) || wb.StatusText() == strExpected,
+             qPrintable(wb.StatusText()));
+    QVERIFY(pExport->isEnabled());
+
+    // Rows changed after the build leave the line and the manifest with the image written.
+    Click(wb.Dialog(), IDC_BTN_ADD);
+    QVERIFY(wb.StatusText().startsWith(strExpected));
+
+    const QString strManifest = dir.filePath(QStringLiteral("window-manifest.json"));
+    answerer.Clear();
+    answerer.QueueFile(strManifest);
+    pExport->trigger();
+    QCOMPARE(answerer.AllSeen().size(), 1);
+    QCOMPARE(answerer.AllSeen().constFirst().nameFilters,
+             QStringList({QString::fromUtf8(texts::kManifestFileFilter), QString::fromUtf8(texts::kAllFilesFilter)}));
+
+    const QString strCliManifest = dir.filePath(QStringLiteral("cli-manifest.json"));
+    QProcess cli;
+    cli.start(QStringLiteral(CORVA_CLI_PATH), {"build", "--project", strProject, "-o", dir.filePath(QStringLiteral("cli.bin")),
+                                               "--manifest", strCliManifest});
+    QVERIFY(cli.waitForFinished(60000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    const QByteArray manifest = ReadFileBytes(strManifest);
+    QVERIFY(manifest.contains(strSha256.toLatin1()));
+    QCOMPARE(manifest, ReadFileBytes(strCliManifest));
+#endif
+}
+
+// The image check shows inspect's checks and the comparison with the expected image: against the
+// project, against the manifest with its row files at hand and without them; a good image passes
+// each, one with a changed byte in row 3 fails each and is told where. Its map is the window's.
+void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    SetUp(wb, answerer, dir, WindowCases()[2]);
+    const QString strProject = dir.filePath(QStringLiteral("r260.json"));
+    SaveProjectAs(wb, answerer, strProject);
+    const QString strImage = dir.filePath(QStringLiteral("good.bin"));
+    QVERIFY(Build(wb, answerer, strImage));
+    const std::vector<MapBlock> windowMap = wb.MapStrip().View().blocks;
+    const QString strManifest = dir.filePath(QStringLiteral("good.json"));
+    answerer.QueueFile(strManifest);
+    QVERIFY(wb.ExportManifest());
+    // Away from the row files, which the manifest names relative to the project.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("away")));
+    const QString strAway = dir.filePath(QStringLiteral("away/good.json"));
+    QVERIFY(QFile::copy(strManifest, strAway));
+
+    const ManifestRow& row3 = wb.WrittenImage().Manifest().rows.at(2);
+    const quint64 nChanged = row3.entry.dwOffset + 5;
+    QByteArray changedBytes = ReadFileBytes(strImage);
+    const auto byGood = static_cast<quint8>(changedBytes[static_cast<qsizetype>(nChanged)]);
+    const auto byChanged = static_cast<quint8>(byGood ^ 0x5A);
+    changedBytes[static_cast<qsizetype>(nChanged)] = static_cast<char>(byChanged);
+    const QString strChanged = dir.filePath(QStringLiteral("changed.bin"));
+    WriteFileBytes(strChanged, changedBytes);
+
+    const QString strRow3 = QString::fromStdString(FormatText(texts::kFmtCheckRow, 3));
+    const QString strFirst = QString::fromStdString(FormatText(texts::kFmtCheckFirst, static_cast<unsigned long long>(nChanged),
+                                                               strRow3.toStdString().c_str(), FormatText("0x%02X", byGood).c_str(),
+                                                               FormatText("0x%02X", byChanged).c_str()));
+    struct With {
+        const char* pszName;
+        QString strPath;
+        QString strSame;     // what a good image shows
+        QString strChanged;  // what the changed one shows
+    };
+    const QString strSame = QString::fromStdString(FormatText(texts::kFmtCheckSame, static_cast<unsigned long long>(changedBytes.size())));
+    const QList<With> withs = {
+        {"project", strProject, strSame, strFirst},
+        {"manifest, row files at hand", strManifest, strSame, strFirst},
+        {"manifest alone", strAway,
+         QString::fromStdString(FormatText(texts::kFmtCheckHashSame, static_cast<unsigned long long>(changedBytes.size()))),
+         QString::fromStdString(FormatText(texts::kFmtCheckHashRow, strRow3.toStdString().c_str(),
+                                           static_cast<unsigned long long>(row3.entry.dwOffset)))},
+    };
+    for (const With& with : withs) {
+        const CheckSeen good = CheckImage(wb, strImage, with.strPath);
+        QVERIFY2(good.bRan, with.pszName);
+        QVERIFY2(good.report.strError.empty(), good.report.strError.c_str());
+        QVERIFY2(good.report.bInspectPassed, qPrintable(good.strText));
+        QCOMPARE(good.report.verifySame, std::optional<bool>(true));
+        QVERIFY2(good.strText.contains(with.strSame), qPrintable(with.pszName + QStringLiteral(": ") + good.strText));
+        if (with.strPath != strAway) {
+            QCOMPARE(good.blocks, windowMap);
+        }
+
+        const CheckSeen changed = CheckImage(wb, strChanged, with.strPath);
+        QVERIFY2(changed.bRan, with.pszName);
+        QCOMPARE(changed.report.verifySame, std::optional<bool>(false));
+        QVERIFY2(changed.strText.contains(with.strChanged), qPrintable(with.pszName + QStringLiteral(": ") + changed.strText));
+        // The trailing checksum no longer matches the image's bytes.
+        QVERIFY(!changed.report.bInspectPassed);
+        QVERIFY(std::any_of(changed.blocks.begin(), changed.blocks.end(), [](const MapBlock& b) { return b.nRow == 3; }));
+    }
+
+    // Without a project or manifest: the window's settings, the records inspect found on the map.
+    const CheckSeen alone = CheckImage(wb, strImage, QString());
+    QVERIFY(alone.bRan);
+    QVERIFY2(alone.report.bInspectPassed, qPrintable(alone.strText));
+    QVERIFY(!alone.report.verifySame);
+    QVERIFY(alone.strText.contains(QString::fromUtf8(texts::kCheckWindowSettings)));
+    QVERIFY(std::any_of(alone.blocks.begin(), alone.blocks.end(),
+                        [](const MapBlock& b) { return b.kind == MapBlockKind::Checksum; }));
+
+    const CheckSeen missing = CheckImage(wb, dir.filePath(QStringLiteral("none.bin")), QString());
+    QCOMPARE(missing.report.strError,
+             FormatText(texts::kFmtCheckImageUnreadable, dir.filePath(QStringLiteral("none.bin")).toStdString().c_str()));
+    const CheckSeen notProject = CheckImage(wb, strImage, strImage);
+    QVERIFY(notProject.report.strError.find(strImage.toStdString()) != std::string::npos);
 }
 
 QTEST_MAIN(CWorkbenchTest)

@@ -1,8 +1,13 @@
-#include "cli/ManifestJson.h"
+#include "core/project/ManifestJson.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "core/files/FileIo.h"
+#include "core/files/OutputFile.h"
 #include "core/project/ValueParsing.h"
 
-namespace corva::cli {
+namespace corva {
 
 using Json = nlohmann::ordered_json;
 
@@ -96,6 +101,37 @@ BuildManifest ManifestFromJson(const Json& json)
     return manifest;
 }
 
+bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest)
+{
+    const std::string strText = ManifestText(manifest);
+    CReplacingOutputFile out;
+    return out.Create(strPath) && out.Write(strText.data(), strText.size()) && out.Commit();
+}
+
+ManifestFile ReadManifestFile(const std::string& strPath)
+{
+    ManifestFile file;
+    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
+    if (!in) {
+        file.error = ManifestFileError::Unreadable;
+        return file;
+    }
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Json json = Json::parse(strText, nullptr, false);
+    const bool bShaped = !json.is_discarded() && json.is_object() && json.contains("rows") && json["rows"].is_array() &&
+                         json.contains("records") && json.contains("image") && json.contains("platform") &&
+                         json.contains("mode") && json.contains("align");
+    try {
+        if (bShaped) {
+            file.manifest = ManifestFromJson(json);
+            return file;
+        }
+    } catch (const std::exception&) {
+    }
+    file.error = ManifestFileError::NotManifest;
+    return file;
+}
+
 void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames)
 {
     for (ManifestRow& row : manifest.rows) {
@@ -106,4 +142,4 @@ void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& 
     }
 }
 
-}  // namespace corva::cli
+}  // namespace corva

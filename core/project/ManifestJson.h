@@ -6,7 +6,7 @@
 
 #include "core/image/Manifest.h"
 
-namespace corva::cli {
+namespace corva {
 
 // The manifest and the build's --json report share these objects, so a reader takes either.
 nlohmann::ordered_json ManifestRowsJson(const BuildManifest& manifest);
@@ -20,7 +20,22 @@ std::string ManifestText(const BuildManifest& manifest);
 // A manifest read back; a value of the wrong type is a nlohmann::json exception.
 BuildManifest ManifestFromJson(const nlohmann::ordered_json& json);
 
+// Writes ManifestText through a temporary file renamed over the target, like the image; false
+// when it could not be written.
+bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest);
+
+enum class ManifestFileError { None, Unreadable, NotManifest };
+
+struct ManifestFile {
+    ManifestFileError error = ManifestFileError::None;
+    BuildManifest manifest;
+};
+
+// A manifest file read back: one that cannot be read, or is no manifest (not JSON, keys missing,
+// values of the wrong type), says which.
+ManifestFile ReadManifestFile(const std::string& strPath);
+
 // Rows named as the command line or the project names their files.
 void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames);
 
-}  // namespace corva::cli
+}  // namespace corva

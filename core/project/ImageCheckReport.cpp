@@ -1,0 +1,219 @@
+#include "core/project/ImageCheckReport.h"
+
+#include <stdexcept>
+
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
+#include "core/files/ByteSource.h"
+#include "core/files/FullPath.h"
+#include "core/image/ImageCheck.h"
+#include "core/image/ManifestCheck.h"
+#include "core/image/Platforms.h"
+#include "core/project/ImageVerify.h"
+#include "core/project/ManifestJson.h"
+#include "core/project/ProjectFile.h"
+
+namespace corva {
+
+namespace {
+
+using ULL = unsigned long long;
+
+std::string HexBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::string strText;
+    for (std::uint8_t b : bytes) {
+        strText += FormatText("%02X", b);
+    }
+    return strText;
+}
+
+void AddInspectLines(ImageCheckReport& report, const std::string& strImage, const InspectSettings& settings,
+                     const InspectResult& result)
+{
+    std::vector<std::string>& lines = report.inspectLines;
+    lines.push_back(FormatText(texts::kFmtCheckInspectImage, ShownText(strImage).c_str(), static_cast<ULL>(result.nFileLength),
+                               texts::kPlatformItems.at(static_cast<std::size_t>(settings.platform)),
+                               texts::kPackModeItems.at(static_cast<std::size_t>(settings.mode))));
+    for (const InspectRecord& record : result.records) {
+        lines.push_back(FormatText(texts::kFmtCheckInspectRecord, record.strName.c_str(), static_cast<ULL>(record.nOffset),
+                                   record.nLength));
+        for (const InspectField& field : record.fields) {
+            lines.push_back(field.IsWord() ? FormatText(texts::kFmtCheckInspectWord, field.strName.c_str(), field.Word())
+                                           : FormatText(texts::kFmtCheckInspectBytes, field.strName.c_str(),
+                                                        HexBytes(field.bytes).c_str()));
+        }
+    }
+    std::size_t nFailed = 0;
+    for (const InspectCheck& check : result.checks) {
+        nFailed += check.bPassed ? 0 : 1;
+        lines.push_back(check.bPassed ? FormatText(texts::kFmtCheckPassed, check.strSubject.c_str(), check.strName.c_str())
+                                      : FormatText(texts::kFmtCheckFailed, check.strSubject.c_str(), check.strName.c_str(),
+                                                   check.strDetail.c_str()));
+    }
+    lines.push_back(nFailed == 0 ? FormatText(texts::kFmtCheckAllPassed, result.checks.size())
+                                 : FormatText(texts::kFmtCheckSomeFailed, nFailed, result.checks.size()));
+    report.bInspectPassed = result.AllPassed();
+}
+
+std::string ByteText(std::optional<std::uint8_t> byte)
+{
+    return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCheckNoByte);
+}
+
+std::string RegionName(const std::string& strName, bool bPastEnd)
+{
+    if (!strName.empty()) {
+        return strName;
+    }
+    return bPastEnd ? texts::kCheckPastEnd : texts::kMapFill;
+}
+
+void AddOutcomeLines(std::vector<std::string>& lines, const VerifyOutcome& outcome)
+{
+    const CompareResult& compare = outcome.compare;
+    if (outcome.Same()) {
+        lines.push_back(FormatText(texts::kFmtCheckSame, static_cast<ULL>(compare.nFoundLength)));
+        return;
+    }
+    if (compare.first) {
+        const FirstDifference& first = *compare.first;
+        lines.push_back(FormatText(texts::kFmtCheckFirst, static_cast<ULL>(first.nAddress),
+                                   RegionName(first.strName, compare.PastEnd(first.nAddress)).c_str(),
+                                   ByteText(first.expected).c_str(), ByteText(first.found).c_str()));
+    }
+    if (compare.nExpectedLength != compare.nFoundLength) {
+        lines.push_back(FormatText(texts::kFmtCheckLengths, static_cast<ULL>(compare.nExpectedLength),
+                                   static_cast<ULL>(compare.nFoundLength)));
+    }
+    for (const RegionDifference& difference : compare.differences) {
+        lines.push_back(FormatText(texts::kFmtCheckCount, RegionName(difference.strName, false).c_str(),
+                                   static_cast<ULL>(difference.nDiffering)));
+    }
+    if (compare.nPastEnd != 0) {
+        lines.push_back(FormatText(texts::kFmtCheckCount, texts::kCheckPastEnd, static_cast<ULL>(compare.nPastEnd)));
+    }
+    for (int nRow : outcome.changedRows) {
+        lines.push_back(FormatText(texts::kFmtCheckRowChanged, FormatText(texts::kFmtCheckRow, nRow).c_str()));
+    }
+    if (compare.bReadFailed) {
+        lines.push_back(texts::kCheckReadFailed);
+    }
+}
+
+void AddManifestAloneLines(std::vector<std::string>& lines, const ManifestCheckResult& result, std::uint64_t nLength)
+{
+    if (result.bImageSame) {
+        lines.push_back(FormatText(texts::kFmtCheckHashSame, static_cast<ULL>(nLength)));
+        return;
+    }
+    lines.push_back(texts::kCheckHashDiffers);
+    for (const ManifestMismatch& mismatch : result.mismatches) {
+        const auto nAddress = static_cast<ULL>(mismatch.nAddress);
+        if (mismatch.expectedCrc && mismatch.foundCrc == mismatch.expectedCrc) {
+            lines.push_back(FormatText(texts::kFmtCheckHashRecordBytes, mismatch.strName.c_str(), nAddress));
+        } else if (mismatch.expectedCrc) {
+            const std::string strFound = mismatch.foundCrc ? FormatText("0x%08X", *mismatch.foundCrc) : texts::kCheckNoByte;
+            lines.push_back(FormatText(texts::kFmtCheckHashRecord, mismatch.strName.c_str(), nAddress, strFound.c_str(),
+                                       *mismatch.expectedCrc));
+        } else if (mismatch.strName.empty()) {
+            lines.push_back(FormatText(texts::kFmtCheckHashFill, texts::kMapFill, static_cast<ULL>(mismatch.nFillBytes), nAddress));
+        } else {
+            lines.push_back(FormatText(texts::kFmtCheckHashRow, mismatch.strName.c_str(), nAddress));
+        }
+    }
+    for (int nRow : result.uncheckedRows) {
+        lines.push_back(FormatText(texts::kFmtCheckUnchecked, FormatText(texts::kFmtCheckRow, nRow).c_str()));
+    }
+}
+
+// The map of a manifest whose row files are not at hand: its rows as it records them.
+LayoutMapInput ManifestLayout(const BuildManifest& manifest)
+{
+    LayoutMapInput input{{}, manifest.settings, manifest.nAlign, std::nullopt};
+    for (const ManifestRow& row : manifest.rows) {
+        input.rows.push_back({row.entry, row.strFile, nullptr});
+    }
+    return input;
+}
+
+// The expected image's build: from the manifest, else the project; the error as the window says it.
+struct ExpectedBuild {
+    std::optional<BuildManifest> manifest;
+    std::optional<BuildChoices> choices;  // nothing for a manifest whose files are not at hand
+    std::string strError;
+};
+
+ExpectedBuild ReadExpectedBuild(const std::string& strWith, const std::string& strImage)
+{
+    ExpectedBuild expected;
+    try {
+        ManifestFile file = ReadManifestFile(strWith);
+        if (file.error == ManifestFileError::None) {
+            expected.choices = ChoicesFromManifest(file.manifest, strWith, strImage);
+            expected.manifest = std::move(file.manifest);
+            return expected;
+        }
+        BuildChoices choices = ChoicesFromProject(LoadProjectFile(strWith));
+        choices.strOutput = strImage;
+        expected.choices = std::move(choices);
+    } catch (const std::exception& e) {
+        expected.strError = FormatText(texts::kFmtCheckWithUnreadable, ShownText(strWith).c_str(), e.what());
+    }
+    return expected;
+}
+
+}  // namespace
+
+ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
+                                const RecordSettings& windowSettings)
+{
+    ImageCheckReport report;
+    CFileByteSource image;
+    if (!image.Open(strImage)) {
+        report.strError = FormatText(texts::kFmtCheckImageUnreadable, ShownText(strImage).c_str());
+        return report;
+    }
+    if (!strWith) {
+        report.inspectLines.push_back(texts::kCheckWindowSettings);
+        const InspectResult result = InspectImage(image, windowSettings);
+        AddInspectLines(report, strImage, windowSettings, result);
+        report.map = InspectMapView(result);
+        return report;
+    }
+
+    const ExpectedBuild expected = ReadExpectedBuild(*strWith, strImage);
+    if (!expected.strError.empty()) {
+        report.strError = expected.strError;
+        return report;
+    }
+    std::vector<std::string>& lines = report.verifyLines;
+    lines.push_back(FormatText(expected.manifest ? texts::kFmtCheckWithManifest : texts::kFmtCheckWithProject,
+                               ShownText(*strWith).c_str()));
+    LayoutMapInput layout;
+    if (expected.choices) {
+        const VerifyRun run = VerifyAgainstBuild(image, *expected.choices, expected.manifest ? &*expected.manifest : nullptr,
+                                                 texts::kFmtCheckRow);
+        layout = run.layout;
+        if (run.outcome) {
+            AddOutcomeLines(lines, *run.outcome);
+            report.verifySame = run.outcome->Same();
+        } else {
+            lines.push_back(FormatText(texts::kFmtCheckBuildFailed,
+                                       run.strFailure.empty() ? texts::kCheckBuildSilent : run.strFailure.c_str()));
+            report.verifySame = false;
+        }
+    } else {
+        const ManifestCheckResult result = CheckAgainstManifest(image, *expected.manifest, texts::kFmtCheckRow);
+        AddManifestAloneLines(lines, result, image.Length());
+        report.verifySame = result.bImageSame;
+        layout = ManifestLayout(*expected.manifest);
+    }
+    const InspectResult result = InspectImage(image, layout.settings);
+    AddInspectLines(report, strImage, layout.settings, result);
+    report.map = MakeLayoutMapView(layout);
+    return report;
+}
+
+}  // namespace corva

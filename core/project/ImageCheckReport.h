@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/image/LayoutMap.h"
+#include "core/image/Platform.h"
+
+namespace corva {
+
+// What the window's image check shows: inspect's records and checks, and with a project or a
+// manifest the comparison with the image it gives, as lines of text; and the image's map.
+struct ImageCheckReport {
+    std::string strError;  // the image or the file beside it could not be taken; nothing else is set
+    bool bInspectPassed = false;
+    std::vector<std::string> inspectLines;
+    std::optional<bool> verifySame;  // set when a project or a manifest was given
+    std::vector<std::string> verifyLines;
+    LayoutMapView map;
+};
+
+// Checks the image file. strWith, when given, is a manifest or else a project: its build is the
+// expected image and its settings the ones inspect checks against. Without it, inspect takes the
+// window's settings and the map shows the records inspect found.
+ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
+                                const RecordSettings& windowSettings);
+
+}  // namespace corva

@@ -1,0 +1,155 @@
+#include "core/project/ImageVerify.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/base/NumberText.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/HeadlessDialog.h"
+#include "core/files/FileIo.h"
+#include "core/files/FullPath.h"
+
+namespace corva {
+
+namespace {
+
+// The window as a replay of the choices leaves it just before the output button.
+class CReplay {
+public:
+    explicit CReplay(const BuildChoices& choices)
+    {
+        m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
+    }
+
+    std::string Failure() const
+    {
+        for (auto it = m_report.messages.rbegin(); it != m_report.messages.rend(); ++it) {
+            if (it->kind == MessageKind::Error) {
+                return it->strText;
+            }
+        }
+        return ReplayStepText(m_report.lastStep, m_report.nRow);
+    }
+
+    CHeadlessDialog m_dialog;
+    CHeadlessWindow& m_wnd = m_dialog.Window();
+    CCorvaLogic& m_logic = m_dialog.Logic();
+    BuildReport m_report;
+};
+
+std::vector<CompareRegion> RegionsOf(const LayoutMapInput& input, const char* pszRowFormat)
+{
+    std::vector<CompareRegion> regions;
+    for (std::size_t i = 0; i < input.rows.size(); ++i) {
+        const FileEntry& entry = input.rows[i].entry;
+        regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
+                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
+    }
+    for (const RecordMapPlace& record : MapRecordPlaces(input)) {
+        regions.push_back({record.place.strReportName, record.place.nOffset, record.place.nOffset + record.place.nSize, true});
+    }
+    return regions;
+}
+
+}  // namespace
+
+VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, const BuildManifest* pManifest,
+                             const char* pszRowFormat)
+{
+    VerifyRun run;
+    auto replay = std::make_unique<CReplay>(choices);
+    if (pManifest) {
+        // Offsets the replay does not give by itself were typed by hand: type them too.
+        const LayoutMapInput input = LayoutMapInputOf(replay->m_logic);
+        for (const ManifestRow& row : pManifest->rows) {
+            const auto nRow = static_cast<std::size_t>(row.nRow);
+            if (nRow >= 1 && nRow <= input.rows.size() && input.rows[nRow - 1].entry.dwOffset != row.entry.dwOffset) {
+                choices.offsets[row.nRow] = row.entry.dwOffset;
+            }
+        }
+        if (!choices.offsets.empty()) {
+            replay = std::make_unique<CReplay>(choices);
+        }
+    }
+    run.layout = LayoutMapInputOf(replay->m_logic);
+    if (replay->m_report.outcome != BuildOutcome::Ready) {
+        run.strFailure = replay->Failure();
+        return run;
+    }
+
+    CImageComparer comparer(image, RegionsOf(run.layout, pszRowFormat));
+    const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
+        return comparer.Feed(pData, nCount);
+    };
+    replay->m_logic.SetOutputSink(&sink);
+    BuildManifest rendered;
+    replay->m_logic.SetBuildManifest(&rendered);
+    replay->m_wnd.ClearMessages();
+    replay->m_wnd.Click(IDC_BTN_OUTPUT);
+    const auto& kinds = replay->m_wnd.MessageKinds();
+    if (kinds.empty() || kinds.back() != MessageKind::Done) {
+        run.strFailure = kinds.empty() ? std::string() : replay->m_wnd.Messages().back();
+        return run;
+    }
+    // The output's records are placed from what the build found: the map shows those.
+    run.layout = LayoutMapInputOf(replay->m_logic);
+
+    VerifyOutcome outcome{comparer.Finish(), {}, false};
+    if (pManifest) {
+        for (std::size_t i = 0; i < pManifest->rows.size() && i < rendered.rows.size(); ++i) {
+            if (pManifest->rows[i].strSha256 != rendered.rows[i].strSha256) {
+                outcome.changedRows.push_back(static_cast<int>(i) + 1);
+            }
+        }
+        outcome.bImageHashDiffers = pManifest->image.strSha256 != rendered.image.strSha256;
+    }
+    run.outcome = std::move(outcome);
+    return run;
+}
+
+std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest)
+{
+    std::error_code ec;
+    const std::filesystem::path given = PathFromUtf8(strFile);
+    if (std::filesystem::is_regular_file(given, ec)) {
+        return strFile;
+    }
+    const std::filesystem::path beside = PathFromUtf8(strManifest).parent_path() / given;
+    if (given.is_relative() && std::filesystem::is_regular_file(beside, ec)) {
+        return Utf8FromPath(beside);
+    }
+    return std::nullopt;
+}
+
+std::optional<BuildChoices> ChoicesFromManifest(const BuildManifest& manifest, const std::string& strManifest,
+                                                const std::string& strImage)
+{
+    BuildChoices choices;
+    const RecordSettings& settings = manifest.settings;
+    choices.platform = settings.platform;
+    choices.mode = settings.mode;
+    choices.nAlign = static_cast<int>(manifest.nAlign);
+    if (settings.nSysInfoAddr != 0) {
+        choices.sysInfoAddr = settings.nSysInfoAddr;
+    }
+    if (settings.nSysInfoGap != 0) {
+        choices.sysInfoGap = settings.nSysInfoGap;
+    }
+    for (const ManifestRow& row : manifest.rows) {
+        const std::optional<std::string> file = RowFileAtHand(row.strFile, strManifest);
+        if (!file) {
+            return std::nullopt;
+        }
+        const std::string strFull = FullPathFromWorkingFolder(*file, strManifest);
+        if (settings.bFastboot && row.nRow == kFastbootRow) {
+            choices.fastboot = strFull;
+        } else {
+            choices.files.push_back(strFull);
+        }
+    }
+    choices.strOutput = strImage;
+    return choices;
+}
+
+}  // namespace corva

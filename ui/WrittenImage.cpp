@@ -1,0 +1,127 @@
+#include "ui/WrittenImage.h"
+
+#include <map>
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/project/ManifestJson.h"
+#include "core/project/ProjectFile.h"
+#include "ui/CorvaDlg.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Places.h"
+#include "ui/QtText.h"
+
+namespace corva {
+
+namespace {
+
+// The names the project gives the rows whose files the window still holds; corva-cli names a
+// project's rows so. A project that no longer reads leaves the full paths.
+std::map<int, std::string> ProjectRowNames(const std::string& strProject, const BuildManifest& manifest)
+{
+    std::map<int, std::string> names;
+    try {
+        const ProjectFile project = LoadProjectFile(strProject);
+        const BuildChoices choices = ChoicesFromProject(project);
+        std::map<int, std::string> fullPaths;
+        for (std::size_t i = 0; i < choices.files.size(); ++i) {
+            fullPaths[RowOfFile(i, choices.fastboot.has_value())] = choices.files[i];
+        }
+        if (choices.fastboot) {
+            fullPaths[kFastbootRow] = *choices.fastboot;
+        }
+        const std::map<int, std::string> given = GivenRowNames(project);
+        for (const ManifestRow& row : manifest.rows) {
+            const auto itFull = fullPaths.find(row.nRow);
+            const auto itGiven = given.find(row.nRow);
+            if (itFull != fullPaths.end() && itGiven != given.end() && itFull->second == row.strFile) {
+                names[row.nRow] = itGiven->second;
+            }
+        }
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    return names;
+}
+
+}  // namespace
+
+CWrittenImage::CWrittenImage(QWidget& window, CPlaces& places) : QObject(&window), m_window(window), m_places(places) {}
+
+void CWrittenImage::Watch(CCorvaDlg& dlg)
+{
+    m_pending = {};
+    dlg.Logic().SetBuildManifest(&m_pending);
+}
+
+void CWrittenImage::Take(const CCorvaDlg& dlg, const std::optional<std::string>& projectPath)
+{
+    // A manifest is only filled by a build that wrote its image, and every image has a header.
+    if (m_pending.image.nLengthWithChecksum == 0) {
+        return;
+    }
+    Written written{dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), std::move(m_pending)};
+    m_pending = {};
+    if (projectPath) {
+        NameRowsAsGiven(written.manifest, ProjectRowNames(*projectPath, written.manifest));
+    }
+    m_written = std::move(written);
+    if (m_pExport) {
+        m_pExport->setEnabled(true);
+    }
+}
+
+void CWrittenImage::AddToMenu(QMenu& file)
+{
+    m_pExport = file.addAction(ToQt(texts::kMenuExportManifest));
+    m_pExport->setEnabled(HasImage());
+    connect(m_pExport, &QAction::triggered, this, [this] { Export(); });
+}
+
+QString CWrittenImage::StatusLine() const
+{
+    if (!m_written) {
+        return {};
+    }
+    const ManifestImage& image = m_written->manifest.image;
+    return MessageText(FormatText(texts::kFmtImageWritten, m_written->strPath.c_str(),
+                                  static_cast<unsigned long long>(image.nLengthWithChecksum), image.dwCrc32,
+                                  image.strSha256.c_str()));
+}
+
+bool CWrittenImage::Export()
+{
+    if (!m_written) {
+        return false;
+    }
+    QFileDialog dlg(&m_window);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilters({ToQt(texts::kManifestFileFilter), ToQt(texts::kAllFilesFilter)});
+    dlg.setDefaultSuffix(QStringLiteral("json"));
+    const QString strFolder = m_places.Folder(CPlaces::Kind::Output);
+    if (!strFolder.isEmpty()) {
+        dlg.setDirectory(strFolder);
+    }
+    dlg.selectFile(ToQt(texts::kManifestDefaultName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+        return false;
+    }
+    const QString strChosen = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    m_places.RememberFolder(CPlaces::Kind::Output, QFileInfo(strChosen).absolutePath());
+    const std::string strPath = strChosen.toStdString();
+    if (!WriteManifestFile(strPath, m_written->manifest)) {
+        ShowPlainMessage(&m_window, m_window.windowTitle(), MessageText(FormatText(texts::kFmtManifestSaveFailed, strPath.c_str())));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace corva
