@@ -289,5 +289,74 @@ TEST(Sha256, FedInPiecesGivesTheDigestOfTheWhole)
     }
 }
 
+class Sha256Engine : public ::testing::TestWithParam<CSha256::EEngine> {
+protected:
+    void SetUp() override
+    {
+        if (!CSha256::Available(GetParam())) {
+            GTEST_SKIP() << "this CPU has no SHA instructions";
+        }
+    }
+
+    std::string Hex(const std::string& strText) const
+    {
+        CSha256 sha(GetParam());
+        sha.Update(strText.data(), strText.size());
+        return HexText(sha.Final());
+    }
+};
+
+TEST_P(Sha256Engine, GivesTheStandardsTestVectors)
+{
+    EXPECT_EQ(Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Sha256Engine,
+                         ::testing::Values(CSha256::EEngine::Portable, CSha256::EEngine::ShaExtensions),
+                         [](const auto& info) {
+                             return info.param == CSha256::EEngine::Portable ? "Portable" : "ShaExtensions";
+                         });
+
+// The same random bytes in the same random pieces through both engines, with digests taken midway
+// too, so that a slip in the multi-block path or in the state's register order shows at once.
+TEST(Sha256, BothEnginesAgreeOnRandomPieces)
+{
+    if (!CSha256::Available(CSha256::EEngine::ShaExtensions)) {
+        GTEST_SKIP() << "this CPU has no SHA instructions";
+    }
+    struct PieceCase {
+        std::size_t nTotal;
+        std::size_t nMaxPiece;
+        unsigned uSeed;
+    };
+    const PieceCase kCases[] = {
+        {1, 1, 1}, {64, 64, 2}, {129, 3, 3}, {1000, 7, 4}, {5000, 70, 5}, {100000, 300, 6}, {1 << 20, 100000, 7},
+    };
+    for (const PieceCase& piece : kCases) {
+        std::mt19937 rng(piece.uSeed);
+        const std::vector<std::uint8_t> bytes = RandomBytes(piece.nTotal, rng);
+        std::uniform_int_distribution<std::size_t> pieceLength(1, piece.nMaxPiece);
+        CSha256 portable(CSha256::EEngine::Portable);
+        CSha256 extensions(CSha256::EEngine::ShaExtensions);
+        for (std::size_t nPos = 0; nPos < bytes.size();) {
+            const std::size_t nLength = std::min(pieceLength(rng), bytes.size() - nPos);
+            portable.Update(bytes.data() + nPos, nLength);
+            extensions.Update(bytes.data() + nPos, nLength);
+            nPos += nLength;
+            if (rng() % 8 == 0) {
+                ASSERT_EQ(HexText(extensions.Final()), HexText(portable.Final())) << piece.nTotal << " at " << nPos;
+            }
+        }
+        CSha256 whole(CSha256::EEngine::Portable);
+        whole.Update(bytes.data(), bytes.size());
+        EXPECT_EQ(HexText(extensions.Final()), HexText(whole.Final())) << piece.nTotal;
+        EXPECT_EQ(HexText(portable.Final()), HexText(whole.Final())) << piece.nTotal;
+    }
+}
+
 }  // namespace
 }  // namespace corva
