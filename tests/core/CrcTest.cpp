@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/ByteSum.h"
 #include "core/base/Crc.h"
 #include "core/base/CrcSliced.h"
 #include "core/base/Sha256.h"
@@ -355,6 +356,29 @@ TEST(Sha256, BothEnginesAgreeOnRandomPieces)
         whole.Update(bytes.data(), bytes.size());
         EXPECT_EQ(HexText(extensions.Final()), HexText(whole.Final())) << piece.nTotal;
         EXPECT_EQ(HexText(portable.Final()), HexText(whole.Final())) << piece.nTotal;
+    }
+}
+
+// All 0xFF is the case where the word-wise lanes come nearest to carrying; odd starts and lengths
+// leave bytes before and after the words; a running sum near 2^32 must wrap as a byte loop does.
+TEST(ByteSum, EqualsTheByteLoopForAnyStartLengthAndRunningSum)
+{
+    std::mt19937 rng(21);
+    const std::vector<std::uint8_t> random = RandomBytes(5000, rng);
+    const std::vector<std::uint8_t> ones(5000, 0xFF);
+    for (const std::vector<std::uint8_t>* pBytes : {&random, &ones}) {
+        for (std::size_t nStart : {0U, 3U}) {
+            for (std::size_t nLength : {0U, 7U, 8U, 9U, 1023U, 1024U, 1025U, 2048U, 4096U + 13U}) {
+                for (std::uint32_t dwStart : {0U, 0xFFFFFF00U}) {
+                    std::uint32_t dwExpected = dwStart;
+                    for (std::size_t i = 0; i < nLength; ++i) {
+                        dwExpected += (*pBytes)[nStart + i];
+                    }
+                    EXPECT_EQ(AddByteSum(dwStart, pBytes->data() + nStart, nLength), dwExpected)
+                        << nStart << " " << nLength << " " << dwStart;
+                }
+            }
+        }
     }
 }
 
