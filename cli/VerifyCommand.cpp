@@ -345,8 +345,12 @@ int RunVerifyCommand(const VerifyArguments& args)
         return comparer.Feed(pData, nCount);
     };
     replay->m_logic.SetOutputSink(&sink);
+    // Hashes only where there is a manifest to hold them against: against a project they would
+    // cost more than the whole comparison.
     BuildManifest rendered;
-    replay->m_logic.SetBuildManifest(&rendered);
+    if (manifest) {
+        replay->m_logic.SetBuildManifest(&rendered);
+    }
     replay->m_wnd.ClearMessages();
     replay->m_wnd.Click(IDC_BTN_OUTPUT);
     const auto& kinds = replay->m_wnd.MessageKinds();
