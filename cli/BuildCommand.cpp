@@ -181,7 +181,7 @@ int RunBuildCommand(const BuildArguments& args)
 
     // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
     std::optional<std::string> manifestError;
-    if (bWritten && resolved.manifest && !WriteManifest(*resolved.manifest, ManifestText(manifest))) {
+    if (bWritten && resolved.manifest && !WriteManifest(*resolved.manifest, ManifestText(manifest, resolved.form))) {
         manifestError = FormatText(texts::kFmtCliManifestNotWritten, ShownText(*resolved.manifest).c_str());
         PrintError(*manifestError);
     }

@@ -115,6 +115,9 @@ inline constexpr char kFmtCliVerifyHashRecord[] = "  %-28s at 0x%08llX: stored C
 inline constexpr char kFmtCliVerifyHashRecordBytes[] = "  %-28s at 0x%08llX: its bytes do not give its stored CRC\n";
 inline constexpr char kFmtCliVerifyHashFill[] = "  %-28s %llu bytes differ, the first at 0x%08llX\n";
 inline constexpr char kFmtCliVerifyUnchecked[] = "  %-28s not checked: a record or another row lies over it\n";
+inline constexpr char kFmtCliVerifyEncoded[] =
+    "%s: %s describes an image written as %s; verify compares raw images: build it again without --format to verify it";
+inline constexpr char kCliVerifyPadding[] = "padding";
 inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
 
 }  // namespace corva::texts

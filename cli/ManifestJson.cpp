@@ -1,5 +1,6 @@
 #include "cli/ManifestJson.h"
 
+#include "cli/CliTexts.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {
@@ -48,10 +49,10 @@ Json ManifestImageJson(const BuildManifest& manifest)
             {"sum", image.dwSum}};
 }
 
-std::string ManifestText(const BuildManifest& manifest)
+std::string ManifestText(const BuildManifest& manifest, const OutputForm& form)
 {
     const RecordSettings& settings = manifest.settings;
-    const Json json = {{"tool", {{"name", "corva-cli"}, {"version", CORVA_VERSION}}},
+    Json json = {{"tool", {{"name", "corva-cli"}, {"version", CORVA_VERSION}}},
                        {"platform", PlatformName(settings.platform)},
                        {"mode", PackModeName(settings.mode)},
                        {"align", manifest.nAlign},
@@ -61,6 +62,13 @@ std::string ManifestText(const BuildManifest& manifest)
                        {"rows", ManifestRowsJson(manifest)},
                        {"records", ManifestRecordsJson(manifest)},
                        {"image", ManifestImageJson(manifest)}};
+    if (form.padTo) {
+        json["pad_to"] = *form.padTo;
+    }
+    if (form.format != ImageFormat::Binary) {
+        json["format"] = texts::kCliFormatNames[static_cast<std::size_t>(form.format)];
+        json["base"] = form.dwBase;
+    }
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/image/Manifest.h"
+#include "core/image/OutputForm.h"
 
 namespace corva::cli {
 
@@ -14,8 +15,9 @@ nlohmann::ordered_json ManifestRecordsJson(const BuildManifest& manifest);
 nlohmann::ordered_json ManifestImageJson(const BuildManifest& manifest);
 
 // The whole manifest: no time stamps and no absolute paths but those given, so the same inputs
-// give the same bytes on every system.
-std::string ManifestText(const BuildManifest& manifest);
+// give the same bytes on every system. A padded or encoded file adds what it was given (pad_to,
+// format, base); the image's hashes stay those of the raw image and its checksum.
+std::string ManifestText(const BuildManifest& manifest, const OutputForm& form = {});
 
 // A manifest read back; a value of the wrong type is a nlohmann::json exception.
 BuildManifest ManifestFromJson(const nlohmann::ordered_json& json);
