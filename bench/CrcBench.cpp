@@ -4,8 +4,10 @@
 #include <random>
 #include <vector>
 
+#include "core/base/ByteSum.h"
 #include "core/base/Crc.h"
 #include "core/base/CrcSliced.h"
+#include "core/base/Sha256.h"
 
 namespace {
 
@@ -65,8 +67,37 @@ void BM_Sliced(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
 }
 
+// The manifest's hash, through each engine.
+void BM_Sha256(benchmark::State& state, corva::CSha256::EEngine engine)
+{
+    if (!corva::CSha256::Available(engine)) {
+        state.SkipWithError("this CPU has no SHA instructions");
+        return;
+    }
+    const auto& image = Image();
+    for (auto _ : state) {
+        corva::CSha256 sha(engine);
+        sha.Update(image.data(), image.size());
+        benchmark::DoNotOptimize(sha.Final());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
+}
+
+// The manifest's byte sum.
+void BM_ByteSum(benchmark::State& state)
+{
+    const auto& image = Image();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(corva::AddByteSum(0, image.data(), image.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ByteSum)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sha256, Portable, corva::CSha256::EEngine::Portable)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sha256, ShaExtensions, corva::CSha256::EEngine::ShaExtensions)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Sliced, corva::Crc32MsbFirstSliced)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Sliced, corva::Crc32ReflectedSliced)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Stream, corva::CCrc32Mpeg2Stream)->Unit(benchmark::kMillisecond);

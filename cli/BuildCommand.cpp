@@ -173,6 +173,7 @@ int RunBuildCommand(const BuildArguments& args)
 
     // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
     std::optional<std::string> manifestError;
+    manifest.form = resolved.form;
     if (bWritten && resolved.manifest && !WriteManifestFile(*resolved.manifest, manifest)) {
         manifestError = FormatText(texts::kFmtCliManifestNotWritten, ShownText(*resolved.manifest).c_str());
         PrintError(*manifestError);

@@ -59,11 +59,11 @@ std::string PathArgument(const char* pszWhere, const std::string& strPath)
 
 ImageFormat ParseFormat(const char* pszWhere, const std::string& strText)
 {
-    const auto it = std::find(texts::kCliFormatNames.begin(), texts::kCliFormatNames.end(), strText);
-    if (it == texts::kCliFormatNames.end()) {
+    const auto it = std::find(kImageFormatNames.begin(), kImageFormatNames.end(), strText);
+    if (it == kImageFormatNames.end()) {
         throw CUsageError(FormatText(texts::kFmtCliUnknownFormat, pszWhere, ShownText(strText).c_str()));
     }
-    return static_cast<ImageFormat>(it - texts::kCliFormatNames.begin());
+    return static_cast<ImageFormat>(it - kImageFormatNames.begin());
 }
 
 OutputForm FormFromArguments(const BuildArguments& args)

@@ -16,7 +16,6 @@ inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot fi
 inline constexpr char kCliNoInputFiles[] = "no input file given";
 inline constexpr char kCliNoOutputFile[] = "no output file given (-o)";
 // The values of --format, in the order of ImageFormat.
-inline constexpr std::array<const char*, 3> kCliFormatNames = {"bin", "hex", "srec"};
 inline constexpr char kFmtCliBadSize[] =
     "%s: '%s' is not a size up to 4 GiB (decimal, hexadecimal with 0x, or decimal with K or M)";
 inline constexpr char kFmtCliUnknownFormat[] = "%s: unknown format '%s' (bin, hex or srec)";
@@ -115,6 +114,9 @@ inline constexpr char kFmtCliVerifyHashRecord[] = "  %-28s at 0x%08llX: stored C
 inline constexpr char kFmtCliVerifyHashRecordBytes[] = "  %-28s at 0x%08llX: its bytes do not give its stored CRC\n";
 inline constexpr char kFmtCliVerifyHashFill[] = "  %-28s %llu bytes differ, the first at 0x%08llX\n";
 inline constexpr char kFmtCliVerifyUnchecked[] = "  %-28s not checked: a record or another row lies over it\n";
+inline constexpr char kFmtCliVerifyEncoded[] =
+    "%s: %s describes an image written as %s; verify compares raw images: build it again without --format to verify it";
+inline constexpr char kCliVerifyPadding[] = "padding";
 inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
 
 }  // namespace corva::texts

@@ -39,8 +39,9 @@ BuildManifest LoadManifest(const std::string& strPath)
     return std::move(file.manifest);
 }
 
-// The manifest's build as command-line arguments, so it is checked as a build's arguments are.
-BuildArguments ArgumentsFromChoices(const BuildChoices& choices)
+// The manifest's build as command-line arguments, so it is checked as a build's arguments are;
+// a padded file is compared with its padding.
+BuildArguments ArgumentsFromChoices(const BuildChoices& choices, std::optional<std::uint64_t> padTo)
 {
     BuildArguments args;
     args.platform = PlatformName(choices.platform);
@@ -55,7 +56,52 @@ BuildArguments ArgumentsFromChoices(const BuildChoices& choices)
     args.fastboot = choices.fastboot;
     args.files = choices.files;
     args.output = choices.strOutput;
+    if (padTo) {
+        args.padTo = std::to_string(*padTo);
+    }
     return args;
+}
+
+// The image given and its checksum, without the padding after them: what a manifest's hashes cover.
+class CRawPartSource : public IByteSource {
+public:
+    CRawPartSource(const IByteSource& file, std::uint64_t nLength) : m_file(file), m_nLength(std::min(nLength, file.Length()))
+    {
+    }
+    std::uint64_t Length() const override { return m_nLength; }
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override
+    {
+        if (nPos >= m_nLength) {
+            return 0;
+        }
+        return m_file.ReadAt(nPos, pBuffer, static_cast<std::size_t>(std::min<std::uint64_t>(nCount, m_nLength - nPos)));
+    }
+
+private:
+    const IByteSource& m_file;
+    std::uint64_t m_nLength;
+};
+
+// The bytes of the padding that are not 0xFF: how many, and the first.
+ManifestMismatch PaddingMismatch(const IByteSource& file, std::uint64_t nFrom)
+{
+    ManifestMismatch padding{texts::kCliVerifyPadding, 0, {}, {}, 0};
+    std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
+    for (std::uint64_t nPos = nFrom; nPos < file.Length();) {
+        const std::size_t nGot =
+            file.ReadAt(nPos, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), file.Length() - nPos)));
+        if (nGot == 0) {
+            break;
+        }
+        for (std::size_t i = 0; i < nGot; ++i) {
+            if (chunk[i] != 0xFF) {
+                padding.nAddress = padding.nFillBytes == 0 ? nPos + i : padding.nAddress;
+                ++padding.nFillBytes;
+            }
+        }
+        nPos += nGot;
+    }
+    return padding;
 }
 
 std::string ByteText(std::optional<std::uint8_t> byte)
@@ -142,17 +188,30 @@ std::string CrcText(std::optional<std::uint32_t> crc)
     return crc ? FormatText("0x%08X", *crc) : std::string(texts::kCliVerifyNoByte);
 }
 
-int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest, bool bJson)
+int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest,
+                          std::optional<std::uint64_t> padTo, bool bJson)
 {
-    const ManifestCheckResult result = CheckAgainstManifest(image, manifest, texts::kFmtCliVerifyRow);
+    // A padded file: the hashes hold for what comes before the padding, which must be all 0xFF.
+    const std::uint64_t nExpectedLength = padTo.value_or(manifest.image.nLengthWithChecksum);
+    const CRawPartSource raw(image, manifest.image.nLengthWithChecksum);
+    ManifestCheckResult result = CheckAgainstManifest(padTo ? raw : image, manifest, texts::kFmtCliVerifyRow);
+    if (padTo) {
+        const ManifestMismatch padding = PaddingMismatch(image, manifest.image.nLengthWithChecksum);
+        if (padding.nFillBytes != 0) {
+            result.mismatches.push_back(padding);
+        }
+    }
     // The whole file's hash decides; the parts only say where it differs.
-    const bool bSame = result.bImageSame;
+    const bool bSame = result.bImageSame && image.Length() == nExpectedLength &&
+                       std::none_of(result.mismatches.begin(), result.mismatches.end(), [](const ManifestMismatch& mismatch) {
+                           return mismatch.strName == texts::kCliVerifyPadding;
+                       });
     if (bJson) {
         Json json = {{"command", "verify"},
                      {"image", strImage},
                      {"ok", bSame},
                      {"rows_at_hand", false},
-                     {"expected_length", manifest.image.nLengthWithChecksum},
+                     {"expected_length", nExpectedLength},
                      {"found_length", image.Length()},
                      {"mismatches", Json::array()},
                      {"unchecked_rows", result.uncheckedRows}};
@@ -176,8 +235,8 @@ int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image,
         return kExitSuccess;
     }
     WriteText(stdout, FormatText(texts::kFmtCliVerifyHashDiffers, ShownText(strImage).c_str()));
-    if (image.Length() != manifest.image.nLengthWithChecksum) {
-        WriteText(stdout, FormatText(texts::kFmtCliVerifyLengths, static_cast<unsigned long long>(manifest.image.nLengthWithChecksum),
+    if (image.Length() != nExpectedLength) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifyLengths, static_cast<unsigned long long>(nExpectedLength),
                                      static_cast<unsigned long long>(image.Length())));
     }
     for (const ManifestMismatch& mismatch : result.mismatches) {
@@ -187,8 +246,8 @@ int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image,
         } else if (mismatch.expectedCrc) {
             WriteText(stdout, FormatText(texts::kFmtCliVerifyHashRecord, mismatch.strName.c_str(), nAddress,
                                          CrcText(mismatch.foundCrc).c_str(), *mismatch.expectedCrc));
-        } else if (mismatch.strName.empty()) {
-            WriteText(stdout, FormatText(texts::kFmtCliVerifyHashFill, texts::kCliVerifyFill,
+        } else if (mismatch.nFillBytes != 0) {
+            WriteText(stdout, FormatText(texts::kFmtCliVerifyHashFill, RegionName(mismatch.strName, false).c_str(),
                                          static_cast<unsigned long long>(mismatch.nFillBytes), nAddress));
         } else {
             WriteText(stdout, FormatText(texts::kFmtCliVerifyHashRow, mismatch.strName.c_str(), nAddress));
@@ -220,17 +279,23 @@ int RunVerifyCommand(const VerifyArguments& args)
     BuildArguments buildArgs;
     if (args.manifest) {
         manifest = LoadManifest(*args.manifest);
+        // Only the raw bytes can be compared; a HEX or S-record file is a text about them.
+        if (manifest->form.format != ImageFormat::Binary) {
+            throw CUsageError(FormatText(texts::kFmtCliVerifyEncoded, kOptManifest, ShownText(*args.manifest).c_str(),
+                                         kImageFormatNames[static_cast<std::size_t>(manifest->form.format)]));
+        }
         const std::optional<BuildChoices> fromManifest = ChoicesFromManifest(*manifest, *args.manifest, args.strImage);
         if (!fromManifest) {
-            return VerifyByManifestAlone(args.strImage, image, *manifest, args.bJson);
+            return VerifyByManifestAlone(args.strImage, image, *manifest, manifest->form.padTo, args.bJson);
         }
-        buildArgs = ArgumentsFromChoices(*fromManifest);
+        buildArgs = ArgumentsFromChoices(*fromManifest, manifest->form.padTo);
     } else {
         buildArgs.project = args.project;
         buildArgs.output = args.strImage;
     }
-    const BuildChoices choices = ResolveBuild(buildArgs).choices;
-    const VerifyRun run = VerifyAgainstBuild(image, choices, manifest ? &*manifest : nullptr, texts::kFmtCliVerifyRow);
+    const ResolvedBuild resolved = ResolveBuild(buildArgs);
+    const VerifyRun run =
+        VerifyAgainstBuild(image, resolved.choices, manifest ? &*manifest : nullptr, texts::kFmtCliVerifyRow, resolved.form.padTo);
     if (!run.outcome) {
         const std::string strText = run.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently) : run.strFailure;
         throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, strText.c_str()));

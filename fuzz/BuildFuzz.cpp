@@ -22,6 +22,7 @@
 #include "core/files/ByteSource.h"
 #include "core/image/ImageCheck.h"
 #include "core/project/BuildDriver.h"
+#include "fuzz/BuildRecord.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
@@ -31,7 +32,9 @@
 // offsets, then more steps (files changed, deleted or replaced by folders, rows added and
 // removed, offsets typed with and without Enter, timers, further builds). After every press of
 // the output button: a success box means an image of exactly the stated length that inspects
-// clean; anything else means the output folder is as it was.
+// clean and a manifest that agrees with it and its row files, and the first build, which the
+// driver runs as corva-cli does, verifies identical against the window read back as a project;
+// anything else means the output folder is as it was.
 
 using namespace corva;
 using corva::fuzz::CFuzzReader;
@@ -253,7 +256,7 @@ void CheckImage(const CHeadlessWindow& wnd, const MergeState& st, const Bytes& i
 
 class CBuildFuzzCase {
 public:
-    explicit CBuildFuzzCase(CFuzzReader& in) : m_in(in) {}
+    explicit CBuildFuzzCase(CFuzzReader& in) : m_in(in) { m_logic.SetBuildManifest(&m_manifest); }
 
     void Run()
     {
@@ -280,8 +283,11 @@ public:
         const Snapshot outBefore = Snap(Folder().Out());
         const Snapshot inBefore = Snap(Folder().In());
         const std::size_t nMessagesBefore = m_wnd.Messages().size();
+        m_manifest = {};
         const BuildReport report = CBuildDriver(m_wnd, m_logic).Run(choices);
+        m_bVerify = true;
         const bool bWritten = CheckOutcome(nMessagesBefore, choices.strOutput, outBefore, inBefore);
+        m_bVerify = false;
         FUZZ_CHECK(bWritten == (report.outcome == BuildOutcome::Written));
         DrainFileAnswers();
 
@@ -387,6 +393,12 @@ private:
         const auto it = outAfter.find(strName);
         FUZZ_CHECK(it != outAfter.end() && it->second.second);
         CheckImage(m_wnd, m_logic.State(), *it->second.second);
+        fuzz::CheckManifest(m_logic, m_manifest, *it->second.second);
+        // Later builds may use files changed since they were loaded, or carry record words from an
+        // earlier build, neither of which a project holds.
+        if (m_bVerify) {
+            fuzz::CheckVerifiesIdentical(m_logic, m_wnd, strTarget, *it->second.second);
+        }
         outAfter.erase(strName);
         outBefore.erase(strName);
         FUZZ_CHECK(outAfter == outBefore);
@@ -412,6 +424,7 @@ private:
         const Snapshot outBefore = Snap(Folder().Out());
         const Snapshot inBefore = Snap(Folder().In());
         const std::size_t nMessagesBefore = m_wnd.Messages().size();
+        m_manifest = {};
         m_wnd.Click(IDC_BTN_OUTPUT);
         if (CheckOutcome(nMessagesBefore, strTarget, outBefore, inBefore)) {
             FUZZ_CHECK(m_wnd.Messages().size() == nMessagesBefore + 1);  // the success box alone
@@ -525,7 +538,9 @@ private:
     CHeadlessWindow& m_wnd = m_dialog.Window();
     CCorvaLogic& m_logic = m_dialog.Logic();
     std::vector<std::string> m_files;
+    BuildManifest m_manifest;  // what each build that wrote its image says of it
     bool m_bTargetRefused = false;  // the last target prepared is one no build may replace
+    bool m_bVerify = false;         // the build being checked is the driver's, on a fresh window
 };
 
 // Writes past the limit fail with EFBIG instead of raising SIGXFSZ. libFuzzer installs its own

@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace corva {
 
 namespace {
@@ -22,41 +27,140 @@ constexpr std::array<std::uint32_t, 64> kRound = {
 constexpr std::array<std::uint32_t, 8> kInitial = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
-}  // namespace
-
-CSha256::CSha256() : m_state(kInitial) {}
-
-void CSha256::Block(const std::uint8_t* pBlock)
+void BlocksPortable(std::uint32_t* pState, const std::uint8_t* pData, std::size_t nBlocks)
 {
-    std::array<std::uint32_t, 64> w{};
-    for (std::size_t i = 0; i < 16; ++i) {
-        w[i] = std::uint32_t{pBlock[4 * i]} << 24 | std::uint32_t{pBlock[4 * i + 1]} << 16 |
-               std::uint32_t{pBlock[4 * i + 2]} << 8 | std::uint32_t{pBlock[4 * i + 3]};
-    }
-    for (std::size_t i = 16; i < 64; ++i) {
-        const std::uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    auto [a, b, c, d, e, f, g, h] = m_state;
-    for (std::size_t i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = h + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + ((e & f) ^ (~e & g)) +
-                                 kRound[i] + w[i];
-        const std::uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    const std::array<std::uint32_t, 8> abcdefgh = {a, b, c, d, e, f, g, h};
-    for (std::size_t i = 0; i < 8; ++i) {
-        m_state[i] += abcdefgh[i];
+    for (; nBlocks != 0; --nBlocks, pData += 64) {
+        std::array<std::uint32_t, 64> w{};
+        for (std::size_t i = 0; i < 16; ++i) {
+            w[i] = std::uint32_t{pData[4 * i]} << 24 | std::uint32_t{pData[4 * i + 1]} << 16 |
+                   std::uint32_t{pData[4 * i + 2]} << 8 | std::uint32_t{pData[4 * i + 3]};
+        }
+        for (std::size_t i = 16; i < 64; ++i) {
+            const std::uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        std::uint32_t a = pState[0], b = pState[1], c = pState[2], d = pState[3];
+        std::uint32_t e = pState[4], f = pState[5], g = pState[6], h = pState[7];
+        for (std::size_t i = 0; i < 64; ++i) {
+            const std::uint32_t t1 = h + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) +
+                                     ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+            const std::uint32_t t2 =
+                (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        pState[0] += a;
+        pState[1] += b;
+        pState[2] += c;
+        pState[3] += d;
+        pState[4] += e;
+        pState[5] += f;
+        pState[6] += g;
+        pState[7] += h;
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+
+bool CpuHasShaExtensions()
+{
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) {
+        return false;
+    }
+    const bool bSsse3 = (ecx & bit_SSSE3) != 0;
+    const bool bSse41 = (ecx & bit_SSE4_1) != 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
+        return false;
+    }
+    return bSsse3 && bSse41 && (ebx & bit_SHA) != 0;
+}
+
+// The state sits in two registers as ABEF and CDGH, the order the round instruction wants. Each
+// step does four rounds on four message words, which it first derives from the sixteen before them.
+__attribute__((target("sha,sse4.1"))) void BlocksShaExtensions(std::uint32_t* pState, const std::uint8_t* pData,
+                                                                std::size_t nBlocks)
+{
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pState));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pState + 4));
+    dcba = _mm_shuffle_epi32(dcba, 0xB1);                // CDAB
+    hgfe = _mm_shuffle_epi32(hgfe, 0x1B);                // EFGH
+    __m128i abef = _mm_alignr_epi8(dcba, hgfe, 8);       // ABEF
+    __m128i cdgh = _mm_blend_epi16(hgfe, dcba, 0xF0);    // CDGH
+
+    for (; nBlocks != 0; --nBlocks, pData += 64) {
+        const __m128i abefSaved = abef;
+        const __m128i cdghSaved = cdgh;
+        __m128i msg[4];
+        for (int i = 0; i < 4; ++i) {
+            msg[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pData + 16 * i)), byteSwap);
+        }
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i) {
+            __m128i& words = msg[i % 4];
+            if (i >= 4) {
+                // W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16], four at a time.
+                words = _mm_sha256msg1_epu32(words, msg[(i + 1) % 4]);
+                words = _mm_add_epi32(words, _mm_alignr_epi8(msg[(i + 3) % 4], msg[(i + 2) % 4], 4));
+                words = _mm_sha256msg2_epu32(words, msg[(i + 3) % 4]);
+            }
+            __m128i sum =
+                _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound.data() + 4 * i)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, sum);
+            sum = _mm_shuffle_epi32(sum, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, sum);
+        }
+        abef = _mm_add_epi32(abef, abefSaved);
+        cdgh = _mm_add_epi32(cdgh, cdghSaved);
+    }
+
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);  // FEBA
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);  // DCHG
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pState), _mm_blend_epi16(feba, dchg, 0xF0));  // DCBA
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pState + 4), _mm_alignr_epi8(dchg, feba, 8));  // HGFE
+}
+
+CSha256::BlocksFn ShaExtensionsIfPresent()
+{
+    static const bool s_bPresent = CpuHasShaExtensions();
+    return s_bPresent ? &BlocksShaExtensions : nullptr;
+}
+
+#else
+
+CSha256::BlocksFn ShaExtensionsIfPresent()
+{
+    return nullptr;
+}
+
+#endif
+
+CSha256::BlocksFn BlocksFor(CSha256::EEngine engine)
+{
+    if (engine != CSha256::EEngine::Portable) {
+        if (const CSha256::BlocksFn pfn = ShaExtensionsIfPresent()) {
+            return pfn;
+        }
+    }
+    return &BlocksPortable;
+}
+
+}  // namespace
+
+bool CSha256::Available(EEngine engine)
+{
+    return engine != EEngine::ShaExtensions || ShaExtensionsIfPresent() != nullptr;
+}
+
+CSha256::CSha256(EEngine engine) : m_state(kInitial), m_pfnBlocks(BlocksFor(engine)) {}
 
 void CSha256::Update(const void* pData, std::size_t nLength)
 {
@@ -71,12 +175,12 @@ void CSha256::Update(const void* pData, std::size_t nLength)
         if (m_nBuffered < m_buffer.size()) {
             return;
         }
-        Block(m_buffer.data());
+        m_pfnBlocks(m_state.data(), m_buffer.data(), 1);
         m_nBuffered = 0;
     }
-    for (; nLength >= 64; pBytes += 64, nLength -= 64) {
-        Block(pBytes);
-    }
+    m_pfnBlocks(m_state.data(), pBytes, nLength / 64);
+    pBytes += nLength / 64 * 64;
+    nLength %= 64;
     if (nLength != 0) {
         std::memcpy(m_buffer.data(), pBytes, nLength);
         m_nBuffered = nLength;

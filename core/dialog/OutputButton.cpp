@@ -116,6 +116,8 @@ void COutputBuild::Run()
 
     if (m_pSink) {
         if (LayRecords(RecordStage::AfterRows, plan, writer)) {
+            // The raw bytes and their padding, as a raw file holds them, for comparing with one.
+            writer.SetOutputForm({ImageFormat::Binary, m_form.padTo, 0});
             Render(plan, writer, {});
         }
         return;

@@ -1,6 +1,7 @@
 #include "core/image/ImageCompare.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corva {
 
@@ -43,20 +44,38 @@ void CImageComparer::Count(std::uint64_t nAddress, std::optional<std::uint8_t> e
 
 bool CImageComparer::Feed(const std::uint8_t* pData, std::size_t nCount)
 {
-    m_buffer.resize(std::max(m_buffer.size(), nCount));
+    // The image given is read in pieces small enough to stay in the cache beside the chunk, and
+    // compared a block at a time: equal images cost a read and a memcmp a piece, and only a block
+    // that differs is gone through byte by byte.
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    constexpr std::size_t kBlock = 4096;
+    m_buffer.resize(std::min(kPiece, std::max(m_buffer.size(), nCount)));
     const std::uint64_t nFoundLength = m_nFoundLength;
+    const std::size_t nWant =
+        m_nPos < nFoundLength ? static_cast<std::size_t>(std::min<std::uint64_t>(nCount, nFoundLength - m_nPos)) : 0;
     std::size_t nGot = 0;
-    if (m_nPos < nFoundLength) {
-        const auto nWant = static_cast<std::size_t>(std::min<std::uint64_t>(nCount, nFoundLength - m_nPos));
-        nGot = m_found.ReadAt(m_nPos, m_buffer.data(), nWant);
-        m_result.bReadFailed = m_result.bReadFailed || nGot != nWant;
-    }
-    for (std::size_t i = 0; i < nCount; ++i) {
-        if (i >= nGot) {
-            Count(m_nPos + i, pData[i], std::nullopt);
-        } else if (m_buffer[i] != pData[i]) {
-            Count(m_nPos + i, pData[i], m_buffer[i]);
+    while (nGot < nWant) {
+        const std::size_t nAsk = std::min(m_buffer.size(), nWant - nGot);
+        const std::size_t nRead = m_found.ReadAt(m_nPos + nGot, m_buffer.data(), nAsk);
+        for (std::size_t nBlock = 0; nBlock < nRead; nBlock += kBlock) {
+            const std::size_t nEnd = std::min(nRead, nBlock + kBlock);
+            if (std::memcmp(m_buffer.data() + nBlock, pData + nGot + nBlock, nEnd - nBlock) == 0) {
+                continue;
+            }
+            for (std::size_t i = nBlock; i < nEnd; ++i) {
+                if (m_buffer[i] != pData[nGot + i]) {
+                    Count(m_nPos + nGot + i, pData[nGot + i], m_buffer[i]);
+                }
+            }
         }
+        nGot += nRead;
+        if (nRead != nAsk) {
+            m_result.bReadFailed = true;
+            break;
+        }
+    }
+    for (std::size_t i = nGot; i < nCount; ++i) {
+        Count(m_nPos + i, pData[i], std::nullopt);
     }
     m_nPos += nCount;
     return true;

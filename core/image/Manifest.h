@@ -8,6 +8,7 @@
 #include "core/image/ImageHeader.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/LayoutMap.h"
+#include "core/image/OutputForm.h"
 #include "core/image/Platform.h"
 #include "core/image/RecordType.h"
 
@@ -44,6 +45,9 @@ struct BuildManifest {
     std::vector<ManifestRow> rows;
     std::vector<ManifestRecord> records;
     ManifestImage image;
+    // How the file was written: padded to a flash's size, encoded as address records. The image's
+    // hashes are those of the raw image and its checksum all the same.
+    OutputForm form;
 };
 
 // A record copy on the map, with the place of its stored CRC in the output when it has one.

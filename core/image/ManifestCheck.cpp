@@ -16,7 +16,6 @@ constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 struct Span {
     std::uint64_t nStart;
     std::uint64_t nEnd;
-    bool Covers(std::uint64_t nAddress) const { return nStart <= nAddress && nAddress < nEnd; }
     bool Meets(const Span& other) const { return nStart < other.nEnd && other.nStart < nEnd; }
 };
 
@@ -42,6 +41,23 @@ std::vector<std::optional<std::uint64_t>> RecordCrcPlaces(const BuildManifest& m
         crcPlaces.push_back(crcAt);
     }
     return crcPlaces;
+}
+
+// The stretches before nEnd that no span covers, in order: the fill, which must be 0xFF.
+std::vector<Span> Uncovered(std::vector<Span> spans, std::uint64_t nEnd)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.nStart < b.nStart; });
+    std::vector<Span> gaps;
+    std::uint64_t nCovered = 0;
+    for (const Span& span : spans) {
+        if (span.nStart > nCovered) {
+            gaps.push_back({nCovered, std::min(span.nStart, nEnd)});
+        }
+        nCovered = std::max(nCovered, span.nEnd);
+    }
+    gaps.push_back({nCovered, nEnd});
+    std::erase_if(gaps, [](const Span& gap) { return gap.nStart >= gap.nEnd; });
+    return gaps;
 }
 
 }  // namespace
@@ -80,6 +96,9 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
     ManifestMismatch fill;
     const std::uint64_t nLength = image.Length();
     const std::uint64_t nImageEnd = std::min(nLength, manifest.image.nLength);
+    std::vector<Span> covered = rowSpans;
+    covered.insert(covered.end(), recordSpans.begin(), recordSpans.end());
+    const std::vector<Span> fillSpans = Uncovered(std::move(covered), nImageEnd);
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, std::max<std::uint64_t>(nLength, 1))));
     for (std::uint64_t nPos = 0; nPos < nLength;) {
         const auto nWant = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), nLength - nPos));
@@ -95,15 +114,14 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
                 digests.files[i].Update(chunk.data() + (nFrom - nPos), static_cast<std::size_t>(nTo - nFrom));
             }
         }
-        for (std::uint64_t nAddress = nPos; nAddress < std::min(nPos + nGot, nImageEnd); ++nAddress) {
-            const std::uint8_t b = chunk[static_cast<std::size_t>(nAddress - nPos)];
-            if (b == 0xFF) {
-                continue;
-            }
-            const auto Covers = [nAddress](const Span& span) { return span.Covers(nAddress); };
-            if (std::none_of(rowSpans.begin(), rowSpans.end(), Covers) && std::none_of(recordSpans.begin(), recordSpans.end(), Covers)) {
-                fill.nAddress = fill.nFillBytes == 0 ? nAddress : fill.nAddress;
-                ++fill.nFillBytes;
+        // Only the fill is looked at byte by byte; the rows and records are in the hashes.
+        for (const Span& gap : fillSpans) {
+            const std::uint64_t nTo = std::min(nPos + nGot, gap.nEnd);
+            for (std::uint64_t nAddress = std::max(nPos, gap.nStart); nAddress < nTo; ++nAddress) {
+                if (chunk[static_cast<std::size_t>(nAddress - nPos)] != 0xFF) {
+                    fill.nAddress = fill.nFillBytes == 0 ? nAddress : fill.nAddress;
+                    ++fill.nFillBytes;
+                }
             }
         }
         nPos += nGot;

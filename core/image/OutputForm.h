@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@ enum class ImageFormat {
     IntelHex,  // extended linear address records, 32 data bytes a line
     SRecord,   // S3 records, 32 data bytes a line
 };
+
+// The formats' names on the command line and in manifests, by ImageFormat.
+inline constexpr std::array<const char*, 3> kImageFormatNames = {"bin", "hex", "srec"};
 
 // How the image goes into its file: padded with 0xFF to a flash's size, and written as raw bytes
 // or as address records that a programmer places from dwBase on. The window always writes the raw

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/base/ByteSum.h"
 #include "core/base/Crc.h"
 #include "core/base/Sha256.h"
 
@@ -19,9 +20,7 @@ struct StreamDigest {
     {
         sha256.Update(pData, nCount);
         crc32.Update(pData, nCount);
-        for (std::size_t i = 0; i < nCount; ++i) {
-            dwSum += pData[i];
-        }
+        dwSum = AddByteSum(dwSum, pData, nCount);
         nLength += nCount;
     }
 };

@@ -55,7 +55,7 @@ std::vector<CompareRegion> RegionsOf(const LayoutMapInput& input, const char* ps
 }  // namespace
 
 VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, const BuildManifest* pManifest,
-                             const char* pszRowFormat)
+                             const char* pszRowFormat, std::optional<std::uint64_t> padTo)
 {
     VerifyRun run;
     auto replay = std::make_unique<CReplay>(choices);
@@ -83,8 +83,14 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, con
         return comparer.Feed(pData, nCount);
     };
     replay->m_logic.SetOutputSink(&sink);
+    // Hashes only where there is a manifest to hold them against: against a project they would
+    // cost more than the whole comparison.
     BuildManifest rendered;
-    replay->m_logic.SetBuildManifest(&rendered);
+    if (pManifest) {
+        replay->m_logic.SetBuildManifest(&rendered);
+    }
+    // The padding of a padded file is compared too.
+    replay->m_logic.SetOutputForm({ImageFormat::Binary, padTo, 0});
     replay->m_wnd.ClearMessages();
     replay->m_wnd.Click(IDC_BTN_OUTPUT);
     const auto& kinds = replay->m_wnd.MessageKinds();

@@ -32,8 +32,9 @@ struct VerifyRun {
 // Replays the choices up to the output button, offsets the manifest holds that the replay did
 // not give typed in as a user would, then renders the expected image beside the image given
 // and compares them, in one pass and constant memory. Region names of rows follow pszRowFormat.
+// A file padded to padTo bytes is compared with its padding.
 VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, const BuildManifest* pManifest,
-                             const char* pszRowFormat);
+                             const char* pszRowFormat, std::optional<std::uint64_t> padTo = std::nullopt);
 
 // A row file named in a manifest: as given from the working folder, else beside the manifest.
 std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest);

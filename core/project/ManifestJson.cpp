@@ -1,7 +1,9 @@
 #include "core/project/ManifestJson.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
@@ -55,8 +57,9 @@ Json ManifestImageJson(const BuildManifest& manifest)
 
 std::string ManifestText(const BuildManifest& manifest)
 {
+    const OutputForm& form = manifest.form;
     const RecordSettings& settings = manifest.settings;
-    const Json json = {{"tool", {{"name", "corva-cli"}, {"version", CORVA_VERSION}}},
+    Json json = {{"tool", {{"name", "corva-cli"}, {"version", CORVA_VERSION}}},
                        {"platform", PlatformName(settings.platform)},
                        {"mode", PackModeName(settings.mode)},
                        {"align", manifest.nAlign},
@@ -66,6 +69,13 @@ std::string ManifestText(const BuildManifest& manifest)
                        {"rows", ManifestRowsJson(manifest)},
                        {"records", ManifestRecordsJson(manifest)},
                        {"image", ManifestImageJson(manifest)}};
+    if (form.padTo) {
+        json["pad_to"] = *form.padTo;
+    }
+    if (form.format != ImageFormat::Binary) {
+        json["format"] = kImageFormatNames[static_cast<std::size_t>(form.format)];
+        json["base"] = form.dwBase;
+    }
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 
@@ -98,6 +108,19 @@ BuildManifest ManifestFromJson(const Json& json)
     manifest.image = {image.at("length").get<std::uint64_t>(), image.at("length_with_checksum").get<std::uint64_t>(),
                       image.at("sha256").get<std::string>(), image.at("crc32").get<std::uint32_t>(),
                       image.at("sum").get<std::uint32_t>()};
+    // Written only when the file was padded or encoded.
+    if (json.contains("pad_to")) {
+        manifest.form.padTo = json.at("pad_to").get<std::uint64_t>();
+    }
+    if (json.contains("format")) {
+        const std::string strFormat = json.at("format").get<std::string>();
+        const auto it = std::find(kImageFormatNames.begin(), kImageFormatNames.end(), strFormat);
+        if (it == kImageFormatNames.end()) {
+            throw std::invalid_argument("unknown format");
+        }
+        manifest.form.format = static_cast<ImageFormat>(it - kImageFormatNames.begin());
+        manifest.form.dwBase = json.value("base", 0U);
+    }
     return manifest;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/image/Manifest.h"
+#include "core/image/OutputForm.h"
 
 namespace corva {
 
@@ -14,7 +15,8 @@ nlohmann::ordered_json ManifestRecordsJson(const BuildManifest& manifest);
 nlohmann::ordered_json ManifestImageJson(const BuildManifest& manifest);
 
 // The whole manifest: no time stamps and no absolute paths but those given, so the same inputs
-// give the same bytes on every system.
+// give the same bytes on every system. A padded or encoded file adds what it was given (pad_to,
+// format, base); the image's hashes stay those of the raw image and its checksum.
 std::string ManifestText(const BuildManifest& manifest);
 
 // A manifest read back; a value of the wrong type is a nlohmann::json exception.

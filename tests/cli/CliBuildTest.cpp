@@ -540,6 +540,78 @@ TEST(CliVerify, DifferencesAsJsonAndTroubleAsExitTwo)
     EXPECT_EQ(RunCli({"verify", strImage}).nExitCode, 2);
 }
 
+// A manifest records the padding and the record format it was built with; verify checks a padded
+// file with its padding, from the row files and from the hashes alone, and sends a HEX or
+// S-record file back for its raw image. Manifests without these keys read as before (above).
+TEST(CliVerify, APaddedFileIsCheckedWithItsPaddingAndAnEncodedOneNeedsTheRawImage)
+{
+    const BuildCase& c = FindCase("r220");
+    const CCaseFiles files(c);
+    const std::string strRaw = files.Path("raw.bin");
+    ASSERT_EQ(RunCli(BuildArgs(c, files, strRaw)).nExitCode, 0);
+    const std::uint64_t nPadTo = ReadAll(strRaw).size() + 5000;
+
+    const std::string strImage = files.Path("flash.bin");
+    const std::string strManifest = files.Path("flash.json");
+    std::vector<std::string> args = BuildArgs(c, files, strImage);
+    args.insert(args.end(), {"--pad-to", std::to_string(nPadTo), "--manifest", strManifest});
+    ASSERT_EQ(RunCli(args).nExitCode, 0);
+    const std::vector<std::uint8_t> text = ReadAll(strManifest);
+    const nlohmann::json manifest = nlohmann::json::parse(text.begin(), text.end());
+    EXPECT_EQ(manifest["pad_to"], nPadTo);
+    EXPECT_FALSE(manifest.contains("format"));
+    nlohmann::json alone = manifest;
+    for (nlohmann::json& row : alone["rows"]) {
+        row["file"] = "gone/" + row["file"].get<std::string>();
+    }
+    const std::string strAloneText = alone.dump();
+    const std::string strAlone =
+        test::WriteFile(files.Path("alone.json"), std::vector<std::uint8_t>(strAloneText.begin(), strAloneText.end()));
+
+    const std::vector<std::uint8_t> padded = ReadAll(strImage);
+    ASSERT_EQ(padded.size(), nPadTo);
+    std::vector<std::uint8_t> badPadding = padded;
+    badPadding[nPadTo - 7] = 0x00;
+    const std::vector<std::uint8_t> shortPadding(padded.begin(), padded.end() - 1);
+    struct PadCase {
+        const char* pszName;
+        const std::vector<std::uint8_t>* pBytes;
+        int nExit;
+    };
+    const PadCase kCases[] = {{"as written", &padded, 0}, {"a byte of the padding changed", &badPadding, 1},
+                              {"the padding one byte short", &shortPadding, 1}, {"no padding", nullptr, 1}};
+    for (const PadCase& pad : kCases) {
+        SCOPED_TRACE(pad.pszName);
+        const std::string strFile = pad.pBytes ? test::WriteFile(files.Path("check.bin"), *pad.pBytes) : strRaw;
+        for (const std::string& strWith : {strManifest, strAlone}) {
+            const CliRun run = RunCli({"verify", strFile, "--manifest", strWith, "--json"});
+            EXPECT_EQ(run.nExitCode, pad.nExit) << strWith << run.strOut << run.strErr;
+            const nlohmann::json result = nlohmann::json::parse(run.strOut);
+            EXPECT_EQ(result["expected_length"], nPadTo);
+        }
+    }
+    const CliRun named = RunCli({"verify", test::WriteFile(files.Path("check.bin"), badPadding), "--manifest", strAlone, "--json"});
+    const nlohmann::json namedResult = nlohmann::json::parse(named.strOut);
+    const nlohmann::json expectedPadding = {{{"where", "padding"}, {"address", nPadTo - 7}, {"bytes", 1}}};
+    EXPECT_EQ(namedResult["mismatches"], expectedPadding) << named.strOut;
+
+    const std::string strHex = files.Path("flash.hex");
+    const std::string strHexManifest = files.Path("hex.json");
+    args = BuildArgs(c, files, strHex);
+    args.insert(args.end(), {"--format", "hex", "--base", "0x8000000", "--manifest", strHexManifest});
+    ASSERT_EQ(RunCli(args).nExitCode, 0);
+    const std::vector<std::uint8_t> hexText = ReadAll(strHexManifest);
+    const nlohmann::json hexManifest = nlohmann::json::parse(hexText.begin(), hexText.end());
+    EXPECT_EQ(hexManifest["format"], "hex");
+    EXPECT_EQ(hexManifest["base"], 0x8000000);
+    EXPECT_FALSE(hexManifest.contains("pad_to"));
+    const CliRun encoded = RunCli({"verify", strHex, "--manifest", strHexManifest});
+    EXPECT_EQ(encoded.nExitCode, 2);
+    EXPECT_NE(encoded.strErr.find("written as hex; verify compares raw images: build it again without --format"),
+              std::string::npos)
+        << encoded.strErr;
+}
+
 TEST(CliInspect, OneFlippedByteInAnyRecordFailsThatRecord)
 {
     struct FlipCase {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/ByteSum.h"
 #include "core/base/Crc.h"
 #include "core/base/CrcSliced.h"
 #include "core/base/Sha256.h"
@@ -286,6 +287,98 @@ TEST(Sha256, FedInPiecesGivesTheDigestOfTheWhole)
         sha.Update(strText.data() + 7, nLength - 7);
         EXPECT_EQ(HexText(sha.Final()), Sha256Hex(strText)) << nLength;
         EXPECT_EQ(HexText(partial), Sha256Hex(strText.substr(0, 7)));
+    }
+}
+
+class Sha256Engine : public ::testing::TestWithParam<CSha256::EEngine> {
+protected:
+    void SetUp() override
+    {
+        if (!CSha256::Available(GetParam())) {
+            GTEST_SKIP() << "this CPU has no SHA instructions";
+        }
+    }
+
+    std::string Hex(const std::string& strText) const
+    {
+        CSha256 sha(GetParam());
+        sha.Update(strText.data(), strText.size());
+        return HexText(sha.Final());
+    }
+};
+
+TEST_P(Sha256Engine, GivesTheStandardsTestVectors)
+{
+    EXPECT_EQ(Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Sha256Engine,
+                         ::testing::Values(CSha256::EEngine::Portable, CSha256::EEngine::ShaExtensions),
+                         [](const auto& info) {
+                             return info.param == CSha256::EEngine::Portable ? "Portable" : "ShaExtensions";
+                         });
+
+// The same random bytes in the same random pieces through both engines, with digests taken midway
+// too, so that a slip in the multi-block path or in the state's register order shows at once.
+TEST(Sha256, BothEnginesAgreeOnRandomPieces)
+{
+    if (!CSha256::Available(CSha256::EEngine::ShaExtensions)) {
+        GTEST_SKIP() << "this CPU has no SHA instructions";
+    }
+    struct PieceCase {
+        std::size_t nTotal;
+        std::size_t nMaxPiece;
+        unsigned uSeed;
+    };
+    const PieceCase kCases[] = {
+        {1, 1, 1}, {64, 64, 2}, {129, 3, 3}, {1000, 7, 4}, {5000, 70, 5}, {100000, 300, 6}, {1 << 20, 100000, 7},
+    };
+    for (const PieceCase& piece : kCases) {
+        std::mt19937 rng(piece.uSeed);
+        const std::vector<std::uint8_t> bytes = RandomBytes(piece.nTotal, rng);
+        std::uniform_int_distribution<std::size_t> pieceLength(1, piece.nMaxPiece);
+        CSha256 portable(CSha256::EEngine::Portable);
+        CSha256 extensions(CSha256::EEngine::ShaExtensions);
+        for (std::size_t nPos = 0; nPos < bytes.size();) {
+            const std::size_t nLength = std::min(pieceLength(rng), bytes.size() - nPos);
+            portable.Update(bytes.data() + nPos, nLength);
+            extensions.Update(bytes.data() + nPos, nLength);
+            nPos += nLength;
+            if (rng() % 8 == 0) {
+                ASSERT_EQ(HexText(extensions.Final()), HexText(portable.Final())) << piece.nTotal << " at " << nPos;
+            }
+        }
+        CSha256 whole(CSha256::EEngine::Portable);
+        whole.Update(bytes.data(), bytes.size());
+        EXPECT_EQ(HexText(extensions.Final()), HexText(whole.Final())) << piece.nTotal;
+        EXPECT_EQ(HexText(portable.Final()), HexText(whole.Final())) << piece.nTotal;
+    }
+}
+
+// All 0xFF is the case where the word-wise lanes come nearest to carrying; odd starts and lengths
+// leave bytes before and after the words; a running sum near 2^32 must wrap as a byte loop does.
+TEST(ByteSum, EqualsTheByteLoopForAnyStartLengthAndRunningSum)
+{
+    std::mt19937 rng(21);
+    const std::vector<std::uint8_t> random = RandomBytes(5000, rng);
+    const std::vector<std::uint8_t> ones(5000, 0xFF);
+    for (const std::vector<std::uint8_t>* pBytes : {&random, &ones}) {
+        for (std::size_t nStart : {0U, 3U}) {
+            for (std::size_t nLength : {0U, 7U, 8U, 9U, 1023U, 1024U, 1025U, 2048U, 4096U + 13U}) {
+                for (std::uint32_t dwStart : {0U, 0xFFFFFF00U}) {
+                    std::uint32_t dwExpected = dwStart;
+                    for (std::size_t i = 0; i < nLength; ++i) {
+                        dwExpected += (*pBytes)[nStart + i];
+                    }
+                    EXPECT_EQ(AddByteSum(dwStart, pBytes->data() + nStart, nLength), dwExpected)
+                        << nStart << " " << nLength << " " << dwStart;
+                }
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +70,45 @@ TEST(ImageCompare, EachDifferingByteCountsWhereItLiesAndTheFirstIsNamed)
                 EXPECT_EQ(result.first->expected.has_value(), c.nFirst < 16);
                 EXPECT_EQ(result.first->found.has_value(), c.nFirst < c.nFoundLength);
             }
+        }
+    }
+}
+
+// Differences on both sides of the edges of the blocks compared as a whole and of the pieces the
+// image given is read in, in chunks that do and do not line up with them: every one is counted,
+// and the first is the lowest.
+TEST(ImageCompare, CountsEveryDifferenceAcrossLargeChunks)
+{
+    const std::vector<std::vector<std::size_t>> kChanged = {
+        {}, {0}, {4095}, {4096}, {4095, 4096}, {65535, 65536}, {131071, 131072, 139999}, {1, 70000, 139998}};
+    std::vector<std::uint8_t> expected(140000);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    const std::vector<CompareRegion> regions = {{"row 1", 0, 140000, false}};
+    for (const std::vector<std::size_t>& changed : kChanged) {
+        std::vector<std::uint8_t> found = expected;
+        for (std::size_t nByte : changed) {
+            found[nByte] ^= 0x01;
+        }
+        const CMemoryByteSource source(found);
+        for (std::size_t nPiece : {4096U, 5000U, 100000U, 140000U}) {
+            SCOPED_TRACE(testing::Message() << changed.size() << " changed, pieces of " << nPiece);
+            CImageComparer comparer(source, regions);
+            for (std::size_t nPos = 0; nPos < expected.size(); nPos += nPiece) {
+                comparer.Feed(expected.data() + nPos, std::min(nPiece, expected.size() - nPos));
+            }
+            const CompareResult result = comparer.Finish();
+            EXPECT_EQ(result.Same(), changed.empty());
+            if (changed.empty()) {
+                EXPECT_TRUE(result.differences.empty());
+                continue;
+            }
+            ASSERT_EQ(result.differences.size(), 1U);
+            EXPECT_EQ(result.differences[0].nDiffering, changed.size());
+            ASSERT_TRUE(result.first);
+            EXPECT_EQ(result.first->nAddress, *std::min_element(changed.begin(), changed.end()));
+            EXPECT_EQ(result.first->found, found[result.first->nAddress]);
         }
     }
 }

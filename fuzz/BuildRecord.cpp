@@ -1,0 +1,130 @@
+#include "fuzz/BuildRecord.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "core/base/Sha256.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/HeadlessDialog.h"
+#include "core/files/ByteSource.h"
+#include "core/image/ImageCompare.h"
+#include "core/project/BuildDriver.h"
+#include "core/project/ProjectFromWindow.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace corva::fuzz {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Bit by bit, so that it shares nothing with the table and ISA-L routines the build uses.
+std::uint32_t ZlibCrc(const std::uint8_t* pData, std::size_t nLength)
+{
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (std::size_t i = 0; i < nLength; ++i) {
+        crc ^= pData[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+// Whole, through the portable routine, where the build fed its stream chunk by chunk through the
+// fastest one the CPU has.
+std::string Sha256Hex(const std::uint8_t* pData, std::size_t nLength)
+{
+    CSha256 sha(CSha256::EEngine::Portable);
+    sha.Update(pData, nLength);
+    return HexText(sha.Final());
+}
+
+Bytes FileBytes(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    FUZZ_CHECK(static_cast<bool>(in));
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void CheckManifest(const CCorvaLogic& logic, const BuildManifest& manifest, const Bytes& image)
+{
+    const MergeState& st = logic.State();
+    FUZZ_CHECK(manifest.nAlign == st.m_nAlign);
+    FUZZ_CHECK(manifest.image.nLength == st.m_hdr.dwImageLen);
+    FUZZ_CHECK(manifest.image.nLengthWithChecksum == image.size());
+    FUZZ_CHECK(manifest.image.strSha256 == Sha256Hex(image.data(), image.size()));
+    FUZZ_CHECK(manifest.image.dwCrc32 == ZlibCrc(image.data(), image.size()));
+    std::uint32_t dwSum = 0;
+    for (std::uint8_t b : image) {
+        dwSum += b;
+    }
+    FUZZ_CHECK(manifest.image.dwSum == dwSum);
+
+    FUZZ_CHECK(manifest.rows.size() == static_cast<std::size_t>(st.FileCount()));
+    for (std::size_t i = 0; i < manifest.rows.size(); ++i) {
+        const ManifestRow& row = manifest.rows[i];
+        const FileEntry& entry = st.Entry(static_cast<int>(i));
+        FUZZ_CHECK(row.nRow == static_cast<int>(i) + 1);
+        FUZZ_CHECK(row.entry.dwOffset == entry.dwOffset && row.entry.dwSize == entry.dwSize);
+        FUZZ_CHECK(std::uint64_t{entry.dwOffset} + entry.dwSize <= manifest.image.nLength);
+        // The file's bytes, whatever later rows or records laid over them in the image.
+        const Bytes file = FileBytes(st.m_strPath[i]);
+        FUZZ_CHECK(file.size() >= entry.dwSize);
+        FUZZ_CHECK(row.strSha256 == Sha256Hex(file.data(), entry.dwSize));
+        FUZZ_CHECK(row.dwCrc32 == ZlibCrc(file.data(), entry.dwSize));
+    }
+
+    // The copies the map shows, each in the image, each with the CRC that the image holds there.
+    const std::vector<ManifestRecordPlace> places = ManifestRecordPlaces(LayoutMapInputOf(logic));
+    FUZZ_CHECK(manifest.records.size() == places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const ManifestRecord& record = manifest.records[i];
+        FUZZ_CHECK(record.strName == places[i].place.strReportName);
+        FUZZ_CHECK(record.nStart == places[i].place.nOffset && record.nSize == places[i].place.nSize);
+        FUZZ_CHECK(record.nStart + record.nSize <= image.size());
+        FUZZ_CHECK(record.crc.has_value() == places[i].crcAt.has_value());
+        if (record.crc) {
+            const std::uint64_t nAt = *places[i].crcAt;
+            FUZZ_CHECK(nAt >= record.nStart && nAt + 4 <= record.nStart + record.nSize);
+            const std::uint32_t dwStored = image[nAt] | std::uint32_t{image[nAt + 1]} << 8 |
+                                           std::uint32_t{image[nAt + 2]} << 16 | std::uint32_t{image[nAt + 3]} << 24;
+            FUZZ_CHECK(*record.crc == dwStored);
+        }
+    }
+}
+
+void CheckVerifiesIdentical(const CCorvaLogic& logic, const CHeadlessWindow& wnd, const std::string& strTarget,
+                            const Bytes& image)
+{
+    CHeadlessDialog replay;
+    const BuildChoices choices = ChoicesFromWindow(logic, wnd, strTarget);
+    const BuildReport report = CBuildDriver(replay.Window(), replay.Logic()).Run(choices, ReplayEnd::BeforeOutput);
+    FUZZ_CHECK(report.outcome == BuildOutcome::Ready);
+
+    const CMemoryByteSource found(image);
+    CImageComparer comparer(found, {});
+    const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
+        return comparer.Feed(pData, nCount);
+    };
+    replay.Logic().SetOutputSink(&sink);
+    replay.Window().ClearMessages();
+    replay.Window().Click(IDC_BTN_OUTPUT);
+    const std::vector<MessageKind>& kinds = replay.Window().MessageKinds();
+    FUZZ_CHECK(kinds.size() == 1 && kinds.back() == MessageKind::Done);
+    const CompareResult result = comparer.Finish();
+    if (result.first) {
+        std::fprintf(stderr, "verify: first difference at 0x%llx, lengths %llu and %llu\n",
+                     static_cast<unsigned long long>(result.first->nAddress),
+                     static_cast<unsigned long long>(result.nExpectedLength),
+                     static_cast<unsigned long long>(result.nFoundLength));
+    }
+    FUZZ_CHECK(result.Same());
+}
+
+}  // namespace corva::fuzz

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/files/ByteSource.h"
+#include "core/image/ManifestCheck.h"
+
+namespace corva {
+namespace {
+
+// Rows at 4..8 and 10..18 (over 12..16 as well), an empty row at 20, a record at 30..32, in an
+// image of 40 bytes followed by a 4-byte checksum: every other byte is fill and must be 0xFF, and
+// bytes past the image are not fill.
+TEST(ManifestCheck, CountsTheFillBytesThatAreNot0xFFAndNamesTheFirst)
+{
+    BuildManifest manifest;
+    manifest.rows = {{1, "a.bin", {0, 4, 4}, "", 0}, {2, "b.bin", {0, 10, 8}, "", 0}, {3, "c.bin", {0, 12, 4}, "", 0},
+                     {4, "d.bin", {0, 20, 0}, "", 0}};
+    manifest.records = {{"record", 30, 2, std::nullopt}};
+    manifest.image.nLength = 40;
+    manifest.image.nLengthWithChecksum = 44;
+
+    struct FillCase {
+        std::vector<std::uint64_t> changed;  // bytes that are not 0xFF
+        std::uint64_t nFillBytes;            // of them in the fill
+        std::uint64_t nFirst;
+    };
+    const FillCase kCases[] = {
+        {{}, 0, 0},
+        {{4, 7, 10, 17, 30, 31, 40, 43}, 0, 0},  // rows, record and checksum only
+        {{0, 3, 8, 9, 18}, 5, 0},
+        {{20, 29, 32, 39}, 4, 20},              // the empty row covers nothing; the fill runs to the end
+        {{39, 5, 19}, 2, 19},
+    };
+    for (const FillCase& c : kCases) {
+        std::vector<std::uint8_t> image(44, 0xFF);
+        for (std::uint64_t nByte : c.changed) {
+            image[nByte] = 0x00;
+        }
+        const ManifestCheckResult result = CheckAgainstManifest(CMemoryByteSource(image), manifest, "row %d");
+        const auto fill = std::find_if(result.mismatches.begin(), result.mismatches.end(),
+                                       [](const ManifestMismatch& mismatch) { return mismatch.strName.empty(); });
+        SCOPED_TRACE(testing::Message() << c.changed.size() << " changed, first " << c.nFirst);
+        if (c.nFillBytes == 0) {
+            EXPECT_EQ(fill, result.mismatches.end());
+            continue;
+        }
+        ASSERT_NE(fill, result.mismatches.end());
+        EXPECT_EQ(fill->nFillBytes, c.nFillBytes);
+        EXPECT_EQ(fill->nAddress, c.nFirst);
+    }
+}
+
+}  // namespace
+}  // namespace corva
