@@ -3,9 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/ImageWrite.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/QtText.h"
 
@@ -15,6 +18,16 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressWidth = 160;
+
+// Keeps its place while hidden, so that showing it mid-build needs no new layout and the window
+// keeps its size.
+void KeepPlaceWhenHidden(QWidget& widget)
+{
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+    widget.hide();
+}
 
 }  // namespace
 
@@ -32,13 +45,22 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& layout) : QObject(&
     m_pProgress = new QProgressBar(pStatusRow);
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);
-    // The bar keeps its place while hidden, so showing it mid-build needs no new layout.
-    QSizePolicy policy = m_pProgress->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    m_pProgress->setSizePolicy(policy);
-    m_pProgress->hide();
+    KeepPlaceWhenHidden(*m_pProgress);
+    m_pProgressText = new QLabel(pStatusRow);
+    m_pProgressText->setTextFormat(Qt::PlainText);
+    // Wide enough for the longest text, so that the numbers do not push the bar about.
+    m_pProgressText->setMinimumWidth(m_pProgressText->fontMetrics().horizontalAdvance(
+        ToQt(ImageWriteProgressText(0xFFFFFFFFULL, 0xFFFFFFFFULL, 400))));
+    m_pProgressText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    KeepPlaceWhenHidden(*m_pProgressText);
+    m_pCancel = new QPushButton(ToQt(texts::kButtonCancel), pStatusRow);
+    m_pCancel->setAutoDefault(false);
+    connect(m_pCancel, &QPushButton::clicked, this, &CMapStatusLine::cancelClicked);
+    KeepPlaceWhenHidden(*m_pCancel);
     pStatusLayout->addWidget(m_pStatus, 1);
+    pStatusLayout->addWidget(m_pProgressText);
     pStatusLayout->addWidget(m_pProgress);
+    pStatusLayout->addWidget(m_pCancel);
     layout.addWidget(pStatusRow);
 }
 
@@ -50,6 +72,8 @@ QString CMapStatusLine::StatusText() const
 void CMapStatusLine::Refresh(const CCorvaLogic& logic, const QStringList& leading)
 {
     m_pProgress->hide();
+    m_pProgressText->hide();
+    m_pCancel->hide();
     const LayoutMapView view = MakeLayoutMapView(logic);
     QStringList lines = leading;
     for (const std::string& strNote : view.notes) {
@@ -62,15 +86,29 @@ void CMapStatusLine::Refresh(const CCorvaLogic& logic, const QStringList& leadin
 void CMapStatusLine::ShowProgress(std::uint64_t nDone, std::uint64_t nTotal)
 {
     const int nValue = nTotal == 0 ? kProgressSteps : static_cast<int>(nDone * kProgressSteps / nTotal);
-    if (m_pProgress->isHidden()) {
-        m_pProgress->setValue(0);
-        m_pProgress->show();
-    }
-    if (nValue != m_pProgress->value()) {
-        m_pProgress->setValue(nValue);
-        // Painted now: the build handles no events until it ends.
-        m_pProgress->repaint();
-    }
+    m_pProgress->setValue(nValue);
+    m_pProgress->show();
+    m_pProgressText->setText(ToQt(ImageWriteProgressText(nDone, nTotal, static_cast<std::uint64_t>(
+                                                             m_writeClock.isValid() ? m_writeClock.elapsed() : 0))));
+    m_pProgressText->show();
+}
+
+void CMapStatusLine::BeginWrite()
+{
+    m_writeClock.start();
+    m_pCancel->setEnabled(true);
+    m_pCancel->show();
+}
+
+void CMapStatusLine::EndWrite()
+{
+    m_writeClock.invalidate();
+    m_pCancel->hide();
+}
+
+QString CMapStatusLine::ProgressText() const
+{
+    return m_pProgressText->isVisible() ? m_pProgressText->text() : QString();
 }
 
 }  // namespace corva

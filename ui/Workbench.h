@@ -33,6 +33,8 @@ public:
     CLayoutMapStrip& MapStrip();
     QMenuBar& MenuBar() { return *m_pMenuBar; }
     QString StatusText() const;
+    // Bytes written and speed while the output's image is written; empty otherwise.
+    QString ProgressText() const;
     bool IsModified() const;
     const std::optional<std::string>& ProjectPath() const;
 
@@ -63,10 +65,19 @@ private:
     void OnDialogEvent();
     void OnMapRowClicked(int nRow);
     void ShowAbout();
+    // While the output's image is written, the menu entries that would change or replace the
+    // dialog's contents are disabled, and drops refused.
+    void OnWriteStarted();
+    void OnWriteEnded();
+    void CloseIfAsked();
 
     CPlaces m_places;
     QVBoxLayout* m_pLayout = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
+    // Stay enabled during a write: they change nothing, or ask first.
+    QList<QAction*> m_keptDuringWrite;
+    QList<QAction*> m_disabledForWrite;
+    bool m_bCloseAfterWrite = false;
     CCorvaDlg* m_pDlg = nullptr;
     CProjectDocumentView* m_pProject = nullptr;
     CFileDrops* m_pDrops = nullptr;
