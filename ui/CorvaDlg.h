@@ -86,6 +86,7 @@ signals:
     // After each event the logic has handled (with the events it caused): what the window shows
     // may have changed.
     void eventHandled();
+    // How far the output's write has come, from the window's thread.
     void progress(std::uint64_t nDone, std::uint64_t nTotal);
     // Around the output button's write; what a user does elsewhere in the window must not reach
     // the dialog's state in between.
@@ -94,7 +95,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:

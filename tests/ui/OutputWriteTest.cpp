@@ -226,7 +226,9 @@ void COutputWriteTest::cancelRemovesTheTemporaryFileAndKeepsTheEarlierImage()
 
     QVERIFY(seen.bWriting);
     QVERIFY(!seen.bDropAccepted);
-    QCOMPARE(m_pAnswerer->Messages(), QStringList({QString::fromUtf8(texts::kMsgOutputCancelled)}));
+    // The save dialog's own question before it replaces a file, then the build's one message.
+    QCOMPARE(m_pAnswerer->Messages().size(), 2);
+    QCOMPARE(m_pAnswerer->Messages().constLast(), QString::fromUtf8(texts::kMsgOutputCancelled));
     QCOMPARE(ReadFileBytes(m_strOut), kEarlier.toUtf8());
     QCOMPARE(OutFolderNames(), QStringList({QStringLiteral("flash.bin")}));
     QVERIFY(!wb.Dialog().IsWriting());
