@@ -229,8 +229,9 @@ void CWorkbench::dragEnterEvent(QDragEnterEvent* pEvent)
 
 void CWorkbench::dropEvent(QDropEvent* pEvent)
 {
+    // A drag that entered before the write started may end during it.
     const std::vector<std::string> files = CFileDrops::LocalFiles(pEvent->mimeData());
-    if (files.empty()) {
+    if (files.empty() || m_pDlg->IsWriting()) {
         return;
     }
     pEvent->acceptProposedAction();
