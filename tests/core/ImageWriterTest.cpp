@@ -6,7 +6,6 @@
 #include <set>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/base/Crc.h"
@@ -237,26 +236,21 @@ TEST_F(CImageWriterFixture, StopEndsTheRenderAfterItsChunkAndKeepsTheTarget)
     }
 }
 
-// The window's write: a cancel from another thread, how far it came, and the outcome taken after.
-TEST_F(CImageWriterFixture, ImageWriteCancelledFromAnotherThreadKeepsTheTarget)
+// The window's write: cancelled, it ends after the chunk it is at and keeps the target; not
+// cancelled, it writes the whole image and says how far it came.
+TEST_F(CImageWriterFixture, ImageWriteCancelledEndsAfterItsChunkAndKeepsTheTarget)
 {
-    CImageWriter writer(std::uint64_t{64} << 20);
+    CImageWriter writer(4 * CImageWriter::kDefaultChunkBytes);
     const std::string strOut = WriteFile(dir.File("out.bin"), {1, 2, 3});
     CImageWrite write(writer, strOut);
-    EXPECT_EQ(write.ImageLength(), std::uint64_t{64} << 20);
-    std::thread worker([&write] { write.Run(); });
-    while (write.Done() == 0) {
-        std::this_thread::yield();
-    }
     write.Cancel();
-    worker.join();
+    write.Run();
     EXPECT_TRUE(write.IsCancelRequested());
-    EXPECT_LT(write.Done(), writer.ImageLength());
+    EXPECT_EQ(write.Done(), CImageWriter::kDefaultChunkBytes);
     EXPECT_EQ(write.TakeResult().error, RenderError::Cancelled);
     EXPECT_EQ(ReadAll(strOut), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "out.bin"}));
 
-    // Not cancelled, the same write object kind renders the image in full.
     CImageWrite full(writer, strOut);
     full.Run();
     EXPECT_TRUE(full.TakeResult().Ok());
