@@ -55,7 +55,11 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& layout) : QObject(&
     KeepPlaceWhenHidden(*m_pProgressText);
     m_pCancel = new QPushButton(ToQt(texts::kButtonCancel), pStatusRow);
     m_pCancel->setAutoDefault(false);
-    connect(m_pCancel, &QPushButton::clicked, this, &CMapStatusLine::cancelClicked);
+    connect(m_pCancel, &QPushButton::clicked, this, [this] {
+        // Taken: the write stops after its chunk, or is already putting a complete image in place.
+        m_pCancel->setEnabled(false);
+        emit cancelClicked();
+    });
     KeepPlaceWhenHidden(*m_pCancel);
     pStatusLayout->addWidget(m_pStatus, 1);
     pStatusLayout->addWidget(m_pProgressText);

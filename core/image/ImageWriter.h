@@ -152,6 +152,8 @@ private:
     // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
                RenderResult& result) const;
+    // Whether a stop was requested; marks the result cancelled when so.
+    bool Stopped(RenderResult& result) const;
 
     std::uint64_t m_nImageLength;
     std::vector<Operation> m_ops;
@@ -159,8 +161,6 @@ private:
     std::size_t m_nImageCrcMark = kNoMark;
     bool m_bAppendChecksum = false;
     OutputForm m_form;
-    bool Stopped(RenderResult& result) const;
-
     ProgressCallback m_progress;
     const CRenderStop* m_pStop = nullptr;
     RenderDigests* m_pDigests = nullptr;
