@@ -1,10 +1,13 @@
 #include "ui/CorvaDlg.h"
 
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -16,6 +19,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/ImageWrite.h"
 #include "core/files/FileIo.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
@@ -27,6 +31,9 @@
 namespace corva {
 
 namespace {
+
+// Often enough for a bar that moves smoothly; each report crosses from the writing thread.
+constexpr int kWriteProgressMs = 100;
 
 QFont TemplateFont()
 {
@@ -58,6 +65,34 @@ QString QtNameFilter(std::string_view strFilter)
         strQt += QStringLiteral(" (") + strQtPatterns + QLatin1Char(')');
     }
     return strQt;
+}
+
+// What a user does to a widget, as opposed to what the window does to it (paint, resize, timers).
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -157,6 +192,13 @@ void CCorvaDlg::ConnectControl(int nId, QWidget* pWidget)
 
 void CCorvaDlg::Handle(const std::function<void()>& handler)
 {
+    // The output's handler is still running while its write goes on: nothing else may change the
+    // state it reads. Events that come meanwhile are handled after the write, as they would be by
+    // a window that handled no events during it.
+    if (m_pWrite) {
+        m_deferred.push_back(handler);
+        return;
+    }
     // A handler that sets a field's text runs the field's handler inside it; the window around
     // hears once, when the outermost one is done.
     ++m_nHandlerDepth;
@@ -320,7 +362,13 @@ void CCorvaDlg::SetTimer(int nTimerId, unsigned nMs)
     if (!pTimer) {
         pTimer = new QTimer(this);
         pTimer->setTimerType(Qt::PreciseTimer);
-        connect(pTimer, &QTimer::timeout, this, [this, nTimerId] { Handle([this, nTimerId] { m_logic.OnTimer(nTimerId); }); });
+        connect(pTimer, &QTimer::timeout, this, [this, nTimerId, pTimer] {
+            // Due during a write: it fires once after it, as a timer that was never served does.
+            if (m_pWrite) {
+                pTimer->stop();
+            }
+            Handle([this, nTimerId] { m_logic.OnTimer(nTimerId); });
+        });
     }
     pTimer->start(static_cast<int>(nMs));  // restarts a pending timer
 }
@@ -345,9 +393,62 @@ void CCorvaDlg::PostEditKey(int nId, int nKey)
         this, [this, nId, nKey] { Handle([this, nId, nKey] { m_logic.OnEditKey(nId, nKey); }); }, Qt::QueuedConnection);
 }
 
-void CCorvaDlg::ShowProgress(std::uint64_t nDone, std::uint64_t nTotal)
+void CCorvaDlg::RunImageWrite(CImageWrite& write)
 {
-    emit progress(nDone, nTotal);
+    m_pWrite = &write;
+    qApp->installEventFilter(this);
+    emit writeStarted();
+
+    QEventLoop loop;
+    const std::unique_ptr<QThread> pThread(QThread::create([&write] { write.Run(); }));
+    connect(pThread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    std::uint64_t nShown = 0;
+    const auto report = [&] {
+        if (const std::uint64_t nDone = write.Done(); nDone != nShown) {
+            nShown = nDone;
+            emit progress(nDone, write.ImageLength());
+        }
+    };
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, report);
+    poll.start(kWriteProgressMs);
+    pThread->start();
+    loop.exec();
+    // The application may end every loop, quitting, while the write still runs: it is stopped
+    // there, and its file removed, before anything it uses goes away.
+    if (!pThread->isFinished()) {
+        write.Cancel();
+    }
+    pThread->wait();
+    poll.stop();
+    report();
+
+    qApp->removeEventFilter(this);
+    m_pWrite = nullptr;
+    emit writeEnded();
+    for (std::function<void()>& handler : std::exchange(m_deferred, {})) {
+        QMetaObject::invokeMethod(
+            this, [this, handler = std::move(handler)] { Handle(handler); }, Qt::QueuedConnection);
+    }
+}
+
+void CCorvaDlg::CancelImageWrite()
+{
+    if (m_pWrite) {
+        m_pWrite->Cancel();
+    }
+}
+
+bool CCorvaDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // Only while a write runs is this the application's filter: the dialog's own widgets take no input.
+    if (m_pWrite && pWatched->isWidgetType() && IsUserInput(pEvent->type())) {
+        auto* pWidget = static_cast<QWidget*>(pWatched);
+        if (pWidget == this || isAncestorOf(pWidget)) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 QWidget* CCorvaDlg::ActionTarget(int nId) const

@@ -54,7 +54,14 @@ public:
     void KillTimer(int nTimerId) override;
     void Sleep(unsigned nMs) override;
     void PostEditKey(int nId, int nKey) override;
-    void ShowProgress(std::uint64_t nDone, std::uint64_t nTotal) override;
+    // On a thread of its own, while the window handles its events; the dialog takes no input
+    // meanwhile, and the events its handlers would get wait until the write has ended.
+    void RunImageWrite(CImageWrite& write) override;
+
+    // Whether the output button's write runs now, and a request to stop it; the build then ends
+    // with its message as after any failure.
+    bool IsWriting() const { return m_pWrite != nullptr; }
+    void CancelImageWrite();
 
     // IUserActions
     bool Click(int nId) override;
@@ -79,9 +86,15 @@ signals:
     // After each event the logic has handled (with the events it caused): what the window shows
     // may have changed.
     void eventHandled();
+    // How far the output's write has come, from the window's thread.
     void progress(std::uint64_t nDone, std::uint64_t nTotal);
+    // Around the output button's write; what a user does elsewhere in the window must not reach
+    // the dialog's state in between.
+    void writeStarted();
+    void writeEnded();
 
 protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
@@ -103,6 +116,9 @@ private:
     FileDialogPlaces m_places;
     std::string m_strProposedOutput;
     int m_nHandlerDepth = 0;
+    CImageWrite* m_pWrite = nullptr;
+    // Handlers that came up during a write, run after it in the order they came.
+    std::vector<std::function<void()>> m_deferred;
     CCorvaLogic m_logic;
 };
 

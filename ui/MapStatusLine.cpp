@@ -5,10 +5,12 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/ImageWrite.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/QtText.h"
 
@@ -18,6 +20,16 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressWidth = 160;
+
+// Keeps its place while hidden, so that showing it mid-build needs no new layout and the window
+// keeps its size.
+void KeepPlaceWhenHidden(QWidget& widget)
+{
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+    widget.hide();
+}
 
 }  // namespace
 
@@ -73,11 +85,23 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);
     m_pProgress->setMaximumHeight(m_pStatus->sizeHint().height());
-    // The bar keeps its place while hidden, so showing it mid-build needs no new layout.
-    QSizePolicy policy = m_pProgress->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    m_pProgress->setSizePolicy(policy);
-    m_pProgress->hide();
+    KeepPlaceWhenHidden(*m_pProgress);
+    m_pProgressText = new QLabel(&statusBar);
+    m_pProgressText->setTextFormat(Qt::PlainText);
+    // Wide enough for the longest text, so that the numbers do not push the bar about.
+    m_pProgressText->setMinimumWidth(m_pProgressText->fontMetrics().horizontalAdvance(
+        ToQt(ImageWriteProgressText(0xFFFFFFFFULL, 0xFFFFFFFFULL, 400))));
+    m_pProgressText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    KeepPlaceWhenHidden(*m_pProgressText);
+    m_pCancel = new QPushButton(ToQt(texts::kButtonCancel), &statusBar);
+    m_pCancel->setAutoDefault(false);
+    m_pCancel->setFocusPolicy(Qt::NoFocus);
+    connect(m_pCancel, &QPushButton::clicked, this, [this] {
+        // Taken: the write stops after its chunk, or is already putting a complete image in place.
+        m_pCancel->setEnabled(false);
+        emit cancelClicked();
+    });
+    KeepPlaceWhenHidden(*m_pCancel);
 
     m_pFitToRows = new QToolButton(&statusBar);
     m_pFitToRows->setText(ToQt(texts::kMapFitToRows));
@@ -98,7 +122,9 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
 
     statusBar.setSizeGripEnabled(false);
     statusBar.addWidget(m_pStatus, 1);
+    statusBar.addPermanentWidget(m_pProgressText);
     statusBar.addPermanentWidget(m_pProgress);
+    statusBar.addPermanentWidget(m_pCancel);
     statusBar.addPermanentWidget(m_pFitToRows);
     statusBar.addPermanentWidget(m_pWholeImage);
 }
@@ -111,6 +137,8 @@ QString CMapStatusLine::StatusText() const
 void CMapStatusLine::Refresh(const CCorvaLogic& logic, const QStringList& leading)
 {
     m_pProgress->hide();
+    m_pProgressText->hide();
+    m_pCancel->hide();
     const LayoutMapView view = MakeLayoutMapView(logic);
     QStringList lines = leading;
     for (const std::string& strNote : view.notes) {
@@ -124,15 +152,29 @@ void CMapStatusLine::Refresh(const CCorvaLogic& logic, const QStringList& leadin
 void CMapStatusLine::ShowProgress(std::uint64_t nDone, std::uint64_t nTotal)
 {
     const int nValue = nTotal == 0 ? kProgressSteps : static_cast<int>(nDone * kProgressSteps / nTotal);
-    if (m_pProgress->isHidden()) {
-        m_pProgress->setValue(0);
-        m_pProgress->show();
-    }
-    if (nValue != m_pProgress->value()) {
-        m_pProgress->setValue(nValue);
-        // Painted now: the build handles no events until it ends.
-        m_pProgress->repaint();
-    }
+    m_pProgress->setValue(nValue);
+    m_pProgress->show();
+    m_pProgressText->setText(ToQt(ImageWriteProgressText(nDone, nTotal, static_cast<std::uint64_t>(
+                                                             m_writeClock.isValid() ? m_writeClock.elapsed() : 0))));
+    m_pProgressText->show();
+}
+
+void CMapStatusLine::BeginWrite()
+{
+    m_writeClock.start();
+    m_pCancel->setEnabled(true);
+    m_pCancel->show();
+}
+
+void CMapStatusLine::EndWrite()
+{
+    m_writeClock.invalidate();
+    m_pCancel->hide();
+}
+
+QString CMapStatusLine::ProgressText() const
+{
+    return m_pProgressText->isVisible() ? m_pProgressText->text() : QString();
 }
 
 }  // namespace corva

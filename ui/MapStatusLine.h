@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
 class QProgressBar;
 class QStatusBar;
 class QToolButton;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -18,9 +20,9 @@ class CElidedStatus;
 class CLayoutMapStrip;
 
 // The layout map below the dialog, and the status bar: the status text in one line, cut short to
-// the window's width with the whole text in its tooltip, the build's progress bar, and the map's
-// views. They show what the core's map view says of the rows as they stand; nothing here reads a
-// file.
+// the window's width with the whole text in its tooltip, the map's views, and the build's progress:
+// a bar, the bytes written and the speed, and a button that cancels the write. They show what the
+// core's map view says of the rows as they stand; nothing here reads a file.
 class CMapStatusLine : public QObject {
     Q_OBJECT
 
@@ -37,7 +39,14 @@ public:
     // The map of the rows as they stand, and the status line: the leading lines, then the map's
     // notes. Hides the progress bar: no build runs.
     void Refresh(const CCorvaLogic& logic, const QStringList& leading);
+    // The write of the image starts and ends; it can be cancelled in between.
+    void BeginWrite();
+    void EndWrite();
     void ShowProgress(std::uint64_t nDone, std::uint64_t nTotal);
+    QString ProgressText() const;
+
+signals:
+    void cancelClicked();
 
 private:
     CLayoutMapStrip* m_pMap = nullptr;
@@ -45,6 +54,9 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QToolButton* m_pFitToRows = nullptr;
     QToolButton* m_pWholeImage = nullptr;
+    QLabel* m_pProgressText = nullptr;
+    QPushButton* m_pCancel = nullptr;
+    QElapsedTimer m_writeClock;
 };
 
 }  // namespace corva

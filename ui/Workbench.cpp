@@ -1,5 +1,7 @@
 #include "ui/Workbench.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -67,6 +69,7 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
 
     m_pMapStatus = new CMapStatusLine(*this, *m_pLayout, *m_pStatusBar);
     connect(&m_pMapStatus->MapStrip(), &CLayoutMapStrip::rowClicked, this, &CWorkbench::OnMapRowClicked);
+    connect(m_pMapStatus, &CMapStatusLine::cancelClicked, this, [this] { m_pDlg->CancelImageWrite(); });
 
     ResetDialog();
     m_pProject->SettleFresh();
@@ -89,10 +92,13 @@ void CWorkbench::CreateMenus()
     m_pWritten->AddToMenu(*pFile);
     connect(pFile->addAction(ToQt(texts::kMenuCheckImage)), &QAction::triggered, this, &CWorkbench::ShowImageCheck);
     pFile->addSeparator();
-    connect(pFile->addAction(ToQt(texts::kMenuExit)), &QAction::triggered, this, &QWidget::close);
+    QAction* pExit = pFile->addAction(ToQt(texts::kMenuExit));
+    connect(pExit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* pHelp = m_pMenuBar->addMenu(ToQt(texts::kMenuHelp));
-    connect(pHelp->addAction(ToQt(texts::kMenuAbout)), &QAction::triggered, this, &CWorkbench::ShowAbout);
+    QAction* pAbout = pHelp->addAction(ToQt(texts::kMenuAbout));
+    connect(pAbout, &QAction::triggered, this, &CWorkbench::ShowAbout);
+    m_keptDuringWrite = {pExit, pAbout};
 
     // F10 opens the menu bar, as on Windows (Alt does through Qt's menu bar itself).
     auto* pMenuKey = new QAction(this);
@@ -144,6 +150,14 @@ void CWorkbench::ResetDialog()
     }
     connect(m_pDlg, &CCorvaDlg::eventHandled, this, &CWorkbench::OnDialogEvent);
     connect(m_pDlg, &CCorvaDlg::progress, m_pMapStatus, &CMapStatusLine::ShowProgress);
+    connect(m_pDlg, &CCorvaDlg::writeStarted, this, &CWorkbench::OnWriteStarted);
+    connect(m_pDlg, &CCorvaDlg::writeEnded, this, &CWorkbench::OnWriteEnded);
+    // Once the build's handler has returned, after its last message.
+    connect(m_pDlg, &CCorvaDlg::eventHandled, this, [this] {
+        if (m_bCloseAfterWrite) {
+            QMetaObject::invokeMethod(this, &CWorkbench::CloseIfAsked, Qt::QueuedConnection);
+        }
+    });
     m_pDlg->SetFileDialogPlaces(
         {[this](FileDialogKind kind) {
              return m_places.Folder(kind == FileDialogKind::Open ? CPlaces::Kind::RowFile : CPlaces::Kind::Output);
@@ -165,6 +179,11 @@ CLayoutMapStrip& CWorkbench::MapStrip()
 QString CWorkbench::StatusText() const
 {
     return m_pMapStatus->StatusText();
+}
+
+QString CWorkbench::ProgressText() const
+{
+    return m_pMapStatus->ProgressText();
 }
 
 bool CWorkbench::IsModified() const
@@ -248,6 +267,34 @@ void CWorkbench::OnMapRowClicked(int nRow)
     }
 }
 
+void CWorkbench::OnWriteStarted()
+{
+    m_pMapStatus->BeginWrite();
+    for (QAction* pMenu : m_pMenuBar->actions()) {
+        for (QAction* pAction : pMenu->menu() ? pMenu->menu()->actions() : QList<QAction*>()) {
+            if (pAction->isEnabled() && !pAction->isSeparator() && !m_keptDuringWrite.contains(pAction)) {
+                pAction->setEnabled(false);
+                m_disabledForWrite << pAction;
+            }
+        }
+    }
+}
+
+void CWorkbench::OnWriteEnded()
+{
+    m_pMapStatus->EndWrite();
+    for (QAction* pAction : std::exchange(m_disabledForWrite, {})) {
+        pAction->setEnabled(true);
+    }
+}
+
+void CWorkbench::CloseIfAsked()
+{
+    if (std::exchange(m_bCloseAfterWrite, false)) {
+        close();
+    }
+}
+
 void CWorkbench::ShowAbout()
 {
     const std::string strText = FormatText(texts::kFmtAbout, CorvaDialogTemplate().pszCaption, CORVA_VERSION, qVersion());
@@ -256,15 +303,16 @@ void CWorkbench::ShowAbout()
 
 void CWorkbench::dragEnterEvent(QDragEnterEvent* pEvent)
 {
-    if (!CFileDrops::LocalFiles(pEvent->mimeData()).empty()) {
+    if (!m_pDlg->IsWriting() && !CFileDrops::LocalFiles(pEvent->mimeData()).empty()) {
         pEvent->acceptProposedAction();
     }
 }
 
 void CWorkbench::dropEvent(QDropEvent* pEvent)
 {
+    // A drag that entered before the write started may end during it.
     const std::vector<std::string> files = CFileDrops::LocalFiles(pEvent->mimeData());
-    if (files.empty()) {
+    if (files.empty() || m_pDlg->IsWriting()) {
         return;
     }
     pEvent->acceptProposedAction();
@@ -273,6 +321,17 @@ void CWorkbench::dropEvent(QDropEvent* pEvent)
 
 void CWorkbench::closeEvent(QCloseEvent* pEvent)
 {
+    // The output's handler is still on the stack: the window closes once it has returned.
+    if (m_pDlg->IsWriting()) {
+        pEvent->ignore();
+        if (AskQuestion(this, QMessageBox::Question, windowTitle(), ToQt(texts::kMsgAskCancelOutput),
+                        {{QMessageBox::Yes, texts::kButtonYes}, {QMessageBox::No, texts::kButtonNo}}, QMessageBox::No,
+                        QMessageBox::No) == QMessageBox::Yes) {
+            m_bCloseAfterWrite = true;
+            m_pDlg->CancelImageWrite();
+        }
+        return;
+    }
     if (!m_pProject->MaySetAside()) {
         pEvent->ignore();
         return;

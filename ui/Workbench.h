@@ -39,6 +39,8 @@ public:
     QScrollArea& ScrollArea() { return *m_pScroll; }
     QStatusBar& StatusBar() { return *m_pStatusBar; }
     QString StatusText() const;
+    // Bytes written and speed while the output's image is written; empty otherwise.
+    QString ProgressText() const;
     bool IsModified() const;
     const std::optional<std::string>& ProjectPath() const;
 
@@ -78,6 +80,11 @@ private:
     void OnDialogEvent();
     void OnMapRowClicked(int nRow);
     void ShowAbout();
+    // While the output's image is written, the menu entries that would change or replace the
+    // dialog's contents are disabled, and drops refused.
+    void OnWriteStarted();
+    void OnWriteEnded();
+    void CloseIfAsked();
 
     CPlaces m_places;
     QScrollArea* m_pScroll = nullptr;
@@ -86,6 +93,10 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     bool m_bWatchesScreen = false;
+    // Stay enabled during a write: they change nothing, or ask first.
+    QList<QAction*> m_keptDuringWrite;
+    QList<QAction*> m_disabledForWrite;
+    bool m_bCloseAfterWrite = false;
     CCorvaDlg* m_pDlg = nullptr;
     CProjectDocumentView* m_pProject = nullptr;
     CFileDrops* m_pDrops = nullptr;

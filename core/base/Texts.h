@@ -57,6 +57,7 @@ inline constexpr char kMsgR260NeedsFiles[] =
 inline constexpr char kMsgBlankRow[] = "存在尚未载入的文件项目, 无法继续, 请移除空白的文件项目后再试!";
 inline constexpr char kMsgBurnImageInvalid[] = "KR260 BurnImage数据不合法, 请检查文件是否正确!";
 inline constexpr char kMsgOutputDone[] = "处理完毕，文件输出成功!";
+inline constexpr char kMsgOutputCancelled[] = "输出已取消, 输出文件未被改动!";
 // A row or a record that would lie outside the image, and files that fail during the build.
 inline constexpr char kFmtRowOutsideImage[] =
     "文件%d超出镜像范围: 偏移0x%x + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 请检查偏移地址!";
@@ -222,6 +223,11 @@ inline constexpr char kTipSysInfoGap[] = "SYSINFO 间隔: 十六进制, 以 0x �
 inline constexpr char kTipAlign[] = "对齐: 十进制字节数 (4 8 16 32 64 128 256 512 1024 2048 4096), 按 Enter 键确认";
 inline constexpr char kTipPlatform[] = "芯片平台: 载入文件1后锁定, 删除全部文件后可重新选择";
 inline constexpr char kTipRowDrop[] = "可将 .bin 文件拖放到此处载入";
+// The output's progress below the dialog while its image is written: MiB written, MiB in all, and
+// then MiB per second.
+inline constexpr char kFmtWriteProgress[] = "已写入 %.1f / %.1f MiB";
+inline constexpr char kFmtWriteProgressSpeed[] = "已写入 %.1f / %.1f MiB, %.1f MiB/s";
+inline constexpr char kMsgAskCancelOutput[] = "正在输出文件, 是否取消输出?";
 // Caption, version, Qt's version.
 inline constexpr char kFmtAbout[] =
     "%s\n版本 %s\n\n使用的库:\nQt %s (GNU LGPL v3)\nIntel ISA-L (BSD 3-Clause)\nnlohmann/json (MIT)\nCLI11 (BSD 3-Clause, corva-cli)";

@@ -7,6 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
+#include "core/dialog/ImageWrite.h"
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageWriter.h"
@@ -34,6 +35,8 @@ std::string RenderFailureText(const RenderResult& result)
         return result.strReason.empty()
                    ? FormatText(texts::kFmtOutputCreateFailed, result.strPath.c_str())
                    : FormatText(texts::kFmtOutputCreateFailedBecause, result.strPath.c_str(), result.strReason.c_str());
+    case RenderError::Cancelled:
+        return texts::kMsgOutputCancelled;
     case RenderError::OutputWrite:
     case RenderError::None:
         break;
@@ -153,7 +156,6 @@ void COutputBuild::Run()
 // To the chosen file, or to the sink that stands for it.
 void COutputBuild::Render(BuildPlan& plan, CImageWriter& writer, const std::string& strOutput)
 {
-    writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) { m_wnd.ShowProgress(nDone, nTotal); });
     RenderDigests digests;
     std::vector<ManifestRecordPlace> recordPlaces;
     if (m_pManifest) {
@@ -162,7 +164,15 @@ void COutputBuild::Render(BuildPlan& plan, CImageWriter& writer, const std::stri
         CaptureRecordCrcs(recordPlaces, digests);
         writer.SetDigests(&digests);
     }
-    const RenderResult result = m_pSink ? writer.RenderToSink(*m_pSink) : writer.RenderToFile(strOutput);
+    RenderResult result;
+    if (m_pSink) {
+        result = writer.RenderToSink(*m_pSink);
+    } else {
+        // The window decides where the write runs; the steps before and after stay here, in order.
+        CImageWrite write(writer, strOutput);
+        m_wnd.RunImageWrite(write);
+        result = write.TakeResult();
+    }
     if (result.bImageCrcValid) {
         m_st.m_hdr.dwImageCrc = result.dwImageCrc;
     }

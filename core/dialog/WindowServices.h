@@ -6,6 +6,8 @@
 
 namespace corva {
 
+class CImageWrite;
+
 enum class FileDialogKind { Open, Save };
 
 // What a message box tells, beside its text: a replay reads a build's outcome from it.
@@ -54,8 +56,11 @@ public:
     virtual void KillTimer(int nTimerId) = 0;
     virtual void Sleep(unsigned nMs) = 0;
     virtual void PostEditKey(int nId, int nKey) = 0;  // queued; handled after the current event
-    // How far the output build has written its image; shown without handling any input event.
-    virtual void ShowProgress(std::uint64_t /*nDone*/, std::uint64_t /*nTotal*/) {}
+    // Runs the output build's write, the long part after the save dialog, and returns once it has
+    // ended. Here it runs in place; a window may run it on another thread, show how far it has
+    // come, let the user cancel it, and keep handling its events meanwhile, with the dialog's own
+    // input refused.
+    virtual void RunImageWrite(CImageWrite& write);
 };
 
 // The dialog's message map: what the window reports to the logic.

@@ -90,6 +90,15 @@ bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_
     return true;
 }
 
+bool CImageWriter::Stopped(RenderResult& result) const
+{
+    if (m_pStop && m_pStop->Requested()) {
+        result.error = RenderError::Cancelled;
+        return true;
+    }
+    return false;
+}
+
 RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) const
 {
     RenderResult result;
@@ -138,6 +147,9 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
         if (m_progress) {
             m_progress(nStart + nSize, m_nImageLength);
         }
+        if (Stopped(result)) {
+            return result;
+        }
     }
     if (bMarked) {
         result.bImageCrcValid = true;
@@ -166,6 +178,9 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
             return result;
         }
         nDone += nSize;
+        if (Stopped(result)) {
+            return result;
+        }
     }
     return result;
 }

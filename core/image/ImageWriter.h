@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@ enum class RenderError {
     ReadFailed,     // the system failed to read a row file: strPath
     OutputCreate,   // the output file could not be created: strPath, strReason when the system gave one
     OutputWrite,    // the output file could not be written or put in place: strPath, bNoSpace, strReason
+    Cancelled,      // stopped on request before the output was complete
 };
 
 struct RenderResult {
@@ -52,6 +54,17 @@ struct RenderDigests {
     std::vector<CapturedRange> captures;
 
     void Take(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount);
+};
+
+// A request to stop a render, polled after each chunk: a window sets it from its own thread while
+// another one renders.
+class CRenderStop {
+public:
+    void Request() { m_bRequested.store(true, std::memory_order_relaxed); }
+    bool Requested() const { return m_bRequested.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_bRequested{false};
 };
 
 // Assembles an image of L bytes. The build records its writes as an ordered list of operations
@@ -94,6 +107,9 @@ public:
     // length, so that a window can show how far a long build has come.
     using ProgressCallback = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
     void SetProgress(ProgressCallback progress) { m_progress = std::move(progress); }
+    // Once requested, the render ends after the chunk it is at with RenderError::Cancelled; a file
+    // being written is discarded as after a failure. The caller keeps it alive.
+    void SetStop(const CRenderStop* pStop) { m_pStop = pStop; }
     // Each render fills these afresh; the caller keeps them alive and sets its captures first.
     void SetDigests(RenderDigests* pDigests) { m_pDigests = pDigests; }
     using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
@@ -136,6 +152,8 @@ private:
     // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
                RenderResult& result) const;
+    // Whether a stop was requested; marks the result cancelled when so.
+    bool Stopped(RenderResult& result) const;
 
     std::uint64_t m_nImageLength;
     std::vector<Operation> m_ops;
@@ -144,6 +162,7 @@ private:
     bool m_bAppendChecksum = false;
     OutputForm m_form;
     ProgressCallback m_progress;
+    const CRenderStop* m_pStop = nullptr;
     RenderDigests* m_pDigests = nullptr;
     std::size_t m_nFiles = 0;
 };

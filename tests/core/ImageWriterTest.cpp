@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/Crc.h"
 #include "core/base/Sha256.h"
+#include "core/dialog/ImageWrite.h"
 #include "core/image/ImageWriter.h"
 #include "tests/support/TestSupport.h"
 
@@ -182,6 +184,96 @@ TEST_F(CImageWriterFixture, FileThatShrankFailsAndLeavesTheTargetAsItWas)
     EXPECT_FALSE(result.bImageCrcValid);
     EXPECT_EQ(ReadAll(strOut), (std::vector<std::uint8_t>{9, 9, 9}));
     EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "out.bin"}));
+}
+
+// A stop requested while the image, its checksum or its padding is written ends the render after
+// that chunk: nothing more is read or written, the temporary file goes, the target stays.
+TEST_F(CImageWriterFixture, StopEndsTheRenderAfterItsChunkAndKeepsTheTarget)
+{
+    struct Case {
+        const char* pszName;
+        std::uint64_t nStopAt;  // image bytes done when the stop is requested
+        std::optional<std::uint64_t> padTo;
+        bool bEarlier;  // a file under the target's name before the render
+    };
+    const Case cases[] = {
+        {"first chunk, over an earlier file", 16, std::nullopt, true},
+        {"first chunk, no earlier file", 16, std::nullopt, false},
+        {"last chunk of the image, before the checksum", 60, std::nullopt, true},
+        {"image done, in the padding", 60, 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<std::uint8_t> expected;
+        CImageWriter writer = OverlappingWriter(expected);
+        writer.AppendChecksum();
+        writer.SetOutputForm({ImageFormat::Binary, c.padTo, 0});
+        const std::string strOut = dir.File("out.bin");
+        std::filesystem::remove(PathFromUtf8(strOut));
+        const std::vector<std::uint8_t> earlier = {7, 7, 7};
+        if (c.bEarlier) {
+            WriteFile(strOut, earlier);
+        }
+        CRenderStop stop;
+        std::vector<std::uint64_t> reports;
+        writer.SetProgress([&](std::uint64_t nDone, std::uint64_t) {
+            reports.push_back(nDone);
+            if (nDone == c.nStopAt) {
+                stop.Request();
+            }
+        });
+        writer.SetStop(&stop);
+
+        const RenderResult result = writer.RenderToFile(strOut, 16);
+        EXPECT_EQ(result.error, RenderError::Cancelled);
+        EXPECT_EQ(reports.back(), c.nStopAt);
+        if (c.bEarlier) {
+            EXPECT_EQ(ReadAll(strOut), earlier);
+            EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "out.bin"}));
+        } else {
+            EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin"}));
+        }
+    }
+}
+
+// The window's write: cancelled, it ends after the chunk it is at and keeps the target; not
+// cancelled, it writes the whole image and says how far it came.
+TEST_F(CImageWriterFixture, ImageWriteCancelledEndsAfterItsChunkAndKeepsTheTarget)
+{
+    CImageWriter writer(4 * CImageWriter::kDefaultChunkBytes);
+    const std::string strOut = WriteFile(dir.File("out.bin"), {1, 2, 3});
+    CImageWrite write(writer, strOut);
+    write.Cancel();
+    write.Run();
+    EXPECT_TRUE(write.IsCancelRequested());
+    EXPECT_EQ(write.Done(), CImageWriter::kDefaultChunkBytes);
+    EXPECT_EQ(write.TakeResult().error, RenderError::Cancelled);
+    EXPECT_EQ(ReadAll(strOut), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "out.bin"}));
+
+    CImageWrite full(writer, strOut);
+    full.Run();
+    EXPECT_TRUE(full.TakeResult().Ok());
+    EXPECT_EQ(full.Done(), writer.ImageLength());
+    EXPECT_EQ(std::filesystem::file_size(PathFromUtf8(strOut)), writer.ImageLength());
+}
+
+TEST(ImageWriteProgressText, MebibytesAndTheSpeedOnceItMeansSomething)
+{
+    struct Case {
+        std::uint64_t nDone, nTotal, nElapsedMs;
+        const char* pszText;
+    };
+    constexpr std::uint64_t kMiB = 1 << 20;
+    const Case cases[] = {
+        {0, 3072 * kMiB, 0, "已写入 0.0 / 3072.0 MiB"},
+        {kMiB / 2, 10 * kMiB, 199, "已写入 0.5 / 10.0 MiB"},
+        {1536 * kMiB, 3072 * kMiB, 9600, "已写入 1536.0 / 3072.0 MiB, 160.0 MiB/s"},
+        {100 * kMiB, 100 * kMiB, 200, "已写入 100.0 / 100.0 MiB, 500.0 MiB/s"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ImageWriteProgressText(c.nDone, c.nTotal, c.nElapsedMs), c.pszText) << c.nDone << " " << c.nElapsedMs;
+    }
 }
 
 TEST_F(CImageWriterFixture, OutputThatCannotBePutInPlaceLeavesNothing)

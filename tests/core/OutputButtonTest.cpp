@@ -16,6 +16,8 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/HeadlessDialog.h"
+#include "core/dialog/ImageWrite.h"
 #include "core/files/PlatformFile.h"
 #include "core/project/BuildDriver.h"
 #include "tests/support/TestPlatform.h"
@@ -712,6 +714,79 @@ TEST(OutputTest, FullDiskEndsTheBuildAndKeepsTheEarlierImage)
     EXPECT_EQ(w.h.wnd.Messages(), std::vector<std::string>{FormatText(texts::kFmtOutputWriteFailed, w.strOut.c_str())});
     EXPECT_EQ(FolderNames(w.outFolder), std::set<std::string>{"flash.bin"});
     EXPECT_EQ(ReadAll(w.strOut), earlier);
+}
+
+// Cancels the write as the window's cancel button does, once it has started.
+class CCancellingWindow : public CHeadlessWindow {
+public:
+    bool bCancel = true;
+
+    void RunImageWrite(CImageWrite& write) override
+    {
+        if (bCancel) {
+            write.Cancel();
+        }
+        CHeadlessWindow::RunImageWrite(write);
+    }
+};
+
+// A cancelled write ends the build with its message, after the same steps as ever, and leaves the
+// target as it was; the next build writes the image as if nothing had happened.
+TEST(OutputTest, CancelledWriteSaysSoAndKeepsTheEarlierImage)
+{
+    for (const bool bEarlier : {true, false}) {
+        SCOPED_TRACE(bEarlier ? "over an earlier image" : "no earlier image");
+        CTempDir dir;
+        CCancellingWindow wnd;
+        CCorvaLogic logic{wnd};
+        wnd.Attach(&logic);
+        logic.OnInitDialog();
+        wnd.Retype(IDC_EDIT_SYSINFO_ADDR, "0x1000");
+        wnd.Retype(IDC_EDIT_SYSINFO_GAP, "0x100");
+        wnd.QueueFileDialogAnswer(MakeFile(dir.File("row1.bin"), 0x100, 1));
+        ASSERT_TRUE(wnd.Click(kRowOpenIds[0]));
+        ASSERT_TRUE(wnd.Click(IDC_BTN_ADD));
+        wnd.QueueFileDialogAnswer(MakeFile(dir.File("row2.bin"), 0x1100, 2));
+        ASSERT_TRUE(wnd.Click(kRowOpenIds[1]));
+        const std::filesystem::path outFolder = dir.Path() / "out";
+        std::filesystem::create_directory(outFolder);
+        const std::string strOut = Utf8FromPath(outFolder / "flash.bin");
+        const Bytes earlier = {'o', 'l', 'd'};
+        if (bEarlier) {
+            WriteFile(strOut, earlier);
+        }
+
+        wnd.QueueFileDialogAnswer(strOut);
+        ASSERT_TRUE(wnd.Click(IDC_BTN_OUTPUT));
+        EXPECT_EQ(wnd.Messages(), std::vector<std::string>{texts::kMsgOutputCancelled});
+        EXPECT_EQ(wnd.MessageKinds(), std::vector<MessageKind>{MessageKind::Error});
+        EXPECT_EQ(wnd.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), strOut);
+        if (bEarlier) {
+            EXPECT_EQ(FolderNames(outFolder), std::set<std::string>{"flash.bin"});
+            EXPECT_EQ(ReadAll(strOut), earlier);
+        } else {
+            EXPECT_TRUE(FolderNames(outFolder).empty());
+        }
+
+        // The same build in a window that never cancels gives the image the next build writes.
+        CHeadlessDialog fresh;
+        fresh.Window().Retype(IDC_EDIT_SYSINFO_ADDR, "0x1000");
+        fresh.Window().Retype(IDC_EDIT_SYSINFO_GAP, "0x100");
+        fresh.Window().QueueFileDialogAnswer(dir.File("row1.bin"));
+        ASSERT_TRUE(fresh.Window().Click(kRowOpenIds[0]));
+        ASSERT_TRUE(fresh.Window().Click(IDC_BTN_ADD));
+        fresh.Window().QueueFileDialogAnswer(dir.File("row2.bin"));
+        ASSERT_TRUE(fresh.Window().Click(kRowOpenIds[1]));
+        const std::string strFresh = dir.File("fresh.bin");
+        fresh.Window().QueueFileDialogAnswer(strFresh);
+        ASSERT_TRUE(fresh.Window().Click(IDC_BTN_OUTPUT));
+
+        wnd.bCancel = false;
+        wnd.QueueFileDialogAnswer(strOut);
+        ASSERT_TRUE(wnd.Click(IDC_BTN_OUTPUT));
+        EXPECT_EQ(wnd.Messages().back(), texts::kMsgOutputDone);
+        EXPECT_EQ(ReadAll(strOut), ReadAll(strFresh));
+    }
 }
 
 }  // namespace

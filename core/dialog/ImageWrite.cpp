@@ -1,0 +1,51 @@
+#include "core/dialog/ImageWrite.h"
+
+#include <utility>
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/dialog/WindowServices.h"
+
+namespace corva {
+
+void IWindowServices::RunImageWrite(CImageWrite& write)
+{
+    write.Run();
+}
+
+void CImageWrite::Run()
+{
+    m_writer.SetProgress([this](std::uint64_t nDone, std::uint64_t) { m_nDone.store(nDone, std::memory_order_relaxed); });
+    m_writer.SetStop(&m_stop);
+    // Nothing may leave a thread of its own: the exception waits for the thread that reads the result.
+    try {
+        m_result = m_writer.RenderToFile(m_strTarget);
+    } catch (...) {
+        m_failure = std::current_exception();
+    }
+    m_writer.SetProgress({});
+    m_writer.SetStop(nullptr);
+}
+
+RenderResult CImageWrite::TakeResult()
+{
+    if (m_failure) {
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+    return m_result;
+}
+
+std::string ImageWriteProgressText(std::uint64_t nDone, std::uint64_t nTotal, std::uint64_t nElapsedMs)
+{
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const double dDone = static_cast<double>(nDone) / kMiB;
+    const double dTotal = static_cast<double>(nTotal) / kMiB;
+    // A speed from the first few chunks says more about the disk cache than about the write.
+    constexpr std::uint64_t kMinSpeedMs = 200;
+    if (nElapsedMs < kMinSpeedMs) {
+        return FormatText(texts::kFmtWriteProgress, dDone, dTotal);
+    }
+    return FormatText(texts::kFmtWriteProgressSpeed, dDone, dTotal, dDone * 1000.0 / static_cast<double>(nElapsedMs));
+}
+
+}  // namespace corva

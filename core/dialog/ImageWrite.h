@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "core/image/ImageWriter.h"
+
+namespace corva {
+
+// The long part of an output build: the described image rendered into its file. It touches no
+// control and shows nothing, so a window may run it on a thread of its own and go on handling
+// its events; how far it has come and the request to stop are read and made from any thread.
+class CImageWrite {
+public:
+    CImageWrite(CImageWriter& writer, std::string strTarget) : m_writer(writer), m_strTarget(std::move(strTarget)) {}
+    CImageWrite(const CImageWrite&) = delete;
+    CImageWrite& operator=(const CImageWrite&) = delete;
+
+    // Renders the image into the target, once, on whichever thread runs it.
+    void Run();
+    // The write stops after the chunk it is at; the target stays as it was.
+    void Cancel() { m_stop.Request(); }
+    bool IsCancelRequested() const { return m_stop.Requested(); }
+    // Image bytes written so far, of ImageLength.
+    std::uint64_t Done() const { return m_nDone.load(std::memory_order_relaxed); }
+    std::uint64_t ImageLength() const { return m_writer.ImageLength(); }
+
+    // After Run has returned, on the thread that waited for it: the outcome. What the render
+    // threw is thrown here, where the build's handler catches it as before.
+    RenderResult TakeResult();
+
+private:
+    CImageWriter& m_writer;
+    std::string m_strTarget;
+    CRenderStop m_stop;
+    std::atomic<std::uint64_t> m_nDone{0};
+    RenderResult m_result;
+    std::exception_ptr m_failure;
+};
+
+// How far a write has come, for the window's progress area: bytes written of the image's length,
+// and the speed once some time has passed.
+std::string ImageWriteProgressText(std::uint64_t nDone, std::uint64_t nTotal, std::uint64_t nElapsedMs);
+
+}  // namespace corva
