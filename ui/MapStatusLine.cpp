@@ -21,16 +21,6 @@ namespace {
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressWidth = 160;
 
-// Keeps its place while hidden, so that showing it mid-build needs no new layout and the window
-// keeps its size.
-void KeepPlaceWhenHidden(QWidget& widget)
-{
-    QSizePolicy policy = widget.sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget.setSizePolicy(policy);
-    widget.hide();
-}
-
 }  // namespace
 
 // The status text in one line, cut short to the width it is given; it asks for no width, so a
@@ -85,14 +75,16 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);
     m_pProgress->setMaximumHeight(m_pStatus->sizeHint().height());
-    KeepPlaceWhenHidden(*m_pProgress);
+    // Hidden until a build runs; shown, they take their room from the status text, which is cut
+    // short to what is left, so the window keeps its size.
+    m_pProgress->hide();
     m_pProgressText = new QLabel(&statusBar);
     m_pProgressText->setTextFormat(Qt::PlainText);
     // Wide enough for the longest text, so that the numbers do not push the bar about.
     m_pProgressText->setMinimumWidth(m_pProgressText->fontMetrics().horizontalAdvance(
         ToQt(ImageWriteProgressText(0xFFFFFFFFULL, 0xFFFFFFFFULL, 400))));
     m_pProgressText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    KeepPlaceWhenHidden(*m_pProgressText);
+    m_pProgressText->hide();
     m_pCancel = new QPushButton(ToQt(texts::kButtonCancel), &statusBar);
     m_pCancel->setAutoDefault(false);
     m_pCancel->setFocusPolicy(Qt::NoFocus);
@@ -101,7 +93,7 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
         m_pCancel->setEnabled(false);
         emit cancelClicked();
     });
-    KeepPlaceWhenHidden(*m_pCancel);
+    m_pCancel->hide();
 
     m_pFitToRows = new QToolButton(&statusBar);
     m_pFitToRows->setText(ToQt(texts::kMapFitToRows));

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QLabel;
 class QProgressBar;
 class QStatusBar;
 class QToolButton;

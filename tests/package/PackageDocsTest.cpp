@@ -11,6 +11,7 @@
 
 #include "cli/CliTexts.h"
 #include "core/base/Texts.h"
+#include "core/image/OutputForm.h"
 #include "tests/support/TestSupport.h"
 
 // The manual page and the bash completion are written by hand; these tests hold them to what
@@ -205,7 +206,7 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         {{"corva-cli", "build", "--mode", "=", "c"}, {"cpu-only"}},
         {{"corva-cli", "build", "--sysinfo-addr", ""}, {}},
         {{"corva-cli", "build", "--offset", ""}, {}},
-        {{"corva-cli", "build", "--format", ""}, NamesOf(texts::kCliFormatNames)},
+        {{"corva-cli", "build", "--format", ""}, NamesOf(kImageFormatNames)},
         {{"corva-cli", "build", "--base", ""}, {}},
         {{"corva-cli", "build", "--pad-to", "1"}, {"1M", "16M"}},
         {{"corva-cli", "build", ""}, {"a.bin", "b.json", "sub"}},
