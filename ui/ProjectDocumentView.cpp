@@ -128,9 +128,11 @@ bool CProjectDocumentView::Open(const std::string& strPath)
     BuildChoices choices;
     try {
         choices = ChoicesFromProject(LoadProjectFile(strPath));
+    } catch (const CInputError& error) {
+        Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.Message(Language::Chinese).c_str()));
+        return false;
     } catch (const std::exception& error) {
-        // Bad input above all; whatever else a file can provoke must not end the window and
-        // its unsaved work either.
+        // Whatever else a file can provoke must not end the window and its unsaved work either.
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
         return false;
     }
@@ -208,7 +210,7 @@ bool CProjectDocumentView::SaveTo(const std::string& strPath)
             return false;
         }
     } catch (const CInputError& error) {
-        Message(FormatText(texts::kFmtProjectSaveRefused, strPath.c_str(), error.what()));
+        Message(FormatText(texts::kFmtProjectSaveRefused, strPath.c_str(), error.Message(Language::Chinese).c_str()));
         return false;
     }
     dlg.Logic().SetProjectFile(strPath);
