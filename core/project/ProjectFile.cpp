@@ -1,6 +1,7 @@
 #include "core/project/ProjectFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -202,6 +203,39 @@ TextPosition PositionOf(std::string_view strText, std::size_t nAt)
     return {static_cast<std::size_t>(nLine), static_cast<std::size_t>(nColumn)};
 }
 
+bool IsJsonBoundary(char c)
+{
+    return std::string_view(" \t\r\n{}[]:,").find(c) != std::string_view::npos;
+}
+
+// The text the parser stopped at. Its lexer keeps what it read since the last string or number
+// began: '"a": tru' stands for "tru", '"a": }' for "}".
+std::string_view FoundText(std::string_view strToken)
+{
+    if (strToken.starts_with('"')) {
+        for (std::size_t i = 1; i < strToken.size(); ++i) {
+            if (strToken[i] == '\\') {
+                ++i;
+            } else if (strToken[i] == '"') {
+                // A whole string is what the parser found; anything after it was read later.
+                if (i + 1 < strToken.size()) {
+                    strToken.remove_prefix(i + 1);
+                }
+                break;
+            }
+        }
+    }
+    while (strToken.size() > 1 && std::isspace(static_cast<unsigned char>(strToken.back()))) {
+        strToken.remove_suffix(1);
+    }
+    for (std::size_t i = strToken.size(); i-- > 1;) {
+        if (!IsJsonBoundary(strToken[i]) && IsJsonBoundary(strToken[i - 1])) {
+            return strToken.substr(i);
+        }
+    }
+    return strToken.empty() || !IsJsonBoundary(strToken.front()) ? strToken : strToken.substr(strToken.size() - 1);
+}
+
 // Builds the document as nlohmann's own parser does, and refuses on the way, by key, what no
 // project holds: a key twice in one object (the library would keep the last one silently),
 // nesting deeper than a project's, and a number beyond any double (which the library reports
@@ -245,11 +279,11 @@ public:
             throw CInputError(texts::kErrBadNumber,
                               {strWhere.empty() ? m_strShownPath : m_strShownPath + ": " + strWhere, ShownText(strLastToken)});
         }
-        // The parser counts the byte it stopped at; the end of the text leaves no token.
+        // The parser counts the byte it stopped at, and one more for the end of the text.
         const TextPosition at = PositionOf(m_strText, nPosition == 0 ? 0 : nPosition - 1);
-        throw CInputError(strLastToken.empty() ? texts::kErrProjectEndsEarly : texts::kErrProjectInvalid,
+        throw CInputError(nPosition > m_strText.size() ? texts::kErrProjectEndsEarly : texts::kErrProjectInvalid,
                           {m_strShownPath, ShownText(ParseErrorText(error)), std::to_string(at.nLine),
-                           std::to_string(at.nColumn), ShownText(strLastToken)});
+                           std::to_string(at.nColumn), ShownText(FoundText(strLastToken))});
     }
 
 private:
