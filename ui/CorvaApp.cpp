@@ -21,7 +21,8 @@ constexpr char kQtTranslation[] = "qtbase_zh_CN";
 
 }  // namespace
 
-CCorvaApp::CCorvaApp(int& argc, char** argv) : QApplication(argc, argv), m_argc(argc), m_argv(argv)
+CCorvaApp::CCorvaApp(int& argc, char** argv, WindowOptions options)
+    : QApplication(argc, argv), m_argc(argc), m_argv(argv), m_options(std::move(options))
 {
     // Message boxes and file dialogs are windows of their own and do not inherit the dialog's
     // font; they show the same Chinese texts, so they get the same face.
@@ -47,8 +48,9 @@ bool CCorvaApp::InitInstance()
                            QFile::encodeName(arguments[i]) != QByteArray(m_argv[i]);
         files.push_back(bLost ? std::string(m_argv[i]) : QDir::toNativeSeparators(arguments[i]).toStdString());
     }
-    if (!files.empty()) {
-        QTimer::singleShot(0, &workbench, [&workbench, files] { workbench.OpenArguments(files); });
+    // Options without files are told so.
+    if (!files.empty() || m_options.Any()) {
+        QTimer::singleShot(0, &workbench, [this, &workbench, files] { workbench.OpenArguments(files, m_options); });
     }
     workbench.exec();
     return false;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "core/project/WindowOptions.h"
+
 namespace corva {
 
 // The application object. Its start-up runs the window (the dialog and what sits around it)
@@ -10,7 +12,8 @@ class CCorvaApp : public QApplication {
     Q_OBJECT
 
 public:
-    CCorvaApp(int& argc, char** argv);
+    // options: the window's own, taken out of the command line before the toolkit saw it.
+    CCorvaApp(int& argc, char** argv, WindowOptions options = {});
 
     // Returns false once the dialog has closed: there is nothing left to run.
     bool InitInstance();
@@ -19,6 +22,7 @@ private:
     // The command line as the system passed it, Qt's own options taken out.
     int& m_argc;
     char** m_argv;
+    WindowOptions m_options;
 };
 
 }  // namespace corva

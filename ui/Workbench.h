@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/project/WindowOptions.h"
 #include "ui/Places.h"
 
 class QMenuBar;
@@ -46,7 +47,7 @@ public:
     // Files that could not be loaded are named in a message.
     void OpenFiles(const std::vector<std::string>& files);
     // The window's command-line arguments: paths made full against the working folder.
-    void OpenArguments(const std::vector<std::string>& arguments);
+    void OpenArguments(const std::vector<std::string>& arguments, const WindowOptions& options = {});
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -1,18 +1,34 @@
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/base/Texts.h"
+#include "core/project/WindowOptions.h"
 #include "ui/CorvaApp.h"
 
 int main(int argc, char** argv)
 {
-    // Answered before the window system is opened, so it works on a machine without a display.
+    std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf(corva::texts::kFmtVersion, "corva", CORVA_VERSION);
-            return 0;
-        }
+        arguments.emplace_back(argv[i]);
     }
-    corva::CCorvaApp app(argc, argv);
+    corva::WindowCommandLine line = corva::SplitWindowCommandLine(arguments);
+    // Answered before the window system is opened, so they work on a machine without a display.
+    if (line.bHelp) {
+        std::printf(corva::texts::kFmtWindowHelp, "corva", CORVA_VERSION);
+        return 0;
+    }
+    if (line.bVersion) {
+        std::printf(corva::texts::kFmtVersion, "corva", CORVA_VERSION);
+        return 0;
+    }
+    // The toolkit sees the rest only: it would take "--platform" for its own option.
+    std::vector<char*> rest = {argv[0]};
+    for (std::string& strArgument : line.rest) {
+        rest.push_back(strArgument.data());
+    }
+    int nRest = static_cast<int>(rest.size());
+    rest.push_back(nullptr);
+    corva::CCorvaApp app(nRest, rest.data(), line.options);
     return app.InitInstance() ? app.exec() : 0;
 }

@@ -8,6 +8,23 @@ namespace corva::texts {
 inline constexpr char kCaption[] = "QRX417K 烧录文件合并工具 V3.9";
 inline constexpr char kDialogFont[] = "新宋体";
 inline constexpr int kDialogFontPoints = 11;
+// "corva --help": program name, version.
+inline constexpr char kFmtWindowHelp[] =
+    "%s %s: merge firmware binaries into one flash image (desktop window)\n"
+    "\n"
+    "Usage: corva [OPTIONS] [FILE...]\n"
+    "\n"
+    "A project file (.json) opens that project; other files load into rows 1, 2, ... in the order given.\n"
+    "The options set the window up before the files load, as corva-cli build takes them:\n"
+    "  -p, --platform PLATFORM   r200 (default), r220 or r260\n"
+    "  -m, --mode MODE           normal (default), mcu-only or cpu-only (r260 only)\n"
+    "  -a, --align N             alignment of the offsets in bytes (default 8)\n"
+    "      --sysinfo-addr X      SYSINFO address (hexadecimal with 0x, or decimal)\n"
+    "      --sysinfo-gap X       SYSINFO interval (hexadecimal with 0x, or decimal)\n"
+    "  -h, --help                print this help and exit\n"
+    "      --version             print the version and exit\n"
+    "A value follows its option as the next argument or after '=' (--platform=r260), or is attached\n"
+    "to the short form (-pr260). The options go with files, not with a project.\n";
 // "--version": program name, version.
 inline constexpr char kFmtVersion[] = "%s %s\n";
 
@@ -139,6 +156,10 @@ inline constexpr char kFmtSaveIncompleteProject[] =
     "工程文件 %s 未能完整打开 (工程中有%d个文件, 窗口中有%d个)。\n保存将以窗口中的内容覆盖该工程文件, 是否仍然保存?";
 // Files named with a project on the command line or dropped with it that were not loaded.
 inline constexpr char kFmtFilesNotLoaded[] = "以下文件未载入:\n%s";
+// Options on the command line that the window cannot take: why, in the input error's words.
+inline constexpr char kFmtOptionsRefused[] = "命令行选项无法使用, 文件未载入:\n%s";
+inline constexpr char kMsgOptionsWithoutFiles[] = "命令行选项需与文件一同给出, 未给出文件, 选项未使用。";
+inline constexpr char kMsgOptionsWithProject[] = "命令行选项用于载入的文件, 不能与工程文件一同给出, 工程与文件未打开。";
 inline constexpr char kFmtNoWorkingFolder[] = "当前工作文件夹已不存在, 无法打开相对路径 %s";
 // A settings file that is no settings file (CORVA_SETTINGS naming a project, say): left as it is.
 inline constexpr char kFmtSettingsUnreadable[] = "设置文件 %s 不是可读取的设置文件, 本次记住的文件夹与最近的工程不会写入该文件。";
@@ -239,6 +260,8 @@ inline constexpr InputErrorText kEncodingUtf32Le = {"UTF-32 (little-endian)", "U
 inline constexpr InputErrorText kEncodingUtf32Be = {"UTF-32 (big-endian)", "UTF-32 (大端)"};
 inline constexpr InputErrorText kErrProjectFastbootOffsetUnused = {"%s: the project has no fastboot file for this offset",
                                                                    "%s: 工程中没有 fastboot 文件, 无法使用此偏移地址"};
+// The window's command line: an option given last, without its value.
+inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值"};
 inline constexpr InputErrorText kTypeObject = {"an object", "对象"};
 inline constexpr InputErrorText kTypeString = {"a string", "字符串"};
 inline constexpr InputErrorText kTypeNumber = {"a number or a string", "数字或字符串"};
