@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
+
+#include "core/base/Texts.h"
 #include "core/dialog/DialogTemplate.h"
 #include "ui/DialogFont.h"
 #include "ui/Workbench.h"
@@ -20,6 +23,34 @@ namespace {
 constexpr char kQtTranslation[] = "qtbase_zh_CN";
 
 }  // namespace
+
+CCorvaArguments::CCorvaArguments(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    m_line = SplitWindowCommandLine(arguments);
+    m_argv.push_back(argc > 0 ? argv[0] : nullptr);
+    for (std::string& strArgument : m_line.rest) {
+        m_argv.push_back(strArgument.data());
+    }
+    m_nArgc = static_cast<int>(m_argv.size());
+    m_argv.push_back(nullptr);
+}
+
+std::optional<int> CCorvaArguments::AnswerWithoutWindow() const
+{
+    if (m_line.bHelp) {
+        std::printf(texts::kFmtWindowHelp, "corva", CORVA_VERSION);
+        return 0;
+    }
+    if (m_line.bVersion) {
+        std::printf(texts::kFmtVersion, "corva", CORVA_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
 
 CCorvaApp::CCorvaApp(int& argc, char** argv, WindowOptions options)
     : QApplication(argc, argv), m_argc(argc), m_argv(argv), m_options(std::move(options))

@@ -10,13 +10,14 @@ namespace corva {
 
 // The build settings the window's command line may give with its files, under corva-cli build's
 // names and value forms ("--platform r260", "--platform=r260", "-p r260", "-pr260"), as given.
+// Each member is initialised so that a designated initializer may name only the options given.
 struct WindowOptions {
-    std::optional<std::string> platform;
-    std::optional<std::string> mode;
-    std::optional<std::string> align;
-    std::optional<std::string> sysInfoAddr;
-    std::optional<std::string> sysInfoGap;
-    std::optional<std::string> noValue;  // an option that came last, without its value
+    std::optional<std::string> platform = std::nullopt;
+    std::optional<std::string> mode = std::nullopt;
+    std::optional<std::string> align = std::nullopt;
+    std::optional<std::string> sysInfoAddr = std::nullopt;
+    std::optional<std::string> sysInfoGap = std::nullopt;
+    std::optional<std::string> noValue = std::nullopt;  // an option that came last, without its value
 
     bool Any() const { return platform || mode || align || sysInfoAddr || sysInfoGap || noValue; }
 };
