@@ -1,13 +1,13 @@
 #include "ui/CorvaApp.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
-
-#include <cstdio>
 
 #include "core/base/Texts.h"
 #include "core/dialog/DialogTemplate.h"

@@ -14,6 +14,9 @@ namespace corva {
 class CCorvaArguments {
 public:
     CCorvaArguments(int argc, char** argv);
+    // m_argv points into m_line.
+    CCorvaArguments(const CCorvaArguments&) = delete;
+    CCorvaArguments& operator=(const CCorvaArguments&) = delete;
 
     // "--help" and "--version" are printed without opening the window system, so they work on a
     // machine without a display: the exit code, or nothing when the window is to open.
