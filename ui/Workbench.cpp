@@ -3,9 +3,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QWindow>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "core/base/NumberText.h"
@@ -32,10 +37,23 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
 
-    m_pLayout = new QVBoxLayout(this);
+    // The menu bar scrolls with the dialog, so that the dialog keeps its place below it.
+    auto* pWindowLayout = new QVBoxLayout(this);
+    pWindowLayout->setContentsMargins(0, 0, 0, 0);
+    pWindowLayout->setSpacing(0);
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own in the dialog's tab order.
+    m_pScroll->setFocusPolicy(Qt::NoFocus);
+    m_pContent = new QWidget(m_pScroll);
+    m_pLayout = new QVBoxLayout(m_pContent);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
     m_pLayout->setSpacing(0);
     m_pLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_pScroll->setWidget(m_pContent);
+    m_pStatusBar = new QStatusBar(this);
+    pWindowLayout->addWidget(m_pScroll, 1);
+    pWindowLayout->addWidget(m_pStatusBar);
 
     const auto dialog = [this]() -> CCorvaDlg& { return *m_pDlg; };
     m_pProject = new CProjectDocumentView(*this, m_places, {dialog, [this] { ResetDialog(); }, [this] { OnDialogEvent(); }});
@@ -43,7 +61,7 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     CreateMenus();
     m_pLayout->setMenuBar(m_pMenuBar);
 
-    m_pMapStatus = new CMapStatusLine(*this, *m_pLayout);
+    m_pMapStatus = new CMapStatusLine(*this, *m_pLayout, *m_pStatusBar);
     connect(&m_pMapStatus->MapStrip(), &CLayoutMapStrip::rowClicked, this, &CWorkbench::OnMapRowClicked);
 
     ResetDialog();
@@ -53,6 +71,7 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
     }
+    FitToScreen();
 }
 
 CWorkbench::~CWorkbench() = default;
@@ -67,6 +86,38 @@ void CWorkbench::CreateMenus()
 
     QMenu* pHelp = m_pMenuBar->addMenu(ToQt(texts::kMenuHelp));
     connect(pHelp->addAction(ToQt(texts::kMenuAbout)), &QAction::triggered, this, &CWorkbench::ShowAbout);
+
+    // F10 opens the menu bar, as on Windows (Alt does through Qt's menu bar itself).
+    auto* pMenuKey = new QAction(this);
+    pMenuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    pMenuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(pMenuKey);
+    connect(pMenuKey, &QAction::triggered, this, [this, pFile] { m_pMenuBar->setActiveAction(pFile->menuAction()); });
+}
+
+void CWorkbench::FitToScreen()
+{
+    m_pContent->adjustSize();
+    const QSize content = m_pContent->size();
+    const QSize natural(content.width(), content.height() + m_pStatusBar->sizeHint().height());
+    QSize room = natural;
+    if (const QScreen* pScreen = screen()) {
+        // The frame's own size is known once the window shows; the free area holds the frame too.
+        const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+        room = pScreen->availableGeometry().size() - frame;
+    }
+    setFixedSize(natural.boundedTo(room));
+}
+
+void CWorkbench::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    FitToScreen();
+    // Moved to another screen, the window fits that one.
+    if (QWindow* pWindow = windowHandle(); pWindow && !m_bWatchesScreen) {
+        connect(pWindow, &QWindow::screenChanged, this, &CWorkbench::FitToScreen);
+        m_bWatchesScreen = true;
+    }
 }
 
 void CWorkbench::ResetDialog()
@@ -78,7 +129,7 @@ void CWorkbench::ResetDialog()
         m_pDlg->hide();
         m_pDlg->deleteLater();
     }
-    m_pDlg = new CCorvaDlg(this);
+    m_pDlg = new CCorvaDlg(m_pContent);
     m_pDlg->setWindowFlags(Qt::Widget);
     m_pLayout->insertWidget(0, m_pDlg);
     if (isVisible()) {
@@ -155,6 +206,9 @@ void CWorkbench::OnDialogEvent()
     if (!m_places.UnreadFile().isEmpty()) {
         leading << MessageText(FormatText(texts::kFmtSettingsUnreadable, m_places.UnreadFile().toStdString().c_str()));
     }
+    if (!m_places.UnwritableFile().isEmpty()) {
+        leading << MessageText(FormatText(texts::kFmtSettingsUnwritable, m_places.UnwritableFile().toStdString().c_str()));
+    }
     m_pMapStatus->Refresh(m_pDlg->Logic(), leading);
     m_pProject->Track();
     setWindowTitle(m_pProject->Caption());
@@ -164,13 +218,17 @@ void CWorkbench::OnMapRowClicked(int nRow)
 {
     if (QWidget* pField = m_pDlg->Control(kRowOffsetIds[static_cast<std::size_t>(nRow - 1)])) {
         pField->setFocus(Qt::MouseFocusReason);
+        // Selected whole, so that typing replaces the offset.
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pField)) {
+            pEdit->selectAll();
+        }
     }
 }
 
 void CWorkbench::ShowAbout()
 {
     const std::string strText = FormatText(texts::kFmtAbout, CorvaDialogTemplate().pszCaption, CORVA_VERSION, qVersion());
-    ShowPlainMessage(this, ToQt(texts::kMenuAbout), ToQt(strText));
+    ShowPlainMessage(this, ToQt(texts::kAboutTitle), ToQt(strText));
 }
 
 void CWorkbench::dragEnterEvent(QDragEnterEvent* pEvent)
