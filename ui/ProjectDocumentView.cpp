@@ -149,7 +149,7 @@ CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::stri
         choices = ChoicesFromProject(LoadProjectFile(strPath));
     } catch (const CInputError& error) {
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.Message(Language::Chinese).c_str()));
-        return false;
+        return OpenOutcome::Refused;
     } catch (const std::exception& error) {
         // Whatever else a file can provoke must not end the window and its unsaved work either.
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
