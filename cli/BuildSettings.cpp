@@ -8,6 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/InputFileCheck.h"
 #include "cli/UsageError.h"
+#include "core/base/InputError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
@@ -52,7 +53,7 @@ void RequireFile(const std::string& strWhere, const std::string& strPath)
 std::string PathArgument(const char* pszWhere, const std::string& strPath)
 {
     if (strPath.empty()) {
-        throw CUsageError(FormatText(texts::kFmtEmptyPath, pszWhere));
+        throw CInputError(texts::kErrEmptyPath, {pszWhere});
     }
     return FullPathFromWorkingFolder(strPath, pszWhere);
 }

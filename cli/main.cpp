@@ -13,6 +13,7 @@
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "cli/VerifyCommand.h"
+#include "core/base/InputError.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 
@@ -65,6 +66,9 @@ int main(int argc, char** argv)
         }
         return nExitCode;
     } catch (const CUsageError& error) {
+        PrintError(error.what());
+        return kExitUsage;
+    } catch (const corva::CInputError& error) {
         PrintError(error.what());
         return kExitUsage;
     } catch (const std::exception& error) {

@@ -79,14 +79,16 @@ private:
 
 void CheckRefusal(const std::string& strProject, const CInputError& error)
 {
-    const std::string strMessage = error.what();
-    // "<project>: <what>" on one line of UTF-8, and the what is not empty.
-    const bool bSound = FirstNonUtf8Byte(strMessage) == std::string::npos && strMessage.find('\n') == std::string::npos &&
-                        strMessage.rfind(strProject + ": ", 0) == 0 && strMessage.size() > strProject.size() + 2;
-    if (!bSound) {
-        std::fprintf(stderr, "message: %s\n", ShownText(strMessage).c_str());
+    // "<project>: <what>" on one line of UTF-8, and the what is not empty, in either language.
+    for (const Language language : {Language::English, Language::Chinese}) {
+        const std::string strMessage = error.Message(language);
+        const bool bSound = FirstNonUtf8Byte(strMessage) == std::string::npos && strMessage.find('\n') == std::string::npos &&
+                            strMessage.rfind(strProject + ": ", 0) == 0 && strMessage.size() > strProject.size() + 2;
+        if (!bSound) {
+            std::fprintf(stderr, "message: %s\n", ShownText(strMessage).c_str());
+        }
+        FUZZ_CHECK(bSound);
     }
-    FUZZ_CHECK(bSound);
 }
 
 void Replay(const BuildChoices& choices)

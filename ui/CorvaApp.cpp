@@ -1,5 +1,7 @@
 #include "ui/CorvaApp.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -7,6 +9,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "core/base/Texts.h"
 #include "core/dialog/DialogTemplate.h"
 #include "ui/DialogFont.h"
 #include "ui/Workbench.h"
@@ -21,7 +24,36 @@ constexpr char kQtTranslation[] = "qtbase_zh_CN";
 
 }  // namespace
 
-CCorvaApp::CCorvaApp(int& argc, char** argv) : QApplication(argc, argv), m_argc(argc), m_argv(argv)
+CCorvaArguments::CCorvaArguments(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    m_line = SplitWindowCommandLine(arguments);
+    m_argv.push_back(argc > 0 ? argv[0] : nullptr);
+    for (std::string& strArgument : m_line.rest) {
+        m_argv.push_back(strArgument.data());
+    }
+    m_nArgc = static_cast<int>(m_argv.size());
+    m_argv.push_back(nullptr);
+}
+
+std::optional<int> CCorvaArguments::AnswerWithoutWindow() const
+{
+    if (m_line.bHelp) {
+        std::printf(texts::kFmtWindowHelp, "corva", CORVA_VERSION);
+        return 0;
+    }
+    if (m_line.bVersion) {
+        std::printf(texts::kFmtVersion, "corva", CORVA_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+CCorvaApp::CCorvaApp(int& argc, char** argv, WindowOptions options)
+    : QApplication(argc, argv), m_argc(argc), m_argv(argv), m_options(std::move(options))
 {
     // Message boxes and file dialogs are windows of their own and do not inherit the dialog's
     // font; they show the same Chinese texts, so they get the same face.
@@ -47,8 +79,9 @@ bool CCorvaApp::InitInstance()
                            QFile::encodeName(arguments[i]) != QByteArray(m_argv[i]);
         files.push_back(bLost ? std::string(m_argv[i]) : QDir::toNativeSeparators(arguments[i]).toStdString());
     }
-    if (!files.empty()) {
-        QTimer::singleShot(0, &workbench, [&workbench, files] { workbench.OpenArguments(files); });
+    // Options without files are told so.
+    if (!files.empty() || m_options.Any()) {
+        QTimer::singleShot(0, &workbench, [this, &workbench, files] { workbench.OpenArguments(files, m_options); });
     }
     workbench.exec();
     return false;

@@ -11,6 +11,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/FullPath.h"
+#include "core/project/BuildDriver.h"
 #include "core/project/FileDrop.h"
 #include "ui/CorvaDlg.h"
 #include "ui/MessageBoxes.h"
@@ -127,7 +128,7 @@ void CFileDrops::OpenFiles(const std::vector<std::string>& files)
     Message(FormatText(texts::kFmtFilesNotLoaded, strList.c_str()));
 }
 
-void CFileDrops::OpenArguments(const std::vector<std::string>& arguments)
+void CFileDrops::OpenArguments(const std::vector<std::string>& arguments, const WindowOptions& options)
 {
     std::vector<std::string> files;
     for (const std::string& strArgument : arguments) {
@@ -137,9 +138,45 @@ void CFileDrops::OpenArguments(const std::vector<std::string>& arguments)
             Message(FormatText(texts::kFmtNoWorkingFolder, strArgument.c_str()));
         }
     }
-    if (!files.empty()) {
+    if (options.Any()) {
+        OpenWithOptions(files, options);
+    } else if (!files.empty()) {
         OpenFiles(files);
     }
+}
+
+void CFileDrops::OpenWithOptions(const std::vector<std::string>& files, const WindowOptions& options)
+{
+    BuildChoices choices;
+    try {
+        choices = ChoicesFromOptions(options);
+    } catch (const CInputError& error) {
+        Message(FormatText(texts::kFmtOptionsRefused, error.Message(Language::Chinese).c_str()));
+        return;
+    }
+    if (files.empty()) {
+        Message(texts::kMsgOptionsWithoutFiles);
+        return;
+    }
+    // A project brings its own settings.
+    if (std::any_of(files.begin(), files.end(), IsProjectFileName)) {
+        Message(texts::kMsgOptionsWithProject);
+        return;
+    }
+    choices.files = files;
+    CCorvaDlg& dlg = m_dialog();
+    const BuildReport report = CBuildDriver(dlg, dlg.Logic()).Run(choices, ReplayEnd::BeforeOutput);
+    // An answer the replay did not use must not answer the user's next file dialog.
+    dlg.ClearFileDialogAnswers();
+    const auto nLoaded = static_cast<std::size_t>(report.outcome == BuildOutcome::Ready ? files.size() : LoadedRows());
+    if (nLoaded >= files.size()) {
+        return;
+    }
+    std::string strList;
+    for (std::size_t i = nLoaded; i < files.size(); ++i) {
+        strList.append(strList.empty() ? "" : "\n").append(files[i]);
+    }
+    Message(FormatText(texts::kFmtFilesNotLoaded, strList.c_str()));
 }
 
 int CFileDrops::LoadedRows() const

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include "core/project/WindowOptions.h"
+
 class QMimeData;
 class QWidget;
 
@@ -34,14 +36,16 @@ public:
 
     // Files that could not be loaded are named in a message.
     void OpenFiles(const std::vector<std::string>& files);
-    // The window's command-line arguments: paths made full against the working folder.
-    void OpenArguments(const std::vector<std::string>& arguments);
+    // The window's command-line arguments: paths made full against the working folder. Options set
+    // the window up before the files load, through the handlers as a user would.
+    void OpenArguments(const std::vector<std::string>& arguments, const WindowOptions& options = {});
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void DropOnRow(int nRow, const std::vector<std::string>& files);
+    void OpenWithOptions(const std::vector<std::string>& files, const WindowOptions& options);
     int LoadedRows() const;
     void Message(const std::string& strText);
 

@@ -147,9 +147,11 @@ CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::stri
     BuildChoices choices;
     try {
         choices = ChoicesFromProject(LoadProjectFile(strPath));
+    } catch (const CInputError& error) {
+        Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.Message(Language::Chinese).c_str()));
+        return OpenOutcome::Refused;
     } catch (const std::exception& error) {
-        // Bad input above all; whatever else a file can provoke must not end the window and
-        // its unsaved work either.
+        // Whatever else a file can provoke must not end the window and its unsaved work either.
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
         return OpenOutcome::Refused;
     }
@@ -227,7 +229,7 @@ bool CProjectDocumentView::SaveTo(const std::string& strPath)
             return false;
         }
     } catch (const CInputError& error) {
-        Message(FormatText(texts::kFmtProjectSaveRefused, strPath.c_str(), error.what()));
+        Message(FormatText(texts::kFmtProjectSaveRefused, strPath.c_str(), error.Message(Language::Chinese).c_str()));
         return false;
     }
     dlg.Logic().SetProjectFile(strPath);

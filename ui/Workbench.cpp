@@ -216,9 +216,9 @@ void CWorkbench::OpenFiles(const std::vector<std::string>& files)
     m_pDrops->OpenFiles(files);
 }
 
-void CWorkbench::OpenArguments(const std::vector<std::string>& arguments)
+void CWorkbench::OpenArguments(const std::vector<std::string>& arguments, const WindowOptions& options)
 {
-    m_pDrops->OpenArguments(arguments);
+    m_pDrops->OpenArguments(arguments, options);
 }
 
 void CWorkbench::OnDialogEvent()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/project/WindowOptions.h"
 #include "ui/Places.h"
 
 class QMenuBar;
@@ -54,7 +55,7 @@ public:
     // Files that could not be loaded are named in a message.
     void OpenFiles(const std::vector<std::string>& files);
     // The window's command-line arguments: paths made full against the working folder.
-    void OpenArguments(const std::vector<std::string>& arguments);
+    void OpenArguments(const std::vector<std::string>& arguments, const WindowOptions& options = {});
     // The image the output button wrote last, with its manifest.
     const CWrittenImage& WrittenImage() const { return *m_pWritten; }
     // Asks for a file and writes the manifest of the image written last.

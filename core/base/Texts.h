@@ -8,6 +8,23 @@ namespace corva::texts {
 inline constexpr char kCaption[] = "QRX417K 烧录文件合并工具 V3.9";
 inline constexpr char kDialogFont[] = "新宋体";
 inline constexpr int kDialogFontPoints = 11;
+// "corva --help": program name, version.
+inline constexpr char kFmtWindowHelp[] =
+    "%s %s: merge firmware binaries into one flash image (desktop window)\n"
+    "\n"
+    "Usage: corva [OPTIONS] [FILE...]\n"
+    "\n"
+    "A project file (.json) opens that project; other files load into rows 1, 2, ... in the order given.\n"
+    "The options set the window up before the files load, as corva-cli build takes them:\n"
+    "  -p, --platform PLATFORM   r200 (default), r220 or r260\n"
+    "  -m, --mode MODE           normal (default), mcu-only or cpu-only (r260 only)\n"
+    "  -a, --align N             alignment of the offsets in bytes (default 8)\n"
+    "      --sysinfo-addr X      SYSINFO address (hexadecimal with 0x, or decimal)\n"
+    "      --sysinfo-gap X       SYSINFO interval (hexadecimal with 0x, or decimal)\n"
+    "  -h, --help                print this help and exit\n"
+    "      --version             print the version and exit\n"
+    "A value follows its option as the next argument or after '=' (--platform=r260), or is attached\n"
+    "to the short form (-pr260). The options go with files, not with a project.\n";
 // "--version": program name, version.
 inline constexpr char kFmtVersion[] = "%s %s\n";
 
@@ -151,6 +168,10 @@ inline constexpr char kFmtSaveIncompleteProject[] =
     "工程文件 %s 未能完整打开 (工程中有%d个文件, 窗口中有%d个)。\n保存将以窗口中的内容覆盖该工程文件, 是否仍然保存?";
 // Files named with a project on the command line or dropped with it that were not loaded.
 inline constexpr char kFmtFilesNotLoaded[] = "以下文件未载入:\n%s";
+// Options on the command line that the window cannot take: why, in the input error's words.
+inline constexpr char kFmtOptionsRefused[] = "命令行选项无法使用, 文件未载入:\n%s";
+inline constexpr char kMsgOptionsWithoutFiles[] = "命令行选项需与文件一同给出, 未给出文件, 选项未使用。";
+inline constexpr char kMsgOptionsWithProject[] = "命令行选项用于载入的文件, 不能与工程文件一同给出, 工程与文件未打开。";
 inline constexpr char kFmtNoWorkingFolder[] = "当前工作文件夹已不存在, 无法打开相对路径 %s";
 // A settings file that is no settings file (CORVA_SETTINGS naming a project, say): left as it is.
 // A settings file that cannot be written (a read-only file or folder): the places last this run.
@@ -261,37 +282,66 @@ inline constexpr char kInspectNoSecondCopy[] = "no copy of the header at 4096, 8
 // Option values, paths and project files, as the command line and project files name them.
 inline constexpr std::array<const char*, 3> kPlatformNames = {"r200", "r220", "r260"};
 inline constexpr std::array<const char*, 3> kPackModeNames = {"normal", "mcu-only", "cpu-only"};
-inline constexpr char kFmtUnknownPlatform[] = "%s: unknown platform '%s' (r200, r220 or r260)";
-inline constexpr char kFmtUnknownPackMode[] = "%s: unknown packing mode '%s' (normal, mcu-only or cpu-only)";
-inline constexpr char kFmtBadNumber[] = "%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)";
-inline constexpr char kFmtBadDecimal[] = "%s: '%s' is not a decimal number";
-inline constexpr char kFmtBadOffset[] = "%s: '%s' is not ROW=X with ROW from 1 to 8";
 // corva-cli's factory outputs, refused before anything is written.
 inline constexpr char kFmtImageLargerThanPad[] = "the image is %llu bytes (0x%llX), larger than --pad-to %llu (0x%llX)";
 inline constexpr char kFmtPastRecordAddressSpace[] =
     "--base 0x%08llX + %llu bytes (0x%llX) ends at 0x%llX, past the 32-bit address space of HEX and S-record files (0x%llX)";
-inline constexpr char kFmtEmptyPath[] = "%s: the path is empty";
-inline constexpr char kFmtProjectPathNotUtf8[] = "'%s' is not UTF-8 text, which a project file cannot hold";
-inline constexpr char kFmtRelativeWithoutWorkingFolder[] = "%s: '%s' is relative, and the working folder cannot be found (%s)";
-inline constexpr char kFmtProjectUnreadable[] = "%s: cannot read the project file";
+// Input that cannot be taken (an option value, a project file): each error text in both
+// languages, corva-cli printing the English one and the window the Chinese one. Arguments are
+// texts: "%s" takes the next one, "%N$s" the Nth, so a language may order them its own way or
+// leave one out.
+struct InputErrorText {
+    const char* pszEnglish;
+    const char* pszChinese;
+};
+inline constexpr InputErrorText kErrUnknownPlatform = {"%s: unknown platform '%s' (r200, r220 or r260)",
+                                                       "%s: 未知的平台 '%s' (可选 r200, r220, r260)"};
+inline constexpr InputErrorText kErrUnknownPackMode = {"%s: unknown packing mode '%s' (normal, mcu-only or cpu-only)",
+                                                       "%s: 未知的打包模式 '%s' (可选 normal, mcu-only, cpu-only)"};
+inline constexpr InputErrorText kErrBadNumber = {"%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)",
+                                                 "%s: '%s' 不是32位数值 (应为以 0x 开头的十六进制数, 或十进制数)"};
+inline constexpr InputErrorText kErrBadDecimal = {"%s: '%s' is not a decimal number", "%s: '%s' 不是十进制数"};
+inline constexpr InputErrorText kErrBadOffset = {"%s: '%s' is not ROW=X with ROW from 1 to 8",
+                                                 "%s: '%s' 应为\"文件序号=偏移地址\", 文件序号为1到8"};
+inline constexpr InputErrorText kErrEmptyPath = {"%s: the path is empty", "%s: 路径为空"};
+inline constexpr InputErrorText kErrProjectPathNotUtf8 = {"'%s' is not UTF-8 text, which a project file cannot hold",
+                                                          "'%s' 不是 UTF-8 文本, 无法写入工程文件"};
+// Where, the path, the system's reason.
+inline constexpr InputErrorText kErrRelativeWithoutWorkingFolder = {
+    "%s: '%s' is relative, and the working folder cannot be found (%s)",
+    "%s: '%s' 是相对路径, 但找不到当前工作文件夹 (%s)"};
+inline constexpr InputErrorText kErrProjectUnreadable = {"%s: cannot read the project file", "%s: 无法读取工程文件"};
+// A JSON syntax error: the file, the parser's English, then line, column and the text found there
+// (or nothing at the end of the file).
 inline constexpr char kFmtProjectInvalid[] = "%s: not valid JSON: %s";
-inline constexpr char kFmtProjectTooLarge[] = "%s: larger than %d KiB, more than any project holds";
-inline constexpr char kFmtProjectTooDeep[] = "%s: nested deeper than any project is";
-inline constexpr char kFmtPathHasNul[] = "%s: the path contains a NUL character";
-inline constexpr char kFmtProjectUnknownKey[] = "%s: unknown key '%s'";
-inline constexpr char kFmtProjectWrongType[] = "%s: '%s' must be %s";
-inline constexpr char kFmtProjectDuplicateKey[] = "%s: duplicate key '%s'";
-inline constexpr char kFmtProjectEncoding[] = "%s: project files are UTF-8; this one is %s";
-inline constexpr char kFmtProjectNotUtf8[] =
-    "%s: project files are UTF-8; this one is not (byte \\x%02x at line %lld, column %lld)";
-inline constexpr char kEncodingUtf16Le[] = "UTF-16 (little-endian)";
-inline constexpr char kEncodingUtf16Be[] = "UTF-16 (big-endian)";
-inline constexpr char kEncodingUtf32Le[] = "UTF-32 (little-endian)";
-inline constexpr char kEncodingUtf32Be[] = "UTF-32 (big-endian)";
-inline constexpr char kFmtProjectFastbootOffsetUnused[] = "%s: the project has no fastboot file for this offset";
-inline constexpr char kTypeObject[] = "an object";
-inline constexpr char kTypeString[] = "a string";
-inline constexpr char kTypeNumber[] = "a number or a string";
-inline constexpr char kTypeRows[] = "a list of row objects";
+inline constexpr InputErrorText kErrProjectInvalid = {kFmtProjectInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 此处为 '%5$s'"};
+inline constexpr InputErrorText kErrProjectEndsEarly = {kFmtProjectInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 文件意外结束"};
+// The file, the limit in KiB.
+inline constexpr InputErrorText kErrProjectTooLarge = {"%s: larger than %s KiB, more than any project holds",
+                                                       "%s: 文件大于%s千字节, 超出任何工程文件的大小"};
+inline constexpr InputErrorText kErrProjectTooDeep = {"%s: nested deeper than any project is", "%s: 嵌套层数超出工程文件的结构"};
+inline constexpr InputErrorText kErrPathHasNul = {"%s: the path contains a NUL character", "%s: 路径中含有空字符"};
+inline constexpr InputErrorText kErrProjectUnknownKey = {"%s: unknown key '%s'", "%s: 未知的键 '%s'"};
+// The file, the key, the kind of value.
+inline constexpr InputErrorText kErrProjectWrongType = {"%s: '%s' must be %s", "%s: '%s' 必须为%s"};
+inline constexpr InputErrorText kErrProjectDuplicateKey = {"%s: duplicate key '%s'", "%s: 键 '%s' 重复出现"};
+inline constexpr InputErrorText kErrProjectEncoding = {"%s: project files are UTF-8; this one is %s",
+                                                       "%s: 工程文件应为 UTF-8 编码, 此文件为%s"};
+// The file, the byte in hex, line, column.
+inline constexpr InputErrorText kErrProjectNotUtf8 = {
+    "%s: project files are UTF-8; this one is not (byte \\x%s at line %s, column %s)",
+    "%1$s: 工程文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)"};
+inline constexpr InputErrorText kEncodingUtf16Le = {"UTF-16 (little-endian)", "UTF-16 (小端)"};
+inline constexpr InputErrorText kEncodingUtf16Be = {"UTF-16 (big-endian)", "UTF-16 (大端)"};
+inline constexpr InputErrorText kEncodingUtf32Le = {"UTF-32 (little-endian)", "UTF-32 (小端)"};
+inline constexpr InputErrorText kEncodingUtf32Be = {"UTF-32 (big-endian)", "UTF-32 (大端)"};
+inline constexpr InputErrorText kErrProjectFastbootOffsetUnused = {"%s: the project has no fastboot file for this offset",
+                                                                   "%s: 工程中没有 fastboot 文件, 无法使用此偏移地址"};
+// The window's command line: an option given last, without its value.
+inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值"};
+inline constexpr InputErrorText kTypeObject = {"an object", "对象"};
+inline constexpr InputErrorText kTypeString = {"a string", "字符串"};
+inline constexpr InputErrorText kTypeNumber = {"a number or a string", "数字或字符串"};
+inline constexpr InputErrorText kTypeRows = {"a list of row objects", "由文件项目对象组成的列表"};
 
 }  // namespace corva::texts

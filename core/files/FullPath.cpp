@@ -57,7 +57,7 @@ std::string FullPathFromWorkingFolder(const std::string& strPath, const std::str
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::current_path(ec);
     if (ec) {
-        throw CInputError(FormatText(texts::kFmtRelativeWithoutWorkingFolder, strWhere.c_str(), strPath.c_str(), ec.message().c_str()));
+        throw CInputError(texts::kErrRelativeWithoutWorkingFolder, {strWhere, strPath, ec.message()});
     }
     return FullPath(strPath, folder);
 }

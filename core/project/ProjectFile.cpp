@@ -1,6 +1,7 @@
 #include "core/project/ProjectFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -97,8 +98,7 @@ public:
             }
             const KeySpec* pSpec = FindKey(strKey);
             if (!pSpec) {
-                throw CInputError(
-                    FormatText(texts::kFmtProjectUnknownKey, m_strShownPath.c_str(), ShownText(strKey).c_str()));
+                throw CInputError(texts::kErrProjectUnknownKey, {m_strShownPath, ShownText(strKey)});
             }
             project.*(pSpec->pMember) = ReadValue(strKey, pSpec->kind, value);
         }
@@ -116,9 +116,9 @@ private:
         return nullptr;
     }
 
-    CInputError WrongType(const std::string& strKey, const char* pszType) const
+    CInputError WrongType(const std::string& strKey, const texts::InputErrorText& type) const
     {
-        return CInputError(FormatText(texts::kFmtProjectWrongType, m_strShownPath.c_str(), strKey.c_str(), pszType));
+        return CInputError(texts::kErrProjectWrongType, {m_strShownPath, strKey, type});
     }
 
     ProjectValue ReadValue(const std::string& strKey, ValueKind kind, const Json& value) const
@@ -129,18 +129,18 @@ private:
         }
         // A negative, fractional or too large number is a number still, of the wrong size.
         if (kind == ValueKind::Number && value.is_number()) {
-            throw CInputError(FormatText(texts::kFmtBadNumber, strWhere.c_str(), value.dump().c_str()));
+            throw CInputError(texts::kErrBadNumber, {strWhere, value.dump()});
         }
         if (!value.is_string()) {
             throw WrongType(strKey, kind == ValueKind::Number ? texts::kTypeNumber : texts::kTypeString);
         }
         const std::string& strText = value.get_ref<const std::string&>();
         if (kind == ValueKind::Path && strText.empty()) {
-            throw CInputError(FormatText(texts::kFmtEmptyPath, strWhere.c_str()));
+            throw CInputError(texts::kErrEmptyPath, {strWhere});
         }
         // The system would take the name only up to the NUL, which is another file.
         if (kind == ValueKind::Path && strText.find('\0') != std::string::npos) {
-            throw CInputError(FormatText(texts::kFmtPathHasNul, strWhere.c_str()));
+            throw CInputError(texts::kErrPathHasNul, {strWhere});
         }
         return {kind == ValueKind::Path ? FullPath(strText, m_folder) : strText, strWhere, strText};
     }
@@ -165,8 +165,7 @@ private:
                 if (strKey == kRowOffsetKey) {
                     projectRow.offset = ReadValue(strRow + "." + kRowOffsetKey, ValueKind::Number, field);
                 } else if (strKey != kRowFileKey) {
-                    throw CInputError(FormatText(texts::kFmtProjectUnknownKey, m_strShownPath.c_str(),
-                                                 (strRow + "." + ShownText(strKey)).c_str()));
+                    throw CInputError(texts::kErrProjectUnknownKey, {m_strShownPath, strRow + "." + ShownText(strKey)});
                 }
             }
             rows.push_back(std::move(projectRow));
@@ -186,13 +185,67 @@ std::string ParseErrorText(const Json::exception& error)
     return std::string(nTagEnd == std::string_view::npos ? strWhat : strWhat.substr(nTagEnd + 2));
 }
 
+struct TextPosition {
+    std::size_t nLine;
+    std::size_t nColumn;
+};
+
+// The line and column of byte nAt, both from 1. Columns count characters, as editors do: every
+// byte that does not continue one.
+TextPosition PositionOf(std::string_view strText, std::size_t nAt)
+{
+    nAt = std::min(nAt, strText.size());
+    const std::size_t nLineStart = nAt == 0 ? 0 : strText.rfind('\n', nAt - 1) + 1;  // npos + 1 is 0
+    const std::string_view strBefore = strText.substr(nLineStart, nAt - nLineStart);
+    const auto nLine = 1 + std::count(strText.begin(), strText.begin() + static_cast<std::ptrdiff_t>(nLineStart), '\n');
+    const auto nColumn = 1 + std::count_if(strBefore.begin(), strBefore.end(),
+                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return {static_cast<std::size_t>(nLine), static_cast<std::size_t>(nColumn)};
+}
+
+bool IsJsonBoundary(char c)
+{
+    return std::string_view(" \t\r\n{}[]:,").find(c) != std::string_view::npos;
+}
+
+// The text the parser stopped at. Its lexer keeps what it read since the last string or number
+// began: '"a": tru' stands for "tru", '"a": }' for "}".
+std::string_view FoundText(std::string_view strToken)
+{
+    if (strToken.starts_with('"')) {
+        for (std::size_t i = 1; i < strToken.size(); ++i) {
+            if (strToken[i] == '\\') {
+                ++i;
+            } else if (strToken[i] == '"') {
+                // A whole string is what the parser found; anything after it was read later.
+                if (i + 1 < strToken.size()) {
+                    strToken.remove_prefix(i + 1);
+                }
+                break;
+            }
+        }
+    }
+    while (strToken.size() > 1 && std::isspace(static_cast<unsigned char>(strToken.back()))) {
+        strToken.remove_suffix(1);
+    }
+    for (std::size_t i = strToken.size(); i-- > 1;) {
+        if (!IsJsonBoundary(strToken[i]) && IsJsonBoundary(strToken[i - 1])) {
+            return strToken.substr(i);
+        }
+    }
+    return strToken.empty() || !IsJsonBoundary(strToken.front()) ? strToken : strToken.substr(strToken.size() - 1);
+}
+
 // Builds the document as nlohmann's own parser does, and refuses on the way, by key, what no
 // project holds: a key twice in one object (the library would keep the last one silently),
 // nesting deeper than a project's, and a number beyond any double (which the library reports
 // without its key). Every error is a CInputError; no library exception leaves the parse.
 class CProjectSax {
 public:
-    CProjectSax(const std::string& strShownPath, Json& root) : m_strShownPath(strShownPath), m_root(root) {}
+    CProjectSax(std::string_view strText, const std::string& strShownPath, Json& root)
+        : m_strText(strText), m_strShownPath(strShownPath), m_root(root)
+    {
+    }
 
     bool null() { return Add(nullptr); }
     bool boolean(bool bValue) { return Add(bValue); }
@@ -212,23 +265,25 @@ public:
         Frame& frame = m_stack.back();
         frame.strKey = strKey;
         if (frame.pValue->contains(strKey)) {
-            throw CInputError(FormatText(texts::kFmtProjectDuplicateKey, m_strShownPath.c_str(), Where().c_str()));
+            throw CInputError(texts::kErrProjectDuplicateKey, {m_strShownPath, Where()});
         }
         frame.pSlot = &(*frame.pValue)[strKey];
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string& strLastToken, const Json::exception& error)
+    bool parse_error(std::size_t nPosition, const std::string& strLastToken, const Json::exception& error)
     {
         // The parser's one range error: a number too large for a double, which is no 32-bit number.
         if (dynamic_cast<const Json::out_of_range*>(&error)) {
             const std::string strWhere = Where();
-            throw CInputError(FormatText(texts::kFmtBadNumber,
-                                         (strWhere.empty() ? m_strShownPath : m_strShownPath + ": " + strWhere).c_str(),
-                                         ShownText(strLastToken).c_str()));
+            throw CInputError(texts::kErrBadNumber,
+                              {strWhere.empty() ? m_strShownPath : m_strShownPath + ": " + strWhere, ShownText(strLastToken)});
         }
-        throw CInputError(
-            FormatText(texts::kFmtProjectInvalid, m_strShownPath.c_str(), ShownText(ParseErrorText(error)).c_str()));
+        // The parser counts the byte it stopped at, and one more for the end of the text.
+        const TextPosition at = PositionOf(m_strText, nPosition == 0 ? 0 : nPosition - 1);
+        throw CInputError(nPosition > m_strText.size() ? texts::kErrProjectEndsEarly : texts::kErrProjectInvalid,
+                          {m_strShownPath, ShownText(ParseErrorText(error)), std::to_string(at.nLine),
+                           std::to_string(at.nColumn), ShownText(FoundText(strLastToken))});
     }
 
 private:
@@ -242,7 +297,7 @@ private:
     {
         // Stops at the first value nested deeper than a project's, before the rest is parsed.
         if (m_stack.size() > static_cast<std::size_t>(kMaxProjectDepth)) {
-            throw CInputError(FormatText(texts::kFmtProjectTooDeep, m_strShownPath.c_str()));
+            throw CInputError(texts::kErrProjectTooDeep, {m_strShownPath});
         }
     }
 
@@ -300,6 +355,7 @@ private:
         return strWhere;
     }
 
+    std::string_view m_strText;
     const std::string& m_strShownPath;
     Json& m_root;
     std::vector<Frame> m_stack;
@@ -307,16 +363,16 @@ private:
 
 struct ByteOrderMark {
     std::string_view bytes;
-    const char* pszEncoding;
+    const texts::InputErrorText* pEncoding;
 };
 
 // The longer marks first: UTF-32 little-endian begins as UTF-16 little-endian does. A UTF-8
 // mark is fine; the parser skips it.
 constexpr ByteOrderMark kForeignMarks[] = {
-    {std::string_view("\xFF\xFE\0\0", 4), texts::kEncodingUtf32Le},
-    {std::string_view("\0\0\xFE\xFF", 4), texts::kEncodingUtf32Be},
-    {std::string_view("\xFF\xFE", 2), texts::kEncodingUtf16Le},
-    {std::string_view("\xFE\xFF", 2), texts::kEncodingUtf16Be},
+    {std::string_view("\xFF\xFE\0\0", 4), &texts::kEncodingUtf32Le},
+    {std::string_view("\0\0\xFE\xFF", 4), &texts::kEncodingUtf32Be},
+    {std::string_view("\xFF\xFE", 2), &texts::kEncodingUtf16Le},
+    {std::string_view("\xFE\xFF", 2), &texts::kEncodingUtf16Be},
 };
 
 // Project files are UTF-8. One saved as UTF-16 or in a legacy code page is told so, with the
@@ -325,7 +381,7 @@ void CheckEncoding(std::string_view strText, const std::string& strShownPath)
 {
     for (const ByteOrderMark& mark : kForeignMarks) {
         if (strText.starts_with(mark.bytes)) {
-            throw CInputError(FormatText(texts::kFmtProjectEncoding, strShownPath.c_str(), mark.pszEncoding));
+            throw CInputError(texts::kErrProjectEncoding, {strShownPath, *mark.pEncoding});
         }
     }
     // A NUL byte is UTF-8 but never JSON text; it is how UTF-16 without a mark shows.
@@ -333,15 +389,10 @@ void CheckEncoding(std::string_view strText, const std::string& strShownPath)
     if (nBad == std::string_view::npos) {
         return;
     }
-    const std::size_t nLineStart = strText.rfind('\n', nBad) + 1;  // npos + 1 is 0
-    const std::string_view strBefore = strText.substr(nLineStart, nBad - nLineStart);
-    const auto nLine = 1 + std::count(strText.begin(), strText.begin() + static_cast<std::ptrdiff_t>(nLineStart), '\n');
-    // Columns count characters, as editors do: every byte that does not continue one.
-    const auto nColumn = 1 + std::count_if(strBefore.begin(), strBefore.end(),
-                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    throw CInputError(FormatText(texts::kFmtProjectNotUtf8, strShownPath.c_str(),
-                                 static_cast<unsigned>(static_cast<unsigned char>(strText[nBad])), static_cast<long long>(nLine),
-                                 static_cast<long long>(nColumn)));
+    const TextPosition at = PositionOf(strText, nBad);
+    throw CInputError(texts::kErrProjectNotUtf8,
+                      {strShownPath, FormatText("%02x", static_cast<unsigned>(static_cast<unsigned char>(strText[nBad]))),
+                       std::to_string(at.nLine), std::to_string(at.nColumn)});
 }
 
 bool ClimbsUp(const std::filesystem::path& path)
@@ -358,7 +409,7 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
 {
     // JSON holds text only; a name made text would lead to another file.
     if (FirstNonUtf8Byte(strPath) != std::string::npos) {
-        throw CInputError(FormatText(texts::kFmtProjectPathNotUtf8, ShownText(strPath).c_str()));
+        throw CInputError(texts::kErrProjectPathNotUtf8, {ShownText(strPath)});
     }
     const std::filesystem::path path = PathFromUtf8(strPath);
     // A ".." left in a full path stands before a folder that does not exist: only the system
@@ -394,7 +445,7 @@ ProjectFile LoadProjectFile(const std::string& strPath)
     const std::string strShownPath = ShownText(strPath);
     CInputFile file;
     if (!file.Open(strPath)) {
-        throw CInputError(FormatText(texts::kFmtProjectUnreadable, strShownPath.c_str()));
+        throw CInputError(texts::kErrProjectUnreadable, {strShownPath});
     }
     // Read from the one open file, no further than the limit, so a huge or growing file is
     // refused without being read whole; in pieces, as a project is a few KiB.
@@ -410,15 +461,14 @@ ProjectFile LoadProjectFile(const std::string& strPath)
         }
     }
     if (bFailed) {
-        throw CInputError(FormatText(texts::kFmtProjectUnreadable, strShownPath.c_str()));
+        throw CInputError(texts::kErrProjectUnreadable, {strShownPath});
     }
     if (strText.size() > kMaxProjectBytes) {
-        throw CInputError(
-            FormatText(texts::kFmtProjectTooLarge, strShownPath.c_str(), static_cast<int>(kMaxProjectBytes / 1024)));
+        throw CInputError(texts::kErrProjectTooLarge, {strShownPath, std::to_string(kMaxProjectBytes / 1024)});
     }
     CheckEncoding(strText, strShownPath);
     Json root;
-    CProjectSax sax(strShownPath, root);
+    CProjectSax sax(strText, strShownPath, root);
     Json::sax_parse(strText, &sax);
     return CProjectReader(strPath, strShownPath).Read(root);
 }
@@ -455,7 +505,7 @@ BuildChoices ChoicesFromProject(const ProjectFile& project)
     }
     if (project.fastbootOffset) {
         if (!choices.fastboot) {
-            throw CInputError(FormatText(texts::kFmtProjectFastbootOffsetUnused, project.fastbootOffset->strWhere.c_str()));
+            throw CInputError(texts::kErrProjectFastbootOffsetUnused, {project.fastbootOffset->strWhere});
         }
         choices.offsets[kFastbootRow] = ParseNumber32(project.fastbootOffset->strWhere, project.fastbootOffset->strText);
     }

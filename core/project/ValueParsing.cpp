@@ -29,12 +29,12 @@ bool IsAllDigits(std::string_view str, std::string_view strDigits)
 }
 
 template <typename Enum, std::size_t N>
-Enum ParseName(const std::array<const char*, N>& names, const char* pszFormat, const std::string& strWhere,
+Enum ParseName(const std::array<const char*, N>& names, const texts::InputErrorText& error, const std::string& strWhere,
                const std::string& strText)
 {
     const auto it = std::find(names.begin(), names.end(), strText);
     if (it == names.end()) {
-        throw CInputError(FormatText(pszFormat, strWhere.c_str(), ShownText(strText).c_str()));
+        throw CInputError(error, {strWhere, ShownText(strText)});
     }
     return static_cast<Enum>(it - names.begin());
 }
@@ -43,12 +43,12 @@ Enum ParseName(const std::array<const char*, N>& names, const char* pszFormat, c
 
 ChipPlatform ParsePlatform(const std::string& strWhere, const std::string& strText)
 {
-    return ParseName<ChipPlatform>(texts::kPlatformNames, texts::kFmtUnknownPlatform, strWhere, strText);
+    return ParseName<ChipPlatform>(texts::kPlatformNames, texts::kErrUnknownPlatform, strWhere, strText);
 }
 
 PackMode ParsePackMode(const std::string& strWhere, const std::string& strText)
 {
-    return ParseName<PackMode>(texts::kPackModeNames, texts::kFmtUnknownPackMode, strWhere, strText);
+    return ParseName<PackMode>(texts::kPackModeNames, texts::kErrUnknownPackMode, strWhere, strText);
 }
 
 std::uint32_t ParseNumber32(const std::string& strWhere, const std::string& strText)
@@ -59,7 +59,7 @@ std::uint32_t ParseNumber32(const std::string& strWhere, const std::string& strT
     const bool bValid = bHex ? IsAllDigits(str.substr(2), "0123456789abcdefABCDEF") && ParseWhole(str.substr(2), 16, dwValue)
                              : IsAllDigits(str, "0123456789") && ParseWhole(str, 10, dwValue);
     if (!bValid) {
-        throw CInputError(FormatText(texts::kFmtBadNumber, strWhere.c_str(), ShownText(strText).c_str()));
+        throw CInputError(texts::kErrBadNumber, {strWhere, ShownText(strText)});
     }
     return dwValue;
 }
@@ -68,7 +68,7 @@ int ParseDecimal(const std::string& strWhere, const std::string& strText)
 {
     int nValue = 0;
     if (!IsAllDigits(strText, "0123456789") || !ParseWhole(strText, 10, nValue)) {
-        throw CInputError(FormatText(texts::kFmtBadDecimal, strWhere.c_str(), ShownText(strText).c_str()));
+        throw CInputError(texts::kErrBadDecimal, {strWhere, ShownText(strText)});
     }
     return nValue;
 }
@@ -79,7 +79,7 @@ std::pair<int, std::uint32_t> ParseRowOffset(const std::string& strWhere, const 
     int nRow = 0;
     if (nEquals == std::string::npos || !IsAllDigits(std::string_view(strText).substr(0, nEquals), "0123456789") ||
         !ParseWhole(std::string_view(strText).substr(0, nEquals), 10, nRow) || nRow < 1 || nRow > kMaxRows) {
-        throw CInputError(FormatText(texts::kFmtBadOffset, strWhere.c_str(), ShownText(strText).c_str()));
+        throw CInputError(texts::kErrBadOffset, {strWhere, ShownText(strText)});
     }
     return {nRow, ParseNumber32(strWhere, strText.substr(nEquals + 1))};
 }

@@ -141,7 +141,7 @@ TEST(CliPaths, AnEmptyPathIsBadInput)
         SCOPED_TRACE(c.pszWhere);
         const CliRun run = RunCli(c.args, w.work);
         EXPECT_EQ(run.nExitCode, 2) << run.strErr;
-        EXPECT_NE(run.strErr.find(FormatText(texts::kFmtEmptyPath, c.pszWhere)), std::string::npos) << run.strErr;
+        EXPECT_NE(run.strErr.find(FormatText(texts::kErrEmptyPath.pszEnglish, c.pszWhere)), std::string::npos) << run.strErr;
         EXPECT_FALSE(fs::exists(strOut));
     }
 }

@@ -841,7 +841,7 @@ void CWorkbenchTest::nameThatIsNotUtf8IsShownWithItsBytes()
     // No project can hold the name: saving says so, and the window stays.
     SaveProjectAs(wb, answerer, dir.filePath(QStringLiteral("p.json")));
     QCOMPARE(answerer.Messages().size(), 1);
-    QVERIFY2(answerer.Messages().constFirst().contains(QStringLiteral("caf\\xe9.bin' is not UTF-8 text")),
+    QVERIFY2(answerer.Messages().constFirst().contains(QString::fromUtf8("caf\\xe9.bin' 不是 UTF-8 文本")),
              qPrintable(answerer.Messages().constFirst()));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("p.json"))));
     answerer.Clear();
