@@ -126,13 +126,6 @@ void AddMissing(Json& target, const Json& more)
     }
 }
 
-// Through a temporary file renamed over the target, like the image.
-bool WriteManifest(const std::string& strPath, const std::string& strText)
-{
-    CReplacingOutputFile out;
-    return out.Create(strPath) && out.Write(strText.data(), strText.size()) && out.Commit();
-}
-
 }  // namespace
 
 int RunBuildCommand(const BuildArguments& args)
@@ -181,7 +174,7 @@ int RunBuildCommand(const BuildArguments& args)
 
     // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
     std::optional<std::string> manifestError;
-    if (bWritten && resolved.manifest && !WriteManifest(*resolved.manifest, ManifestText(manifest))) {
+    if (bWritten && resolved.manifest && !WriteManifestFile(*resolved.manifest, manifest)) {
         manifestError = FormatText(texts::kFmtCliManifestNotWritten, ShownText(*resolved.manifest).c_str());
         PrintError(*manifestError);
     }

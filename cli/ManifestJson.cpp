@@ -1,5 +1,15 @@
 #include "cli/ManifestJson.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "cli/Arguments.h"
+#include "cli/CliTexts.h"
+#include "cli/UsageError.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/files/FileIo.h"
+#include "core/files/OutputFile.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {
@@ -104,6 +114,30 @@ void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& 
             row.strFile = it->second;
         }
     }
+}
+
+bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest)
+{
+    const std::string strText = ManifestText(manifest);
+    CReplacingOutputFile out;
+    return out.Create(strPath) && out.Write(strText.data(), strText.size()) && out.Commit();
+}
+
+nlohmann::ordered_json LoadManifestFile(const std::string& strPath)
+{
+    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
+    if (!in) {
+        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
+    }
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json manifest = Json::parse(strText, nullptr, false);
+    const bool bShaped = !manifest.is_discarded() && manifest.is_object() && manifest.contains("rows") &&
+                         manifest["rows"].is_array() && manifest.contains("records") && manifest.contains("image") &&
+                         manifest.contains("platform") && manifest.contains("mode") && manifest.contains("align");
+    if (!bShaped) {
+        throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
+    }
+    return manifest;
 }
 
 }  // namespace corva::cli

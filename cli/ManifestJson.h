@@ -20,6 +20,13 @@ std::string ManifestText(const BuildManifest& manifest);
 // A manifest read back; a value of the wrong type is a nlohmann::json exception.
 BuildManifest ManifestFromJson(const nlohmann::ordered_json& json);
 
+// Writes the manifest through a temporary file renamed over the target, like the image; false
+// when it could not be written.
+bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest);
+
+// A manifest file as JSON, shaped as a manifest; a usage error naming --manifest otherwise.
+nlohmann::ordered_json LoadManifestFile(const std::string& strPath);
+
 // Rows named as the command line or the project names their files.
 void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames);
 

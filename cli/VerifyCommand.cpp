@@ -55,23 +55,6 @@ public:
     BuildReport m_report;
 };
 
-Json LoadManifest(const std::string& strPath)
-{
-    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
-    if (!in) {
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
-    }
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json manifest = Json::parse(strText, nullptr, false);
-    const bool bShaped = !manifest.is_discarded() && manifest.is_object() && manifest.contains("rows") &&
-                         manifest["rows"].is_array() && manifest.contains("records") && manifest.contains("image") &&
-                         manifest.contains("platform") && manifest.contains("mode") && manifest.contains("align");
-    if (!bShaped) {
-        throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
-    }
-    return manifest;
-}
-
 // A row file named in a manifest: as given from the working folder, else beside the manifest.
 std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest)
 {
@@ -299,7 +282,7 @@ int RunVerifyCommand(const VerifyArguments& args)
     std::optional<Json> manifest;
     BuildArguments buildArgs;
     if (args.manifest) {
-        manifest = LoadManifest(*args.manifest);
+        manifest = LoadManifestFile(*args.manifest);
         std::optional<BuildArguments> fromManifest;
         try {
             fromManifest = ArgumentsFromManifest(*manifest, *args.manifest, args.strImage);
