@@ -24,6 +24,7 @@
 #include "core/image/ImageCheck.h"
 #include "core/image/ManifestCheck.h"
 #include "core/image/RecordedRows.h"
+#include "core/image/StreamDigest.h"
 #include "core/project/ImageExtract.h"
 #include "core/project/ProjectFile.h"
 
@@ -44,6 +45,9 @@ struct KnownLayout {
     bool bComplete = true;                  // every row of the image is in the layout
     std::vector<std::string> unplacedLines;  // rows the image names without placing them
     std::map<int, std::string> givenNames;   // each row's file as the manifest or project names it
+    // Each row's file as a manifest records it: the manifest's own record, or the project's file
+    // read; the rows taken from the image stand for these files.
+    std::map<int, std::pair<std::string, std::uint32_t>> rowDigests;
 };
 
 void OpenImage(const std::string& strImage, CFileByteSource& image)
@@ -88,11 +92,32 @@ KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string
                                   static_cast<unsigned long long>(image.Length()),
                                   static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
     }
-    KnownLayout known{LayoutOfManifest(manifest), true, {}, {}};
+    KnownLayout known{LayoutOfManifest(manifest), true, {}, {}, {}};
     for (const ManifestRow& row : manifest.rows) {
         known.givenNames[row.nRow] = row.strFile;
+        known.rowDigests[row.nRow] = {row.strSha256, row.dwCrc32};
     }
     return known;
+}
+
+// SHA-256 and CRC-32 of a file's first nSize bytes, as a build's manifest takes them.
+std::optional<std::pair<std::string, std::uint32_t>> FileDigest(const std::string& strPath, std::uint32_t nSize)
+{
+    CInputFile file;
+    if (!file.Open(strPath)) {
+        return std::nullopt;
+    }
+    StreamDigest digest;
+    std::vector<std::uint8_t> buffer(std::min<std::size_t>(nSize, std::size_t{1} << 20));
+    for (std::uint64_t nDone = 0; nDone < nSize;) {
+        const auto nCount = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), nSize - nDone));
+        if (file.ReadAt(nDone, buffer.data(), nCount) != nCount) {
+            return std::nullopt;
+        }
+        digest.Update(buffer.data(), nCount);
+        nDone += nCount;
+    }
+    return std::pair{HexText(digest.sha256.Final()), digest.crc32.Value()};
 }
 
 KnownLayout LayoutFromProject(const std::string& strProject, const std::string& strImage, const IByteSource& image)
@@ -107,7 +132,12 @@ KnownLayout LayoutFromProject(const std::string& strProject, const std::string& 
         throw CUsageError(FormatText(texts::kFmtCliProjectReplayFailed, ShownText(strProject).c_str(),
                                      replayed.strFailure.c_str()));
     }
-    KnownLayout known{LayoutOfMapInput(*replayed.layout), true, {}, resolved.givenNames};
+    KnownLayout known{LayoutOfMapInput(*replayed.layout), true, {}, resolved.givenNames, {}};
+    for (const ExtractRow& row : known.layout.rows) {
+        if (const std::optional<std::pair<std::string, std::uint32_t>> digest = FileDigest(row.strName, row.entry.dwSize)) {
+            known.rowDigests[row.nRow] = *digest;
+        }
+    }
     const FileEntry& last = known.layout.rows.back().entry;
     const std::uint64_t nEnd = std::uint64_t{last.dwOffset} + last.dwSize;
     if (nEnd != ImageLengthOf(known.layout.settings, image.Length())) {
@@ -495,6 +525,13 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (manifestOut) {
         known.givenNames[args.nRow] = args.strFile;
         NameRowsAsGiven(manifest, known.givenNames);
+        for (ManifestRow& row : manifest.rows) {
+            const auto it = known.rowDigests.find(row.nRow);
+            if (row.nRow != args.nRow && it != known.rowDigests.end()) {
+                row.strSha256 = it->second.first;
+                row.dwCrc32 = it->second.second;
+            }
+        }
         if (!WriteManifestFile(*manifestOut, manifest)) {
             PrintError(FormatText(texts::kFmtCliManifestNotWritten, ShownText(*manifestOut).c_str()));
             return kExitFailed;
