@@ -306,18 +306,23 @@ int RunVerifyCommand(const VerifyArguments& args)
     BuildChoices choices = ResolveBuild(buildArgs).choices;
 
     auto replay = std::make_unique<CReplay>(choices);
-    if (manifest) {
-        // Offsets the replay does not give by itself were typed by hand: type them too.
+    // Offsets the replay does not give by itself were typed by hand: type them too. Typing one
+    // lays the rows after it afresh, so the rows are looked at again after each replay.
+    for (std::size_t nPass = 0; manifest && nPass <= kMaxRows && replay->m_report.outcome == BuildOutcome::Ready; ++nPass) {
         const LayoutMapInput input = LayoutMapInputOf(replay->m_logic);
+        bool bTyped = false;
         for (const Json& row : (*manifest)["rows"]) {
             const auto nRow = row["row"].get<std::size_t>();
-            if (nRow >= 1 && nRow <= input.rows.size() && input.rows[nRow - 1].entry.dwOffset != row["offset"].get<std::uint32_t>()) {
-                choices.offsets[static_cast<int>(nRow)] = row["offset"].get<std::uint32_t>();
+            const auto dwOffset = row["offset"].get<std::uint32_t>();
+            if (nRow >= 1 && nRow <= input.rows.size() && input.rows[nRow - 1].entry.dwOffset != dwOffset) {
+                choices.offsets[static_cast<int>(nRow)] = dwOffset;
+                bTyped = true;
             }
         }
-        if (!choices.offsets.empty()) {
-            replay = std::make_unique<CReplay>(choices);
+        if (!bTyped) {
+            break;
         }
+        replay = std::make_unique<CReplay>(choices);
     }
     if (replay->m_report.outcome != BuildOutcome::Ready) {
         throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, replay->Failure().c_str()));
