@@ -137,6 +137,7 @@ inline constexpr char kCliHelpRelayout[] =
 inline constexpr char kCliExtractNeedsLayout[] = "extract needs --manifest, --project or -p";
 inline constexpr char kCliReplaceNeedsLayout[] = "replace needs --manifest or --project";
 inline constexpr char kFmtCliExtractOptionUnused[] = "%s: the layout comes from %s";
+inline constexpr char kFmtCliExtractRowIsInput[] = "%s: the row file %s would replace an input; extract to another folder";
 inline constexpr char kFmtCliExtractDirUnusable[] = "%s: cannot make the folder: %s";
 inline constexpr char kFmtCliManifestMismatch[] =
     "%s: not the manifest of %s: the image (%llu bytes) does not have the manifest's length (%llu) and SHA-256";
@@ -149,6 +150,7 @@ inline constexpr char kFmtCliReplaceInspectFailed[] = "%s fails %zu of %zu inspe
 inline constexpr char kFmtCliExtractForced[] = "extracted although %zu of %zu inspect checks fail:\n";
 inline constexpr char kFmtCliExtractRow[] = "row %d: 0x%08X to 0x%08llX (0x%X bytes) -> %s\n";
 inline constexpr char kFmtCliExtractCovered[] = "  0x%08llX to 0x%08llX holds the image's bytes of %s\n";
+inline constexpr char kFmtCliExtractUnder[] = "  0x%08llX to 0x%08llX lies over the %s, laid before the rows\n";
 inline constexpr char kFmtCliExtractNotPlaced[] = "row %d: not placed: %s gives %s\n";
 inline constexpr char kFmtCliExtractOffsetOnly[] = "offset 0x%08X, no size";
 inline constexpr char kFmtCliExtractSizeOnly[] = "size 0x%X, no offset";

@@ -281,7 +281,8 @@ void PrintRows(const ExtractLayout& layout, const std::vector<CoveredRange>& cov
                                      row.entry.dwSize, ShownText(row.strName).c_str()));
         for (const CoveredRange& range : covered) {
             if (range.nRow == row.nRow) {
-                WriteText(stdout, FormatText(texts::kFmtCliExtractCovered, static_cast<unsigned long long>(range.nStart),
+                WriteText(stdout, FormatText(range.bUnder ? texts::kFmtCliExtractUnder : texts::kFmtCliExtractCovered,
+                                             static_cast<unsigned long long>(range.nStart),
                                              static_cast<unsigned long long>(range.nEnd), range.strBy.c_str()));
             }
         }
@@ -375,6 +376,15 @@ int RunExtractCommand(const ExtractArguments& args)
         throw CRefusal(texts::kCliExtractNothingPlaced);
     }
     NameRowFiles(layout, texts::kCliRowFileFormat, texts::kCliProjectFileName);
+    // The image and the layout's file are read until the end: no row file may take their place.
+    for (const ExtractRow& row : layout.rows) {
+        const std::string strTarget = Utf8FromPath(folder / PathFromUtf8(row.strName));
+        for (const std::optional<std::string>& input : {std::optional<std::string>(args.strImage), args.manifest, args.project}) {
+            if (input && SameFile(strTarget, FullPathFromWorkingFolder(*input, kArgImage))) {
+                throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownText(strTarget).c_str()));
+            }
+        }
+    }
     if (!inspect.AllPassed()) {
         std::size_t nFailed = 0;
         for (const InspectCheck& check : inspect.checks) {

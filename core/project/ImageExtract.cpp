@@ -101,20 +101,22 @@ std::vector<CoveredRange> CoveredRanges(const LayoutMapInput& layout, const char
         const std::uint64_t nStart = row.dwOffset;
         const std::uint64_t nEnd = nStart + row.dwSize;
         std::vector<CoveredRange> inRow;
-        const auto Add = [&](std::uint64_t nFrom, std::uint64_t nTo, std::string strBy) {
+        const auto Add = [&](std::uint64_t nFrom, std::uint64_t nTo, std::string strBy, bool bUnder) {
             const std::uint64_t nLow = std::max(nFrom, nStart);
             const std::uint64_t nHigh = std::min(nTo, nEnd);
             if (nLow < nHigh) {
-                inRow.push_back({static_cast<int>(i) + 1, nLow, nHigh, std::move(strBy)});
+                inRow.push_back({static_cast<int>(i) + 1, nLow, nHigh, std::move(strBy), bUnder});
             }
         };
         for (const RecordPlace& place : places) {
-            Add(place.nOffset, place.nOffset + place.nSize, place.strReportName);
+            const bool bUnder = place.pszName == texts::kInspectImageHeader || place.pszName == texts::kInspectFileTable;
+            Add(place.nOffset, place.nOffset + place.nSize, place.strReportName, bUnder);
         }
         // Rows are written in order, so only a later row covers this one.
         for (std::size_t j = i + 1; j < layout.rows.size(); ++j) {
             const FileEntry& later = layout.rows[j].entry;
-            Add(later.dwOffset, std::uint64_t{later.dwOffset} + later.dwSize, FormatText(pszRowFormat, static_cast<int>(j) + 1));
+            Add(later.dwOffset, std::uint64_t{later.dwOffset} + later.dwSize, FormatText(pszRowFormat, static_cast<int>(j) + 1),
+                false);
         }
         std::stable_sort(inRow.begin(), inRow.end(), [](const CoveredRange& a, const CoveredRange& b) { return a.nStart < b.nStart; });
         ranges.insert(ranges.end(), inRow.begin(), inRow.end());
@@ -225,8 +227,6 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
         }
         run = ReplayToOutput(choices);
     }
-    // Offsets the window gave by itself need no typing.
-    std::erase_if(choices.offsets, [&](const auto& offset) { return !wantedOffsets.contains(offset.first); });
     outcome.choices = choices;
     outcome.messages = run->report.messages;
     if (run->report.outcome != BuildOutcome::Ready) {

@@ -37,6 +37,7 @@ struct CoveredRange {
     std::uint64_t nStart = 0;
     std::uint64_t nEnd = 0;
     std::string strBy;  // a record copy's report name, or the later row as pszRowFormat names it
+    bool bUnder = false;  // laid before the rows (the header, the file table): the row's own bytes show
 };
 
 // The place of every record copy a build of the layout lays inside the image, the header and

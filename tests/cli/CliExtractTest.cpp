@@ -294,6 +294,7 @@ TEST(CliExtract, RefusalsWriteNothing)
     const std::string strManifest = strImage + ".json";
     const std::string strBig = test::MakeFile(files.File("big.bin"), 0x200, 0x31323334);
     const std::string strSame = test::MakeFile(files.File("same.bin"), 0x10, 0x31323334);
+    const std::vector<std::uint8_t> sameBytes = ReadAll(strSame);
 
     // A byte changed in row 2 keeps every record valid but is no longer the manifest's image.
     std::vector<std::uint8_t> changed = image;
@@ -304,6 +305,8 @@ TEST(CliExtract, RefusalsWriteNothing)
     damaged[0x3E000 + 4] ^= 0x01;
     const std::string strDamaged = test::WriteFile(files.File("damaged.bin"), damaged);
     const std::string strOtherName = files.File("layout/../flash.bin");
+    // The image under the name row 2's file takes in the folder it would be extracted to.
+    const std::string strImageInRows = test::WriteFile(files.File("layout/in2.bin"), image);
     const std::string strOutputIsInput = FormatText(texts::kFmtOutputIsInput, strImage.c_str());
 
     struct Refusal {
@@ -331,6 +334,9 @@ TEST(CliExtract, RefusalsWriteNothing)
         {"output is the image under another name",
          {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", strOtherName}, 2,
          strOutputIsInput.substr(0, strOutputIsInput.size() - 1)},
+        {"a row file would replace the image",
+         {"extract", strImageInRows, "--manifest", strManifest, "-d", files.File("layout")}, 2,
+         FormatText(texts::kFmtCliExtractRowIsInput, "--dir", strImageInRows.c_str())},
         {"manifest out is the row file",
          {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", files.File("o.bin"), "--manifest-out", strSame},
          2, FormatText(texts::kFmtCliManifestIsInput, "--manifest-out", strSame.c_str())},
@@ -345,7 +351,8 @@ TEST(CliExtract, RefusalsWriteNothing)
         EXPECT_FALSE(std::filesystem::exists(files.File("d2/project.json")));
     }
     EXPECT_TRUE(ReadAll(strImage) == image);
-    EXPECT_TRUE(ReadAll(strSame) == ReadAll(files.File("same.bin")));
+    EXPECT_TRUE(ReadAll(strImageInRows) == image);
+    EXPECT_TRUE(ReadAll(strSame) == sameBytes);
 }
 
 // --force takes the rows of a damaged image out, and says why no project came with them.
