@@ -306,7 +306,8 @@ TEST(CliExtract, RefusalsWriteNothing)
     const std::string strDamaged = test::WriteFile(files.File("damaged.bin"), damaged);
     const std::string strOtherName = files.File("layout/../flash.bin");
     // The image under the name row 2's file takes in the folder it would be extracted to.
-    const std::string strImageInRows = test::WriteFile(files.File("layout/in2.bin"), image);
+    std::filesystem::create_directory(files.Folder() / "rows");
+    const std::string strImageInRows = test::WriteFile(files.File("rows/in2.bin"), image);
     const std::string strOutputIsInput = FormatText(texts::kFmtOutputIsInput, strImage.c_str());
 
     struct Refusal {
@@ -335,7 +336,7 @@ TEST(CliExtract, RefusalsWriteNothing)
          {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", strOtherName}, 2,
          strOutputIsInput.substr(0, strOutputIsInput.size() - 1)},
         {"a row file would replace the image",
-         {"extract", strImageInRows, "--manifest", strManifest, "-d", files.File("layout")}, 2,
+         {"extract", strImageInRows, "--manifest", strManifest, "-d", files.File("rows")}, 2,
          FormatText(texts::kFmtCliExtractRowIsInput, "--dir", strImageInRows.c_str())},
         {"manifest out is the row file",
          {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", files.File("o.bin"), "--manifest-out", strSame},
