@@ -8,6 +8,7 @@
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
 
@@ -177,11 +178,13 @@ BuildChoices ChoicesForRows(const ExtractLayout& layout, const std::vector<std::
     choices.platform = layout.settings.platform;
     choices.mode = layout.settings.mode;
     choices.nAlign = static_cast<int>(layout.nAlign);
-    // As a user leaves the fields: a setting of 0 is the field's own value.
-    if (layout.settings.nSysInfoAddr != 0) {
+    // A setting of 0 is the field's own value, left alone, unless the records need the fields
+    // filled in, where a user typed it.
+    const bool bRequired = PlatformSysInfoUse(layout.settings) == SysInfoUse::Required;
+    if (layout.settings.nSysInfoAddr != 0 || bRequired) {
         choices.sysInfoAddr = layout.settings.nSysInfoAddr;
     }
-    if (layout.settings.nSysInfoGap != 0) {
+    if (layout.settings.nSysInfoGap != 0 || bRequired) {
         choices.sysInfoGap = layout.settings.nSysInfoGap;
     }
     const bool bFastboot = layout.settings.bFastboot == 1;

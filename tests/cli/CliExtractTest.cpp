@@ -57,6 +57,9 @@ const std::vector<BuildCase>& Cases()
         {"r260-mcu-only-fastboot", {"-p", "r260", "-m", "mcu-only"}, {{0x2000, 0x11223344, true}, {0x200}}, 0x100},
         {"r260-cpu-only", {"-p", "r260", "-m", "cpu-only", "--sysinfo-addr", "0x4000", "--sysinfo-gap", "0x800", "-a", "16"},
          {{0x1000}, {0x200}, {0x33}}, std::nullopt},
+        // SYSINFO fields the block needs, typed as 0: the rebuild types them too.
+        {"r260-cpu-only-sysinfo-0", {"-p", "r260", "-m", "cpu-only", "--sysinfo-addr", "0", "--sysinfo-gap", "0"},
+         {{0x300}, {0x301}, {0x40}}, std::nullopt},
     };
     return kCases;
 }
