@@ -359,6 +359,26 @@ TEST(CliExtract, RefusalsWriteNothing)
     EXPECT_TRUE(ReadAll(strSame) == sameBytes);
 }
 
+// The update row's first words lie under SYSINFO copy 1: taken as the image holds them, the row no
+// longer starts with UPDF, so its words would not reach the record. Rather than write a project
+// that builds another image, extract removes the rows it wrote and says where they differ.
+TEST(CliExtract, RowsThatCannotGiveTheImageAgainAreRefusedAndRemoved)
+{
+    const BuildCase c = {"update-row-under-sysinfo", {"-p", "r200", "--sysinfo-addr", "0x2300"},
+                         {{0x2000}, {0x300}, {0x100, kUpdfMagic}, {0x21000}}, std::nullopt};
+    const CCase files(c);
+    const std::string strImage = files.File("flash.bin");
+    files.Build(strImage, files.RowFiles());
+    const CliRun run = RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", files.File("d")});
+    EXPECT_EQ(run.nExitCode, 1);
+    // The record's first word is the update file's word at 12; the rows' build finds no update row and lays 0.
+    const unsigned nImageByte = ReadAll(files.RowFiles()[2])[12];
+    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers, strImage.c_str(), 0x2300ULL,
+                                                                     "SYSINFO record copy 1", nImageByte, "0x00")
+                                                              .c_str()));
+    EXPECT_TRUE(test::FolderNames(files.File("d")).empty());
+}
+
 // --force takes the rows of a damaged image out, and says why no project came with them.
 TEST(CliExtract, ForceExtractsTheRowsOfAnImageThatFailsInspectButWritesNoWrongProject)
 {
