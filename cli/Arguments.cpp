@@ -67,4 +67,35 @@ CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
     return pVerify;
 }
 
+CLI::App* AddExtractCommand(CLI::App& app, ExtractArguments& args)
+{
+    CLI::App* pExtract = app.add_subcommand("extract", texts::kCliHelpExtract);
+    pExtract->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
+    CLI::Option* pManifest = AddText(*pExtract, "--manifest", args.manifest, texts::kCliHelpExtractManifest, "FILE.json");
+    CLI::Option* pProject = AddText(*pExtract, "--project", args.project, texts::kCliHelpExtractProject, "FILE.json");
+    pProject->excludes(pManifest);
+    pExtract->add_option("-d,--dir", args.strDir, texts::kCliHelpExtractDir)->type_name("DIR")->required();
+    AddText(*pExtract, "-p,--platform", args.platform, texts::kCliHelpExtractPlatform, "PLATFORM");
+    AddText(*pExtract, "-m,--mode", args.mode, texts::kCliHelpInspectMode, "MODE");
+    AddText(*pExtract, "--sysinfo-addr", args.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X");
+    AddText(*pExtract, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X");
+    pExtract->add_flag("--force", args.bForce, texts::kCliHelpExtractForce);
+    return pExtract;
+}
+
+CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args)
+{
+    CLI::App* pReplace = app.add_subcommand("replace", texts::kCliHelpReplace);
+    pReplace->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
+    pReplace->add_option("--row", args.nRow, texts::kCliHelpReplaceRow)->type_name("N")->required();
+    pReplace->add_option("file", args.strFile, texts::kCliHelpReplaceFile)->type_name(kArgFile)->required();
+    CLI::Option* pManifest = AddText(*pReplace, "--manifest", args.manifest, texts::kCliHelpExtractManifest, "FILE.json");
+    CLI::Option* pProject = AddText(*pReplace, "--project", args.project, texts::kCliHelpExtractProject, "FILE.json");
+    pProject->excludes(pManifest);
+    pReplace->add_option("-o,--output", args.strOutput, texts::kCliHelpReplaceOutput)->type_name("FILE")->required();
+    AddText(*pReplace, kOptManifestOut, args.manifestOut, texts::kCliHelpReplaceManifestOut, "FILE.json");
+    pReplace->add_flag("--relayout", args.bRelayout, texts::kCliHelpRelayout);
+    return pReplace;
+}
+
 }  // namespace corva::cli

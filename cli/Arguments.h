@@ -48,6 +48,29 @@ struct VerifyArguments {
     bool bJson = false;
 };
 
+struct ExtractArguments {
+    std::string strImage;
+    std::optional<std::string> manifest;
+    std::optional<std::string> project;
+    std::optional<std::string> platform;
+    std::optional<std::string> mode;
+    std::optional<std::string> sysInfoAddr;
+    std::optional<std::string> sysInfoGap;
+    std::string strDir;
+    bool bForce = false;
+};
+
+struct ReplaceArguments {
+    std::string strImage;
+    int nRow = 0;
+    std::string strFile;
+    std::optional<std::string> manifest;
+    std::optional<std::string> project;
+    std::string strOutput;
+    std::optional<std::string> manifestOut;
+    bool bRelayout = false;
+};
+
 // Option names, as errors name them.
 inline constexpr char kOptPlatform[] = "--platform";
 inline constexpr char kOptMode[] = "--mode";
@@ -62,11 +85,16 @@ inline constexpr char kOptManifest[] = "--manifest";
 inline constexpr char kOptPadTo[] = "--pad-to";
 inline constexpr char kOptFormat[] = "--format";
 inline constexpr char kOptBase[] = "--base";
+inline constexpr char kOptManifestOut[] = "--manifest-out";
+inline constexpr char kOptDir[] = "--dir";
+inline constexpr char kOptRow[] = "--row";
 inline constexpr char kArgFile[] = "FILE";
 inline constexpr char kArgImage[] = "IMAGE";
 
 CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args);
 CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args);
 CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args);
+CLI::App* AddExtractCommand(CLI::App& app, ExtractArguments& args);
+CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args);
 
 }  // namespace corva::cli

@@ -119,4 +119,62 @@ inline constexpr char kFmtCliVerifyEncoded[] =
 inline constexpr char kCliVerifyPadding[] = "padding";
 inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
 
+// Extract and replace.
+inline constexpr char kCliHelpExtract[] =
+    "Write each row of a flash image to a file in a folder, with a project whose build gives the image again.";
+inline constexpr char kCliHelpExtractManifest[] = "The manifest of the image's build: its rows, their places and names";
+inline constexpr char kCliHelpExtractProject[] = "The project the image was built from: its rows, their places and names";
+inline constexpr char kCliHelpExtractDir[] = "The folder to write the row files and project.json to (made when missing)";
+inline constexpr char kCliHelpExtractForce[] =
+    "Extract an image that fails inspect; the project is written only if its build still gives the image";
+inline constexpr char kCliHelpExtractPlatform[] = "r200|r220|r260: without a manifest or project, the image's platform";
+inline constexpr char kCliHelpReplace[] =
+    "Build a new image from a flash image with one row's bytes replaced by a file, every record laid again.";
+inline constexpr char kCliHelpReplaceRow[] = "The row to replace, 1 to 8";
+inline constexpr char kCliHelpReplaceFile[] = "The file that takes the row's place";
+inline constexpr char kCliHelpReplaceOutput[] = "The new flash image; never the image itself";
+inline constexpr char kCliHelpReplaceManifestOut[] = "Write the new image's JSON manifest to FILE";
+inline constexpr char kCliHelpRelayout[] =
+    "When the file does not fit before the next row, move the rows after it where the layout puts them";
+inline constexpr char kCliExtractNeedsLayout[] = "extract needs --manifest, --project or -p";
+inline constexpr char kCliReplaceNeedsLayout[] = "replace needs --manifest or --project";
+inline constexpr char kFmtCliExtractOptionUnused[] = "%s: the layout comes from %s";
+inline constexpr char kFmtCliExtractRowIsInput[] = "%s: the row file %s would replace an input; extract to another folder";
+inline constexpr char kFmtCliExtractDirUnusable[] = "%s: cannot make the folder: %s";
+inline constexpr char kFmtCliManifestMismatch[] =
+    "%s: not the manifest of %s: the image (%llu bytes) does not have the manifest's length (%llu) and SHA-256";
+inline constexpr char kFmtCliProjectLengthMismatch[] =
+    "%s: the project gives an image of %llu bytes, %s is %llu bytes";
+inline constexpr char kFmtCliProjectReplayFailed[] = "%s: the project cannot be replayed: %s";
+inline constexpr char kFmtCliInspectFailedList[] = "  %s: %s: %s\n";
+inline constexpr char kFmtCliExtractInspectFailed[] = "%s fails %zu of %zu inspect checks; --force extracts it anyway";
+inline constexpr char kFmtCliReplaceInspectFailed[] = "%s fails %zu of %zu inspect checks; it is not replaced into";
+inline constexpr char kFmtCliExtractForced[] = "extracted although %zu of %zu inspect checks fail:\n";
+inline constexpr char kFmtCliExtractRow[] = "row %d: 0x%08X to 0x%08llX (0x%X bytes) -> %s\n";
+inline constexpr char kFmtCliExtractCovered[] = "  0x%08llX to 0x%08llX holds the image's bytes of %s\n";
+inline constexpr char kFmtCliExtractUnder[] = "  0x%08llX to 0x%08llX lies over the %s, laid before the rows\n";
+inline constexpr char kFmtCliExtractNotPlaced[] = "row %d: not placed: %s gives %s\n";
+inline constexpr char kFmtCliExtractOffsetOnly[] = "offset 0x%08X, no size";
+inline constexpr char kFmtCliExtractSizeOnly[] = "size 0x%X, no offset";
+inline constexpr char kFmtCliExtractOutside[] = "row %d: not placed: %s puts it at 0x%08X (0x%X bytes), past the image's end 0x%08llX\n";
+inline constexpr char kFmtCliExtractProject[] = "%s: its build gives %s byte for byte\n";
+inline constexpr char kFmtCliExtractNoProject[] = "no project written: %s\n";
+inline constexpr char kCliExtractRowsUnknown[] = "the image does not record all of its rows";
+inline constexpr char kCliExtractNothingPlaced[] = "the image's records place none of its rows";
+inline constexpr char kFmtCliRebuildDiffers[] =
+    "the rows do not build %s again: first difference at 0x%08llX in %s (image 0x%02X, build %s)";
+inline constexpr char kFmtCliRebuildLength[] = "the rows do not build %s again: it is %llu bytes, the build %llu";
+inline constexpr char kFmtCliRebuildFailed[] = "the rows do not build %s again: %s";
+inline constexpr char kFmtCliRowFileNotWritten[] = "%s: the row file could not be written";
+inline constexpr char kFmtCliProjectNotWritten[] = "%s: the project could not be written";
+inline constexpr char kFmtCliReplaceNoRow[] = "--row %d: the image has rows 1 to %d";
+inline constexpr char kFmtCliReplaceTooLarge[] = "%s: %llu bytes; a row holds at most 4 GiB";
+inline constexpr char kFmtCliReplaceNoFit[] =
+    "row %d: %s is 0x%llX bytes; from 0x%08X it ends at 0x%08llX (aligned to %u), past row %d at 0x%08X; "
+    "--relayout moves the rows after it";
+inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08X\n";
+inline constexpr char kFmtCliReplaceTempDir[] = "no temporary folder for the rows: %s";
+inline constexpr char kCliRowFileFormat[] = "row%d.bin";
+inline constexpr char kCliProjectFileName[] = "project.json";
+
 }  // namespace corva::texts

@@ -21,37 +21,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-InspectSettings ResolveSettings(const InspectArguments& args)
-{
-    InspectSettings settings;
-    settings.platform = ParsePlatform(kOptPlatform, args.strPlatform);
-    if (args.mode) {
-        settings.mode = ParsePackMode(kOptMode, *args.mode);
-    }
-    const char* pszPlatform = PlatformName(settings.platform);
-    const char* pszMode = PackModeName(settings.mode);
-    if (settings.platform != ChipPlatform::R260 && settings.mode != PackMode::Normal) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectModeUnused, pszMode));
-    }
-    const SysInfoUse sysInfoUse = PlatformSysInfoUse(settings);
-    const bool bHasSysInfo = sysInfoUse != SysInfoUse::None;
-    for (const auto& [pszOption, value] : {std::pair{kOptSysInfoAddr, &args.sysInfoAddr}, std::pair{kOptSysInfoGap, &args.sysInfoGap}}) {
-        if (*value && !bHasSysInfo) {
-            throw CUsageError(FormatText(texts::kFmtCliInspectNoSysInfo, pszOption, pszPlatform, pszMode));
-        }
-    }
-    if (sysInfoUse == SysInfoUse::Required && (!args.sysInfoAddr || !args.sysInfoGap)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectNeedsSysInfo, pszMode));
-    }
-    if (args.sysInfoAddr) {
-        settings.nSysInfoAddr = ParseNumber32(kOptSysInfoAddr, *args.sysInfoAddr);
-    }
-    if (args.sysInfoGap) {
-        settings.nSysInfoGap = ParseNumber32(kOptSysInfoGap, *args.sysInfoGap);
-    }
-    return settings;
-}
-
 std::string HexBytes(const std::vector<std::uint8_t>& bytes)
 {
     std::string strText;
@@ -115,9 +84,40 @@ Json ResultJson(const std::string& strImage, const InspectSettings& settings, co
 
 }  // namespace
 
+InspectSettings ResolveInspectSettings(const InspectArguments& args)
+{
+    InspectSettings settings;
+    settings.platform = ParsePlatform(kOptPlatform, args.strPlatform);
+    if (args.mode) {
+        settings.mode = ParsePackMode(kOptMode, *args.mode);
+    }
+    const char* pszPlatform = PlatformName(settings.platform);
+    const char* pszMode = PackModeName(settings.mode);
+    if (settings.platform != ChipPlatform::R260 && settings.mode != PackMode::Normal) {
+        throw CUsageError(FormatText(texts::kFmtCliInspectModeUnused, pszMode));
+    }
+    const SysInfoUse sysInfoUse = PlatformSysInfoUse(settings);
+    const bool bHasSysInfo = sysInfoUse != SysInfoUse::None;
+    for (const auto& [pszOption, value] : {std::pair{kOptSysInfoAddr, &args.sysInfoAddr}, std::pair{kOptSysInfoGap, &args.sysInfoGap}}) {
+        if (*value && !bHasSysInfo) {
+            throw CUsageError(FormatText(texts::kFmtCliInspectNoSysInfo, pszOption, pszPlatform, pszMode));
+        }
+    }
+    if (sysInfoUse == SysInfoUse::Required && (!args.sysInfoAddr || !args.sysInfoGap)) {
+        throw CUsageError(FormatText(texts::kFmtCliInspectNeedsSysInfo, pszMode));
+    }
+    if (args.sysInfoAddr) {
+        settings.nSysInfoAddr = ParseNumber32(kOptSysInfoAddr, *args.sysInfoAddr);
+    }
+    if (args.sysInfoGap) {
+        settings.nSysInfoGap = ParseNumber32(kOptSysInfoGap, *args.sysInfoGap);
+    }
+    return settings;
+}
+
 int RunInspectCommand(const InspectArguments& args)
 {
-    const InspectSettings settings = ResolveSettings(args);
+    const InspectSettings settings = ResolveInspectSettings(args);
     std::error_code ec;
     if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
         throw CUsageError(FormatText(pszFormat, kArgImage, args.strImage.c_str()));

@@ -6,6 +6,7 @@
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/InputFileCheck.h"
+#include "cli/ManifestOption.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -24,20 +25,6 @@ namespace corva::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-BuildManifest LoadManifest(const std::string& strPath)
-{
-    ManifestFile file = ReadManifestFile(strPath);
-    switch (file.error) {
-    case ManifestFileError::Unreadable:
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
-    case ManifestFileError::NotManifest:
-        throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
-    case ManifestFileError::None:
-        break;
-    }
-    return std::move(file.manifest);
-}
 
 // The manifest's build as command-line arguments, so it is checked as a build's arguments are;
 // a padded file is compared with its padding.
@@ -278,7 +265,7 @@ int RunVerifyCommand(const VerifyArguments& args)
     std::optional<BuildManifest> manifest;
     BuildArguments buildArgs;
     if (args.manifest) {
-        manifest = LoadManifest(*args.manifest);
+        manifest = LoadManifestOption(*args.manifest);
         // Only the raw bytes can be compared; a HEX or S-record file is a text about them.
         if (manifest->form.format != ImageFormat::Binary) {
             throw CUsageError(FormatText(texts::kFmtCliVerifyEncoded, kOptManifest, ShownText(*args.manifest).c_str(),

@@ -9,6 +9,7 @@
 #include "cli/BuildCommand.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/ExtractCommand.h"
 #include "cli/ImageCheckCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
@@ -37,7 +38,11 @@ int main(int argc, char** argv)
     VerifyArguments verifyArgs;
     CLI::App* pBuild = AddBuildCommand(app, buildArgs);
     CLI::App* pInspect = AddInspectCommand(app, inspectArgs);
-    AddVerifyCommand(app, verifyArgs);
+    CLI::App* pVerify = AddVerifyCommand(app, verifyArgs);
+    ExtractArguments extractArgs;
+    ReplaceArguments replaceArgs;
+    CLI::App* pExtract = AddExtractCommand(app, extractArgs);
+    AddReplaceCommand(app, replaceArgs);
 
     try {
         app.parse(static_cast<int>(argPointers.size()), argPointers.data());
@@ -58,7 +63,9 @@ int main(int argc, char** argv)
     try {
         const int nExitCode = pBuild->parsed()     ? RunBuildCommand(buildArgs)
                               : pInspect->parsed() ? RunInspectCommand(inspectArgs)
-                                                   : RunVerifyCommand(verifyArgs);
+                              : pVerify->parsed()  ? RunVerifyCommand(verifyArgs)
+                              : pExtract->parsed() ? RunExtractCommand(extractArgs)
+                                                   : RunReplaceCommand(replaceArgs);
         // A full or closed standard output loses the report; the image, if any, stays in place.
         if (!FlushReport()) {
             PrintError(corva::texts::kCliReportNotWritten);

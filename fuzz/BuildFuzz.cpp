@@ -18,11 +18,14 @@
 
 #include "core/base/NumberText.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
 #include "core/files/ByteSource.h"
 #include "core/image/ImageCheck.h"
 #include "core/project/BuildDriver.h"
 #include "fuzz/BuildRecord.h"
+#include "core/project/ImageExtract.h"
+#include "core/project/ProjectFile.h"
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
@@ -209,6 +212,43 @@ std::optional<std::uint64_t> BurnImageCopyPos(const Bytes& row1)
 }
 
 // The image of a build that reported success, against the state the build left.
+// Build -> extract -> build: the image's rows, each taken as it lies in the image, give the image
+// again whenever extract would write a project; and that project, saved and read back, builds the
+// same bytes with nothing else to go on.
+void CheckRoundTrip(const CCorvaLogic& logic, const Bytes& image)
+{
+    ExtractLayout layout = LayoutOfMapInput(LayoutMapInputOf(logic));
+    NameRowFiles(layout, "row%d.bin", "project.json");
+    const fs::path folder = Folder().Out().parent_path() / "roundtrip";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder);
+    std::vector<std::string> paths;
+    for (const ExtractRow& row : layout.rows) {
+        const std::uint64_t nEnd = std::uint64_t{row.entry.dwOffset} + row.entry.dwSize;
+        FUZZ_CHECK(nEnd <= image.size());
+        paths.push_back((folder / row.strName).string());
+        WriteAll(paths.back(), Bytes(image.begin() + row.entry.dwOffset, image.begin() + static_cast<std::ptrdiff_t>(nEnd)));
+    }
+    const CMemoryByteSource source(image);
+    const RebuildComparison comparison = RebuildAndCompare(ChoicesForRows(layout, paths), layout, source, "row %d");
+    if (!comparison.Same()) {
+        return;
+    }
+    const fs::path project = folder / "project.json";
+    WriteAll(project, [&] {
+        const std::string strText = ProjectText(comparison.outcome.choices, folder.string());
+        return Bytes(strText.begin(), strText.end());
+    }());
+    Bytes rebuilt;
+    const CImageWriter::Sink sink = [&rebuilt](const std::uint8_t* pData, std::size_t nCount) {
+        rebuilt.insert(rebuilt.end(), pData, pData + nCount);
+        return true;
+    };
+    const RebuildOutcome outcome = Rebuild(ChoicesFromProject(LoadProjectFile(project.string())), {}, &sink, nullptr);
+    FUZZ_CHECK(outcome.bBuilt && rebuilt == image);
+}
+
 void CheckImage(const CHeadlessWindow& wnd, const MergeState& st, const Bytes& image)
 {
     const auto platform = static_cast<ChipPlatform>(wnd.GetCurSel(IDC_COMBO_PLATFORM));
@@ -399,6 +439,7 @@ private:
         if (m_bVerify) {
             fuzz::CheckVerifiesIdentical(m_logic, m_wnd, strTarget, *it->second.second);
         }
+        CheckRoundTrip(m_logic, *it->second.second);
         outAfter.erase(strName);
         outBefore.erase(strName);
         FUZZ_CHECK(outAfter == outBefore);

@@ -92,6 +92,17 @@ add r260-fastboot-manifest out/r260-fastboot.manifest.json build -p r260 --sysin
 add verify-project - verify out/项目.bin --project 项目.json
 add verify-manifest - verify out/r200-m.bin --manifest out/r200.manifest.json --json
 add verify-differs - verify out/r200.bin --manifest out/r260-fastboot.manifest.json
+# Extract and replace: rows out and back in, a row replaced, the refusals.
+add extract-manifest out/rows/project.json extract out/r200-m.bin --manifest out/r200.manifest.json -d out/rows
+add extract-rebuild out/r200-again.bin build --project out/rows/project.json -o out/r200-again.bin
+add extract-fastboot "out/r260 rows/project.json" extract out/r260-m.bin --manifest out/r260-fastboot.manifest.json -d "out/r260 rows"
+add extract-from-records - extract out/r260-normal.bin -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000 -d out/records
+add extract-other-manifest - extract out/r200.bin --manifest out/r260-fastboot.manifest.json -d out/refused
+add replace-update out/r200-replaced.bin replace out/r200-m.bin --row 3 "$f/part 200.bin" --manifest out/r200.manifest.json -o out/r200-replaced.bin --manifest-out out/r200-replaced.json
+add replace-fastboot out/r260-replaced.bin replace out/r260-m.bin --row 2 "$f/part 200.bin" --manifest out/r260-fastboot.manifest.json -o out/r260-replaced.bin
+add replace-relayout out/r260-relayout.bin replace out/r260-m.bin --row 4 "$f/行 1.bin" --manifest out/r260-fastboot.manifest.json -o out/r260-relayout.bin --relayout
+add replace-no-fit - replace out/r260-m.bin --row 4 "$f/行 1.bin" --manifest out/r260-fastboot.manifest.json -o out/refused.bin
+add replace-output-is-image - replace out/r200-m.bin --row 2 "$f/行 2.bin" --manifest out/r200.manifest.json -o out/r200-m.bin
 add r220-hex out/r220.hex build -p r220 -a 4096 "$f/行 2.bin" "$f/update.bin" "$f/行 4.bin" --pad-to 64K --format hex --base 0x08000000 -o out/r220.hex
 add r260-srec out/r260.srec build -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000 "${r260[@]}" --format srec -o out/r260.srec
 add r260-too-few-files - build -p r260 "$f/part 300.bin" -o out/refused.bin
@@ -102,6 +113,8 @@ add bad-offset - build "$f/行 1.bin" --offset 9=0x10 -o out/refused.bin
 add output-is-folder - build "$f/行 1.bin" -o out
 add build-help - build --help
 add inspect-help - inspect --help
+add extract-help - extract --help
+add replace-help - replace --help
 add no-command - 
 inspect_of() { # name image platform-arguments...
   local name=$1 image=$2; shift 2

@@ -262,6 +262,7 @@ inline constexpr char kInspectImageChecksum[] = "image checksum";
 inline constexpr char kFmtInspectCopy[] = "%s copy %d";
 inline constexpr char kFmtInspectCopies[] = "%s copies";
 inline constexpr char kInspectImageHeader[] = "image header";
+inline constexpr char kInspectFileTable[] = "file table";
 inline constexpr char kInspectCheckInImage[] = "lies within the image";
 inline constexpr char kInspectCheckLength[] = "image length";
 inline constexpr char kInspectCheckCrc[] = "CRC";

@@ -59,18 +59,22 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, con
 {
     VerifyRun run;
     auto replay = std::make_unique<CReplay>(choices);
-    if (pManifest) {
-        // Offsets the replay does not give by itself were typed by hand: type them too.
+    // Offsets the replay does not give by itself were typed by hand: type them too. Typing one
+    // lays the rows after it afresh, so the rows are looked at again after each replay.
+    for (int nPass = 0; pManifest && nPass <= kMaxRows && replay->m_report.outcome == BuildOutcome::Ready; ++nPass) {
         const LayoutMapInput input = LayoutMapInputOf(replay->m_logic);
+        bool bTyped = false;
         for (const ManifestRow& row : pManifest->rows) {
             const auto nRow = static_cast<std::size_t>(row.nRow);
             if (nRow >= 1 && nRow <= input.rows.size() && input.rows[nRow - 1].entry.dwOffset != row.entry.dwOffset) {
                 choices.offsets[row.nRow] = row.entry.dwOffset;
+                bTyped = true;
             }
         }
-        if (!choices.offsets.empty()) {
-            replay = std::make_unique<CReplay>(choices);
+        if (!bTyped) {
+            break;
         }
+        replay = std::make_unique<CReplay>(choices);
     }
     run.layout = LayoutMapInputOf(replay->m_logic);
     if (replay->m_report.outcome != BuildOutcome::Ready) {

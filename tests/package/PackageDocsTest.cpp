@@ -165,7 +165,7 @@ TEST(PackageDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
         EXPECT_NE(strManual.find("corva-cli " + strSubcommand), std::string::npos) << strSubcommand;
         commands.push_back({strSubcommand});
     }
-    ASSERT_EQ(commands.size(), 4u);  // the program itself, build, inspect, verify
+    ASSERT_EQ(commands.size(), 6u);  // the program itself, build, inspect, verify, extract, replace
     for (const auto& command : commands) {
         for (const std::string& strOption : OptionNames(Help(command))) {
             helpOptions.insert(strOption);
@@ -199,6 +199,11 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         {{"corva-cli", "inspect", "-"}, OptionNames(Help({"inspect"}))},
         {{"corva-cli", "verify", "x.bin", "-"}, OptionNames(Help({"verify"}))},
         {{"corva-cli", "verify", "x.bin", "--manifest", ""}, {"b.json", "sub"}},
+        {{"corva-cli", "extract", "x.bin", "-"}, OptionNames(Help({"extract"}))},
+        {{"corva-cli", "replace", "x.bin", "-"}, OptionNames(Help({"replace"}))},
+        {{"corva-cli", "extract", "x.bin", "-d", ""}, {"sub"}},
+        {{"corva-cli", "replace", "x.bin", "--manifest-out", ""}, {"b.json", "sub"}},
+        {{"corva-cli", "replace", "x.bin", "--row", ""}, {}},
         {{"corva-cli", "build", "-p", ""}, kPlatforms},
         {{"corva-cli", "inspect", "x.bin", "--platform", ""}, kPlatforms},
         {{"corva-cli", "build", "-m", ""}, kModes},

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "core/image/Manifest.h"
+
+namespace corva::cli {
+
+// The manifest a --manifest option names, read back; a usage error that names the option and says
+// whether the file could not be read or is no manifest.
+BuildManifest LoadManifestOption(const std::string& strPath);
+
+}  // namespace corva::cli

@@ -1,0 +1,311 @@
+#include "core/project/ImageExtract.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
+#include "core/dialog/HeadlessDialog.h"
+#include "core/image/Platforms.h"
+
+namespace corva {
+
+namespace {
+
+// A replay that stopped just before the output button.
+struct CReplayRun {
+    CHeadlessDialog dialog;
+    BuildReport report;
+};
+
+std::unique_ptr<CReplayRun> ReplayToOutput(const BuildChoices& choices)
+{
+    auto run = std::make_unique<CReplayRun>();
+    run->report = CBuildDriver(run->dialog.Window(), run->dialog.Logic()).Run(choices, ReplayEnd::BeforeOutput);
+    return run;
+}
+
+std::string ReplayFailure(const BuildReport& report)
+{
+    for (auto it = report.messages.rbegin(); it != report.messages.rend(); ++it) {
+        if (it->kind == MessageKind::Error) {
+            return it->strText;
+        }
+    }
+    return ReplayStepText(report.lastStep, report.nRow);
+}
+
+LayoutMapInput MapInputOf(const ExtractLayout& layout)
+{
+    LayoutMapInput input{{}, layout.settings, layout.nAlign, std::nullopt};
+    for (const ExtractRow& row : layout.rows) {
+        // A map takes a row without a path for a blank one.
+        input.rows.push_back({row.entry, row.strName.empty() ? std::string("-") : row.strName, nullptr});
+    }
+    return input;
+}
+
+// The last part of a name as either system writes it.
+std::string LastPart(const std::string& strName)
+{
+    const std::size_t nSlash = strName.find_last_of("/\\");
+    return nSlash == std::string::npos ? strName : strName.substr(nSlash + 1);
+}
+
+std::string Folded(std::string str)
+{
+    std::transform(str.begin(), str.end(), str.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return str;
+}
+
+// A name that makes one plain file on either system.
+bool IsPlainFileName(const std::string& strName)
+{
+    if (strName.empty() || strName == "." || strName == ".." || strName.back() == '.' || strName.back() == ' ') {
+        return false;
+    }
+    return std::none_of(strName.begin(), strName.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+    });
+}
+
+}  // namespace
+
+std::vector<RecordPlace> LayoutRecordPlaces(const LayoutMapInput& layout)
+{
+    std::vector<RecordPlace> places;
+    const auto nRows = static_cast<std::uint32_t>(std::min<std::size_t>(layout.rows.size(), kMaxRows));
+    if (layout.settings.platform == ChipPlatform::R200) {
+        places.push_back({texts::kInspectImageHeader, 0, static_cast<std::uint32_t>(kImageHeaderFixedBytes + nRows * sizeof(FileEntry)),
+                          texts::kInspectImageHeader});
+    } else if (layout.settings.platform == ChipPlatform::R220) {
+        places.push_back({texts::kInspectFileTable, kImageHeaderFixedBytes, static_cast<std::uint32_t>(nRows * sizeof(FileEntry)),
+                          texts::kInspectFileTable});
+    }
+    for (RecordMapPlace& place : MapRecordPlaces(layout)) {
+        if (!place.bTrailing) {
+            places.push_back(std::move(place.place));
+        }
+    }
+    return places;
+}
+
+std::vector<CoveredRange> CoveredRanges(const LayoutMapInput& layout, const char* pszRowFormat)
+{
+    const std::vector<RecordPlace> places = LayoutRecordPlaces(layout);
+    std::vector<CoveredRange> ranges;
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        const FileEntry& row = layout.rows[i].entry;
+        const std::uint64_t nStart = row.dwOffset;
+        const std::uint64_t nEnd = nStart + row.dwSize;
+        std::vector<CoveredRange> inRow;
+        const auto Add = [&](std::uint64_t nFrom, std::uint64_t nTo, std::string strBy, bool bUnder) {
+            const std::uint64_t nLow = std::max(nFrom, nStart);
+            const std::uint64_t nHigh = std::min(nTo, nEnd);
+            if (nLow < nHigh) {
+                inRow.push_back({static_cast<int>(i) + 1, nLow, nHigh, std::move(strBy), bUnder});
+            }
+        };
+        for (const RecordPlace& place : places) {
+            const bool bUnder = place.pszName == texts::kInspectImageHeader || place.pszName == texts::kInspectFileTable;
+            Add(place.nOffset, place.nOffset + place.nSize, place.strReportName, bUnder);
+        }
+        // Rows are written in order, so only a later row covers this one.
+        for (std::size_t j = i + 1; j < layout.rows.size(); ++j) {
+            const FileEntry& later = layout.rows[j].entry;
+            Add(later.dwOffset, std::uint64_t{later.dwOffset} + later.dwSize, FormatText(pszRowFormat, static_cast<int>(j) + 1),
+                false);
+        }
+        std::stable_sort(inRow.begin(), inRow.end(), [](const CoveredRange& a, const CoveredRange& b) { return a.nStart < b.nStart; });
+        ranges.insert(ranges.end(), inRow.begin(), inRow.end());
+    }
+    return ranges;
+}
+
+ExtractLayout LayoutOfManifest(const BuildManifest& manifest)
+{
+    ExtractLayout layout{manifest.settings, manifest.nAlign, {}};
+    for (const ManifestRow& row : manifest.rows) {
+        layout.rows.push_back({row.nRow, row.entry, row.strFile});
+    }
+    return layout;
+}
+
+ExtractLayout LayoutOfMapInput(const LayoutMapInput& input)
+{
+    ExtractLayout layout{input.settings, input.nAlign, {}};
+    for (std::size_t i = 0; i < input.rows.size(); ++i) {
+        layout.rows.push_back({static_cast<int>(i) + 1, input.rows[i].entry, input.rows[i].strPath});
+    }
+    return layout;
+}
+
+void NameRowFiles(ExtractLayout& layout, const char* pszRowFileFormat, const char* pszProjectName)
+{
+    // A row's own name is kept only when it is plain, no other row's own name and no name a row
+    // falls back to; so every fallback is free and every name different, also where case is not.
+    std::set<std::string> reserved = {Folded(pszProjectName)};
+    for (std::size_t nRow = 1; nRow <= kMaxRows; ++nRow) {
+        reserved.insert(Folded(FormatText(pszRowFileFormat, static_cast<int>(nRow))));
+    }
+    std::multiset<std::string> own;
+    for (const ExtractRow& row : layout.rows) {
+        own.insert(Folded(LastPart(row.strName)));
+    }
+    for (ExtractRow& row : layout.rows) {
+        const std::string strOwn = LastPart(row.strName);
+        const std::string strFolded = Folded(strOwn);
+        const bool bKeep = IsPlainFileName(strOwn) && own.count(strFolded) == 1 && reserved.count(strFolded) == 0;
+        row.strName = bKeep ? strOwn : FormatText(pszRowFileFormat, row.nRow);
+    }
+}
+
+ReplayedLayout ReplayLayout(const BuildChoices& choices)
+{
+    const std::unique_ptr<CReplayRun> run = ReplayToOutput(choices);
+    if (run->report.outcome != BuildOutcome::Ready) {
+        return {std::nullopt, ReplayFailure(run->report)};
+    }
+    return {LayoutMapInputOf(run->dialog.Logic()), {}};
+}
+
+BuildChoices ChoicesForRows(const ExtractLayout& layout, const std::vector<std::string>& paths)
+{
+    BuildChoices choices;
+    choices.platform = layout.settings.platform;
+    choices.mode = layout.settings.mode;
+    choices.nAlign = static_cast<int>(layout.nAlign);
+    // A setting of 0 is the field's own value, left alone, unless the records need the fields
+    // filled in, where a user typed it.
+    const bool bRequired = PlatformSysInfoUse(layout.settings) == SysInfoUse::Required;
+    if (layout.settings.nSysInfoAddr != 0 || bRequired) {
+        choices.sysInfoAddr = layout.settings.nSysInfoAddr;
+    }
+    if (layout.settings.nSysInfoGap != 0 || bRequired) {
+        choices.sysInfoGap = layout.settings.nSysInfoGap;
+    }
+    const bool bFastboot = layout.settings.bFastboot == 1;
+    for (std::size_t i = 0; i < layout.rows.size() && i < paths.size(); ++i) {
+        if (bFastboot && layout.rows[i].nRow == kFastbootRow) {
+            choices.fastboot = paths[i];
+        } else {
+            choices.files.push_back(paths[i]);
+        }
+    }
+    return choices;
+}
+
+std::map<int, std::uint32_t> LayoutOffsets(const ExtractLayout& layout)
+{
+    std::map<int, std::uint32_t> offsets;
+    for (const ExtractRow& row : layout.rows) {
+        offsets[row.nRow] = row.entry.dwOffset;
+    }
+    return offsets;
+}
+
+RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                       const CImageWriter::Sink* pSink, BuildManifest* pManifest)
+{
+    RebuildOutcome outcome;
+    std::unique_ptr<CReplayRun> run = ReplayToOutput(choices);
+    // Typing one offset can move the rows after it, so the rows are looked at again after each
+    // replay; each pass fixes at least the first row still out of place.
+    for (std::size_t nPass = 0; nPass <= kMaxRows && run->report.outcome == BuildOutcome::Ready; ++nPass) {
+        const LayoutMapInput input = LayoutMapInputOf(run->dialog.Logic());
+        bool bTyped = false;
+        for (const auto& [nRow, dwOffset] : wantedOffsets) {
+            const auto nIndex = static_cast<std::size_t>(nRow - 1);
+            if (nRow >= 1 && nIndex < input.rows.size() && input.rows[nIndex].entry.dwOffset != dwOffset &&
+                choices.offsets[nRow] != dwOffset) {
+                choices.offsets[nRow] = dwOffset;
+                bTyped = true;
+            }
+        }
+        if (!bTyped) {
+            break;
+        }
+        run = ReplayToOutput(choices);
+    }
+    outcome.choices = choices;
+    outcome.messages = run->report.messages;
+    if (run->report.outcome != BuildOutcome::Ready) {
+        outcome.strFailure = ReplayFailure(run->report);
+        return outcome;
+    }
+
+    CCorvaLogic& logic = run->dialog.Logic();
+    CHeadlessWindow& wnd = run->dialog.Window();
+    logic.SetOutputSink(pSink);
+    logic.SetBuildManifest(pManifest);
+    wnd.ClearMessages();
+    if (!pSink) {
+        wnd.QueueFileDialogAnswer(choices.strOutput);
+    }
+    wnd.Click(IDC_BTN_OUTPUT);
+    const std::vector<std::string>& messages = wnd.Messages();
+    const std::vector<MessageKind>& kinds = wnd.MessageKinds();
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        outcome.messages.push_back({messages[i], kinds[i]});
+    }
+    outcome.bBuilt = !kinds.empty() && kinds.back() == MessageKind::Done &&
+                     std::find(kinds.begin(), kinds.end(), MessageKind::Error) == kinds.end();
+    if (!outcome.bBuilt && !messages.empty()) {
+        outcome.strFailure = messages.back();
+    }
+    outcome.layout = LayoutMapInputOf(logic);
+    return outcome;
+}
+
+std::vector<CompareRegion> CompareRegionsOf(const LayoutMapInput& layout, const char* pszRowFormat)
+{
+    std::vector<CompareRegion> regions;
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        const FileEntry& entry = layout.rows[i].entry;
+        regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
+                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
+    }
+    for (const RecordPlace& place : LayoutRecordPlaces(layout)) {
+        regions.push_back({place.strReportName, place.nOffset, place.nOffset + place.nSize, true});
+    }
+    return regions;
+}
+
+RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLayout& layout, const IByteSource& image,
+                                    const char* pszRowFormat)
+{
+    CImageComparer comparer(image, CompareRegionsOf(MapInputOf(layout), pszRowFormat));
+    const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
+        return comparer.Feed(pData, nCount);
+    };
+    RebuildComparison comparison;
+    comparison.outcome = Rebuild(choices, LayoutOffsets(layout), &sink, nullptr);
+    if (comparison.outcome.bBuilt) {
+        comparison.compare = comparer.Finish();
+    }
+    return comparison;
+}
+
+std::optional<std::uint32_t> RowCollision(const ExtractLayout& layout, int nRow, std::uint64_t nNewSize)
+{
+    const auto nIndex = static_cast<std::size_t>(nRow - 1);
+    if (nRow < 1 || nIndex + 1 >= layout.rows.size()) {
+        return std::nullopt;
+    }
+    const FileEntry& row = layout.rows[nIndex].entry;
+    const std::uint32_t dwNext = layout.rows[nIndex + 1].entry.dwOffset;
+    if (nNewSize <= row.dwSize) {
+        return std::nullopt;
+    }
+    const std::uint64_t nAlign = std::max<std::uint32_t>(layout.nAlign, 1);
+    const std::uint64_t nEnd = (std::uint64_t{row.dwOffset} + nNewSize + nAlign - 1) / nAlign * nAlign;
+    if (nEnd <= dwNext) {
+        return std::nullopt;
+    }
+    return dwNext;
+}
+
+}  // namespace corva

@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliTexts.h"
+#include "core/base/NumberText.h"
+#include "core/base/Texts.h"
+#include "core/image/ImageHeader.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+namespace {
+
+using test::CliRun;
+using test::CTempDir;
+using test::ReadAll;
+using test::RunCli;
+
+// One input file: its size, its first word, and whether it carries a BurnImage header block at
+// byte 0 with a copy at 4096 (row 1 on R260 with a fastboot file).
+struct FileSpec {
+    std::size_t nSize;
+    std::uint32_t dwFirstWord = 0x11223344;
+    bool bBurnImageCopy = false;
+};
+
+struct BuildCase {
+    const char* pszName;
+    std::vector<std::string> options;  // platform, mode, SYSINFO, alignment, typed offsets
+    std::vector<FileSpec> files;
+    std::optional<std::size_t> fastbootSize;
+};
+
+// Every platform and mode, with and without a fastboot file where the mode takes one. On R200 the update row (UPDF) is
+// row 3 and row 4 reaches over both SYSINFO slots, so records lie inside it.
+const std::vector<BuildCase>& Cases()
+{
+    static const std::vector<BuildCase> kCases = {
+        {"r200", {"-p", "r200"}, {{0x1234, 0xA1A2A3A4}, {0x10}, {0x100, kUpdfMagic}, {0x3F000}}, std::nullopt},
+        {"r200-sysinfo-typed", {"-p", "r200", "--sysinfo-addr", "0x50000", "--sysinfo-gap", "0x1000", "--offset", "3=0x60000"},
+         {{0x2000}, {0x300}, {0x80, kUpdfMagic}}, std::nullopt},
+        {"r220", {"-p", "r220", "-a", "4096"}, {{0x1800}, {0x900}, {0x20}}, std::nullopt},
+        {"r260-normal", {"-p", "r260", "--sysinfo-addr", "0x10000", "--sysinfo-gap", "0x1000"},
+         {{0x8000}, {0x300}, {0x301}, {0x40}, {0x41}}, std::nullopt},
+        {"r260-normal-fastboot", {"-p", "r260", "--sysinfo-addr", "0x20000", "--sysinfo-gap", "0x2000"},
+         {{0x3000, 0x11223344, true}, {0x300}, {0x301}, {0x40}, {0x41}}, 0x400},
+        {"r260-mcu-only", {"-p", "r260", "-m", "mcu-only"}, {{0x1000}, {0x200}}, std::nullopt},
+        {"r260-mcu-only-fastboot", {"-p", "r260", "-m", "mcu-only"}, {{0x2000, 0x11223344, true}, {0x200}}, 0x100},
+        {"r260-cpu-only", {"-p", "r260", "-m", "cpu-only", "--sysinfo-addr", "0x4000", "--sysinfo-gap", "0x800", "-a", "16"},
+         {{0x1000}, {0x200}, {0x33}}, std::nullopt},
+        // SYSINFO fields the block needs, typed as 0: the rebuild types them too.
+        {"r260-cpu-only-sysinfo-0", {"-p", "r260", "-m", "cpu-only", "--sysinfo-addr", "0", "--sysinfo-gap", "0"},
+         {{0x300}, {0x301}, {0x40}}, std::nullopt},
+    };
+    return kCases;
+}
+
+const BuildCase& FindCase(const std::string& strName)
+{
+    const auto& cases = Cases();
+    return *std::find_if(cases.begin(), cases.end(), [&](const BuildCase& c) { return strName == c.pszName; });
+}
+
+std::string MakeSpecFile(const std::string& strPath, const FileSpec& spec, std::uint32_t nSeed)
+{
+    std::vector<std::uint8_t> bytes = test::PatternBytes(spec.nSize, nSeed);
+    std::memcpy(bytes.data(), &spec.dwFirstWord, std::min<std::size_t>(4, spec.nSize));
+    if (spec.bBurnImageCopy) {
+        std::copy_n(bytes.begin(), 32, bytes.begin() + 4096);
+    }
+    return test::WriteFile(strPath, bytes);
+}
+
+nlohmann::json ReadJson(const std::string& strPath)
+{
+    const std::vector<std::uint8_t> text = ReadAll(strPath);
+    return nlohmann::json::parse(text.begin(), text.end());
+}
+
+// A case's files in a fresh folder, and the build of them, with any row's file swapped.
+class CCase {
+public:
+    explicit CCase(const BuildCase& c) : m_case(c)
+    {
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            m_files.push_back(MakeSpecFile(File("in" + std::to_string(i + 1) + ".bin"), c.files[i], static_cast<std::uint32_t>(i + 7)));
+        }
+        if (c.fastbootSize) {
+            m_fastboot = test::MakeFile(File("fastboot.bin"), *c.fastbootSize, 0x0F0F0F0F, 99);
+        }
+    }
+
+    std::string File(const std::string& strName) const { return m_dir.File(strName); }
+    const std::filesystem::path& Folder() const { return m_dir.Path(); }
+    // Row numbers as the image has them: the fastboot file is row 2.
+    std::vector<std::string> RowFiles() const
+    {
+        std::vector<std::string> rows = m_files;
+        if (m_fastboot) {
+            rows.insert(rows.begin() + 1, *m_fastboot);
+        }
+        return rows;
+    }
+    std::vector<std::string> BuildArgs(const std::string& strOutput, const std::vector<std::string>& rows,
+                                       const std::vector<std::string>& extra = {}) const
+    {
+        std::vector<std::string> args = {"build"};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (m_fastboot && i == 1) {
+                continue;
+            }
+            args.push_back(rows[i]);
+        }
+        if (m_fastboot) {
+            args.insert(args.end(), {"--fastboot", rows.at(1)});
+        }
+        args.insert(args.end(), m_case.options.begin(), m_case.options.end());
+        args.insert(args.end(), {"-o", strOutput});
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+    // Builds the image with its manifest beside it; the image's bytes.
+    std::vector<std::uint8_t> Build(const std::string& strImage, const std::vector<std::string>& rows) const
+    {
+        const CliRun run = RunCli(BuildArgs(strImage, rows, {"--manifest", strImage + ".json"}));
+        EXPECT_EQ(run.nExitCode, 0) << m_case.pszName << ": " << run.strErr;
+        return ReadAll(strImage);
+    }
+
+private:
+    const BuildCase& m_case;
+    CTempDir m_dir;
+    std::vector<std::string> m_files;
+    std::optional<std::string> m_fastboot;
+};
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uint64_t nOffset, std::uint64_t nSize)
+{
+    if (nOffset + nSize > bytes.size()) {
+        return {};
+    }
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(nOffset), bytes.begin() + static_cast<std::ptrdiff_t>(nOffset + nSize)};
+}
+
+// Every extracted row file holds the image's bytes at the row's place, as the manifest gives it.
+void ExpectRowsAsInImage(const std::vector<std::uint8_t>& image, const nlohmann::json& manifest, const std::filesystem::path& dir)
+{
+    for (const nlohmann::json& row : manifest["rows"]) {
+        const std::string strName = PathFromUtf8(row["file"].get<std::string>()).filename().string();
+        const std::vector<std::uint8_t> bytes = ReadAll(Utf8FromPath(dir / strName));
+        EXPECT_TRUE(bytes == Slice(image, row["offset"], row["size"])) << "row " << row["row"];
+    }
+}
+
+TEST(CliExtract, BuildExtractBuildGivesTheSameBytesOnEveryPlatformAndModeFromAManifestOrAProject)
+{
+    for (const BuildCase& c : Cases()) {
+        SCOPED_TRACE(c.pszName);
+        const CCase files(c);
+        const std::string strImage = files.File("flash.bin");
+        const std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+        const std::string strDir = files.File("out");
+
+        const CliRun extract = RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", strDir});
+        ASSERT_EQ(extract.nExitCode, 0) << extract.strErr;
+        EXPECT_NE(extract.strOut.find("project.json"), std::string::npos);
+        ExpectRowsAsInImage(image, ReadJson(strImage + ".json"), strDir);
+        const CliRun rebuild = RunCli({"build", "--project", strDir + "/project.json", "-o", files.File("again.bin")});
+        ASSERT_EQ(rebuild.nExitCode, 0) << rebuild.strErr;
+        EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
+
+        // The extracted project names the image's layout just as well as a manifest does.
+        const std::string strDir2 = files.File("out2");
+        const CliRun fromProject = RunCli({"extract", strImage, "--project", strDir + "/project.json", "-d", strDir2});
+        ASSERT_EQ(fromProject.nExitCode, 0) << fromProject.strErr;
+        ASSERT_EQ(RunCli({"build", "--project", strDir2 + "/project.json", "-o", files.File("third.bin")}).nExitCode, 0);
+        EXPECT_TRUE(ReadAll(files.File("third.bin")) == image);
+    }
+}
+
+// The report names the bytes of a row the image holds from a record or a later row.
+TEST(CliExtract, TheReportNamesRecordsLyingOverARow)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strImage = files.File("flash.bin");
+    files.Build(strImage, files.RowFiles());
+    const CliRun extract = RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", files.File("out")});
+    ASSERT_EQ(extract.nExitCode, 0) << extract.strErr;
+    const std::string strRow4 = FormatText(texts::kFmtCliExtractRow, 4, 0x1348U, 0x40348ULL, 0x3F000U, "in4.bin");
+    const std::string strSlot1 = FormatText(texts::kFmtCliExtractCovered, 0x3C000ULL, 0x3C058ULL, "SYSINFO record copy 1");
+    const std::string strSlot2 = FormatText(texts::kFmtCliExtractCovered, 0x3E000ULL, 0x3E058ULL, "SYSINFO record copy 2");
+    EXPECT_NE(extract.strOut.find(strRow4 + strSlot1 + strSlot2), std::string::npos) << extract.strOut;
+}
+
+struct ReplaceCase {
+    const char* pszCase;
+    int nRow;
+    FileSpec file;
+    bool bRelayout;
+};
+
+// The rows whose new file changes a record: the R200 update row, R220's row 1, the fastboot row
+// and row 1 with its BurnImage header; smaller, equal and larger files, the last with --relayout.
+const std::vector<ReplaceCase>& ReplaceCases()
+{
+    static const std::vector<ReplaceCase> kCases = {
+        {"r200", 3, {0x100, kUpdfMagic}, false},
+        {"r200", 2, {0x8}, false},
+        {"r200-sysinfo-typed", 2, {0x800}, false},
+        {"r220", 1, {0x1800, 0x55667788}, false},
+        {"r220", 2, {0x1900}, true},
+        {"r260-normal", 5, {0x1000}, false},
+        {"r260-normal", 3, {0x900}, true},
+        {"r260-normal-fastboot", 2, {0x200, 0x01020304}, false},
+        {"r260-normal-fastboot", 1, {0x2800, 0x99887766, true}, false},
+        {"r260-mcu-only-fastboot", 2, {0x1000}, true},
+        {"r260-cpu-only", 1, {0x1400}, true},
+    };
+    return kCases;
+}
+
+// The offsets that keep the rows after nRow where the old image has them, typed as a user would:
+// typing one offset lays the rows after it afresh, so each of them is typed too.
+std::vector<std::string> KeptOffsets(const nlohmann::json& before, int nRow)
+{
+    std::vector<std::string> args;
+    for (std::size_t i = static_cast<std::size_t>(nRow); i < before["rows"].size(); ++i) {
+        args.insert(args.end(), {"--offset", FormatText("%zu=%u", i + 1, before["rows"][i]["offset"].get<std::uint32_t>())});
+    }
+    return args;
+}
+
+TEST(CliExtract, ReplaceGivesTheImageAFreshBuildWithTheFileInTheRowGives)
+{
+    for (const ReplaceCase& r : ReplaceCases()) {
+        SCOPED_TRACE(std::string(r.pszCase) + " row " + std::to_string(r.nRow));
+        const BuildCase& c = FindCase(r.pszCase);
+        const CCase files(c);
+        const std::string strImage = files.File("flash.bin");
+        files.Build(strImage, files.RowFiles());
+        const std::string strNew = MakeSpecFile(files.File("new.bin"), r.file, 1234);
+
+        std::vector<std::string> args = {"replace", strImage, "--row", std::to_string(r.nRow), strNew, "--manifest",
+                                         strImage + ".json", "-o", files.File("replaced.bin"), "--manifest-out",
+                                         files.File("replaced.json")};
+        if (r.bRelayout) {
+            args.push_back("--relayout");
+        }
+        const CliRun replace = RunCli(args);
+        ASSERT_EQ(replace.nExitCode, 0) << replace.strErr;
+
+        std::vector<std::string> rows = files.RowFiles();
+        rows[static_cast<std::size_t>(r.nRow - 1)] = strNew;
+        const std::vector<std::string> kept = r.bRelayout ? std::vector<std::string>() : KeptOffsets(ReadJson(strImage + ".json"), r.nRow);
+        const CliRun fresh = RunCli(files.BuildArgs(files.File("fresh.bin"), rows, kept));
+        ASSERT_EQ(fresh.nExitCode, 0) << fresh.strErr;
+        EXPECT_TRUE(ReadAll(files.File("replaced.bin")) == ReadAll(files.File("fresh.bin")));
+        const CliRun verify = RunCli({"verify", files.File("replaced.bin"), "--manifest", files.File("replaced.json")});
+        EXPECT_EQ(verify.nExitCode, 0) << verify.strOut << verify.strErr;
+    }
+}
+
+TEST(CliExtract, RelayoutSaysWhichRowsMoved)
+{
+    const CCase files(FindCase("r260-normal"));
+    const std::string strImage = files.File("flash.bin");
+    files.Build(strImage, files.RowFiles());
+    const std::string strNew = test::MakeFile(files.File("new.bin"), 0x900, 0x12345678);
+    const CliRun replace = RunCli({"replace", strImage, "--row", "4", strNew, "--manifest", strImage + ".json", "-o",
+                                   files.File("out.bin"), "--relayout"});
+    ASSERT_EQ(replace.nExitCode, 0) << replace.strErr;
+    const nlohmann::json before = ReadJson(strImage + ".json");
+    const std::uint32_t dwRow4 = before["rows"][3]["offset"];
+    // Row 5 follows the larger row 4 at the alignment of 8.
+    const std::string strMoved = FormatText(texts::kFmtCliReplaceMoved, 5, before["rows"][4]["offset"].get<std::uint32_t>(),
+                                            (dwRow4 + 0x900 + 7) / 8 * 8);
+    EXPECT_EQ(replace.strOut, strMoved + texts::kMsgOutputDone + "\n");
+}
+
+// Refusals write nothing: no new image, no manifest, no project.
+TEST(CliExtract, RefusalsWriteNothing)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strImage = files.File("flash.bin");
+    const std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+    ASSERT_EQ(RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", files.File("layout")}).nExitCode, 0);
+    const std::string strProject = files.File("layout/project.json");
+    const std::string strManifest = strImage + ".json";
+    const std::string strBig = test::MakeFile(files.File("big.bin"), 0x200, 0x31323334);
+    const std::string strSame = test::MakeFile(files.File("same.bin"), 0x10, 0x31323334);
+    const std::vector<std::uint8_t> sameBytes = ReadAll(strSame);
+
+    // A byte changed in row 2 keeps every record valid but is no longer the manifest's image.
+    std::vector<std::uint8_t> changed = image;
+    changed[0x1240] ^= 0xFF;
+    const std::string strChanged = test::WriteFile(files.File("changed.bin"), changed);
+    // A SYSINFO copy's CRC that no longer holds fails inspect.
+    std::vector<std::uint8_t> damaged = image;
+    damaged[0x3E000 + 4] ^= 0x01;
+    const std::string strDamaged = test::WriteFile(files.File("damaged.bin"), damaged);
+    const std::string strOtherName = files.File("layout/../flash.bin");
+    // The image under the name row 2's file takes in the folder it would be extracted to.
+    std::filesystem::create_directory(files.Folder() / "rows");
+    const std::string strImageInRows = test::WriteFile(files.File("rows/in2.bin"), image);
+    const std::string strOutputIsInput = FormatText(texts::kFmtOutputIsInput, strImage.c_str());
+
+    struct Refusal {
+        const char* pszName;
+        std::vector<std::string> args;
+        int nExitCode;
+        std::string strMessagePart;
+    };
+    const std::vector<Refusal> refusals = {
+        {"file does not fit", {"replace", strImage, "--row", "2", strBig, "--manifest", strManifest, "-o", files.File("o.bin")},
+         2, FormatText(texts::kFmtCliReplaceNoFit, 2, strBig.c_str(), 0x200ULL, 0x1238U, 0x1438ULL, 8U, 3, 0x1248U)},
+        {"extract: image fails inspect", {"extract", strDamaged, "--project", strProject, "-d", files.File("d1")}, 1,
+         FormatText(texts::kFmtCliExtractInspectFailed, strDamaged.c_str(), std::size_t{2}, std::size_t{7})},
+        {"replace: image fails inspect",
+         {"replace", strDamaged, "--row", "2", strSame, "--project", strProject, "-o", files.File("o.bin")}, 1,
+         FormatText(texts::kFmtCliReplaceInspectFailed, strDamaged.c_str(), std::size_t{2}, std::size_t{7})},
+        {"extract: manifest of another image", {"extract", strChanged, "--manifest", strManifest, "-d", files.File("d2")}, 1,
+         "not the manifest of"},
+        {"replace: manifest of another image",
+         {"replace", strChanged, "--row", "2", strSame, "--manifest", strManifest, "-o", files.File("o.bin")}, 1,
+         "not the manifest of"},
+        {"output is the image",
+         {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", strImage}, 2,
+         strOutputIsInput.substr(0, strOutputIsInput.size() - 1)},
+        {"output is the image under another name",
+         {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", strOtherName}, 2,
+         strOutputIsInput.substr(0, strOutputIsInput.size() - 1)},
+        {"a row file would replace the image",
+         {"extract", strImageInRows, "--manifest", strManifest, "-d", files.File("rows")}, 2,
+         FormatText(texts::kFmtCliExtractRowIsInput, "--dir", strImageInRows.c_str())},
+        {"manifest out is the row file",
+         {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", files.File("o.bin"), "--manifest-out", strSame},
+         2, FormatText(texts::kFmtCliManifestIsInput, "--manifest-out", strSame.c_str())},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.pszName);
+        const CliRun run = RunCli(refusal.args);
+        EXPECT_EQ(run.nExitCode, refusal.nExitCode) << run.strErr;
+        EXPECT_NE(run.strErr.find(refusal.strMessagePart), std::string::npos) << run.strErr;
+        EXPECT_FALSE(std::filesystem::exists(files.File("o.bin")));
+        EXPECT_FALSE(std::filesystem::exists(files.File("d1/project.json")));
+        EXPECT_FALSE(std::filesystem::exists(files.File("d2/project.json")));
+    }
+    EXPECT_TRUE(ReadAll(strImage) == image);
+    EXPECT_TRUE(ReadAll(strImageInRows) == image);
+    EXPECT_TRUE(ReadAll(strSame) == sameBytes);
+}
+
+// The update row's first words lie under SYSINFO copy 1: taken as the image holds them, the row no
+// longer starts with UPDF, so its words would not reach the record. Rather than write a project
+// that builds another image, extract removes the rows it wrote and says where they differ.
+TEST(CliExtract, RowsThatCannotGiveTheImageAgainAreRefusedAndRemoved)
+{
+    const BuildCase c = {"update-row-under-sysinfo", {"-p", "r200", "--sysinfo-addr", "0x2300"},
+                         {{0x2000}, {0x300}, {0x100, kUpdfMagic}, {0x21000}}, std::nullopt};
+    const CCase files(c);
+    const std::string strImage = files.File("flash.bin");
+    files.Build(strImage, files.RowFiles());
+    const CliRun run = RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", files.File("d")});
+    EXPECT_EQ(run.nExitCode, 1);
+    // The record's first word is the update file's word at 12; the rows' build finds no update row and lays 0.
+    const unsigned nImageByte = ReadAll(files.RowFiles()[2])[12];
+    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers, strImage.c_str(), 0x2300ULL,
+                                                                     "SYSINFO record copy 1", nImageByte, "0x00")
+                                                              .c_str()));
+    EXPECT_TRUE(test::FolderNames(files.File("d")).empty());
+}
+
+// --force takes the rows of a damaged image out, and says why no project came with them.
+TEST(CliExtract, ForceExtractsTheRowsOfAnImageThatFailsInspectButWritesNoWrongProject)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strImage = files.File("flash.bin");
+    std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+    ASSERT_EQ(RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", files.File("layout")}).nExitCode, 0);
+    image[0x3E000 + 4] ^= 0x01;
+    const std::string strDamaged = test::WriteFile(files.File("damaged.bin"), image);
+
+    const CliRun run = RunCli({"extract", strDamaged, "--project", files.File("layout/project.json"), "-d", files.File("d"), "--force"});
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_NE(run.strOut.find(FormatText(texts::kFmtCliExtractForced, std::size_t{2}, std::size_t{7})), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("SYSINFO record copy 2"), std::string::npos);
+    EXPECT_NE(run.strOut.find(FormatText("no project written: the rows do not build %s again: first difference at 0x0003E004",
+                                         strDamaged.c_str())),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_FALSE(std::filesystem::exists(files.File("d/project.json")));
+    EXPECT_TRUE(ReadAll(files.File("d/in4.bin")) == Slice(image, 0x1348, 0x3F000));
+}
+
+// Without a manifest or project, the R260 SYSINFO block places its four rows; row 1 is named by no
+// record, so no project can be written.
+TEST(CliExtract, WithoutALayoutTheImagesOwnRecordsPlaceTheRows)
+{
+    const CCase files(FindCase("r260-normal"));
+    const std::string strImage = files.File("flash.bin");
+    const std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+    const CliRun run = RunCli({"extract", strImage, "-p", "r260", "--sysinfo-addr", "0x10000", "--sysinfo-gap", "0x1000", "-d",
+                               files.File("d")});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const nlohmann::json manifest = ReadJson(strImage + ".json");
+    for (int nRow = 2; nRow <= 5; ++nRow) {
+        const nlohmann::json& row = manifest["rows"][static_cast<std::size_t>(nRow - 1)];
+        EXPECT_TRUE(ReadAll(files.File("d/row" + std::to_string(nRow) + ".bin")) == Slice(image, row["offset"], row["size"]));
+    }
+    EXPECT_EQ(test::FolderNames(files.File("d")), (std::set<std::string>{"row2.bin", "row3.bin", "row4.bin", "row5.bin"}));
+    EXPECT_NE(run.strOut.find(FormatText(texts::kFmtCliExtractNoProject, texts::kCliExtractRowsUnknown)), std::string::npos);
+}
+
+// An R200 image whose row 1 carries the header that describes it is taken apart whole.
+TEST(CliExtract, WithoutALayoutAnR200HeaderInViewGivesTheWholeProject)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strFirst = files.File("first.bin");
+    files.Build(strFirst, files.RowFiles());
+    const nlohmann::json manifest = ReadJson(strFirst + ".json");
+    // Row 1's file begins with the header its build lays under it.
+    std::vector<std::uint8_t> row1 = ReadAll(files.RowFiles()[0]);
+    const auto nRows = static_cast<std::uint32_t>(manifest["rows"].size());
+    const std::uint32_t dwImageLen = manifest["image"]["length"];
+    const std::vector<std::uint32_t> fixed = {kUpdfMagic, nRows, dwImageLen, 0, 0, 0};
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        test::PutWord(row1, 4 * i, fixed[i]);
+    }
+    for (std::uint32_t i = 0; i < nRows; ++i) {
+        const nlohmann::json& row = manifest["rows"][i];
+        const std::size_t nEntry = kImageHeaderFixedBytes + i * sizeof(FileEntry);
+        test::PutWord(row1, nEntry, i == 0 ? kUpdfMagic : row["lead_word"].get<std::uint32_t>());
+        test::PutWord(row1, nEntry + 4, row["offset"]);
+        test::PutWord(row1, nEntry + 8, row["size"]);
+    }
+    std::vector<std::string> rows = files.RowFiles();
+    rows[0] = test::WriteFile(files.File("header first.bin"), row1);
+    const std::string strImage = files.File("flash.bin");
+    const std::vector<std::uint8_t> image = files.Build(strImage, rows);
+
+    const CliRun run = RunCli({"extract", strImage, "-p", "r200", "-d", files.File("d")});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    ASSERT_EQ(RunCli({"build", "--project", files.File("d/project.json"), "-o", files.File("again.bin")}).nExitCode, 0);
+    EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
+}
+
+}  // namespace
+}  // namespace corva
