@@ -12,6 +12,8 @@ class QWidget;
 
 namespace corva {
 
+class IWindowServices;
+
 class CCorvaLogic;
 class CLayoutMapStrip;
 
@@ -28,9 +30,9 @@ public:
     CLayoutMapStrip& MapStrip() { return *m_pMap; }
     QString StatusText() const;
 
-    // The map of the rows as they stand, and the status line: the leading lines, then the map's
-    // notes. Hides the progress bar: no build runs.
-    void Refresh(const CCorvaLogic& logic, const QStringList& leading);
+    // The map of what 输出 would build from the fields as they stand, and the status line: the
+    // leading lines, then the map's notes. Hides the progress bar: no build runs.
+    void Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& leading);
     void ShowProgress(std::uint64_t nDone, std::uint64_t nTotal);
 
 private:
