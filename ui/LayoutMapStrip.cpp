@@ -1,11 +1,14 @@
 #include "ui/LayoutMapStrip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
@@ -14,13 +17,18 @@ namespace corva {
 
 namespace {
 
-constexpr int kMargin = 6;
+// Compact, so that the window fits a small screen; the numbers are in the tooltips.
+constexpr int kMargin = 3;
 constexpr int kMinBlockWidth = 3;
 constexpr int kOutlineMinWidth = 8;
-constexpr int kRecordHeight = 8;
+constexpr int kRecordHeight = 5;
 constexpr int kScaleTicks = 4;  // at least this many steps of the scale
 constexpr int kLabelGap = 8;
-constexpr int kBandHeight = 32;
+constexpr int kBandHeight = 18;
+constexpr int kTickHeight = 3;
+// One wheel notch (120 eighths of a degree) zooms by this factor.
+constexpr double kZoomPerNotch = 1.25;
+constexpr double kPanPerNotch = 60.0;  // pixels
 
 const QColor kRowColor(0x4A, 0x7E, 0xBB);
 const QColor kOverlapColor(0xD0, 0x21, 0x21);
@@ -85,13 +93,50 @@ void CLayoutMapStrip::SetView(LayoutMapView view)
             m_nSpan = std::max(m_nSpan, block.nEnd);
         }
     }
+    m_scale.SetWidth(Band().width());
+    m_scale.SetLayout(m_view.blocks, m_nSpan);
     update();
+}
+
+void CLayoutMapStrip::SetFitToRows(bool bFit)
+{
+    if (bFit != IsFitToRows()) {
+        m_scale.SetMode(bFit ? CMapScale::Mode::FitToRows : CMapScale::Mode::Linear);
+        update();
+        emit viewChanged();
+    }
+}
+
+void CLayoutMapStrip::ZoomAround(const QPoint& point, double dFactor)
+{
+    // Small blocks are drawn wider than they are, over their neighbours and away from their
+    // place: the middle of the smallest one under the cursor is zoomed into.
+    std::optional<std::uint64_t> nAnchor;
+    std::uint64_t nSmallest = 0;
+    for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
+        const MapBlock& block = m_view.blocks[i];
+        const std::uint64_t nSize = block.nEnd - block.nStart;
+        if (block.kind != MapBlockKind::Fill && BlockRect(i).contains(point) && (!nAnchor || nSize < nSmallest)) {
+            nAnchor = block.nStart + nSize / 2;
+            nSmallest = nSize;
+        }
+    }
+    m_scale.ZoomAround(point.x() - Band().left(), dFactor, nAnchor);
+    update();
+    emit viewChanged();
+}
+
+void CLayoutMapStrip::ShowWholeImage()
+{
+    m_scale.ShowAll();
+    update();
+    emit viewChanged();
 }
 
 int CLayoutMapStrip::ScaleHeight() const
 {
     // A tick, then a line of text.
-    return fontMetrics().height() + 5;
+    return fontMetrics().height() + kTickHeight + 1;
 }
 
 QRect CLayoutMapStrip::Band() const
@@ -101,23 +146,19 @@ QRect CLayoutMapStrip::Band() const
 
 int CLayoutMapStrip::XOf(std::uint64_t nAddress) const
 {
-    const QRect band = Band();
-    if (m_nSpan == 0) {
-        return band.left();
-    }
-    // In floating point: a 4 GiB span times a width in pixels overflows no 64-bit product, but
-    // keeps the arithmetic plain.
-    return band.left() + static_cast<int>(static_cast<double>(nAddress) / static_cast<double>(m_nSpan) * band.width());
+    return Band().left() + static_cast<int>(std::floor(m_scale.XOf(nAddress)));
 }
 
 QRect CLayoutMapStrip::BlockRect(std::size_t i) const
 {
     const MapBlock& block = m_view.blocks.at(i);
+    const std::optional<MapPixels> pixels = m_scale.Pixels(block.nStart, block.nEnd, kMinBlockWidth);
+    if (!pixels) {
+        return {};
+    }
     const QRect band = Band();
-    const int nLeft = std::min(XOf(block.nStart), band.right() + 1 - kMinBlockWidth);
-    const int nWidth = std::max(kMinBlockWidth, std::min(XOf(block.nEnd), band.right() + 1) - nLeft);
     const bool bRecord = (block.kind == MapBlockKind::Record && !block.bOverRow) || block.kind == MapBlockKind::Checksum;
-    return bRecord ? QRect(nLeft, band.top(), nWidth, kRecordHeight) : QRect(nLeft, band.top(), nWidth, band.height());
+    return QRect(band.left() + pixels->nLeft, band.top(), pixels->nRight - pixels->nLeft, bRecord ? kRecordHeight : band.height());
 }
 
 const MapBlock* CLayoutMapStrip::BlockAt(const QPoint& point) const
@@ -185,37 +226,83 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
             continue;
         }
         const QString strNumber = QString::number(block.nRow);
-        QRect plate(0, 0, fontMetrics().horizontalAdvance(strNumber) + 4, fontMetrics().height());
+        QRect plate(0, 0, fontMetrics().horizontalAdvance(strNumber) + 4, std::min(fontMetrics().height(), blockRect.height()));
         plate.moveCenter(blockRect.center());
         painter.fillRect(plate, RowColor(block.bOverlap));
         painter.setPen(Qt::white);
         painter.drawText(plate, Qt::AlignCenter, strNumber);
     }
 
-    // The scale: round addresses (multiples of a power of two) and the end, each label where it
-    // does not run into another.
+    DrawScale(painter, band);
+}
+
+QRect CLayoutMapStrip::NoteRect() const
+{
+    if (!IsFitToRows()) {
+        return {};
+    }
+    // Left of the end's label, a gap apart.
+    const QRect band = Band();
+    const int nTextTop = band.bottom() + 2 + kTickHeight;
+    const std::uint64_t nViewEnd = m_scale.AddressAt(band.width());
+    const int nEndWidth = fontMetrics().horizontalAdvance(
+        QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(nViewEnd))));
+    const int nNoteWidth = fontMetrics().horizontalAdvance(QString::fromUtf8(texts::kMapNotToScale));
+    return QRect(band.right() - nEndWidth - kLabelGap - nNoteWidth, nTextTop, nNoteWidth, height() - nTextTop);
+}
+
+void CLayoutMapStrip::DrawScale(QPainter& painter, const QRect& band) const
+{
+    // Round addresses (multiples of a power of two) in the window, or the rows' starts when not to
+    // scale; the window's end always. Each label goes where it does not run into another.
     painter.setPen(palette().color(QPalette::WindowText));
     const int nScaleTop = band.bottom() + 2;
+    const int nTextTop = nScaleTop + kTickHeight;
+    const int nTextHeight = height() - nTextTop;
     const auto label = [&](std::uint64_t nAddress) {
         return QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(nAddress)));
     };
-    const QString strEnd = label(m_nSpan);
-    const int nEndLeft = band.right() - fontMetrics().horizontalAdvance(strEnd);
-    painter.drawLine(band.right(), nScaleTop, band.right(), nScaleTop + 3);
-    painter.drawText(QRect(nEndLeft, nScaleTop + 3, band.right() - nEndLeft + 1, ScaleHeight() - 3), Qt::AlignLeft | Qt::AlignTop, strEnd);
-    std::uint64_t nStep = 1;
-    while (nStep * 2 <= m_nSpan / kScaleTicks) {
-        nStep *= 2;
+    const std::uint64_t nViewStart = m_scale.AddressAt(0);
+    const std::uint64_t nViewEnd = m_scale.AddressAt(band.width());
+    const QString strEnd = label(nViewEnd);
+    int nRightLimit = band.right() - fontMetrics().horizontalAdvance(strEnd);
+    painter.drawLine(band.right(), nScaleTop, band.right(), nTextTop);
+    painter.drawText(QRect(nRightLimit, nTextTop, band.right() - nRightLimit + 1, nTextHeight), Qt::AlignLeft | Qt::AlignTop, strEnd);
+    if (const QRect note = NoteRect(); !note.isEmpty()) {
+        // Said where it cannot be missed: the widths here are no sizes.
+        painter.drawText(note, Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(texts::kMapNotToScale));
+        nRightLimit = note.left();
+    }
+
+    std::vector<std::uint64_t> ticks;
+    if (IsFitToRows()) {
+        ticks.push_back(0);
+        for (const MapBlock& block : m_view.blocks) {
+            if (block.kind == MapBlockKind::Row) {
+                ticks.push_back(block.nStart);
+            }
+        }
+    } else if (nViewEnd > nViewStart) {
+        std::uint64_t nStep = 1;
+        while (nStep * 2 <= (nViewEnd - nViewStart) / kScaleTicks) {
+            nStep *= 2;
+        }
+        for (std::uint64_t nAddress = (nViewStart + nStep - 1) / nStep * nStep; nAddress < nViewEnd; nAddress += nStep) {
+            ticks.push_back(nAddress);
+        }
     }
     int nFreeFrom = band.left();
-    for (std::uint64_t nAddress = 0; nAddress < m_nSpan; nAddress += nStep) {
+    for (const std::uint64_t nAddress : ticks) {
         const int x = XOf(nAddress);
-        painter.drawLine(x, nScaleTop, x, nScaleTop + 3);
+        if (x < band.left() || x >= band.right()) {
+            continue;
+        }
+        painter.drawLine(x, nScaleTop, x, nTextTop);
         const QString strLabel = label(nAddress);
         const int nLabelWidth = fontMetrics().horizontalAdvance(strLabel);
         const int nLeft = std::max(x - nLabelWidth / 2, band.left());
-        if (nLeft >= nFreeFrom && nLeft + nLabelWidth + kLabelGap <= nEndLeft) {
-            painter.drawText(QRect(nLeft, nScaleTop + 3, nLabelWidth, ScaleHeight() - 3), Qt::AlignLeft | Qt::AlignTop, strLabel);
+        if (nLeft >= nFreeFrom && nLeft + nLabelWidth + kLabelGap <= nRightLimit) {
+            painter.drawText(QRect(nLeft, nTextTop, nLabelWidth, nTextHeight), Qt::AlignLeft | Qt::AlignTop, strLabel);
             nFreeFrom = nLeft + nLabelWidth + kLabelGap;
         }
     }
@@ -246,6 +333,34 @@ void CLayoutMapStrip::mousePressEvent(QMouseEvent* pEvent)
         }
     }
     QWidget::mousePressEvent(pEvent);
+}
+
+void CLayoutMapStrip::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    ShowWholeImage();
+    pEvent->accept();
+}
+
+void CLayoutMapStrip::wheelEvent(QWheelEvent* pEvent)
+{
+    // Notches in eighths of a degree; a touchpad sends parts of one.
+    const QPoint delta = pEvent->angleDelta();
+    const bool bPan = delta.x() != 0 || (pEvent->modifiers() & Qt::ShiftModifier);
+    const double dNotches = (delta.x() != 0 ? delta.x() : delta.y()) / 120.0;
+    if (bPan) {
+        m_scale.Pan(-dNotches * kPanPerNotch);
+        update();
+        emit viewChanged();
+    } else {
+        ZoomAround(pEvent->position().toPoint(), std::pow(kZoomPerNotch, dNotches));
+    }
+    pEvent->accept();
+}
+
+void CLayoutMapStrip::resizeEvent(QResizeEvent* pEvent)
+{
+    m_scale.SetWidth(Band().width());
+    QWidget::resizeEvent(pEvent);
 }
 
 }  // namespace corva

@@ -1,10 +1,13 @@
 #include "ui/MapStatusLine.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/QtText.h"
@@ -18,33 +21,89 @@ constexpr int kProgressWidth = 160;
 
 }  // namespace
 
-CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& layout) : QObject(&window)
+// The status text in one line, cut short to the width it is given; it asks for no width, so a
+// long text never widens the window. The whole text, its lines apart, is the tooltip.
+class CElidedStatus : public QLabel {
+public:
+    explicit CElidedStatus(QWidget* pParent) : QLabel(pParent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    const QString& FullText() const { return m_strFull; }
+
+    void SetFullText(const QString& strText)
+    {
+        m_strFull = strText;
+        setToolTip(strText);
+        Elide();
+    }
+
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override
+    {
+        QLabel::resizeEvent(pEvent);
+        Elide();
+    }
+
+private:
+    void Elide()
+    {
+        QString strLine = m_strFull;
+        strLine.replace(QLatin1Char('\n'), ToQt(texts::kStatusLineJoin));
+        setText(fontMetrics().elidedText(strLine, Qt::ElideRight, contentsRect().width()));
+    }
+
+    QString m_strFull;
+};
+
+CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusBar& statusBar) : QObject(&window)
 {
     m_pMap = new CLayoutMapStrip(&window);
-    layout.addWidget(m_pMap);
+    mapLayout.addWidget(m_pMap);
 
-    auto* pStatusRow = new QWidget(&window);
-    auto* pStatusLayout = new QHBoxLayout(pStatusRow);
-    pStatusLayout->setContentsMargins(6, 0, 6, 4);
-    m_pStatus = new QLabel(pStatusRow);
-    m_pStatus->setTextFormat(Qt::PlainText);
-    m_pStatus->setWordWrap(true);
-    m_pProgress = new QProgressBar(pStatusRow);
+    m_pStatus = new CElidedStatus(&statusBar);
+    m_pProgress = new QProgressBar(&statusBar);
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);
+    m_pProgress->setMaximumHeight(m_pStatus->sizeHint().height());
     // The bar keeps its place while hidden, so showing it mid-build needs no new layout.
     QSizePolicy policy = m_pProgress->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     m_pProgress->setSizePolicy(policy);
     m_pProgress->hide();
-    pStatusLayout->addWidget(m_pStatus, 1);
-    pStatusLayout->addWidget(m_pProgress);
-    layout.addWidget(pStatusRow);
+
+    m_pFitToRows = new QToolButton(&statusBar);
+    m_pFitToRows->setText(ToQt(texts::kMapFitToRows));
+    m_pFitToRows->setToolTip(ToQt(texts::kMapViewTip));
+    m_pFitToRows->setCheckable(true);
+    m_pFitToRows->setAutoRaise(true);
+    // The map is worked with the mouse; the dialog's tab order stays the template's.
+    m_pFitToRows->setFocusPolicy(Qt::NoFocus);
+    connect(m_pFitToRows, &QToolButton::toggled, m_pMap, &CLayoutMapStrip::SetFitToRows);
+    m_pWholeImage = new QToolButton(&statusBar);
+    m_pWholeImage->setText(ToQt(texts::kMapWholeImage));
+    m_pWholeImage->setToolTip(ToQt(texts::kMapViewTip));
+    m_pWholeImage->setAutoRaise(true);
+    m_pWholeImage->setFocusPolicy(Qt::NoFocus);
+    m_pWholeImage->setEnabled(false);
+    connect(m_pWholeImage, &QToolButton::clicked, m_pMap, &CLayoutMapStrip::ShowWholeImage);
+    connect(m_pMap, &CLayoutMapStrip::viewChanged, this, [this] { m_pWholeImage->setEnabled(m_pMap->Scale().IsZoomed()); });
+
+    statusBar.setSizeGripEnabled(false);
+    statusBar.addWidget(m_pStatus, 1);
+    statusBar.addPermanentWidget(m_pProgress);
+    statusBar.addPermanentWidget(m_pFitToRows);
+    statusBar.addPermanentWidget(m_pWholeImage);
 }
 
 QString CMapStatusLine::StatusText() const
 {
-    return m_pStatus->text();
+    return m_pStatus->FullText();
 }
 
 void CMapStatusLine::Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& leading)
@@ -55,8 +114,9 @@ void CMapStatusLine::Refresh(const CCorvaLogic& logic, const IWindowServices& wn
     for (const std::string& strNote : view.notes) {
         lines << ToQt(strNote);
     }
-    m_pStatus->setText(lines.join(QLatin1Char('\n')));
+    m_pStatus->SetFullText(lines.join(QLatin1Char('\n')));
     m_pMap->SetView(view);
+    m_pWholeImage->setEnabled(m_pMap->Scale().IsZoomed());
 }
 
 void CMapStatusLine::ShowProgress(std::uint64_t nDone, std::uint64_t nTotal)

@@ -7,6 +7,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QWindow>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "core/base/NumberText.h"
@@ -33,10 +37,23 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
 
-    m_pLayout = new QVBoxLayout(this);
+    // The menu bar scrolls with the dialog, so that the dialog keeps its place below it.
+    auto* pWindowLayout = new QVBoxLayout(this);
+    pWindowLayout->setContentsMargins(0, 0, 0, 0);
+    pWindowLayout->setSpacing(0);
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own in the dialog's tab order.
+    m_pScroll->setFocusPolicy(Qt::NoFocus);
+    m_pContent = new QWidget(m_pScroll);
+    m_pLayout = new QVBoxLayout(m_pContent);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
     m_pLayout->setSpacing(0);
     m_pLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_pScroll->setWidget(m_pContent);
+    m_pStatusBar = new QStatusBar(this);
+    pWindowLayout->addWidget(m_pScroll, 1);
+    pWindowLayout->addWidget(m_pStatusBar);
 
     const auto dialog = [this]() -> CCorvaDlg& { return *m_pDlg; };
     m_pProject = new CProjectDocumentView(*this, m_places, {dialog, [this] { ResetDialog(); }, [this] { OnDialogEvent(); }});
@@ -44,7 +61,7 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     CreateMenus();
     m_pLayout->setMenuBar(m_pMenuBar);
 
-    m_pMapStatus = new CMapStatusLine(*this, *m_pLayout);
+    m_pMapStatus = new CMapStatusLine(*this, *m_pLayout, *m_pStatusBar);
     connect(&m_pMapStatus->MapStrip(), &CLayoutMapStrip::rowClicked, this, &CWorkbench::OnMapRowClicked);
 
     ResetDialog();
@@ -54,6 +71,7 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
     }
+    FitToScreen();
 }
 
 CWorkbench::~CWorkbench() = default;
@@ -77,6 +95,31 @@ void CWorkbench::CreateMenus()
     connect(pMenuKey, &QAction::triggered, this, [this, pFile] { m_pMenuBar->setActiveAction(pFile->menuAction()); });
 }
 
+void CWorkbench::FitToScreen()
+{
+    m_pContent->adjustSize();
+    const QSize content = m_pContent->size();
+    const QSize natural(content.width(), content.height() + m_pStatusBar->sizeHint().height());
+    QSize room = natural;
+    if (const QScreen* pScreen = screen()) {
+        // The frame's own size is known once the window shows; the free area holds the frame too.
+        const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+        room = pScreen->availableGeometry().size() - frame;
+    }
+    setFixedSize(natural.boundedTo(room));
+}
+
+void CWorkbench::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    FitToScreen();
+    // Moved to another screen, the window fits that one.
+    if (QWindow* pWindow = windowHandle(); pWindow && !m_bWatchesScreen) {
+        connect(pWindow, &QWindow::screenChanged, this, &CWorkbench::FitToScreen);
+        m_bWatchesScreen = true;
+    }
+}
+
 void CWorkbench::ResetDialog()
 {
     if (m_pDlg) {
@@ -86,7 +129,7 @@ void CWorkbench::ResetDialog()
         m_pDlg->hide();
         m_pDlg->deleteLater();
     }
-    m_pDlg = new CCorvaDlg(this);
+    m_pDlg = new CCorvaDlg(m_pContent);
     m_pDlg->setWindowFlags(Qt::Widget);
     m_pLayout->insertWidget(0, m_pDlg);
     if (isVisible()) {

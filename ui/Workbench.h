@@ -9,6 +9,8 @@
 #include "ui/Places.h"
 
 class QMenuBar;
+class QScrollArea;
+class QStatusBar;
 class QVBoxLayout;
 
 namespace corva {
@@ -20,8 +22,9 @@ class CMapStatusLine;
 class CProjectDocumentView;
 
 // The window the user works in: the template dialog as it is, with a menu bar above it (projects,
-// about), the layout map and a status line below it, drops of files, and places kept between
-// runs. It creates and wires these; the decisions stay in the core.
+// about), the layout map below it and a status bar at the bottom, drops of files, and places kept
+// between runs. It creates and wires these; the decisions stay in the core. A screen too small for
+// it gets a window of the screen's size whose contents scroll, the status bar staying in sight.
 class CWorkbench : public QDialog {
     Q_OBJECT
 
@@ -32,6 +35,8 @@ public:
     CCorvaDlg& Dialog() { return *m_pDlg; }
     CLayoutMapStrip& MapStrip();
     QMenuBar& MenuBar() { return *m_pMenuBar; }
+    QScrollArea& ScrollArea() { return *m_pScroll; }
+    QStatusBar& StatusBar() { return *m_pStatusBar; }
     QString StatusText() const;
     bool IsModified() const;
     const std::optional<std::string>& ProjectPath() const;
@@ -49,6 +54,7 @@ public:
     void OpenArguments(const std::vector<std::string>& arguments);
 
 protected:
+    void showEvent(QShowEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -56,6 +62,8 @@ protected:
 
 private:
     void CreateMenus();
+    // The window as large as its contents, or as its screen's free area, whichever is smaller.
+    void FitToScreen();
     // A fresh dialog in its start state, wired to the map, the drops and the places.
     void ResetDialog();
     // After each event the dialog handled: the map, the status line and the caption from what
@@ -65,8 +73,12 @@ private:
     void ShowAbout();
 
     CPlaces m_places;
-    QVBoxLayout* m_pLayout = nullptr;
+    QScrollArea* m_pScroll = nullptr;
+    QWidget* m_pContent = nullptr;   // what scrolls: the menu bar, the dialog and the map
+    QVBoxLayout* m_pLayout = nullptr;  // the content's
     QMenuBar* m_pMenuBar = nullptr;
+    QStatusBar* m_pStatusBar = nullptr;
+    bool m_bWatchesScreen = false;
     CCorvaDlg* m_pDlg = nullptr;
     CProjectDocumentView* m_pProject = nullptr;
     CFileDrops* m_pDrops = nullptr;

@@ -120,6 +120,13 @@ inline constexpr char kFmtMapNoBurnImageCopy[] = "文件1 %s 中没有 BurnImage
 inline constexpr char kFmtMapRowTip[] = "文件%d: %s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapRecordTip[] = "%s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapScale[] = "0x%llX";
+// The map's views: widths by size, or every row and record visible and the widths no sizes.
+inline constexpr char kMapNotToScale[] = "不按比例";
+inline constexpr char kMapFitToRows[] = "按行显示";
+inline constexpr char kMapWholeImage[] = "全图";
+// Between the status text's lines where the status bar shows them in one.
+inline constexpr char kStatusLineJoin[] = "  |  ";
+inline constexpr char kMapViewTip[] = "滚轮缩放, Shift+滚轮平移, 双击显示全图";
 
 // The window around the dialog: menus, projects, tooltips and the about box.
 // Menu texts carry their access keys, as "(&F)" after the Chinese word.

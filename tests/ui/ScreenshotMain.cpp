@@ -1,14 +1,17 @@
 // Draws the window with an R260 layout and a fastboot file loaded into a PNG, for a look at the
-// dialog, the layout map below it and the glyphs.
+// dialog, the layout map below it and the glyphs; with --fit-to-rows, the map fit to the rows.
 #include <cstdio>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
+#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "ui/CorvaDlg.h"
 #include "ui/Workbench.h"
@@ -35,8 +38,9 @@ QString MakeBurnImageFile(const QTemporaryDir& dir, const QString& strName, int 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    const bool bFitToRows = argc == 3 && QByteArray(argv[2]) == "--fit-to-rows";
+    if (argc != 2 && !bFitToRows) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [--fit-to-rows]\n", argv[0]);
         return 2;
     }
     QTemporaryDir dir;
@@ -63,6 +67,11 @@ int main(int argc, char** argv)
         uitest::Click(dlg, kRowOpenIds[static_cast<std::size_t>(i + 2)]);
     }
     QTest::qWait(1200);  // past the refresh timers' jolt, which rewrites the offsets
+    for (QToolButton* pButton : wb.StatusBar().findChildren<QToolButton*>()) {
+        if (bFitToRows && pButton->text() == QString::fromUtf8(texts::kMapFitToRows)) {
+            pButton->click();
+        }
+    }
     QCoreApplication::processEvents();
 
     if (!wb.grab().save(QString::fromLocal8Bit(argv[1]))) {
