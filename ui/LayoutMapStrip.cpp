@@ -35,6 +35,8 @@ const QColor kOverlapColor(0xD0, 0x21, 0x21);
 const QColor kFillColor(0xE4, 0xE4, 0xE4);
 const QColor kRecordColor(0xE0, 0x9A, 0x1E);
 const QColor kChecksumColor(0x7B, 0x4F, 0xA8);
+// A record that replaces a row's bytes: the full band's height, in a colour of its own.
+const QColor kRecordOverRowColor(0xB0, 0x00, 0x60);
 
 QString TipText(const MapBlock& block)
 {
@@ -155,7 +157,7 @@ QRect CLayoutMapStrip::BlockRect(std::size_t i) const
         return {};
     }
     const QRect band = Band();
-    const bool bRecord = block.kind == MapBlockKind::Record || block.kind == MapBlockKind::Checksum;
+    const bool bRecord = (block.kind == MapBlockKind::Record && !block.bOverRow) || block.kind == MapBlockKind::Checksum;
     return QRect(band.left() + pixels->nLeft, band.top(), pixels->nRight - pixels->nLeft, bRecord ? kRecordHeight : band.height());
 }
 
@@ -194,23 +196,41 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
                 break;
             case MapBlockKind::Row:
                 painter.fillRect(blockRect, RowColor(block.bOverlap));
+                // Placed by an offset typed but not entered yet: what 输出 would build, hatched.
+                if (block.bUncommitted) {
+                    painter.fillRect(blockRect, QBrush(Qt::white, Qt::BDiagPattern));
+                }
                 painter.setPen(Qt::white);
                 // A thin block would be all outline; neighbours stay apart by their colours.
                 if (blockRect.width() > kOutlineMinWidth) {
                     painter.drawRect(blockRect.adjusted(0, 0, -1, -1));
                 }
-                if (blockRect.width() > fontMetrics().horizontalAdvance(QStringLiteral("8")) + 2) {
-                    painter.drawText(blockRect, Qt::AlignCenter, QString::number(block.nRow));
-                }
                 break;
             case MapBlockKind::Record:
-                painter.fillRect(blockRect, kRecordColor);
+                painter.fillRect(blockRect, block.bOverRow ? kRecordOverRowColor : kRecordColor);
                 break;
             case MapBlockKind::Checksum:
                 painter.fillRect(blockRect, kChecksumColor);
                 break;
             }
         }
+    }
+
+    // Row numbers last, each on a plate of its row's colour, so that a row drawn over another
+    // leaves the other's number readable.
+    const int nDigitWidth = fontMetrics().horizontalAdvance(QStringLiteral("8"));
+    for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
+        const MapBlock& block = m_view.blocks[i];
+        const QRect blockRect = BlockRect(i);
+        if (block.kind != MapBlockKind::Row || blockRect.width() <= nDigitWidth + 2) {
+            continue;
+        }
+        const QString strNumber = QString::number(block.nRow);
+        QRect plate(0, 0, fontMetrics().horizontalAdvance(strNumber) + 4, std::min(fontMetrics().height(), blockRect.height()));
+        plate.moveCenter(blockRect.center());
+        painter.fillRect(plate, RowColor(block.bOverlap));
+        painter.setPen(Qt::white);
+        painter.drawText(plate, Qt::AlignCenter, strNumber);
     }
 
     DrawScale(painter, band);

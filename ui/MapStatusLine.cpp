@@ -126,12 +126,12 @@ QString CMapStatusLine::StatusText() const
     return m_pStatus->FullText();
 }
 
-void CMapStatusLine::Refresh(const CCorvaLogic& logic, const QStringList& leading)
+void CMapStatusLine::Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& leading)
 {
     m_pProgress->hide();
     m_pProgressText->hide();
     m_pCancel->hide();
-    const LayoutMapView view = MakeLayoutMapView(logic);
+    const LayoutMapView view = PreviewLayoutMapView(logic, wnd);
     QStringList lines = leading;
     for (const std::string& strNote : view.notes) {
         lines << ToQt(strNote);

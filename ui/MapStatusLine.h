@@ -16,6 +16,8 @@ class QWidget;
 
 namespace corva {
 
+class IWindowServices;
+
 class CCorvaLogic;
 class CElidedStatus;
 class CLayoutMapStrip;
@@ -37,9 +39,9 @@ public:
     QToolButton& FitToRowsButton() { return *m_pFitToRows; }
     QToolButton& WholeImageButton() { return *m_pWholeImage; }
 
-    // The map of the rows as they stand, and the status line: the leading lines, then the map's
-    // notes. Hides the progress bar: no build runs.
-    void Refresh(const CCorvaLogic& logic, const QStringList& leading);
+    // The map of what 输出 would build from the fields as they stand, and the status line: the
+    // leading lines, then the map's notes. Hides the progress bar: no build runs.
+    void Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& leading);
     // The write of the image starts and ends; it can be cancelled in between.
     void BeginWrite();
     void EndWrite();

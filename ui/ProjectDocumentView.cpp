@@ -11,6 +11,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/DialogTemplate.h"
 #include "core/files/OutputFile.h"
 #include "core/project/ProjectFile.h"
@@ -84,7 +85,13 @@ void CProjectDocumentView::SettleFresh()
 
 void CProjectDocumentView::Track()
 {
-    m_doc.Track(Snapshot());
+    // An offset typed without Enter is a change too: 输出 would build it.
+    BuildChoices snapshot = Snapshot();
+    CCorvaDlg& dlg = m_hooks.dialog();
+    for (const auto& [nRow, dwOffset] : TypedOffsets(dlg.Logic(), dlg)) {
+        snapshot.offsets[nRow] = dwOffset;
+    }
+    m_doc.Track(snapshot);
 }
 
 QString CProjectDocumentView::Caption() const

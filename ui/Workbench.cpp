@@ -240,7 +240,7 @@ void CWorkbench::OnDialogEvent()
     if (!m_places.UnwritableFile().isEmpty()) {
         leading << MessageText(FormatText(texts::kFmtSettingsUnwritable, m_places.UnwritableFile().toStdString().c_str()));
     }
-    m_pMapStatus->Refresh(m_pDlg->Logic(), leading);
+    m_pMapStatus->Refresh(m_pDlg->Logic(), *m_pDlg, leading);
     m_pProject->Track();
     setWindowTitle(m_pProject->Caption());
 }

@@ -86,6 +86,12 @@ inline constexpr std::array<const char*, 2> kRecordSysInfo = {"SYSINFO 记录副
 inline constexpr std::array<const char*, 2> kRecordLoaderHeader = {"Loader 头副本1", "Loader 头副本2"};
 inline constexpr std::array<const char*, 2> kRecordSysInfoBlock = {"SYSINFO 块副本1", "SYSINFO 块副本2"};
 inline constexpr std::array<const char*, 2> kRecordBurnImage = {"BurnImage 头副本1", "BurnImage 头副本2"};
+// Each record's name where the window says which bytes of a row it will replace.
+inline constexpr char kRecordShortSysInfo[] = "SYSINFO";
+inline constexpr char kRecordShortLoaderHeader[] = "Loader 头";
+inline constexpr char kRecordShortBurnImage[] = "BurnImage 头";
+inline constexpr char kRecordShortHeader[] = "文件头";
+inline constexpr char kRecordShortChecksum[] = "校验和";
 inline constexpr char kFmtRowFileOpenFailed[] = "文件 %s 无法打开, 请检查文件是否存在!\n";
 inline constexpr char kFmtRowFileShort[] = "文件 %s 不足0x%x字节, 文件已被修改, 请重新载入!\n";
 inline constexpr char kFmtOutputCreateFailed[] = "输出文件 %s 无法创建!\n";
@@ -118,6 +124,17 @@ inline constexpr char kMapRowListSeparator[] = "、";
 inline constexpr char kFmtMapOverlap[] = "文件%d与文件%s的数据重叠, 请检查偏移地址!";
 inline constexpr char kFmtMapBelowMinimum[] = "文件%d偏移地址0x%x过小, 理论最小偏移值0x%x";
 inline constexpr char kMapFill[] = "空白 (0xFF)";
+// A record the build lays over a row's bytes: the row, the ranges it replaces, the record.
+inline constexpr char kFmtMapRecordOverRow[] = "文件%d 的 %s 将被 %s 覆盖";
+inline constexpr char kFmtMapRange[] = "0x%llX–0x%llX";
+inline constexpr char kMapRangeJoin[] = " 与 ";
+// A field whose text 输出 reads only in part: the field, its text, the value 输出 takes.
+inline constexpr char kFmtMapRowOffsetNotHex[] = "文件%d偏移地址 %s 不是以 0x 开头的十六进制数, 输出时读作 0x%X";
+inline constexpr char kFmtMapFieldNotHex[] = "%s %s 不是以 0x 开头的十六进制数, 输出时读作 0x%X";
+inline constexpr char kFieldSysInfoAddr[] = "SYSINFO地址";
+inline constexpr char kFieldSysInfoGap[] = "SYSINFO间隔";
+// R260 with a fastboot file: row 1's file, which holds no copy of its BurnImage header.
+inline constexpr char kFmtMapNoBurnImageCopy[] = "文件1 %s 中没有 BurnImage 头副本, 输出时将报告\"BurnImage数据不合法\"";
 inline constexpr char kFmtMapRowTip[] = "文件%d: %s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapRecordTip[] = "%s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapScale[] = "0x%llX";

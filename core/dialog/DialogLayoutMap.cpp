@@ -1,6 +1,67 @@
 #include "core/dialog/DialogLayoutMap.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
+#include "core/dialog/ControlIds.h"
+#include "core/files/FileIo.h"
+
 namespace corva {
+
+namespace {
+
+std::string_view Trimmed(std::string_view strText)
+{
+    const std::size_t nBegin = strText.find_first_not_of(' ');
+    if (nBegin == std::string_view::npos) {
+        return {};
+    }
+    return strText.substr(nBegin, strText.find_last_not_of(' ') + 1 - nBegin);
+}
+
+bool IsHexDigit(char ch)
+{
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+// Whether 输出 reads the whole text: "0x" and hexadecimal digits. The blanks the offset
+// animation puts in front are the window's, not the user's.
+bool IsHexText(std::string_view strText)
+{
+    const std::string_view strTrimmed = Trimmed(strText);
+    return strTrimmed.empty() ||
+           (strTrimmed.size() > 2 && strTrimmed[0] == '0' && (strTrimmed[1] == 'x' || strTrimmed[1] == 'X') &&
+            std::all_of(strTrimmed.begin() + 2, strTrimmed.end(), IsHexDigit));
+}
+
+void NoteFieldsNotHex(const CCorvaLogic& logic, const IWindowServices& wnd, std::vector<std::string>& notes)
+{
+    const MergeState& st = logic.State();
+    for (int i = 0; i < st.FileCount(); ++i) {
+        const std::string strText = wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]);
+        if (IsRowPathShown(wnd, i) && !IsHexText(strText)) {
+            notes.push_back(FormatText(texts::kFmtMapRowOffsetNotHex, i + 1, ShownText(strText).c_str(),
+                                       static_cast<unsigned>(ParseHexText(strText))));
+        }
+    }
+    if (!SysInfoFieldsEnabled(logic.CurrentPlatform(), logic.CurrentPackMode())) {
+        return;
+    }
+    const std::pair<int, const char*> fields[] = {{IDC_EDIT_SYSINFO_ADDR, texts::kFieldSysInfoAddr},
+                                                  {IDC_EDIT_SYSINFO_GAP, texts::kFieldSysInfoGap}};
+    for (const auto& [nId, pszName] : fields) {
+        const std::string strText = wnd.GetDlgItemText(nId);
+        if (!IsHexText(strText)) {
+            notes.push_back(FormatText(texts::kFmtMapFieldNotHex, pszName, ShownText(strText).c_str(),
+                                       static_cast<unsigned>(ParseHexText(strText))));
+        }
+    }
+}
+
+}  // namespace
 
 LayoutMapInput LayoutMapInputOf(const CCorvaLogic& logic)
 {
@@ -17,6 +78,48 @@ LayoutMapInput LayoutMapInputOf(const CCorvaLogic& logic)
 LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
 {
     return MakeLayoutMapView(LayoutMapInputOf(logic));
+}
+
+std::vector<std::pair<int, std::uint32_t>> TypedOffsets(const CCorvaLogic& logic, const IWindowServices& wnd)
+{
+    const MergeState& st = logic.State();
+    std::vector<std::pair<int, std::uint32_t>> typed;
+    for (int i = 0; i < st.FileCount(); ++i) {
+        const std::string strText = wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]);
+        const std::uint32_t dwEntered = st.Entry(i).dwOffset;
+        // The field as the window writes it, shifted or not, holds the entered value.
+        if (!IsRowPathShown(wnd, i) || Trimmed(strText) == FormatHexText(dwEntered)) {
+            continue;
+        }
+        // As 输出 reads it: the text whole, blanks and all.
+        if (const std::uint32_t dwTyped = ParseHexText(strText); dwTyped != dwEntered) {
+            typed.emplace_back(i + 1, dwTyped);
+        }
+    }
+    return typed;
+}
+
+LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServices& wnd)
+{
+    LayoutMapInput input = LayoutMapInputOf(logic);
+    const std::vector<std::pair<int, std::uint32_t>> typed = TypedOffsets(logic, wnd);
+    for (const auto& [nRow, dwOffset] : typed) {
+        input.rows.at(static_cast<std::size_t>(nRow - 1)).entry.dwOffset = dwOffset;
+    }
+    LayoutMapView view = MakeLayoutMapView(input);
+    for (MapBlock& block : view.blocks) {
+        block.bUncommitted = block.kind == MapBlockKind::Row &&
+                             std::any_of(typed.begin(), typed.end(), [&](const auto& row) { return row.first == block.nRow; });
+    }
+    std::vector<std::string> notes;
+    NoteFieldsNotHex(logic, wnd, notes);
+    const MergeState& st = logic.State();
+    if (input.settings.platform == ChipPlatform::R260 && st.m_bFastboot == 1 && IsRowPathShown(wnd, 0) &&
+        !input.burnImageCopyInRow1) {
+        notes.push_back(FormatText(texts::kFmtMapNoBurnImageCopy, ShownText(FileNameOf(st.m_strPath[0])).c_str()));
+    }
+    view.notes.insert(view.notes.begin(), notes.begin(), notes.end());
+    return view;
 }
 
 }  // namespace corva

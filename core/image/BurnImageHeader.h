@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/files/FileIo.h"
+#include "core/base/Texts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -32,6 +33,8 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
+    const char* ShortName() const override { return texts::kRecordShortBurnImage; }
+    bool BelongsInRow1() const override { return true; }
 };
 
 }  // namespace corva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Texts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -13,6 +14,7 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
+    const char* ShortName() const override { return texts::kRecordShortChecksum; }
 };
 
 }  // namespace corva

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/image/Platform.h"
+#include "core/base/Texts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -38,6 +39,7 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     // R200: the header records the image length, checked against the file's.
     void Inspect(CRecordInspector& inspector) const override;
+    const char* ShortName() const override { return texts::kRecordShortHeader; }
 
 private:
     bool m_bFixedWords;

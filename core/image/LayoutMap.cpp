@@ -22,6 +22,50 @@ std::string RowList(const std::vector<int>& rows)
     return strList;
 }
 
+// Records laid after rows replace the bytes of whatever row lies under them. The build keeps that
+// rule; the window names each row so hit, with the ranges and the record, before 输出. Copies a
+// record keeps inside row 1's file by design are no accident and go unnamed there. Returns, per
+// place, whether it lies over a row it is named for.
+std::vector<bool> NoteRecordsOverRows(std::vector<MapBlock> rows, const std::vector<RecordMapPlace>& places,
+                                      std::vector<std::string>& notes)
+{
+    std::vector<bool> overRow(places.size(), false);
+    std::sort(rows.begin(), rows.end(), [](const MapBlock& a, const MapBlock& b) { return a.nRow < b.nRow; });
+    for (const MapBlock& row : rows) {
+        // One note per record type, listing each of its copies in the row.
+        std::vector<const IRecordType*> types;
+        std::vector<std::string> ranges;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const RecordMapPlace& map = places[i];
+            const IRecordType* pType = map.pType;
+            if (map.bTrailing || !pType || pType->Stage() == RecordStage::BeforeRows ||
+                (row.nRow == 1 && pType->BelongsInRow1())) {
+                continue;
+            }
+            const std::uint64_t nStart = std::max(row.nStart, map.place.nOffset);
+            const std::uint64_t nEnd = std::min(row.nEnd, map.place.nOffset + map.place.nSize);
+            if (nStart >= nEnd) {
+                continue;
+            }
+            overRow[i] = true;
+            const auto it = std::find(types.begin(), types.end(), pType);
+            const std::string strRange = FormatText(texts::kFmtMapRange, static_cast<unsigned long long>(nStart),
+                                                    static_cast<unsigned long long>(nEnd - 1));
+            if (it == types.end()) {
+                types.push_back(pType);
+                ranges.push_back(strRange);
+            } else {
+                std::string& strRanges = ranges[static_cast<std::size_t>(it - types.begin())];
+                strRanges.append(texts::kMapRangeJoin).append(strRange);
+            }
+        }
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            notes.push_back(FormatText(texts::kFmtMapRecordOverRow, row.nRow, ranges[i].c_str(), types[i]->ShortName()));
+        }
+    }
+    return overRow;
+}
+
 }  // namespace
 
 std::uint32_t AlignUpTo(std::uint32_t v, std::uint32_t nAlign)
@@ -80,6 +124,7 @@ std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input)
     std::vector<RecordMapPlace> places;
     for (const IRecordType* pRecord : PlatformRecords(input.settings.platform)) {
         for (RecordMapPlace& place : pRecord->MapPlaces(input.settings, *facts)) {
+            place.pType = pRecord;
             places.push_back(std::move(place));
         }
     }
@@ -95,7 +140,8 @@ LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
         if (row.strPath.empty()) {
             continue;
         }
-        rows.push_back({MapBlockKind::Row, row.dwOffset, row.nEnd, row.nRow, ShownText(FileNameOf(row.strPath)), !row.overlaps.empty()});
+        rows.push_back({MapBlockKind::Row, row.dwOffset, row.nEnd, row.nRow, ShownText(FileNameOf(row.strPath)),
+                        !row.overlaps.empty()});
         // The build takes the image's length from the last row.
         view.nImageLength = row.nEnd;
         // Each overlapping pair is named once, by its lower row.
@@ -131,10 +177,12 @@ LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
     if (view.nImageLength > nCovered) {
         view.blocks.push_back({MapBlockKind::Fill, nCovered, view.nImageLength, 0, {}, false});
     }
-    for (const RecordMapPlace& map : MapRecordPlaces(input)) {
-        const RecordPlace& place = map.place;
-        view.blocks.push_back({map.bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, place.nOffset,
-                               place.nOffset + place.nSize, 0, place.pszName, false});
+    const std::vector<RecordMapPlace> places = MapRecordPlaces(input);
+    const std::vector<bool> overRow = NoteRecordsOverRows(rows, places, view.notes);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const RecordPlace& place = places[i].place;
+        view.blocks.push_back({places[i].bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, place.nOffset,
+                               place.nOffset + place.nSize, 0, place.pszName, false, false, overRow[i]});
     }
     std::stable_sort(view.blocks.begin(), view.blocks.end(),
                      [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });

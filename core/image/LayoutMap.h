@@ -46,6 +46,8 @@ struct MapBlock {
     int nRow = 0;          // rows: 1 to 8
     std::string strName;   // rows: the file name, printable; records: the record's name
     bool bOverlap = false; // rows: shares bytes with another row
+    bool bUncommitted = false;  // rows: placed by an offset typed but not yet entered
+    bool bOverRow = false;      // records: laid over a row's bytes, which the window warns about
     bool operator==(const MapBlock&) const = default;
 };
 
@@ -54,7 +56,7 @@ struct MapBlock {
 struct LayoutMapView {
     std::uint64_t nImageLength = 0;  // where the image ends; the R260 checksum follows
     std::vector<MapBlock> blocks;    // rows and fill cover the image; records lie on top
-    std::vector<std::string> notes;  // overlaps and rows below their minimum offset
+    std::vector<std::string> notes;  // overlaps, rows below their minimum offset, records laid over rows
 };
 
 // Where the rows put the records, as their map places need it; nothing while no row is loaded.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/base/Texts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -25,6 +26,8 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
+    const char* ShortName() const override { return texts::kRecordShortLoaderHeader; }
+    bool BelongsInRow1() const override { return true; }
 };
 
 }  // namespace corva

@@ -13,6 +13,7 @@ namespace corva {
 struct BuildPlan;
 struct RecordSettings;
 class CRecordInspector;
+class IRecordType;
 
 // The message that ends a build, or nothing when the step succeeded.
 using FailureText = std::optional<std::string>;
@@ -45,6 +46,7 @@ struct RecordMapFacts {
 struct RecordMapPlace {
     RecordPlace place;
     bool bTrailing = false;
+    const IRecordType* pType = nullptr;
 };
 
 // How a record type's places follow the SYSINFO address and interval.
@@ -72,6 +74,10 @@ public:
     virtual std::optional<std::uint32_t> CrcOffset() const { return std::nullopt; }
     virtual FailureText Lay(BuildPlan& plan, CImageWriter& writer) const = 0;
     virtual void Inspect(CRecordInspector& inspector) const = 0;
+    // The record's name where the window says which bytes of a row it replaces.
+    virtual const char* ShortName() const = 0;
+    // Whether row 1's file keeps room for the record's copies, so laying them there is no accident.
+    virtual bool BelongsInRow1() const { return false; }
 };
 
 // The message for a record copy that does not fit in an image of nImageLength bytes.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/image/Platform.h"
+#include "core/base/Texts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -34,6 +35,7 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
+    const char* ShortName() const override { return texts::kRecordShortSysInfo; }
 };
 
 }  // namespace corva

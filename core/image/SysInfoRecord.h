@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/base/Texts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -43,6 +44,7 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
+    const char* ShortName() const override { return texts::kRecordShortSysInfo; }
 };
 
 }  // namespace corva

@@ -158,6 +158,100 @@ TEST(LayoutMapTest, TheBurnImageCopyIsSearchedOnceAndTheMapReadsNoFile)
     EXPECT_TRUE(BurnImageBlocks(MakeLayoutMapView(h.logic)).empty());
 }
 
+// What the window says before 输出, from the fields as they stand: offsets typed without Enter,
+// texts 输出 reads only in part, records the build lays over a row's bytes, an R260 row 1 without
+// its BurnImage header copy.
+struct PreviewCase {
+    const char* pszName;
+    std::function<void(CDialogHarness&, const CTempDir&)> setUp;
+    std::vector<std::string> notes;
+    std::vector<int> typedRows;            // rows drawn as typed, not entered
+    std::vector<std::uint64_t> overRows;   // starts of the records drawn over a row
+};
+
+TEST(LayoutMapTest, ThePreviewShowsWhatOutputWouldBuildAndWhatIsWrongBeforeIt)
+{
+    const std::vector<PreviewCase> cases = {
+        {"R200: row 3 under both SYSINFO records",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Open(0, MakeFile(dir.File("r1.bin"), 0x1000, 1));
+             h.AddAndOpen(MakeFile(dir.File("r2.bin"), 0x1000, 2));
+             h.AddAndOpen(MakeFile(dir.File("r3.bin"), 0x3F000, 3));
+         },
+         {"文件3 的 0x3C000–0x3C057 与 0x3E000–0x3E057 将被 SYSINFO 覆盖"},
+         {},
+         {0x3C000, 0x3E000}},
+        {"R260 with a fastboot file, row 3 typed onto the SYSINFO blocks: the BurnImage copies belong in row 1",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R260, PackMode::Normal, "0x2000", "0x1000");
+             h.Open(0, MakeBurnImageFile(dir.File("image.bin"), 0x1800));
+             h.ImportFastboot(MakeFile(dir.File("fastboot.bin"), 0x100, 2));
+             h.AddAndOpen(MakeFile(dir.File("big.bin"), 0x4000, 3));
+             h.wnd.Retype(kRowOffsetIds[2], "0x00001900");
+         },
+         {"文件3 的 0x2000–0x207F 与 0x3000–0x307F 将被 SYSINFO 覆盖"},
+         {3},
+         {0x2000, 0x3000}},
+        {"R260 with a fastboot file and a row 1 without its BurnImage copy",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R260, PackMode::Normal, "0x20000", "0x1000");
+             h.Open(0, MakeFile(dir.File("plain.bin"), 0x1800, 1));
+             h.ImportFastboot(MakeFile(dir.File("fastboot.bin"), 0x100, 2));
+         },
+         {"文件1 plain.bin 中没有 BurnImage 头副本, 输出时将报告\"BurnImage数据不合法\""},
+         {},
+         {}},
+        {"R220: an offset typed without Enter moves row 2 in the preview",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R220, PackMode::Normal);
+             h.Open(0, MakeFile(dir.File("ldr.bin"), 0x1100, 1));
+             h.AddAndOpen(MakeFile(dir.File("app.bin"), 0x300, 2));
+             h.wnd.Retype(kRowOffsetIds[1], "0x00000800");
+         },
+         {"文件1与文件2的数据重叠, 请检查偏移地址!", "文件2偏移地址0x800过小, 理论最小偏移值0x1100"},
+         {2},
+         {}},
+        {"R200: hex typos in an offset and a SYSINFO field",
+         [](CDialogHarness& h, const CTempDir& dir) {
+             h.Configure(ChipPlatform::R200, PackMode::Normal, "3C000", "0x2000");
+             h.Open(0, MakeFile(dir.File("r1.bin"), 0x100, 1));
+             h.AddAndOpen(MakeFile(dir.File("r2.bin"), 0x100, 2));
+             h.wnd.Retype(kRowOffsetIds[1], "0x1G000");
+         },
+         {"文件2偏移地址 0x1G000 不是以 0x 开头的十六进制数, 输出时读作 0x10000",
+          "SYSINFO地址 3C000 不是以 0x 开头的十六进制数, 输出时读作 0x0"},
+         {2},
+         {}},
+    };
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        CDialogHarness h;
+        c.setUp(h, dir);
+        const LayoutMapView entered = MakeLayoutMapView(h.logic);
+        const LayoutMapView view = PreviewLayoutMapView(h.logic, h.wnd);
+        EXPECT_EQ(c.notes, view.notes);
+        std::vector<int> typedRows;
+        std::vector<std::uint64_t> overRows;
+        for (const MapBlock& block : view.blocks) {
+            if (block.bUncommitted) {
+                typedRows.push_back(block.nRow);
+            }
+            if (block.bOverRow) {
+                overRows.push_back(block.nStart);
+            }
+        }
+        EXPECT_EQ(c.typedRows, typedRows);
+        EXPECT_EQ(c.overRows, overRows);
+        // Nothing typed: the preview is the map of what was entered.
+        if (c.typedRows.empty()) {
+            EXPECT_EQ(entered.blocks, view.blocks);
+        } else {
+            EXPECT_NE(entered.blocks, view.blocks);
+        }
+    }
+}
+
 TEST(LayoutMapTest, AFreshWindowHasNothingToDraw)
 {
     CDialogHarness h;

@@ -18,6 +18,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/image/LayoutMap.h"
 #include "ui/CorvaDlg.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/Workbench.h"
@@ -81,6 +82,7 @@ private slots:
     void settingsFileThatCannotBeWrittenIsNamedOnce();
     void mapClickSelectsTheRowsOffset();
     void platformTooltipSaysHowToUnlockIt();
+    void typedOffsetShowsInTheMapStatusAndCaption();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -279,6 +281,55 @@ void CWorkbenchMenuTest::platformTooltipSaysHowToUnlockIt()
 {
     CWorkbench wb(m_strSettings);
     QCOMPARE(wb.Dialog().Control(IDC_COMBO_PLATFORM)->toolTip(), QString::fromUtf8(texts::kTipPlatform));
+}
+
+// An offset typed without Enter: the map draws what 输出 would build, marked as typed, the status
+// line names the SYSINFO records it puts over row 3, and the caption's asterisk follows the field.
+void CWorkbenchMenuTest::typedOffsetShowsInTheMapStatusAndCaption()
+{
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    CModalAnswerer answerer;
+    QVERIFY(ChooseItem(wb.Dialog(), IDC_COMBO_PLATFORM, 0));  // R200
+    const QList<int> sizes = {0x1000, 0x1000, 0x2000};
+    for (int nRow = 0; nRow < sizes.size(); ++nRow) {
+        if (nRow > 0) {
+            Click(wb.Dialog(), IDC_BTN_ADD);
+        }
+        answerer.QueueFile(MakeBinFile(*m_pDir, QStringLiteral("r%1.bin").arg(nRow + 1), sizes[nRow], 0x11223344));
+        Click(wb.Dialog(), kRowOpenIds[static_cast<std::size_t>(nRow)]);
+    }
+    QTest::qWait(1200);  // past the refresh timers
+    SaveAs(wb, answerer, m_pDir->filePath(QStringLiteral("p.json")));
+    QVERIFY(!wb.IsModified());
+    QVERIFY(!wb.windowTitle().contains(QString::fromUtf8(texts::kModifiedMark)));
+
+    auto* pOffset = qobject_cast<QLineEdit*>(wb.Dialog().Control(kRowOffsetIds[2]));
+    const QString strEntered = pOffset->text();
+    pOffset->setFocus();
+    QTest::keyClick(pOffset, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pOffset, QStringLiteral("0x0003B000"));
+    const auto typedRow3 = [&wb]() -> const MapBlock* {
+        for (const MapBlock& block : wb.MapStrip().View().blocks) {
+            if (block.kind == MapBlockKind::Row && block.nRow == 3) {
+                return &block;
+            }
+        }
+        return nullptr;
+    };
+    QVERIFY(typedRow3());
+    QCOMPARE(typedRow3()->nStart, 0x3B000u);
+    QVERIFY(typedRow3()->bUncommitted);
+    QVERIFY2(wb.StatusText().contains(QStringLiteral("文件3 的 0x3C000–0x3C057 将被 SYSINFO 覆盖")), qPrintable(wb.StatusText()));
+    QVERIFY(wb.IsModified());
+    QVERIFY(wb.windowTitle().contains(QString::fromUtf8(texts::kModifiedMark)));
+
+    // Typed back to what was entered: nothing pending, nothing changed.
+    QTest::keyClick(pOffset, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pOffset, strEntered);
+    QVERIFY(!typedRow3()->bUncommitted);
+    QVERIFY(!wb.StatusText().contains(QStringLiteral("SYSINFO")));
+    QVERIFY(!wb.IsModified());
 }
 
 QTEST_MAIN(CWorkbenchMenuTest)
