@@ -283,9 +283,27 @@ RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLa
     };
     RebuildComparison comparison;
     comparison.outcome = Rebuild(choices, LayoutOffsets(layout), &sink, nullptr);
-    if (comparison.outcome.bBuilt) {
-        comparison.compare = comparer.Finish();
+    if (!comparison.outcome.bBuilt) {
+        return comparison;
     }
+    comparison.compare = comparer.Finish();
+    if (!comparison.Same()) {
+        return comparison;
+    }
+    // The offsets were typed over several replays; a project holds them all, typed in one replay
+    // in row order, which can end elsewhere (an offset refused that a later pass no longer needed).
+    // What is written is what gives the image: the choices as a project holds them, built once more.
+    CImageComparer confirm(image, CompareRegionsOf(MapInputOf(layout), pszRowFormat));
+    const CImageWriter::Sink confirmSink = [&confirm](const std::uint8_t* pData, std::size_t nCount) {
+        return confirm.Feed(pData, nCount);
+    };
+    RebuildOutcome asProject = Rebuild(comparison.outcome.choices, {}, &confirmSink, nullptr);
+    if (!asProject.bBuilt) {
+        comparison.outcome = std::move(asProject);
+        comparison.compare = {};
+        return comparison;
+    }
+    comparison.compare = confirm.Finish();
     return comparison;
 }
 
