@@ -13,6 +13,7 @@
 #include "cli/CliTexts.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/files/FileIo.h"
 #include "core/image/ImageHeader.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
@@ -340,7 +341,9 @@ TEST(CliExtract, RefusalsWriteNothing)
          strOutputIsInput.substr(0, strOutputIsInput.size() - 1)},
         {"a row file would replace the image",
          {"extract", strImageInRows, "--manifest", strManifest, "-d", files.File("rows")}, 2,
-         FormatText(texts::kFmtCliExtractRowIsInput, "--dir", strImageInRows.c_str())},
+         // Named as extract forms it: the folder and the row file's name, in the system's separators.
+         FormatText(texts::kFmtCliExtractRowIsInput, "--dir",
+                    Utf8FromPath(PathFromUtf8(strImageInRows).make_preferred()).c_str())},
         {"manifest out is the row file",
          {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", files.File("o.bin"), "--manifest-out", strSame},
          2, FormatText(texts::kFmtCliManifestIsInput, "--manifest-out", strSame.c_str())},
