@@ -42,16 +42,28 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     return pBuild;
 }
 
+// The options that tell where an image's records lie; the platform is required when bRequired.
+CLI::Option* AddRecordOptions(CLI::App& command, RecordOptions& options, const char* pszPlatformHelp, bool bRequired)
+{
+    CLI::Option* pPlatform = command.add_option("-p,--platform", options.strPlatform, pszPlatformHelp)->type_name("PLATFORM");
+    if (bRequired) {
+        pPlatform->required();
+    }
+    for (CLI::Option* pOption : {AddText(command, "-m,--mode", options.mode, texts::kCliHelpInspectMode, "MODE"),
+                                 AddText(command, "--sysinfo-addr", options.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X"),
+                                 AddText(command, "--sysinfo-gap", options.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X")}) {
+        if (!bRequired) {
+            pOption->needs(pPlatform);
+        }
+    }
+    return pPlatform;
+}
+
 CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args)
 {
     CLI::App* pInspect = app.add_subcommand("inspect", texts::kCliHelpInspect);
     pInspect->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
-    pInspect->add_option("-p,--platform", args.strPlatform, texts::kCliHelpInspectPlatform)
-        ->type_name("PLATFORM")
-        ->required();
-    AddText(*pInspect, "-m,--mode", args.mode, texts::kCliHelpInspectMode, "MODE");
-    AddText(*pInspect, "--sysinfo-addr", args.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X");
-    AddText(*pInspect, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X");
+    AddRecordOptions(*pInspect, args.records, texts::kCliHelpInspectPlatform, true);
     pInspect->add_flag("--json", args.bJson, texts::kCliHelpJson);
     return pInspect;
 }
@@ -65,6 +77,21 @@ CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
     pProject->excludes(pManifest);
     pVerify->add_flag("--json", args.bJson, texts::kCliHelpJson);
     return pVerify;
+}
+
+CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args)
+{
+    CLI::App* pDiff = app.add_subcommand("diff", texts::kCliHelpDiff);
+    pDiff->add_option("image-a", args.strImageA, texts::kCliHelpDiffImageA)->type_name("A")->required();
+    pDiff->add_option("image-b", args.strImageB, texts::kCliHelpDiffImageB)->type_name("B")->required();
+    CLI::Option* pProject = AddText(*pDiff, "--project", args.project, texts::kCliHelpDiffProject, "FILE.json");
+    CLI::Option* pManifest = AddText(*pDiff, "--manifest", args.manifest, texts::kCliHelpDiffManifest, "FILE.json");
+    CLI::Option* pPlatform = AddRecordOptions(*pDiff, args.records, texts::kCliHelpDiffPlatform, false);
+    pProject->excludes(pManifest);
+    pPlatform->excludes(pProject)->excludes(pManifest);
+    pDiff->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pDiff->callback([&args, pPlatform] { args.bRecords = pPlatform->count() != 0; });
+    return pDiff;
 }
 
 }  // namespace corva::cli

@@ -32,12 +32,17 @@ struct BuildArguments {
     bool bForce = false;
 };
 
-struct InspectArguments {
-    std::string strImage;
+// Where an image's records lie, as inspect is told.
+struct RecordOptions {
     std::string strPlatform;
     std::optional<std::string> mode;
     std::optional<std::string> sysInfoAddr;
     std::optional<std::string> sysInfoGap;
+};
+
+struct InspectArguments {
+    std::string strImage;
+    RecordOptions records;
     bool bJson = false;
 };
 
@@ -45,6 +50,16 @@ struct VerifyArguments {
     std::string strImage;
     std::optional<std::string> project;
     std::optional<std::string> manifest;
+    bool bJson = false;
+};
+
+struct DiffArguments {
+    std::string strImageA;
+    std::string strImageB;
+    std::optional<std::string> project;
+    std::optional<std::string> manifest;
+    RecordOptions records;
+    bool bRecords = false;  // --platform given
     bool bJson = false;
 };
 
@@ -68,5 +83,6 @@ inline constexpr char kArgImage[] = "IMAGE";
 CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args);
 CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args);
 CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args);
+CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args);
 
 }  // namespace corva::cli

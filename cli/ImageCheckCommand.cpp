@@ -17,11 +17,7 @@
 
 namespace corva::cli {
 
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-InspectSettings ResolveSettings(const InspectArguments& args)
+InspectSettings ResolveInspectSettings(const RecordOptions& args)
 {
     InspectSettings settings;
     settings.platform = ParsePlatform(kOptPlatform, args.strPlatform);
@@ -51,6 +47,10 @@ InspectSettings ResolveSettings(const InspectArguments& args)
     }
     return settings;
 }
+
+namespace {
+
+using Json = nlohmann::ordered_json;
 
 std::string HexBytes(const std::vector<std::uint8_t>& bytes)
 {
@@ -117,7 +117,7 @@ Json ResultJson(const std::string& strImage, const InspectSettings& settings, co
 
 int RunInspectCommand(const InspectArguments& args)
 {
-    const InspectSettings settings = ResolveSettings(args);
+    const InspectSettings settings = ResolveInspectSettings(args.records);
     std::error_code ec;
     if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
         throw CUsageError(FormatText(pszFormat, kArgImage, args.strImage.c_str()));

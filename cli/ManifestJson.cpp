@@ -1,5 +1,14 @@
 #include "cli/ManifestJson.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "cli/Arguments.h"
+#include "cli/CliTexts.h"
+#include "cli/UsageError.h"
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/files/FileIo.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva::cli {
@@ -62,6 +71,23 @@ std::string ManifestText(const BuildManifest& manifest)
                        {"records", ManifestRecordsJson(manifest)},
                        {"image", ManifestImageJson(manifest)}};
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
+Json LoadManifestJson(const std::string& strPath)
+{
+    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
+    if (!in) {
+        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
+    }
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json manifest = Json::parse(strText, nullptr, false);
+    const bool bShaped = !manifest.is_discarded() && manifest.is_object() && manifest.contains("rows") &&
+                         manifest["rows"].is_array() && manifest.contains("records") && manifest.contains("image") &&
+                         manifest.contains("platform") && manifest.contains("mode") && manifest.contains("align");
+    if (!bShaped) {
+        throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
+    }
+    return manifest;
 }
 
 BuildManifest ManifestFromJson(const Json& json)

@@ -17,6 +17,10 @@ nlohmann::ordered_json ManifestImageJson(const BuildManifest& manifest);
 // give the same bytes on every system.
 std::string ManifestText(const BuildManifest& manifest);
 
+// The JSON of the manifest file the option (--manifest) names, roughly checked for a manifest's
+// shape; a file that is missing or not one is a usage error.
+nlohmann::ordered_json LoadManifestJson(const std::string& strPath);
+
 // A manifest read back; a value of the wrong type is a nlohmann::json exception.
 BuildManifest ManifestFromJson(const nlohmann::ordered_json& json);
 

@@ -1,8 +1,6 @@
 #include "cli/VerifyCommand.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
@@ -10,6 +8,7 @@
 #include "cli/Console.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestJson.h"
+#include "cli/Replay.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -17,7 +16,6 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/dialog/HeadlessDialog.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
 #include "core/image/ImageCompare.h"
@@ -29,48 +27,6 @@ namespace corva::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The window as a replay of the choices leaves it just before the output button.
-class CReplay {
-public:
-    explicit CReplay(const BuildChoices& choices)
-    {
-        m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
-    }
-
-    // The text of the box that ended the replay, or the step it could not take.
-    std::string Failure() const
-    {
-        for (auto it = m_report.messages.rbegin(); it != m_report.messages.rend(); ++it) {
-            if (it->kind == MessageKind::Error) {
-                return it->strText;
-            }
-        }
-        return ReplayStepText(m_report.lastStep, m_report.nRow);
-    }
-
-    CHeadlessDialog m_dialog;
-    CHeadlessWindow& m_wnd = m_dialog.Window();
-    CCorvaLogic& m_logic = m_dialog.Logic();
-    BuildReport m_report;
-};
-
-Json LoadManifest(const std::string& strPath)
-{
-    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
-    if (!in) {
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
-    }
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json manifest = Json::parse(strText, nullptr, false);
-    const bool bShaped = !manifest.is_discarded() && manifest.is_object() && manifest.contains("rows") &&
-                         manifest["rows"].is_array() && manifest.contains("records") && manifest.contains("image") &&
-                         manifest.contains("platform") && manifest.contains("mode") && manifest.contains("align");
-    if (!bShaped) {
-        throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
-    }
-    return manifest;
-}
 
 // A row file named in a manifest: as given from the working folder, else beside the manifest.
 std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest)
@@ -116,26 +72,6 @@ std::optional<BuildArguments> ArgumentsFromManifest(const Json& manifest, const 
     }
     args.output = strImage;
     return args;
-}
-
-std::vector<CompareRegion> RegionsOf(const CCorvaLogic& logic)
-{
-    const LayoutMapInput input = LayoutMapInputOf(logic);
-    std::vector<CompareRegion> regions;
-    for (std::size_t i = 0; i < input.rows.size(); ++i) {
-        const FileEntry& entry = input.rows[i].entry;
-        regions.push_back({FormatText(texts::kFmtCliVerifyRow, static_cast<int>(i) + 1), entry.dwOffset,
-                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
-    }
-    for (const RecordMapPlace& record : MapRecordPlaces(input)) {
-        regions.push_back({record.place.strReportName, record.place.nOffset, record.place.nOffset + record.place.nSize, true});
-    }
-    return regions;
-}
-
-std::string ByteText(std::optional<std::uint8_t> byte)
-{
-    return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCliVerifyNoByte);
 }
 
 std::string RegionName(const std::string& strName, bool bPastEnd)
@@ -299,7 +235,7 @@ int RunVerifyCommand(const VerifyArguments& args)
     std::optional<Json> manifest;
     BuildArguments buildArgs;
     if (args.manifest) {
-        manifest = LoadManifest(*args.manifest);
+        manifest = LoadManifestJson(*args.manifest);
         std::optional<BuildArguments> fromManifest;
         try {
             fromManifest = ArgumentsFromManifest(*manifest, *args.manifest, args.strImage);
@@ -340,7 +276,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, replay->Failure().c_str()));
     }
 
-    CImageComparer comparer(image, RegionsOf(replay->m_logic));
+    CImageComparer comparer(image, CompareRegionsOf(LayoutMapInputOf(replay->m_logic), texts::kFmtCliVerifyRow));
     const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
         return comparer.Feed(pData, nCount);
     };

@@ -9,6 +9,7 @@
 #include "cli/BuildCommand.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/DiffCommand.h"
 #include "cli/ImageCheckCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
@@ -34,9 +35,11 @@ int main(int argc, char** argv)
     BuildArguments buildArgs;
     InspectArguments inspectArgs;
     VerifyArguments verifyArgs;
+    DiffArguments diffArgs;
     CLI::App* pBuild = AddBuildCommand(app, buildArgs);
     CLI::App* pInspect = AddInspectCommand(app, inspectArgs);
-    AddVerifyCommand(app, verifyArgs);
+    CLI::App* pVerify = AddVerifyCommand(app, verifyArgs);
+    AddDiffCommand(app, diffArgs);
 
     try {
         app.parse(static_cast<int>(argPointers.size()), argPointers.data());
@@ -57,7 +60,8 @@ int main(int argc, char** argv)
     try {
         const int nExitCode = pBuild->parsed()     ? RunBuildCommand(buildArgs)
                               : pInspect->parsed() ? RunInspectCommand(inspectArgs)
-                                                   : RunVerifyCommand(verifyArgs);
+                              : pVerify->parsed()  ? RunVerifyCommand(verifyArgs)
+                                                   : RunDiffCommand(diffArgs);
         // A full or closed standard output loses the report; the image, if any, stays in place.
         if (!FlushReport()) {
             PrintError(corva::texts::kCliReportNotWritten);

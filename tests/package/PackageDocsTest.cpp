@@ -164,7 +164,7 @@ TEST(PackageDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
         EXPECT_NE(strManual.find("corva-cli " + strSubcommand), std::string::npos) << strSubcommand;
         commands.push_back({strSubcommand});
     }
-    ASSERT_EQ(commands.size(), 4u);  // the program itself, build, inspect, verify
+    ASSERT_EQ(commands.size(), 5u);  // the program itself, build, inspect, verify, diff
     for (const auto& command : commands) {
         for (const std::string& strOption : OptionNames(Help(command))) {
             helpOptions.insert(strOption);
@@ -198,6 +198,10 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         {{"corva-cli", "inspect", "-"}, OptionNames(Help({"inspect"}))},
         {{"corva-cli", "verify", "x.bin", "-"}, OptionNames(Help({"verify"}))},
         {{"corva-cli", "verify", "x.bin", "--manifest", ""}, {"b.json", "sub"}},
+        {{"corva-cli", "diff", "x.bin", "y.bin", "-"}, OptionNames(Help({"diff"}))},
+        {{"corva-cli", "diff", "x.bin", "y.bin", "--project", ""}, {"b.json", "sub"}},
+        {{"corva-cli", "diff", "x.bin", "-p", ""}, kPlatforms},
+        {{"corva-cli", "diff", ""}, {"a.bin", "b.json", "sub"}},
         {{"corva-cli", "build", "-p", ""}, kPlatforms},
         {{"corva-cli", "inspect", "x.bin", "--platform", ""}, kPlatforms},
         {{"corva-cli", "build", "-m", ""}, kModes},
