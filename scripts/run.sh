@@ -6,4 +6,10 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 scripts/install-deps.sh
 corva_linux_build build corva
+# Without a display Qt would abort with a page about platform plugins; say instead how to run it.
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]] &&
+  [[ " $* " != *" --version "* && " $* " != *" --help "* ]]; then
+  echo "corva: no display; run it on a virtual one (xvfb-run -a ./scripts/run.sh) or offscreen (QT_QPA_PLATFORM=offscreen ./scripts/run.sh)" >&2
+  exit 1
+fi
 exec build/ui/corva "$@"

@@ -24,6 +24,7 @@ void ApplyFieldHints(CCorvaDlg& dlg)
         {IDC_EDIT_SYSINFO_ADDR, texts::kTipSysInfoAddr},
         {IDC_EDIT_SYSINFO_GAP, texts::kTipSysInfoGap},
         {IDC_EDIT_ALIGN, texts::kTipAlign},
+        {IDC_COMBO_PLATFORM, texts::kTipPlatform},
     };
     for (int i = 0; i < kMaxRows; ++i) {
         const auto n = static_cast<std::size_t>(i);

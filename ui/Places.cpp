@@ -97,10 +97,20 @@ QVariant CPlaces::Value(const QString& strKey) const
 
 void CPlaces::SetValue(const QString& strKey, const QVariant& value)
 {
-    if (m_pSettings) {
-        m_pSettings->setValue(strKey, value);
-    } else {
+    if (!m_pSettings) {
         m_thisRun.insert(strKey, value);
+        return;
+    }
+    m_pSettings->setValue(strKey, value);
+    // Written at once, so that a file that cannot be written is known while the user is here,
+    // not lost silently at exit; from then on the values live in this run.
+    m_pSettings->sync();
+    if (m_pSettings->status() == QSettings::AccessError) {
+        m_strUnwritableFile = m_pSettings->fileName();
+        for (const QString& strStoredKey : m_pSettings->allKeys()) {
+            m_thisRun.insert(strStoredKey, m_pSettings->value(strStoredKey));
+        }
+        m_pSettings.reset();
     }
 }
 
@@ -129,6 +139,14 @@ void CPlaces::AddRecentProject(const QString& strPath)
         recent.removeLast();
     }
     SetValue(QLatin1String(kRecentKey), recent);
+}
+
+void CPlaces::RemoveRecentProject(const QString& strPath)
+{
+    QStringList recent = RecentProjects();
+    if (recent.removeAll(strPath) > 0) {
+        SetValue(QLatin1String(kRecentKey), recent);
+    }
 }
 
 QByteArray CPlaces::WindowGeometry() const

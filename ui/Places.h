@@ -25,12 +25,15 @@ public:
 
     // The settings file that did not read as one, which is never written; empty when none.
     const QString& UnreadFile() const { return m_strUnreadFile; }
+    // The settings file that could not be written; the places are then kept for this run only.
+    const QString& UnwritableFile() const { return m_strUnwritableFile; }
 
     QString Folder(Kind kind) const;
     void RememberFolder(Kind kind, const QString& strFolder);
 
     QStringList RecentProjects() const;
     void AddRecentProject(const QString& strPath);
+    void RemoveRecentProject(const QString& strPath);
 
     QByteArray WindowGeometry() const;
     void SetWindowGeometry(const QByteArray& geometry);
@@ -41,6 +44,7 @@ private:
 
     std::unique_ptr<QSettings> m_pSettings;
     QString m_strUnreadFile;
+    QString m_strUnwritableFile;
     QVariantMap m_thisRun;
 };
 

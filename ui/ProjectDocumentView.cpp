@@ -41,6 +41,9 @@ CProjectDocumentView::CProjectDocumentView(QWidget& window, CPlaces& places, Hoo
 
 void CProjectDocumentView::AddToMenu(QMenu& file)
 {
+    QAction* pNew = file.addAction(ToQt(texts::kMenuNewProject));
+    pNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(pNew, &QAction::triggered, this, [this] { New(); });
     QAction* pOpen = file.addAction(ToQt(texts::kMenuOpenProject));
     pOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(pOpen, &QAction::triggered, this, [this] {
@@ -120,10 +123,26 @@ bool CProjectDocumentView::MaySetAside()
     return answer == QMessageBox::Discard;
 }
 
-bool CProjectDocumentView::Open(const std::string& strPath)
+bool CProjectDocumentView::New()
 {
     if (!MaySetAside()) {
         return false;
+    }
+    m_hooks.resetDialog();
+    m_doc.Settle(std::nullopt, Snapshot());
+    m_hooks.refresh();
+    return true;
+}
+
+bool CProjectDocumentView::Open(const std::string& strPath)
+{
+    return OpenFile(strPath) == OpenOutcome::Opened;
+}
+
+CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::string& strPath)
+{
+    if (!MaySetAside()) {
+        return OpenOutcome::Cancelled;
     }
     BuildChoices choices;
     try {
@@ -132,7 +151,7 @@ bool CProjectDocumentView::Open(const std::string& strPath)
         // Bad input above all; whatever else a file can provoke must not end the window and
         // its unsaved work either.
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
-        return false;
+        return OpenOutcome::Refused;
     }
 
     m_hooks.resetDialog();
@@ -161,7 +180,7 @@ bool CProjectDocumentView::Open(const std::string& strPath)
         Message(strStop);
     }
     m_hooks.refresh();
-    return true;
+    return OpenOutcome::Opened;
 }
 
 bool CProjectDocumentView::Save()
@@ -234,7 +253,16 @@ void CProjectDocumentView::UpdateRecentMenu()
     m_pRecentMenu->clear();
     const QStringList recent = m_places.RecentProjects();
     for (const QString& strPath : recent) {
-        connect(m_pRecentMenu->addAction(strPath), &QAction::triggered, this, [this, strPath] { Open(strPath.toStdString()); });
+        // A project that no longer opens (moved, deleted, broken) leaves the list once the user
+        // has been told why.
+        QString strShown = strPath;
+        strShown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        connect(m_pRecentMenu->addAction(strShown), &QAction::triggered, this, [this, strPath] {
+            if (OpenFile(strPath.toStdString()) == OpenOutcome::Refused) {
+                m_places.RemoveRecentProject(strPath);
+                UpdateRecentMenu();
+            }
+        });
     }
     m_pRecentMenu->setEnabled(!recent.isEmpty());
 }

@@ -37,7 +37,7 @@ public:
     // True while an opened project is replayed: the window shows its end only.
     bool IsReplaying() const { return m_bReplaying; }
 
-    // Open, Save, Save As and the recent projects.
+    // New, Open, Save, Save As and the recent projects.
     void AddToMenu(QMenu& file);
 
     // The window as it starts is the saved state of no project.
@@ -46,6 +46,8 @@ public:
     void Track();
     QString Caption() const;
 
+    // The window in its start state, with no project; asks about unsaved changes first.
+    bool New();
     // Asks about unsaved changes first; false when the user cancelled or the project was refused.
     bool Open(const std::string& strPath);
     // Saves to the open project, or asks for a file; false when nothing was saved.
@@ -55,6 +57,8 @@ public:
     bool MaySetAside();
 
 private:
+    enum class OpenOutcome { Opened, Cancelled, Refused };
+    OpenOutcome OpenFile(const std::string& strPath);
     BuildChoices Snapshot() const;
     std::string ProjectOutput() const;
     bool SaveTo(const std::string& strPath);

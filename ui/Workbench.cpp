@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -67,6 +68,13 @@ void CWorkbench::CreateMenus()
 
     QMenu* pHelp = m_pMenuBar->addMenu(ToQt(texts::kMenuHelp));
     connect(pHelp->addAction(ToQt(texts::kMenuAbout)), &QAction::triggered, this, &CWorkbench::ShowAbout);
+
+    // F10 opens the menu bar, as on Windows (Alt does through Qt's menu bar itself).
+    auto* pMenuKey = new QAction(this);
+    pMenuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    pMenuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(pMenuKey);
+    connect(pMenuKey, &QAction::triggered, this, [this, pFile] { m_pMenuBar->setActiveAction(pFile->menuAction()); });
 }
 
 void CWorkbench::ResetDialog()
@@ -155,6 +163,9 @@ void CWorkbench::OnDialogEvent()
     if (!m_places.UnreadFile().isEmpty()) {
         leading << MessageText(FormatText(texts::kFmtSettingsUnreadable, m_places.UnreadFile().toStdString().c_str()));
     }
+    if (!m_places.UnwritableFile().isEmpty()) {
+        leading << MessageText(FormatText(texts::kFmtSettingsUnwritable, m_places.UnwritableFile().toStdString().c_str()));
+    }
     m_pMapStatus->Refresh(m_pDlg->Logic(), leading);
     m_pProject->Track();
     setWindowTitle(m_pProject->Caption());
@@ -164,13 +175,17 @@ void CWorkbench::OnMapRowClicked(int nRow)
 {
     if (QWidget* pField = m_pDlg->Control(kRowOffsetIds[static_cast<std::size_t>(nRow - 1)])) {
         pField->setFocus(Qt::MouseFocusReason);
+        // Selected whole, so that typing replaces the offset.
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pField)) {
+            pEdit->selectAll();
+        }
     }
 }
 
 void CWorkbench::ShowAbout()
 {
     const std::string strText = FormatText(texts::kFmtAbout, CorvaDialogTemplate().pszCaption, CORVA_VERSION, qVersion());
-    ShowPlainMessage(this, ToQt(texts::kMenuAbout), ToQt(strText));
+    ShowPlainMessage(this, ToQt(texts::kAboutTitle), ToQt(strText));
 }
 
 void CWorkbench::dragEnterEvent(QDragEnterEvent* pEvent)

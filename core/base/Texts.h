@@ -105,15 +105,19 @@ inline constexpr char kFmtMapRecordTip[] = "%s\n起始: 0x%08llX\n结束: 0x%08l
 inline constexpr char kFmtMapScale[] = "0x%llX";
 
 // The window around the dialog: menus, projects, tooltips and the about box.
-inline constexpr char kMenuFile[] = "文件";
-inline constexpr char kMenuOpenProject[] = "打开工程…";
-inline constexpr char kMenuSaveProject[] = "保存工程";
-inline constexpr char kMenuSaveProjectAs[] = "工程另存为…";
-inline constexpr char kMenuRecentProjects[] = "最近的工程";
-inline constexpr char kMenuExit[] = "退出";
-inline constexpr char kMenuHelp[] = "帮助";
-inline constexpr char kMenuAbout[] = "关于";
-inline constexpr char kProjectFileFilter[] = "工程文件 (*.json)";
+// Menu texts carry their access keys, as "(&F)" after the Chinese word.
+inline constexpr char kMenuFile[] = "文件(&F)";
+inline constexpr char kMenuNewProject[] = "新建工程(&N)";
+inline constexpr char kMenuOpenProject[] = "打开工程(&O)…";
+inline constexpr char kMenuSaveProject[] = "保存工程(&S)";
+inline constexpr char kMenuSaveProjectAs[] = "工程另存为(&A)…";
+inline constexpr char kMenuRecentProjects[] = "最近的工程(&R)";
+inline constexpr char kMenuExit[] = "退出(&X)";
+inline constexpr char kMenuHelp[] = "帮助(&H)";
+inline constexpr char kMenuAbout[] = "关于(&A)…";
+inline constexpr char kAboutTitle[] = "关于";
+// File dialog filters, Qt's form: "name (patterns)" joined by ";;".
+inline constexpr char kProjectFileFilter[] = "工程文件 (*.json);;所有文件 (*)";
 inline constexpr char kProjectDefaultName[] = "工程.json";
 inline constexpr char kUntitledProject[] = "未命名工程";
 // Caption with a project: name, "*" while it holds unsaved changes, the dialog's caption.
@@ -141,6 +145,8 @@ inline constexpr char kFmtSaveIncompleteProject[] =
 inline constexpr char kFmtFilesNotLoaded[] = "以下文件未载入:\n%s";
 inline constexpr char kFmtNoWorkingFolder[] = "当前工作文件夹已不存在, 无法打开相对路径 %s";
 // A settings file that is no settings file (CORVA_SETTINGS naming a project, say): left as it is.
+// A settings file that cannot be written (a read-only file or folder): the places last this run.
+inline constexpr char kFmtSettingsUnwritable[] = "设置文件 %s 无法写入, 记住的文件夹与最近的工程只在本次运行中有效。";
 inline constexpr char kFmtSettingsUnreadable[] = "设置文件 %s 不是可读取的设置文件, 本次记住的文件夹与最近的工程不会写入该文件。";
 // The replay's steps, by BuildStep; "%d" is the row.
 inline constexpr std::array<const char*, 10> kReplaySteps = {
@@ -150,6 +156,7 @@ inline constexpr char kTipOffset[] = "偏移地址: 十六进制, 以 0x 开头,
 inline constexpr char kTipSysInfoAddr[] = "SYSINFO 偏移地址: 十六进制, 以 0x 开头";
 inline constexpr char kTipSysInfoGap[] = "SYSINFO 间隔: 十六进制, 以 0x 开头";
 inline constexpr char kTipAlign[] = "对齐: 十进制字节数 (4 8 16 32 64 128 256 512 1024 2048 4096), 按 Enter 键确认";
+inline constexpr char kTipPlatform[] = "芯片平台: 载入文件1后锁定, 删除全部文件后可重新选择";
 inline constexpr char kTipRowDrop[] = "可将 .bin 文件拖放到此处载入";
 // Caption, version, Qt's version.
 inline constexpr char kFmtAbout[] =
