@@ -1,6 +1,7 @@
 #include "core/image/ImageCompare.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/base/NumberText.h"
 #include "core/image/LayoutMap.h"
@@ -100,7 +101,9 @@ bool CImageComparer::Feed(const std::uint8_t* pData, std::size_t nCount)
         nGot = m_found.ReadAt(m_nPos, m_buffer.data(), nWant);
         m_result.bReadFailed = m_result.bReadFailed || nGot != nWant;
     }
-    for (std::size_t i = 0; i < nCount; ++i) {
+    // Most chunks are equal; only those that are not are looked at byte by byte.
+    const bool bEqual = nGot == nCount && std::memcmp(m_buffer.data(), pData, nCount) == 0;
+    for (std::size_t i = 0; i < nCount && !bEqual; ++i) {
         if (i >= nGot || m_buffer[i] != pData[i]) {
             const std::optional<std::uint8_t> found = i >= nGot ? std::nullopt : std::optional<std::uint8_t>(m_buffer[i]);
             NoteFirst(m_nPos + i, pData[i], found);
