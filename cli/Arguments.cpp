@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 
 #include "cli/CliTexts.h"
 #include "core/base/Texts.h"
@@ -42,18 +43,20 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     return pBuild;
 }
 
-// The options that tell where an image's records lie; the platform is required when bRequired.
+// The options that tell where an image's records lie. The platform is required, or else the
+// others need it.
 CLI::Option* AddRecordOptions(CLI::App& command, RecordOptions& options, const char* pszPlatformHelp, bool bRequired)
 {
     CLI::Option* pPlatform = command.add_option("-p,--platform", options.strPlatform, pszPlatformHelp)->type_name("PLATFORM");
+    const std::array<CLI::Option*, 3> others = {
+        AddText(command, "-m,--mode", options.mode, texts::kCliHelpInspectMode, "MODE"),
+        AddText(command, "--sysinfo-addr", options.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X"),
+        AddText(command, "--sysinfo-gap", options.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X")};
     if (bRequired) {
         pPlatform->required();
-    }
-    for (CLI::Option* pOption : {AddText(command, "-m,--mode", options.mode, texts::kCliHelpInspectMode, "MODE"),
-                                 AddText(command, "--sysinfo-addr", options.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X"),
-                                 AddText(command, "--sysinfo-gap", options.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X")}) {
-        if (!bRequired) {
-            pOption->needs(pPlatform);
+    } else {
+        for (CLI::Option* pOther : others) {
+            pOther->needs(pPlatform);
         }
     }
     return pPlatform;
