@@ -55,7 +55,8 @@ ImageDiff DiffImages(const IByteSource& a, const IByteSource& b, const DiffLayou
     for (const CompareRegion& region : regions) {
         nLayoutEnd = std::max(nLayoutEnd, region.nEnd);
     }
-    // Gaps take the last place among regions, so a row or record always wins a byte.
+    // What no row or record covers, up to the longer image's end: fill (or unnamed bytes) within
+    // the layout, unnamed bytes after it, then what only the longer image holds.
     const auto AddGap = [&](DiffPartKind kind, std::uint64_t nStart, std::uint64_t nEnd) {
         if (nStart < nEnd) {
             regions.push_back({{}, nStart, nEnd, false, kind == DiffPartKind::Bytes});
