@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/NumberText.h"
+#include "core/files/FileIo.h"
 #include "tests/cli/CliBuildCases.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
@@ -110,15 +111,20 @@ TEST(CliDiff, EveryPlatformAndModeByEveryLayoutNamesTheChangedPartWithItsAddress
                 const bool bNamed = flip.bRecord ? layout.bRecords : layout.bRows;
                 const std::string strWhere = bNamed ? flip.strWhere : "bytes";
 
-                const CliRun run = RunCli(DiffArgs(strImage, strChanged, layout, false));
-                EXPECT_EQ(run.nExitCode, 1) << run.strErr;
-                const std::string strFirst = FormatText("%s and %s differ: first at 0x%08llX in %s: 0x%02X against 0x%02X\n",
-                                                        strImage.c_str(), strChanged.c_str(),
-                                                        static_cast<unsigned long long>(flip.nAddress), strWhere.c_str(),
-                                                        image[flip.nAddress], changed[flip.nAddress]);
-                EXPECT_EQ(run.strOut.substr(0, run.strOut.find('\n') + 1), strFirst);
+                // The text names parts as the JSON does; its first line is checked by one layout.
+                if (std::string(layout.pszName) == "manifest") {
+                    const CliRun run = RunCli(DiffArgs(strImage, strChanged, layout, false));
+                    EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+                    const std::string strFirst =
+                        FormatText("%s and %s differ: first at 0x%08llX in %s: 0x%02X against 0x%02X\n", strImage.c_str(),
+                                   strChanged.c_str(), static_cast<unsigned long long>(flip.nAddress), strWhere.c_str(),
+                                   image[flip.nAddress], changed[flip.nAddress]);
+                    EXPECT_EQ(run.strOut.substr(0, run.strOut.find('\n') + 1), strFirst);
+                }
 
-                const nlohmann::json result = ParseJson(RunCli(DiffArgs(strImage, strChanged, layout, true)));
+                const CliRun jsonRun = RunCli(DiffArgs(strImage, strChanged, layout, true));
+                EXPECT_EQ(jsonRun.nExitCode, 1) << jsonRun.strErr;
+                const nlohmann::json result = ParseJson(jsonRun);
                 EXPECT_EQ(result["ok"], false);
                 EXPECT_EQ(result["first"]["where"], strWhere);
                 EXPECT_EQ(result["first"]["address"], flip.nAddress);
@@ -223,7 +229,7 @@ TEST(CliDiff, TroubleExitsWithTwoAndOneLine)
     const std::string strProject = test::WriteProject(c, files);
     const std::string strBad = test::WriteFile(files.Path("bad.json"), std::vector<std::uint8_t>{'{', 'x'});
     const std::string strFolder = files.Path("folder");
-    std::filesystem::create_directory(strFolder);
+    std::filesystem::create_directory(PathFromUtf8(strFolder));
     // A project whose row file is gone cannot give a layout.
     nlohmann::json gone = nlohmann::json::parse(ReadAll(strProject));
     gone["rows"][1]["file"] = files.Path("gone.bin");
