@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 
 #include "cli/CliTexts.h"
 #include "core/base/Texts.h"
@@ -42,16 +43,30 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     return pBuild;
 }
 
+// The options that tell where an image's records lie. The platform is required, or else the
+// others need it.
+CLI::Option* AddRecordOptions(CLI::App& command, RecordOptions& options, const char* pszPlatformHelp, bool bRequired)
+{
+    CLI::Option* pPlatform = command.add_option("-p,--platform", options.strPlatform, pszPlatformHelp)->type_name("PLATFORM");
+    const std::array<CLI::Option*, 3> others = {
+        AddText(command, "-m,--mode", options.mode, texts::kCliHelpInspectMode, "MODE"),
+        AddText(command, "--sysinfo-addr", options.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X"),
+        AddText(command, "--sysinfo-gap", options.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X")};
+    if (bRequired) {
+        pPlatform->required();
+    } else {
+        for (CLI::Option* pOther : others) {
+            pOther->needs(pPlatform);
+        }
+    }
+    return pPlatform;
+}
+
 CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args)
 {
     CLI::App* pInspect = app.add_subcommand("inspect", texts::kCliHelpInspect);
     pInspect->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
-    pInspect->add_option("-p,--platform", args.strPlatform, texts::kCliHelpInspectPlatform)
-        ->type_name("PLATFORM")
-        ->required();
-    AddText(*pInspect, "-m,--mode", args.mode, texts::kCliHelpInspectMode, "MODE");
-    AddText(*pInspect, "--sysinfo-addr", args.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X");
-    AddText(*pInspect, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X");
+    AddRecordOptions(*pInspect, args.records, texts::kCliHelpInspectPlatform, true);
     pInspect->add_flag("--json", args.bJson, texts::kCliHelpJson);
     return pInspect;
 }
@@ -96,6 +111,21 @@ CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args)
     AddText(*pReplace, kOptManifestOut, args.manifestOut, texts::kCliHelpReplaceManifestOut, "FILE.json");
     pReplace->add_flag("--relayout", args.bRelayout, texts::kCliHelpRelayout);
     return pReplace;
+}
+
+CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args)
+{
+    CLI::App* pDiff = app.add_subcommand("diff", texts::kCliHelpDiff);
+    pDiff->add_option("image-a", args.strImageA, texts::kCliHelpDiffImageA)->type_name("A")->required();
+    pDiff->add_option("image-b", args.strImageB, texts::kCliHelpDiffImageB)->type_name("B")->required();
+    CLI::Option* pProject = AddText(*pDiff, "--project", args.project, texts::kCliHelpDiffProject, "FILE.json");
+    CLI::Option* pManifest = AddText(*pDiff, "--manifest", args.manifest, texts::kCliHelpDiffManifest, "FILE.json");
+    CLI::Option* pPlatform = AddRecordOptions(*pDiff, args.records, texts::kCliHelpDiffPlatform, false);
+    pProject->excludes(pManifest);
+    pPlatform->excludes(pProject)->excludes(pManifest);
+    pDiff->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pDiff->callback([&args, pPlatform] { args.bRecords = pPlatform->count() != 0; });
+    return pDiff;
 }
 
 }  // namespace corva::cli

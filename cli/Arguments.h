@@ -32,12 +32,17 @@ struct BuildArguments {
     bool bForce = false;
 };
 
-struct InspectArguments {
-    std::string strImage;
+// Where an image's records lie, as inspect is told.
+struct RecordOptions {
     std::string strPlatform;
     std::optional<std::string> mode;
     std::optional<std::string> sysInfoAddr;
     std::optional<std::string> sysInfoGap;
+};
+
+struct InspectArguments {
+    std::string strImage;
+    RecordOptions records;
     bool bJson = false;
 };
 
@@ -71,6 +76,16 @@ struct ReplaceArguments {
     bool bRelayout = false;
 };
 
+struct DiffArguments {
+    std::string strImageA;
+    std::string strImageB;
+    std::optional<std::string> project;
+    std::optional<std::string> manifest;
+    RecordOptions records;
+    bool bRecords = false;  // --platform given
+    bool bJson = false;
+};
+
 // Option names, as errors name them.
 inline constexpr char kOptPlatform[] = "--platform";
 inline constexpr char kOptMode[] = "--mode";
@@ -96,5 +111,6 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args);
 CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args);
 CLI::App* AddExtractCommand(CLI::App& app, ExtractArguments& args);
 CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args);
+CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args);
 
 }  // namespace corva::cli

@@ -94,6 +94,14 @@ inline constexpr char kCliHelpVerify[] =
 inline constexpr char kCliHelpVerifyProject[] = "The project file whose build the image should be";
 inline constexpr char kCliHelpVerifyManifest[] =
     "The manifest the image should match; its row files are used where they are at hand, else their SHA-256";
+inline constexpr char kCliHelpDiff[] =
+    "Compare two flash images by their layout: each row, record and stretch of fill, same or different.";
+inline constexpr char kCliHelpDiffImageA[] = "The first flash image";
+inline constexpr char kCliHelpDiffImageB[] = "The second flash image";
+inline constexpr char kCliHelpDiffProject[] = "Take the layout from this project file (its row files must be at hand)";
+inline constexpr char kCliHelpDiffManifest[] = "Take the layout from this manifest";
+inline constexpr char kCliHelpDiffPlatform[] =
+    "r200|r220|r260: take the layout from the records the first image carries, as inspect reads them";
 // Verify.
 inline constexpr char kCliVerifyNeedsOne[] = "verify needs --project or --manifest";
 inline constexpr char kFmtCliVerifyBadManifest[] = "%s: not a manifest: %s";
@@ -118,6 +126,21 @@ inline constexpr char kFmtCliVerifyEncoded[] =
     "%s: %s describes an image written as %s; verify compares raw images: build it again without --format to verify it";
 inline constexpr char kCliVerifyPadding[] = "padding";
 inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
+// Diff.
+inline constexpr char kFmtCliDiffFirst[] = "%s and %s differ: first at 0x%08llX in %s: %s against %s\n";
+inline constexpr char kFmtCliDiffLengths[] = "length: %s %llu bytes, %s %llu bytes\n";
+inline constexpr char kCliDiffHeading[] = "  part                         start       end\n";
+inline constexpr char kFmtCliDiffSame[] = "  %-28s 0x%08llX  0x%08llX  same\n";
+inline constexpr char kFmtCliDiffPart[] = "  %-28s 0x%08llX  0x%08llX  %llu bytes differ, the first at 0x%08llX\n";
+inline constexpr char kFmtCliDiffRange[] = "  %-28s 0x%08llX  0x%08llX  %llu bytes differ\n";
+inline constexpr char kCliDiffBytes[] = "bytes";
+inline constexpr char kFmtCliDiffBuildFailed[] = "the layout cannot be taken from the project: %s";
+inline constexpr char kFmtCliDiffReadFailed[] = "%s and %s: the images could not be read to their ends";
+// How the layout was found, as --json names it.
+inline constexpr char kCliDiffLayoutProject[] = "project";
+inline constexpr char kCliDiffLayoutManifest[] = "manifest";
+inline constexpr char kCliDiffLayoutRecords[] = "records";
+inline constexpr char kCliDiffLayoutBytes[] = "bytes";
 
 // Extract and replace.
 inline constexpr char kCliHelpExtract[] =

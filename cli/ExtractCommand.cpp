@@ -158,12 +158,8 @@ std::uint32_t AlignmentOf(const ExtractLayout& layout)
 
 KnownLayout LayoutFromImage(const ExtractArguments& args, const IByteSource& image)
 {
-    InspectArguments inspectArgs;
-    inspectArgs.strPlatform = *args.platform;
-    inspectArgs.mode = args.mode;
-    inspectArgs.sysInfoAddr = args.sysInfoAddr;
-    inspectArgs.sysInfoGap = args.sysInfoGap;
-    RecordSettings settings = ResolveInspectSettings(inspectArgs);
+    const RecordOptions options{*args.platform, args.mode, args.sysInfoAddr, args.sysInfoGap};
+    RecordSettings settings = ResolveInspectSettings(options);
     const RecordedLayout recorded = RowsRecordedInImage(image, settings, InspectImage(image, settings));
     settings.bFastboot = recorded.bFastboot;
     const std::uint64_t nImageLength = ImageLengthOf(settings, image.Length());

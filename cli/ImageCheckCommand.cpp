@@ -84,7 +84,7 @@ Json ResultJson(const std::string& strImage, const InspectSettings& settings, co
 
 }  // namespace
 
-InspectSettings ResolveInspectSettings(const InspectArguments& args)
+InspectSettings ResolveInspectSettings(const RecordOptions& args)
 {
     InspectSettings settings;
     settings.platform = ParsePlatform(kOptPlatform, args.strPlatform);
@@ -117,7 +117,7 @@ InspectSettings ResolveInspectSettings(const InspectArguments& args)
 
 int RunInspectCommand(const InspectArguments& args)
 {
-    const InspectSettings settings = ResolveInspectSettings(args);
+    const InspectSettings settings = ResolveInspectSettings(args.records);
     std::error_code ec;
     if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
         throw CUsageError(FormatText(pszFormat, kArgImage, args.strImage.c_str()));

@@ -5,9 +5,8 @@
 
 namespace corva::cli {
 
-// The platform, mode and SYSINFO settings of an inspect, checked as the options give them; bad
-// input is a usage error.
-InspectSettings ResolveInspectSettings(const InspectArguments& args);
+// The record settings the options give; options that do not fit the platform are a usage error.
+InspectSettings ResolveInspectSettings(const RecordOptions& options);
 
 // Runs "corva-cli inspect"; returns the exit code.
 int RunInspectCommand(const InspectArguments& args);

@@ -12,6 +12,11 @@ void PrintMessageBox(std::FILE* pStream, const std::string& strText)
     WriteText(pStream, strText.empty() || strText.back() != '\n' ? strText + '\n' : strText);
 }
 
+std::string ByteText(std::optional<std::uint8_t> byte)
+{
+    return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCliVerifyNoByte);
+}
+
 void PrintError(const std::string& strText)
 {
     // One line, whatever the text carries.

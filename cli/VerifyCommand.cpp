@@ -91,11 +91,6 @@ ManifestMismatch PaddingMismatch(const IByteSource& file, std::uint64_t nFrom)
     return padding;
 }
 
-std::string ByteText(std::optional<std::uint8_t> byte)
-{
-    return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCliVerifyNoByte);
-}
-
 std::string RegionName(const std::string& strName, bool bPastEnd)
 {
     if (!strName.empty()) {

@@ -9,6 +9,7 @@
 #include "cli/BuildCommand.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExtractCommand.h"
 #include "cli/ImageCheckCommand.h"
 #include "cli/Report.h"
@@ -36,13 +37,15 @@ int main(int argc, char** argv)
     BuildArguments buildArgs;
     InspectArguments inspectArgs;
     VerifyArguments verifyArgs;
+    DiffArguments diffArgs;
     CLI::App* pBuild = AddBuildCommand(app, buildArgs);
     CLI::App* pInspect = AddInspectCommand(app, inspectArgs);
     CLI::App* pVerify = AddVerifyCommand(app, verifyArgs);
     ExtractArguments extractArgs;
     ReplaceArguments replaceArgs;
     CLI::App* pExtract = AddExtractCommand(app, extractArgs);
-    AddReplaceCommand(app, replaceArgs);
+    CLI::App* pReplace = AddReplaceCommand(app, replaceArgs);
+    AddDiffCommand(app, diffArgs);
 
     try {
         app.parse(static_cast<int>(argPointers.size()), argPointers.data());
@@ -65,7 +68,8 @@ int main(int argc, char** argv)
                               : pInspect->parsed() ? RunInspectCommand(inspectArgs)
                               : pVerify->parsed()  ? RunVerifyCommand(verifyArgs)
                               : pExtract->parsed() ? RunExtractCommand(extractArgs)
-                                                   : RunReplaceCommand(replaceArgs);
+                              : pReplace->parsed() ? RunReplaceCommand(replaceArgs)
+                                                   : RunDiffCommand(diffArgs);
         // A full or closed standard output loses the report; the image, if any, stays in place.
         if (!FlushReport()) {
             PrintError(corva::texts::kCliReportNotWritten);

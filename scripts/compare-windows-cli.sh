@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the Linux corva-cli and corva-cli.exe (under wine) on the same builds and inspections and
+# Runs the Linux corva-cli and corva-cli.exe (under wine) on the same builds, inspections and checks and
 # compares them byte for byte: exit code, standard output, standard error and the image written.
 # Paths in the Windows output are mapped back to the Linux form first (Z:\a\b -> /a/b).
 #   scripts/compare-windows-cli.sh LINUX_CLI WINDOWS_CLI_EXE
@@ -103,6 +103,14 @@ add replace-fastboot out/r260-replaced.bin replace out/r260-m.bin --row 2 "$f/pa
 add replace-relayout out/r260-relayout.bin replace out/r260-m.bin --row 4 "$f/行 1.bin" --manifest out/r260-fastboot.manifest.json -o out/r260-relayout.bin --relayout
 add replace-no-fit - replace out/r260-m.bin --row 4 "$f/行 1.bin" --manifest out/r260-fastboot.manifest.json -o out/refused.bin
 add replace-output-is-image - replace out/r200-m.bin --row 2 "$f/行 2.bin" --manifest out/r200.manifest.json -o out/r200-m.bin
+# diff by each layout: the same image twice, a project, a manifest, bytes of two lengths, trouble.
+add diff-same - diff out/r200.bin out/r200-m.bin --manifest out/r200.manifest.json
+add diff-project - diff out/项目.bin "out/项目 override.bin" --project 项目.json
+add diff-project-json - diff out/项目.bin "out/项目 override.bin" --project 项目.json --json
+add diff-manifest - diff out/r200-m.bin out/r200-sysinfo.bin --manifest out/r200.manifest.json
+add diff-bytes-json - diff out/r220.bin out/r260-mcu.bin --json
+add diff-missing - diff out/none.bin out/r220.bin
+add diff-help - diff --help
 add r220-hex out/r220.hex build -p r220 -a 4096 "$f/行 2.bin" "$f/update.bin" "$f/行 4.bin" --pad-to 64K --format hex --base 0x08000000 -o out/r220.hex
 add r260-srec out/r260.srec build -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000 "${r260[@]}" --format srec -o out/r260.srec
 add r260-too-few-files - build -p r260 "$f/part 300.bin" -o out/refused.bin
@@ -163,6 +171,8 @@ done
 cp "$work/linux/r260-normal.image" "$work/damaged image.bin"
 printf '\x00' | dd of="$work/damaged image.bin" bs=1 seek=$((0x10010)) conv=notrunc status=none
 inspect_of damaged "../damaged image.bin" -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000
+add diff-records - diff "../r260-normal image.bin" "../damaged image.bin" -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000
+add diff-records-json - diff "../r260-normal image.bin" "../damaged image.bin" -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000 --json
 run_all linux "$linux_cli"
 run_all windows wine "$windows_cli"
 

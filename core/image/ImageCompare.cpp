@@ -3,42 +3,91 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/NumberText.h"
+#include "core/image/LayoutMap.h"
+#include "core/image/Manifest.h"
+
 namespace corva {
 
 namespace {
 
-const std::string kNoRegion;
+// The record lying over the address, else the last row over it.
+std::size_t OwnerAt(const std::vector<CompareRegion>& regions, std::uint64_t nAddress, std::size_t nNone)
+{
+    const auto Covers = [nAddress](const CompareRegion& region) { return region.nStart <= nAddress && nAddress < region.nEnd; };
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i].bRecord && Covers(regions[i])) {
+            return i;
+        }
+    }
+    for (std::size_t i = regions.size(); i-- > 0;) {
+        if (!regions[i].bRecord && Covers(regions[i])) {
+            return i;
+        }
+    }
+    return nNone;
+}
 
 }  // namespace
 
-const std::string& CImageComparer::OwnerOf(std::uint64_t nAddress) const
+CImageComparer::CImageComparer(const IByteSource& found, std::vector<CompareRegion> regions)
+    : m_found(found), m_nFoundLength(found.Length()), m_regions(std::move(regions))
 {
-    const auto Covers = [nAddress](const CompareRegion& region) { return region.nStart <= nAddress && nAddress < region.nEnd; };
+    // The owner only changes where a region starts or ends, so it is worked out once per stretch.
     for (const CompareRegion& region : m_regions) {
-        if (region.bRecord && Covers(region)) {
-            return region.strName;
-        }
+        m_cuts.push_back(region.nStart);
+        m_cuts.push_back(region.nEnd);
     }
-    for (auto it = m_regions.rbegin(); it != m_regions.rend(); ++it) {
-        if (!it->bRecord && Covers(*it)) {
-            return it->strName;
-        }
+    std::sort(m_cuts.begin(), m_cuts.end());
+    m_cuts.erase(std::unique(m_cuts.begin(), m_cuts.end()), m_cuts.end());
+    for (std::uint64_t nCut : m_cuts) {
+        m_owners.push_back(OwnerAt(m_regions, nCut, kNoRegion));
     }
-    return kNoRegion;
+    m_differenceOf.assign(m_regions.size() + 1, kNoRegion);
+    m_result.regions.resize(m_regions.size());
 }
 
-void CImageComparer::Count(std::uint64_t nAddress, std::optional<std::uint8_t> expected, std::optional<std::uint8_t> found)
+std::size_t CImageComparer::OwnerOf(std::uint64_t nAddress) const
 {
-    const std::string& strOwner = OwnerOf(nAddress);
+    const auto it = std::upper_bound(m_cuts.begin(), m_cuts.end(), nAddress);
+    return it == m_cuts.begin() ? kNoRegion : m_owners[static_cast<std::size_t>(it - m_cuts.begin()) - 1];
+}
+
+void CImageComparer::NoteFirst(std::uint64_t nAddress, std::optional<std::uint8_t> expected, std::optional<std::uint8_t> found)
+{
     if (!m_result.first) {
-        m_result.first = FirstDifference{strOwner, nAddress, expected, found};
+        const std::size_t nOwner = OwnerOf(nAddress);
+        const bool bOwned = nOwner != kNoRegion;
+        m_result.first = FirstDifference{bOwned ? m_regions[nOwner].strName : std::string(), nAddress, expected, found,
+                                         bOwned ? std::optional<std::size_t>(nOwner) : std::nullopt};
     }
-    const auto it = std::find_if(m_result.differences.begin(), m_result.differences.end(),
-                                 [&](const RegionDifference& difference) { return difference.strName == strOwner; });
-    if (it == m_result.differences.end()) {
-        m_result.differences.push_back({strOwner, 1});
+}
+
+void CImageComparer::Count(std::uint64_t nAddress, std::uint64_t nCount, std::size_t nOwner)
+{
+    std::size_t& nPlace = m_differenceOf[nOwner == kNoRegion ? m_regions.size() : nOwner];
+    if (nPlace == kNoRegion) {
+        nPlace = m_result.differences.size();
+        m_result.differences.push_back({nOwner == kNoRegion ? std::string() : m_regions[nOwner].strName, 0});
+    }
+    m_result.differences[nPlace].nDiffering += nCount;
+    if (nOwner == kNoRegion) {
+        return;
+    }
+    RegionCount& count = m_result.regions[nOwner];
+    count.nDiffering += nCount;
+    if (!count.first) {
+        count.first = nAddress;
+    }
+    if (!m_regions[nOwner].bRanges) {
+        return;
+    }
+    std::vector<ByteRange>& ranges = count.ranges;
+    if (!ranges.empty() && (ranges.back().nEnd == nAddress || ranges.size() == RegionCount::kMaxRanges)) {
+        ranges.back().nEnd = nAddress + nCount;
+        ranges.back().nDiffering += nCount;
     } else {
-        ++it->nDiffering;
+        ranges.push_back({nAddress, nAddress + nCount, nCount});
     }
 }
 
@@ -64,7 +113,9 @@ bool CImageComparer::Feed(const std::uint8_t* pData, std::size_t nCount)
             }
             for (std::size_t i = nBlock; i < nEnd; ++i) {
                 if (m_buffer[i] != pData[nGot + i]) {
-                    Count(m_nPos + nGot + i, pData[nGot + i], m_buffer[i]);
+                    const std::uint64_t nAddress = m_nPos + nGot + i;
+                    NoteFirst(nAddress, pData[nGot + i], m_buffer[i]);
+                    Count(nAddress, 1, OwnerOf(nAddress));
                 }
             }
         }
@@ -75,7 +126,8 @@ bool CImageComparer::Feed(const std::uint8_t* pData, std::size_t nCount)
         }
     }
     for (std::size_t i = nGot; i < nCount; ++i) {
-        Count(m_nPos + i, pData[i], std::nullopt);
+        NoteFirst(m_nPos + i, pData[i], std::nullopt);
+        Count(m_nPos + i, 1, OwnerOf(m_nPos + i));
     }
     m_nPos += nCount;
     return true;
@@ -85,17 +137,51 @@ CompareResult CImageComparer::Finish()
 {
     m_result.nExpectedLength = m_nPos;
     m_result.nFoundLength = m_nFoundLength;
-    // Bytes past the expected image: the first of them, and how many, without reading them all.
-    if (m_result.nFoundLength > m_nPos) {
+    // Bytes past the expected image: the first of them, and how many where, without reading them all.
+    if (m_nFoundLength > m_nPos) {
         std::uint8_t bFound = 0;
         const bool bRead = m_found.ReadAt(m_nPos, &bFound, 1) == 1;
-        if (!m_result.first) {
-            m_result.first = FirstDifference{kNoRegion, m_nPos, std::nullopt,
-                                             bRead ? std::optional<std::uint8_t>(bFound) : std::nullopt};
+        NoteFirst(m_nPos, std::nullopt, bRead ? std::optional<std::uint8_t>(bFound) : std::nullopt);
+    }
+    for (std::uint64_t nAddress = m_nPos; nAddress < m_nFoundLength;) {
+        const auto itCut = std::upper_bound(m_cuts.begin(), m_cuts.end(), nAddress);
+        const std::uint64_t nTo = itCut == m_cuts.end() ? m_nFoundLength : std::min(*itCut, m_nFoundLength);
+        const std::size_t nOwner = OwnerOf(nAddress);
+        if (nOwner == kNoRegion) {
+            m_result.nPastEnd += nTo - nAddress;
+        } else {
+            Count(nAddress, nTo - nAddress, nOwner);
         }
-        m_result.nPastEnd = m_result.nFoundLength - m_nPos;
+        nAddress = nTo;
     }
     return m_result;
+}
+
+std::vector<CompareRegion> CompareRegionsOf(const LayoutMapInput& input, const char* pszRowFormat)
+{
+    std::vector<CompareRegion> regions;
+    for (std::size_t i = 0; i < input.rows.size(); ++i) {
+        const FileEntry& entry = input.rows[i].entry;
+        regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
+                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
+    }
+    for (const RecordMapPlace& record : MapRecordPlaces(input)) {
+        regions.push_back({record.place.strReportName, record.place.nOffset, record.place.nOffset + record.place.nSize, true});
+    }
+    return regions;
+}
+
+std::vector<CompareRegion> CompareRegionsOf(const BuildManifest& manifest, const char* pszRowFormat)
+{
+    std::vector<CompareRegion> regions;
+    for (const ManifestRow& row : manifest.rows) {
+        regions.push_back({FormatText(pszRowFormat, row.nRow), row.entry.dwOffset,
+                           std::uint64_t{row.entry.dwOffset} + row.entry.dwSize, false});
+    }
+    for (const ManifestRecord& record : manifest.records) {
+        regions.push_back({record.strName, record.nStart, record.nStart + record.nSize, true});
+    }
+    return regions;
 }
 
 }  // namespace corva

@@ -73,4 +73,17 @@ void CImageHeaderType::Inspect(CRecordInspector& inspector) const
                                   static_cast<unsigned long long>(dwImageLen)));
 }
 
+std::vector<FileEntry> ReadFileTable(const IByteSource& source, std::uint32_t nHeaderLength)
+{
+    std::vector<FileEntry> table;
+    for (std::uint64_t nPos = kImageHeaderFixedBytes; nPos + sizeof(FileEntry) <= nHeaderLength; nPos += sizeof(FileEntry)) {
+        std::array<std::uint32_t, 3> adwWords{};
+        if (source.ReadAt(nPos, adwWords.data(), sizeof adwWords) != sizeof adwWords) {
+            break;
+        }
+        table.push_back({adwWords[0], adwWords[1], adwWords[2]});
+    }
+    return table;
+}
+
 }  // namespace corva

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "core/files/ByteSource.h"
 #include "core/image/Platform.h"
 #include "core/base/Texts.h"
 #include "core/image/RecordType.h"
@@ -44,5 +46,8 @@ public:
 private:
     bool m_bFixedWords;
 };
+
+// The file table of the header at byte 0 that is nHeaderLength bytes long, as far as the source holds it.
+std::vector<FileEntry> ReadFileTable(const IByteSource& source, std::uint32_t nHeaderLength);
 
 }  // namespace corva

@@ -7,35 +7,12 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/dialog/HeadlessDialog.h"
 #include "core/image/Platforms.h"
+#include "core/project/Replay.h"
 
 namespace corva {
 
 namespace {
-
-// A replay that stopped just before the output button.
-struct CReplayRun {
-    CHeadlessDialog dialog;
-    BuildReport report;
-};
-
-std::unique_ptr<CReplayRun> ReplayToOutput(const BuildChoices& choices)
-{
-    auto run = std::make_unique<CReplayRun>();
-    run->report = CBuildDriver(run->dialog.Window(), run->dialog.Logic()).Run(choices, ReplayEnd::BeforeOutput);
-    return run;
-}
-
-std::string ReplayFailure(const BuildReport& report)
-{
-    for (auto it = report.messages.rbegin(); it != report.messages.rend(); ++it) {
-        if (it->kind == MessageKind::Error) {
-            return it->strText;
-        }
-    }
-    return ReplayStepText(report.lastStep, report.nRow);
-}
 
 LayoutMapInput MapInputOf(const ExtractLayout& layout)
 {
@@ -70,6 +47,21 @@ bool IsPlainFileName(const std::string& strName)
     return std::none_of(strName.begin(), strName.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
     });
+}
+
+// The named stretches of the image the layout describes, for the rebuild's comparison.
+std::vector<CompareRegion> RebuildRegionsOf(const LayoutMapInput& layout, const char* pszRowFormat)
+{
+    std::vector<CompareRegion> regions;
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        const FileEntry& entry = layout.rows[i].entry;
+        regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
+                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
+    }
+    for (const RecordPlace& place : LayoutRecordPlaces(layout)) {
+        regions.push_back({place.strReportName, place.nOffset, place.nOffset + place.nSize, true});
+    }
+    return regions;
 }
 
 }  // namespace
@@ -165,11 +157,11 @@ void NameRowFiles(ExtractLayout& layout, const char* pszRowFileFormat, const cha
 
 ReplayedLayout ReplayLayout(const BuildChoices& choices)
 {
-    const std::unique_ptr<CReplayRun> run = ReplayToOutput(choices);
-    if (run->report.outcome != BuildOutcome::Ready) {
-        return {std::nullopt, ReplayFailure(run->report)};
+    const std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices);
+    if (run->m_report.outcome != BuildOutcome::Ready) {
+        return {std::nullopt, run->Failure()};
     }
-    return {LayoutMapInputOf(run->dialog.Logic()), {}};
+    return {LayoutMapInputOf(run->m_logic), {}};
 }
 
 BuildChoices ChoicesForRows(const ExtractLayout& layout, const std::vector<std::string>& paths)
@@ -211,11 +203,11 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
                        const CImageWriter::Sink* pSink, BuildManifest* pManifest)
 {
     RebuildOutcome outcome;
-    std::unique_ptr<CReplayRun> run = ReplayToOutput(choices);
+    std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices);
     // Typing one offset can move the rows after it, so the rows are looked at again after each
     // replay; each pass fixes at least the first row still out of place.
-    for (std::size_t nPass = 0; nPass <= kMaxRows && run->report.outcome == BuildOutcome::Ready; ++nPass) {
-        const LayoutMapInput input = LayoutMapInputOf(run->dialog.Logic());
+    for (std::size_t nPass = 0; nPass <= kMaxRows && run->m_report.outcome == BuildOutcome::Ready; ++nPass) {
+        const LayoutMapInput input = LayoutMapInputOf(run->m_logic);
         bool bTyped = false;
         for (const auto& [nRow, dwOffset] : wantedOffsets) {
             const auto nIndex = static_cast<std::size_t>(nRow - 1);
@@ -228,17 +220,17 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
         if (!bTyped) {
             break;
         }
-        run = ReplayToOutput(choices);
+        run = std::make_unique<CReplay>(choices);
     }
     outcome.choices = choices;
-    outcome.messages = run->report.messages;
-    if (run->report.outcome != BuildOutcome::Ready) {
-        outcome.strFailure = ReplayFailure(run->report);
+    outcome.messages = run->m_report.messages;
+    if (run->m_report.outcome != BuildOutcome::Ready) {
+        outcome.strFailure = run->Failure();
         return outcome;
     }
 
-    CCorvaLogic& logic = run->dialog.Logic();
-    CHeadlessWindow& wnd = run->dialog.Window();
+    CCorvaLogic& logic = run->m_logic;
+    CHeadlessWindow& wnd = run->m_wnd;
     logic.SetOutputSink(pSink);
     logic.SetBuildManifest(pManifest);
     wnd.ClearMessages();
@@ -260,24 +252,10 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
     return outcome;
 }
 
-std::vector<CompareRegion> CompareRegionsOf(const LayoutMapInput& layout, const char* pszRowFormat)
-{
-    std::vector<CompareRegion> regions;
-    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
-        const FileEntry& entry = layout.rows[i].entry;
-        regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
-                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
-    }
-    for (const RecordPlace& place : LayoutRecordPlaces(layout)) {
-        regions.push_back({place.strReportName, place.nOffset, place.nOffset + place.nSize, true});
-    }
-    return regions;
-}
-
 RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLayout& layout, const IByteSource& image,
                                     const char* pszRowFormat)
 {
-    CImageComparer comparer(image, CompareRegionsOf(MapInputOf(layout), pszRowFormat));
+    CImageComparer comparer(image, RebuildRegionsOf(MapInputOf(layout), pszRowFormat));
     const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
         return comparer.Feed(pData, nCount);
     };

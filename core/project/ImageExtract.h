@@ -84,9 +84,6 @@ struct RebuildOutcome {
 RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
                        const CImageWriter::Sink* pSink, BuildManifest* pManifest);
 
-// The named stretches of the image the layout describes, for comparisons.
-std::vector<CompareRegion> CompareRegionsOf(const LayoutMapInput& layout, const char* pszRowFormat);
-
 // Builds the choices, the rows at the layout's offsets, into a comparison with the image: the
 // outcome, and what the comparison found (empty when the build failed).
 struct RebuildComparison {

@@ -6,53 +6,11 @@
 #include "core/base/NumberText.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/dialog/HeadlessDialog.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
+#include "core/project/Replay.h"
 
 namespace corva {
-
-namespace {
-
-// The window as a replay of the choices leaves it just before the output button.
-class CReplay {
-public:
-    explicit CReplay(const BuildChoices& choices)
-    {
-        m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
-    }
-
-    std::string Failure() const
-    {
-        for (auto it = m_report.messages.rbegin(); it != m_report.messages.rend(); ++it) {
-            if (it->kind == MessageKind::Error) {
-                return it->strText;
-            }
-        }
-        return ReplayStepText(m_report.lastStep, m_report.nRow);
-    }
-
-    CHeadlessDialog m_dialog;
-    CHeadlessWindow& m_wnd = m_dialog.Window();
-    CCorvaLogic& m_logic = m_dialog.Logic();
-    BuildReport m_report;
-};
-
-std::vector<CompareRegion> RegionsOf(const LayoutMapInput& input, const char* pszRowFormat)
-{
-    std::vector<CompareRegion> regions;
-    for (std::size_t i = 0; i < input.rows.size(); ++i) {
-        const FileEntry& entry = input.rows[i].entry;
-        regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
-                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
-    }
-    for (const RecordMapPlace& record : MapRecordPlaces(input)) {
-        regions.push_back({record.place.strReportName, record.place.nOffset, record.place.nOffset + record.place.nSize, true});
-    }
-    return regions;
-}
-
-}  // namespace
 
 VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, const BuildManifest* pManifest,
                              const char* pszRowFormat, std::optional<std::uint64_t> padTo)
@@ -82,7 +40,7 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, con
         return run;
     }
 
-    CImageComparer comparer(image, RegionsOf(run.layout, pszRowFormat));
+    CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
     const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
         return comparer.Feed(pData, nCount);
     };

@@ -15,136 +15,28 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/project/BuildDriver.h"
+#include "tests/cli/CliBuildCases.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
 namespace {
 
+using test::BuildArgs;
+using test::BuildCase;
+using test::BuildCases;
+using test::CCaseFiles;
 using test::CDialogHarness;
 using test::CliRun;
 using test::CTempDir;
+using test::FillAddress;
+using test::FindCase;
+using test::InspectArgs;
+using test::kModeArgs;
+using test::kPlatformArgs;
 using test::ReadAll;
 using test::RunCli;
-
-constexpr const char* kPlatformArgs[] = {"r200", "r220", "r260"};
-constexpr const char* kModeArgs[] = {"normal", "mcu-only", "cpu-only"};
-
-// One input file of a case: its size, its first word, and whether it carries a BurnImage header
-// block at byte 0 with a copy at 4096 (row 1 on R260 with a fastboot file).
-struct FileSpec {
-    std::size_t nSize;
-    std::uint32_t dwFirstWord = 0x11223344;
-    bool bBurnImageCopy = false;
-};
-
-struct BuildCase {
-    const char* pszName;
-    ChipPlatform platform;
-    PackMode mode;
-    std::optional<std::uint32_t> sysInfoAddr;
-    std::optional<std::uint32_t> sysInfoGap;
-    int nAlign;
-    std::vector<FileSpec> files;
-    std::optional<std::size_t> fastbootSize;
-    std::map<int, std::uint32_t> offsets;
-};
-
-const std::vector<BuildCase>& BuildCases()
-{
-    static const std::vector<BuildCase> kCases = {
-        // The update row (UPDF) is row 3; row 4 is moved by hand past both SYSINFO slots.
-        {"r200", ChipPlatform::R200, PackMode::Normal, std::nullopt, std::nullopt, 8,
-         {{0x1234, 0xA1A2A3A4}, {0x10}, {0x100, kUpdfMagic}, {0x7}}, std::nullopt, {{4, 0x40000}}},
-        {"r200-sysinfo", ChipPlatform::R200, PackMode::Normal, 0x50000, 0x1000, 8, {{0x2000}, {0x60000}}, std::nullopt, {}},
-        {"r220", ChipPlatform::R220, PackMode::Normal, std::nullopt, std::nullopt, 4096, {{0x1800}, {0x900}, {0x20}},
-         std::nullopt, {}},
-        {"r260-normal", ChipPlatform::R260, PackMode::Normal, 0x10000, 0x1000, 8,
-         {{0x8000}, {0x300}, {0x301}, {0x40}, {0x41}}, std::nullopt, {}},
-        {"r260-normal-fastboot", ChipPlatform::R260, PackMode::Normal, 0x20000, 0x2000, 8,
-         {{0x3000, 0x11223344, true}, {0x300}, {0x301}, {0x40}, {0x41}}, 0x400, {}},
-        {"r260-mcu-only", ChipPlatform::R260, PackMode::McuOnly, std::nullopt, std::nullopt, 8, {{0x1000}, {0x200}},
-         std::nullopt, {}},
-        {"r260-mcu-only-fastboot", ChipPlatform::R260, PackMode::McuOnly, std::nullopt, std::nullopt, 8,
-         {{0x2000, 0x11223344, true}, {0x200}}, 0x100, {}},
-        {"r260-cpu-only", ChipPlatform::R260, PackMode::CpuOnly, 0x4000, 0x800, 16, {{0x1000}, {0x200}, {0x33}},
-         std::nullopt, {}},
-    };
-    return kCases;
-}
-
-const BuildCase& FindCase(const std::string& strName)
-{
-    const auto& cases = BuildCases();
-    return *std::find_if(cases.begin(), cases.end(), [&](const BuildCase& c) { return strName == c.pszName; });
-}
-
-// The fixtures of a case, written into a folder whose name has a blank and non-ASCII characters.
-struct CCaseFiles {
-    CTempDir dir;
-    std::filesystem::path folder;
-    std::vector<std::string> files;
-    std::optional<std::string> fastboot;
-
-    explicit CCaseFiles(const BuildCase& c) : folder(dir.Path() / PathFromUtf8("固件 files"))
-    {
-        std::filesystem::create_directories(folder);
-        for (std::size_t i = 0; i < c.files.size(); ++i) {
-            const FileSpec& spec = c.files[i];
-            std::vector<std::uint8_t> bytes = test::PatternBytes(spec.nSize, static_cast<std::uint32_t>(i + 7));
-            std::memcpy(bytes.data(), &spec.dwFirstWord, std::min<std::size_t>(4, spec.nSize));
-            if (spec.bBurnImageCopy) {
-                std::copy_n(bytes.begin(), 32, bytes.begin() + 4096);
-            }
-            files.push_back(test::WriteFile(Path("行 " + std::to_string(i + 1) + ".bin"), bytes));
-        }
-        if (c.fastbootSize) {
-            fastboot = test::MakeFile(Path("fast boot.bin"), *c.fastbootSize, 0x0F0F0F0F, 99);
-        }
-    }
-    std::string Path(const std::string& strName) const { return Utf8FromPath(folder / PathFromUtf8(strName)); }
-};
-
-std::vector<std::string> SysInfoArgs(const BuildCase& c)
-{
-    std::vector<std::string> args;
-    if (c.sysInfoAddr) {
-        args.insert(args.end(), {"--sysinfo-addr", FormatText("0x%X", *c.sysInfoAddr)});
-    }
-    if (c.sysInfoGap) {
-        args.insert(args.end(), {"--sysinfo-gap", std::to_string(*c.sysInfoGap)});
-    }
-    return args;
-}
-
-std::vector<std::string> BuildArgs(const BuildCase& c, const CCaseFiles& files, const std::string& strOutput)
-{
-    std::vector<std::string> args = {"build"};
-    args.insert(args.end(), files.files.begin(), files.files.end());
-    args.insert(args.end(), {"-p", kPlatformArgs[static_cast<int>(c.platform)], "-m", kModeArgs[static_cast<int>(c.mode)],
-                             "-a", std::to_string(c.nAlign)});
-    const std::vector<std::string> sysInfo = SysInfoArgs(c);
-    args.insert(args.end(), sysInfo.begin(), sysInfo.end());
-    if (files.fastboot) {
-        args.insert(args.end(), {"--fastboot", *files.fastboot});
-    }
-    for (const auto& [nRow, dwOffset] : c.offsets) {
-        args.insert(args.end(), {"--offset", FormatText("%d=0x%x", nRow, dwOffset)});
-    }
-    args.insert(args.end(), {"-o", strOutput});
-    return args;
-}
-
-std::vector<std::string> InspectArgs(const BuildCase& c, const std::string& strImage)
-{
-    std::vector<std::string> args = {"inspect", strImage, "-p", kPlatformArgs[static_cast<int>(c.platform)]};
-    if (c.platform == ChipPlatform::R260) {
-        args.insert(args.end(), {"-m", kModeArgs[static_cast<int>(c.mode)]});
-    }
-    const std::vector<std::string> sysInfo = SysInfoArgs(c);
-    args.insert(args.end(), sysInfo.begin(), sysInfo.end());
-    return args;
-}
+using test::WriteProject;
 
 // The same choices made by hand in the headless window, without the CLI's driver.
 std::vector<std::uint8_t> BuildInWindow(const BuildCase& c, const CCaseFiles& files, const std::string& strOutput)
@@ -360,52 +252,6 @@ TEST(CliBuild, TheManifestNamesTheFilesAsGivenAndIsWrittenOnlyWhenTheBuildSuccee
     }
     EXPECT_TRUE(ReadAll(files.Path("flash.bin")) == image);
     EXPECT_TRUE(ReadAll(files.files[1]) == row2);
-}
-
-// The project that gives the same build as BuildArgs, its paths full.
-std::string WriteProject(const BuildCase& c, const CCaseFiles& files)
-{
-    nlohmann::json project = {{"platform", kPlatformArgs[static_cast<int>(c.platform)]},
-                              {"mode", kModeArgs[static_cast<int>(c.mode)]},
-                              {"align", c.nAlign},
-                              {"rows", nlohmann::json::array()}};
-    if (c.sysInfoAddr) {
-        project["sysinfo_addr"] = *c.sysInfoAddr;
-    }
-    if (c.sysInfoGap) {
-        project["sysinfo_gap"] = *c.sysInfoGap;
-    }
-    if (files.fastboot) {
-        project["fastboot"] = *files.fastboot;
-    }
-    for (std::size_t i = 0; i < files.files.size(); ++i) {
-        nlohmann::json row = {{"file", files.files[i]}};
-        const auto it = c.offsets.find(RowOfFile(i, files.fastboot.has_value()));
-        if (it != c.offsets.end()) {
-            row["offset"] = it->second;
-        }
-        project["rows"].push_back(row);
-    }
-    const std::string strText = project.dump();
-    return test::WriteFile(files.Path("project.json"), std::vector<std::uint8_t>(strText.begin(), strText.end()));
-}
-
-// The first address below nEnd that no row and no record covers: fill.
-std::optional<std::uint64_t> FillAddress(const nlohmann::json& manifest, std::uint64_t nEnd)
-{
-    for (std::uint64_t nAddress = 0; nAddress < nEnd; ++nAddress) {
-        bool bCovered = false;
-        for (const char* pszList : {"rows", "records"}) {
-            for (const nlohmann::json& item : manifest[pszList]) {
-                const auto nStart = item[item.contains("start") ? "start" : "offset"].get<std::uint64_t>();
-                bCovered = bCovered || (nStart <= nAddress && nAddress < item["end"].get<std::uint64_t>());
-            }
-        }
-        if (!bCovered) {
-            return nAddress;
-        }
-    }
-    return std::nullopt;
 }
 
 // The image is checked against a replay of the project or of the manifest, streamed beside it: the

@@ -165,7 +165,7 @@ TEST(PackageDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
         EXPECT_NE(strManual.find("corva-cli " + strSubcommand), std::string::npos) << strSubcommand;
         commands.push_back({strSubcommand});
     }
-    ASSERT_EQ(commands.size(), 6u);  // the program itself, build, inspect, verify, extract, replace
+    ASSERT_EQ(commands.size(), 7u);  // the program itself, build, inspect, verify, extract, replace, diff
     for (const auto& command : commands) {
         for (const std::string& strOption : OptionNames(Help(command))) {
             helpOptions.insert(strOption);
@@ -204,6 +204,10 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         {{"corva-cli", "extract", "x.bin", "-d", ""}, {"sub"}},
         {{"corva-cli", "replace", "x.bin", "--manifest-out", ""}, {"b.json", "sub"}},
         {{"corva-cli", "replace", "x.bin", "--row", ""}, {}},
+        {{"corva-cli", "diff", "x.bin", "y.bin", "-"}, OptionNames(Help({"diff"}))},
+        {{"corva-cli", "diff", "x.bin", "y.bin", "--project", ""}, {"b.json", "sub"}},
+        {{"corva-cli", "diff", "x.bin", "-p", ""}, kPlatforms},
+        {{"corva-cli", "diff", ""}, {"a.bin", "b.json", "sub"}},
         {{"corva-cli", "build", "-p", ""}, kPlatforms},
         {{"corva-cli", "inspect", "x.bin", "--platform", ""}, kPlatforms},
         {{"corva-cli", "build", "-m", ""}, kModes},

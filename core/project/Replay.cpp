@@ -1,0 +1,20 @@
+#include "core/project/Replay.h"
+
+namespace corva {
+
+CReplay::CReplay(const BuildChoices& choices)
+{
+    m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
+}
+
+std::string CReplay::Failure() const
+{
+    for (auto it = m_report.messages.rbegin(); it != m_report.messages.rend(); ++it) {
+        if (it->kind == MessageKind::Error) {
+            return it->strText;
+        }
+    }
+    return ReplayStepText(m_report.lastStep, m_report.nRow);
+}
+
+}  // namespace corva
