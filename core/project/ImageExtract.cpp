@@ -271,7 +271,7 @@ RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLa
     // The offsets were typed over several replays; a project holds them all, typed in one replay
     // in row order, which can end elsewhere (an offset refused that a later pass no longer needed).
     // What is written is what gives the image: the choices as a project holds them, built once more.
-    CImageComparer confirm(image, CompareRegionsOf(MapInputOf(layout), pszRowFormat));
+    CImageComparer confirm(image, RebuildRegionsOf(MapInputOf(layout), pszRowFormat));
     const CImageWriter::Sink confirmSink = [&confirm](const std::uint8_t* pData, std::size_t nCount) {
         return confirm.Feed(pData, nCount);
     };
