@@ -887,7 +887,9 @@ void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest()
     const QByteArray image = ReadFileBytes(strImage);
     QVERIFY(!image.isEmpty());
     const QString strSha256 = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
-    const QString strExpected = QString::fromStdString(FormatText(texts::kFmtImageWritten, strImage.toStdString().c_str(),
+    // The window names files in the system's separators.
+    const QString strExpected = QString::fromStdString(FormatText(texts::kFmtImageWritten,
+                                                                  QDir::toNativeSeparators(strImage).toStdString().c_str(),
                                                                   static_cast<unsigned long long>(image.size()),
                                                                   ZlibCrc32(image), strSha256.toStdString().c_str()));
     QVERIFY2(wb.StatusText().startsWith(strExpected + QLatin1Char('\n')) || wb.StatusText() == strExpected,
@@ -1001,9 +1003,10 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
 
     const CheckSeen missing = CheckImage(wb, dir.filePath(QStringLiteral("none.bin")), QString());
     QCOMPARE(missing.report.strError,
-             FormatText(texts::kFmtCheckImageUnreadable, dir.filePath(QStringLiteral("none.bin")).toStdString().c_str()));
+             FormatText(texts::kFmtCheckImageUnreadable,
+                        QDir::toNativeSeparators(dir.filePath(QStringLiteral("none.bin"))).toStdString().c_str()));
     const CheckSeen notProject = CheckImage(wb, strImage, strImage);
-    QVERIFY(notProject.report.strError.find(strImage.toStdString()) != std::string::npos);
+    QVERIFY(notProject.report.strError.find(QDir::toNativeSeparators(strImage).toStdString()) != std::string::npos);
 }
 
 QTEST_MAIN(CWorkbenchTest)
