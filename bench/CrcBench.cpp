@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "bench/RandomImage.h"
 #include "core/base/ByteSum.h"
 #include "core/base/Crc.h"
 #include "core/base/CrcSliced.h"
@@ -11,20 +11,8 @@
 
 namespace {
 
-constexpr std::size_t kImageBytes = 64U << 20;
-
-const std::vector<std::uint8_t>& Image()
-{
-    static const std::vector<std::uint8_t> s_image = [] {
-        std::vector<std::uint8_t> bytes(kImageBytes);
-        std::mt19937 rng(1);
-        for (auto& b : bytes) {
-            b = static_cast<std::uint8_t>(rng());
-        }
-        return bytes;
-    }();
-    return s_image;
-}
+using corva::bench::Image;
+using corva::bench::kImageBytes;
 
 template <typename Stream>
 void BM_Stream(benchmark::State& state)

@@ -1,28 +1,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "bench/RandomImage.h"
 #include "core/files/ByteSource.h"
 #include "core/image/ImageDiff.h"
 
 namespace {
 
-constexpr std::size_t kImageBytes = 64U << 20;
-
-const std::vector<std::uint8_t>& Image()
-{
-    static const std::vector<std::uint8_t> s_image = [] {
-        std::vector<std::uint8_t> bytes(kImageBytes);
-        std::mt19937 rng(1);
-        for (auto& b : bytes) {
-            b = static_cast<std::uint8_t>(rng());
-        }
-        return bytes;
-    }();
-    return s_image;
-}
+using corva::bench::Image;
+using corva::bench::kImageBytes;
 
 // Five rows with fill between them and two record copies, as a manifest gives them.
 corva::DiffLayout Layout()
