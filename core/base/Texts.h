@@ -196,18 +196,18 @@ inline constexpr char kFmtSettingsUnwritable[] = "设置文件 %s 无法写入, 
 inline constexpr char kFmtSettingsUnreadable[] = "设置文件 %s 不是可读取的设置文件, 本次记住的文件夹与最近的工程不会写入该文件。";
 // After an image was written: its path, length, CRC-32 (zlib's) and SHA-256, the hash on a line
 // of its own so that the status line never wraps inside it.
-inline constexpr char kFmtImageWritten[] = "已输出 %s：%llu 字节，CRC-32：0x%08X\nSHA-256：%s";
+inline constexpr char kFmtImageWritten[] = "已输出 %s: %llu 字节, CRC-32: 0x%08X\nSHA-256: %s";
 inline constexpr char kMenuExportManifest[] = "导出清单(&E)…";
 inline constexpr char kMenuCheckImage[] = "检查镜像(&I)…";
 inline constexpr char kManifestFileFilter[] = "清单文件 (*.json)";
 inline constexpr char kImageFileFilter[] = "固件文件 (*.bin)";
 inline constexpr char kAllFilesFilter[] = "所有文件 (*)";
 inline constexpr char kManifestDefaultName[] = "清单.json";
-inline constexpr char kFmtManifestSaveFailed[] = "清单文件 %s 保存失败，请检查磁盘空间与写入权限！";
+inline constexpr char kFmtManifestSaveFailed[] = "清单文件 %s 保存失败, 请检查磁盘空间与写入权限!";
 // The image check dialog.
 inline constexpr char kCheckImageTitle[] = "检查镜像";
-inline constexpr char kCheckImageLabel[] = "镜像文件：";
-inline constexpr char kCheckWithLabel[] = "工程或清单（可选）：";
+inline constexpr char kCheckImageLabel[] = "镜像文件:";
+inline constexpr char kCheckWithLabel[] = "工程或清单 (可选):";
 inline constexpr char kCheckBrowse[] = "浏览…";
 inline constexpr char kCheckRun[] = "检查";
 inline constexpr char kCheckClose[] = "关闭";
@@ -217,40 +217,40 @@ inline constexpr char kCheckRunning[] = "正在检查…";
 inline constexpr char kCheckNeedsImage[] = "请选择要检查的镜像文件。";
 inline constexpr char kFmtCheckImageUnreadable[] = "镜像文件 %s 无法打开！";
 // The file given beside the image and why it is neither a manifest nor a project.
-inline constexpr char kFmtCheckWithUnreadable[] = "文件 %s 既不是清单文件，也不是可打开的工程文件：\n%s";
-inline constexpr char kCheckWindowSettings[] = "未给出工程或清单：按窗口当前的平台、打包模式与 SYSINFO 设置检查。";
+inline constexpr char kFmtCheckWithUnreadable[] = "文件 %s 既不是清单文件, 也不是可打开的工程文件:\n%s";
+inline constexpr char kCheckWindowSettings[] = "未给出工程或清单: 按窗口当前的平台、打包模式与 SYSINFO 设置检查。";
 // Path, length, platform, mode.
-inline constexpr char kFmtCheckInspectImage[] = "镜像 %s：%llu 字节，平台 %s，模式 %s";
-inline constexpr char kFmtCheckInspectRecord[] = "%s：位于 0x%08llX，%u 字节";
-inline constexpr char kFmtCheckInspectWord[] = "　　%s：0x%08X";
-inline constexpr char kFmtCheckInspectBytes[] = "　　%s：%s";
-inline constexpr char kFmtCheckPassed[] = "通过　　%s：%s";
-inline constexpr char kFmtCheckFailed[] = "未通过　%s：%s：%s";
+inline constexpr char kFmtCheckInspectImage[] = "镜像 %s: %llu 字节, 平台 %s, 模式 %s";
+inline constexpr char kFmtCheckInspectRecord[] = "%s: 位于 0x%08llX, %u 字节";
+inline constexpr char kFmtCheckInspectWord[] = "　　%s: 0x%08X";
+inline constexpr char kFmtCheckInspectBytes[] = "　　%s: %s";
+inline constexpr char kFmtCheckPassed[] = "通过　　%s: %s";
+inline constexpr char kFmtCheckFailed[] = "未通过　%s: %s: %s";
 inline constexpr char kFmtCheckAllPassed[] = "全部 %zu 项检查通过。";
 // Failed checks, all checks.
-inline constexpr char kFmtCheckSomeFailed[] = "%zu 项检查未通过（共 %zu 项）。";
-inline constexpr char kFmtCheckWithProject[] = "预期镜像：工程 %s 的构建";
-inline constexpr char kFmtCheckWithManifest[] = "预期镜像：清单 %s 的构建";
+inline constexpr char kFmtCheckSomeFailed[] = "%zu 项检查未通过 (共 %zu 项)。";
+inline constexpr char kFmtCheckWithProject[] = "预期镜像: 工程 %s 的构建";
+inline constexpr char kFmtCheckWithManifest[] = "预期镜像: 清单 %s 的构建";
 inline constexpr char kFmtCheckRow[] = "文件%d";
 inline constexpr char kCheckPastEnd[] = "预期镜像末尾之后";
 inline constexpr char kCheckNoByte[] = "无";
-inline constexpr char kFmtCheckSame[] = "一致：镜像与预期镜像逐字节相同（%llu 字节）。";
+inline constexpr char kFmtCheckSame[] = "一致: 镜像与预期镜像逐字节相同 (%llu 字节)。";
 // Address, where, expected byte, found byte.
-inline constexpr char kFmtCheckFirst[] = "不一致：首个差异位于 0x%08llX（%s），预期 %s，实际 %s。";
-inline constexpr char kFmtCheckLengths[] = "长度：预期 %llu 字节，实际 %llu 字节。";
-inline constexpr char kFmtCheckCount[] = "　　%s：%llu 字节不同";
-inline constexpr char kFmtCheckRowChanged[] = "　　%s：文件的 SHA-256 与清单不符";
+inline constexpr char kFmtCheckFirst[] = "不一致: 首个差异位于 0x%08llX (%s), 预期 %s, 实际 %s。";
+inline constexpr char kFmtCheckLengths[] = "长度: 预期 %llu 字节, 实际 %llu 字节。";
+inline constexpr char kFmtCheckCount[] = "　　%s: %llu 字节不同";
+inline constexpr char kFmtCheckRowChanged[] = "　　%s: 文件的 SHA-256 与清单不符";
 inline constexpr char kCheckReadFailed[] = "镜像无法读取到末尾。";
-inline constexpr char kFmtCheckBuildFailed[] = "无法生成预期镜像：%s";
-inline constexpr char kCheckBuildSilent[] = "构建结束时没有提示，也没有生成镜像。";
+inline constexpr char kFmtCheckBuildFailed[] = "无法生成预期镜像: %s";
+inline constexpr char kCheckBuildSilent[] = "构建结束时没有提示, 也没有生成镜像。";
 // When the manifest's row files are not at hand.
-inline constexpr char kFmtCheckHashSame[] = "一致：镜像与清单中的镜像相同（%llu 字节；文件不在手边，按 SHA-256 比较）。";
-inline constexpr char kCheckHashDiffers[] = "不一致：镜像与清单不符（文件不在手边，按 SHA-256 与 CRC 比较）。";
-inline constexpr char kFmtCheckHashRow[] = "　　%s（0x%08llX）：SHA-256 不符";
-inline constexpr char kFmtCheckHashRecord[] = "　　%s（0x%08llX）：存储的 CRC 为 %s，清单中为 0x%08X";
-inline constexpr char kFmtCheckHashRecordBytes[] = "　　%s（0x%08llX）：数据与其存储的 CRC 不符";
-inline constexpr char kFmtCheckHashFill[] = "　　%s：%llu 字节不同，首个位于 0x%08llX";
-inline constexpr char kFmtCheckUnchecked[] = "　　%s：未检查，有记录或其他文件覆盖其数据";
+inline constexpr char kFmtCheckHashSame[] = "一致: 镜像与清单中的镜像相同 (%llu 字节; 文件不在手边, 按 SHA-256 比较)。";
+inline constexpr char kCheckHashDiffers[] = "不一致: 镜像与清单不符 (文件不在手边, 按 SHA-256 与 CRC 比较)。";
+inline constexpr char kFmtCheckHashRow[] = "　　%s (0x%08llX): SHA-256 不符";
+inline constexpr char kFmtCheckHashRecord[] = "　　%s (0x%08llX): 存储的 CRC 为 %s, 清单中为 0x%08X";
+inline constexpr char kFmtCheckHashRecordBytes[] = "　　%s (0x%08llX): 数据与其存储的 CRC 不符";
+inline constexpr char kFmtCheckHashFill[] = "　　%s: %llu 字节不同, 首个位于 0x%08llX";
+inline constexpr char kFmtCheckUnchecked[] = "　　%s: 未检查, 有记录或其他文件覆盖其数据";
 // The replay's steps, by BuildStep; "%d" is the row.
 inline constexpr std::array<const char*, 10> kReplaySteps = {
     "选择平台", "选择打包模式", "填写 SYSINFO 偏移地址", "填写 SYSINFO 间隔", "设置对齐",
