@@ -197,7 +197,5 @@ inline constexpr char kFmtCliReplaceNoFit[] =
     "--relayout moves the rows after it";
 inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08X\n";
 inline constexpr char kFmtCliReplaceTempDir[] = "no temporary folder for the rows: %s";
-inline constexpr char kCliRowFileFormat[] = "row%d.bin";
-inline constexpr char kCliProjectFileName[] = "project.json";
 
 }  // namespace corva::texts

@@ -27,6 +27,7 @@
 #include "core/image/ManifestCheck.h"
 #include "core/image/RecordedRows.h"
 #include "core/image/StreamDigest.h"
+#include "core/project/ExtractToFolder.h"
 #include "core/project/ImageExtract.h"
 #include "core/project/ProjectFile.h"
 
@@ -41,17 +42,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the command knows of an image's rows before it writes any.
-struct KnownLayout {
-    ExtractLayout layout;
-    bool bComplete = true;                  // every row of the image is in the layout
-    std::vector<std::string> unplacedLines;  // rows the image names without placing them
-    std::map<int, std::string> givenNames;   // each row's file as the manifest or project names it
-    // Each row's file as a manifest records it: the manifest's own record, or the project's file
-    // read; the rows taken from the image stand for these files.
-    std::map<int, std::pair<std::string, std::uint32_t>> rowDigests;
-};
-
 void OpenImage(const std::string& strImage, CFileByteSource& image)
 {
     std::error_code ec;
@@ -63,57 +53,15 @@ void OpenImage(const std::string& strImage, CFileByteSource& image)
     }
 }
 
-bool SameFile(const std::string& strA, const std::string& strB)
-{
-    if (PathFromUtf8(strA).lexically_normal() == PathFromUtf8(strB).lexically_normal()) {
-        return true;
-    }
-    const auto identity = platform::PathIdentity(PathFromUtf8(strA));
-    return identity && identity == platform::PathIdentity(PathFromUtf8(strB));
-}
-
-std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength)
-{
-    // R260 images carry their checksum after the image.
-    const std::uint64_t nTrailing = settings.platform == ChipPlatform::R260 ? 4 : 0;
-    return nFileLength >= nTrailing ? nFileLength - nTrailing : 0;
-}
-
 KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string& strImage, const IByteSource& image)
 {
-    const BuildManifest manifest = LoadManifestOption(strManifest);
-    const ManifestCheckResult check = CheckAgainstManifest(image, manifest, texts::kFmtCliVerifyRow);
-    if (!check.bImageSame) {
+    LayoutReading reading = KnownLayoutOfManifest(LoadManifestOption(strManifest), image);
+    if (reading.mismatch != LayoutMismatch::None) {
         throw CRefusal(FormatText(texts::kFmtCliManifestMismatch, ShownText(strManifest).c_str(), ShownText(strImage).c_str(),
-                                  static_cast<unsigned long long>(image.Length()),
-                                  static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
+                                  static_cast<unsigned long long>(reading.nImageLength),
+                                  static_cast<unsigned long long>(reading.nLayoutLength)));
     }
-    KnownLayout known{LayoutOfManifest(manifest), true, {}, {}, {}};
-    for (const ManifestRow& row : manifest.rows) {
-        known.givenNames[row.nRow] = row.strFile;
-        known.rowDigests[row.nRow] = {row.strSha256, row.dwCrc32};
-    }
-    return known;
-}
-
-// SHA-256 and CRC-32 of a file's first nSize bytes, as a build's manifest takes them.
-std::optional<std::pair<std::string, std::uint32_t>> FileDigest(const std::string& strPath, std::uint32_t nSize)
-{
-    CInputFile file;
-    if (!file.Open(strPath)) {
-        return std::nullopt;
-    }
-    StreamDigest digest;
-    std::vector<std::uint8_t> buffer(std::min<std::size_t>(nSize, std::size_t{1} << 20));
-    for (std::uint64_t nDone = 0; nDone < nSize;) {
-        const auto nCount = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), nSize - nDone));
-        if (file.ReadAt(nDone, buffer.data(), nCount) != nCount) {
-            return std::nullopt;
-        }
-        digest.Update(buffer.data(), nCount);
-        nDone += nCount;
-    }
-    return std::pair{HexText(digest.sha256.Final()), digest.crc32.Value()};
+    return std::move(reading.known);
 }
 
 KnownLayout LayoutFromProject(const std::string& strProject, const std::string& strImage, const IByteSource& image)
@@ -123,72 +71,32 @@ KnownLayout LayoutFromProject(const std::string& strProject, const std::string& 
     // Only replayed up to the output button: nothing is written there.
     buildArgs.output = strImage;
     const ResolvedBuild resolved = ResolveBuild(buildArgs);
-    const ReplayedLayout replayed = ReplayLayout(resolved.choices);
-    if (!replayed.layout) {
-        throw CUsageError(FormatText(texts::kFmtCliProjectReplayFailed, ShownText(strProject).c_str(),
-                                     replayed.strFailure.c_str()));
-    }
-    KnownLayout known{LayoutOfMapInput(*replayed.layout), true, {}, resolved.givenNames, {}};
-    for (const ExtractRow& row : known.layout.rows) {
-        if (const std::optional<std::pair<std::string, std::uint32_t>> digest = FileDigest(row.strName, row.entry.dwSize)) {
-            known.rowDigests[row.nRow] = *digest;
-        }
-    }
-    const FileEntry& last = known.layout.rows.back().entry;
-    const std::uint64_t nEnd = std::uint64_t{last.dwOffset} + last.dwSize;
-    if (nEnd != ImageLengthOf(known.layout.settings, image.Length())) {
+    LayoutReading reading = KnownLayoutOfProject(resolved.choices, resolved.givenNames, image);
+    switch (reading.mismatch) {
+    case LayoutMismatch::ProjectNotReplayed:
+        throw CUsageError(
+            FormatText(texts::kFmtCliProjectReplayFailed, ShownText(strProject).c_str(), reading.strDetail.c_str()));
+    case LayoutMismatch::ProjectLengthDiffers:
         throw CRefusal(FormatText(texts::kFmtCliProjectLengthMismatch, ShownText(strProject).c_str(),
-                                  static_cast<unsigned long long>(nEnd), ShownText(strImage).c_str(),
-                                  static_cast<unsigned long long>(ImageLengthOf(known.layout.settings, image.Length()))));
+                                  static_cast<unsigned long long>(reading.nLayoutLength), ShownText(strImage).c_str(),
+                                  static_cast<unsigned long long>(reading.nImageLength)));
+    default:
+        return std::move(reading.known);
     }
-    return known;
 }
 
-// The largest alignment the window takes that every offset keeps.
-std::uint32_t AlignmentOf(const ExtractLayout& layout)
+std::string UnplacedLine(const UnplacedRow& row)
 {
-    for (std::uint32_t nAlign = 4096; nAlign > 4; nAlign /= 2) {
-        if (std::all_of(layout.rows.begin(), layout.rows.end(),
-                        [&](const ExtractRow& row) { return row.entry.dwOffset % nAlign == 0; })) {
-            return nAlign;
-        }
+    if (row.bPastEnd) {
+        return FormatText(texts::kFmtCliExtractOutside, row.nRow, row.strSource.c_str(), *row.offset, *row.size,
+                          static_cast<unsigned long long>(row.nImageLength));
     }
-    return 4;
+    const std::string strKnown = row.offset ? FormatText(texts::kFmtCliExtractOffsetOnly, *row.offset)
+                                            : FormatText(texts::kFmtCliExtractSizeOnly, row.size.value_or(0));
+    return FormatText(texts::kFmtCliExtractNotPlaced, row.nRow, row.strSource.c_str(), strKnown.c_str());
 }
 
-KnownLayout LayoutFromImage(const ExtractArguments& args, const IByteSource& image)
-{
-    const RecordOptions options{*args.platform, args.mode, args.sysInfoAddr, args.sysInfoGap};
-    RecordSettings settings = ResolveInspectSettings(options);
-    const RecordedLayout recorded = RowsRecordedInImage(image, settings, InspectImage(image, settings));
-    settings.bFastboot = recorded.bFastboot;
-    const std::uint64_t nImageLength = ImageLengthOf(settings, image.Length());
-
-    KnownLayout known;
-    known.layout.settings = settings;
-    for (const RecordedRow& row : recorded.rows) {
-        if (!row.Placed()) {
-            const std::string strKnown = row.offset ? FormatText(texts::kFmtCliExtractOffsetOnly, *row.offset)
-                                                    : FormatText(texts::kFmtCliExtractSizeOnly, row.size.value_or(0));
-            known.unplacedLines.push_back(FormatText(texts::kFmtCliExtractNotPlaced, row.nRow, row.strSource.c_str(), strKnown.c_str()));
-            continue;
-        }
-        if (std::uint64_t{*row.offset} + *row.size > nImageLength) {
-            known.unplacedLines.push_back(FormatText(texts::kFmtCliExtractOutside, row.nRow, row.strSource.c_str(), *row.offset,
-                                                     *row.size, static_cast<unsigned long long>(nImageLength)));
-            continue;
-        }
-        known.layout.rows.push_back({row.nRow, {row.dwLeadWord, *row.offset, *row.size}, {}});
-    }
-    const auto nRows = static_cast<int>(known.layout.rows.size());
-    known.bComplete = recorded.nRowCount && *recorded.nRowCount == nRows && known.unplacedLines.empty() &&
-                      std::all_of(known.layout.rows.begin(), known.layout.rows.end(),
-                                  [n = 0](const ExtractRow& row) mutable { return row.nRow == ++n; });
-    known.layout.nAlign = AlignmentOf(known.layout);
-    return known;
-}
-
-// Every failed inspect check on standard error; how many failed.
+// Every failed inspect check on the stream; how many failed.
 std::size_t ReportFailedChecks(const InspectResult& inspect, std::FILE* pStream)
 {
     std::size_t nFailed = 0;
@@ -202,68 +110,10 @@ std::size_t ReportFailedChecks(const InspectResult& inspect, std::FILE* pStream)
     return nFailed;
 }
 
-bool WriteRowFile(const IByteSource& image, const FileEntry& entry, const std::string& strPath)
-{
-    constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-    CReplacingOutputFile out;
-    if (!out.Create(strPath)) {
-        return false;
-    }
-    std::vector<std::uint8_t> buffer(std::min<std::size_t>(entry.dwSize, kChunkBytes));
-    for (std::uint64_t nDone = 0; nDone < entry.dwSize;) {
-        const auto nCount = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), entry.dwSize - nDone));
-        if (image.ReadAt(entry.dwOffset + nDone, buffer.data(), nCount) != nCount || !out.Write(buffer.data(), nCount)) {
-            out.Discard();
-            return false;
-        }
-        nDone += nCount;
-    }
-    return out.Commit();
-}
-
-// Each row's bytes as they lie in the image, to a file in the folder.
-std::vector<std::string> WriteRowFiles(const IByteSource& image, const ExtractLayout& layout, const std::filesystem::path& folder)
-{
-    std::vector<std::string> paths;
-    for (const ExtractRow& row : layout.rows) {
-        const std::string strPath = Utf8FromPath(folder / PathFromUtf8(row.strName));
-        if (!WriteRowFile(image, row.entry, strPath)) {
-            for (const std::string& strWritten : paths) {
-                std::error_code ec;
-                std::filesystem::remove(PathFromUtf8(strWritten), ec);
-            }
-            throw CRefusal(FormatText(texts::kFmtCliRowFileNotWritten, ShownText(strPath).c_str()));
-        }
-        paths.push_back(strPath);
-    }
-    return paths;
-}
-
-// Why the rows do not give the image again, or nothing when they do.
-std::optional<std::string> RebuildFailure(const RebuildComparison& comparison, const std::string& strImage)
-{
-    const std::string strShown = ShownText(strImage);
-    if (!comparison.outcome.bBuilt) {
-        const std::string strFailure =
-            comparison.outcome.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently) : comparison.outcome.strFailure;
-        return FormatText(texts::kFmtCliRebuildFailed, strShown.c_str(), ShownText(strFailure).c_str());
-    }
-    const CompareResult& compare = comparison.compare;
-    if (compare.Same()) {
-        return std::nullopt;
-    }
-    if (compare.first && compare.first->found) {
-        const FirstDifference& first = *compare.first;
-        const std::string strWhere = !first.strName.empty()                  ? first.strName
-                                     : compare.PastEnd(first.nAddress) ? texts::kCliVerifyPastEnd
-                                                                             : texts::kCliVerifyFill;
-        const std::string strBuilt = first.expected ? FormatText("0x%02X", *first.expected) : texts::kCliVerifyNoByte;
-        return FormatText(texts::kFmtCliRebuildDiffers, strShown.c_str(), static_cast<unsigned long long>(first.nAddress),
-                          strWhere.c_str(), *first.found, strBuilt.c_str());
-    }
-    return FormatText(texts::kFmtCliRebuildLength, strShown.c_str(), static_cast<unsigned long long>(compare.nFoundLength),
-                      static_cast<unsigned long long>(compare.nExpectedLength));
-}
+constexpr RebuildFailureTexts kRebuildFailureTexts = {
+    texts::kFmtCliRebuildFailed, texts::kFmtCliRebuildDiffers, texts::kFmtCliRebuildLength, texts::kCliBuildEndedSilently,
+    texts::kCliVerifyPastEnd,    texts::kCliVerifyFill,        texts::kCliVerifyNoByte,
+};
 
 void PrintRows(const ExtractLayout& layout, const std::vector<CoveredRange>& covered)
 {
@@ -279,12 +129,6 @@ void PrintRows(const ExtractLayout& layout, const std::vector<CoveredRange>& cov
             }
         }
     }
-}
-
-bool WriteTextFile(const std::string& strPath, const std::string& strText)
-{
-    CReplacingOutputFile out;
-    return out.Create(strPath) && out.Write(strText.data(), strText.size()) && out.Commit();
 }
 
 // A folder of its own under the system's temporary folder, removed with what it holds.
@@ -355,27 +199,40 @@ int RunExtractCommand(const ExtractArguments& args)
         throw CUsageError(FormatText(texts::kFmtCliExtractDirUnusable, kOptDir, ShownText(Utf8FromPath(folder)).c_str()));
     }
 
-    KnownLayout known = args.manifest  ? LayoutFromManifest(*args.manifest, args.strImage, image)
-                        : args.project ? LayoutFromProject(*args.project, args.strImage, image)
-                                       : LayoutFromImage(args, image);
-    ExtractLayout& layout = known.layout;
-    const InspectResult inspect =
-        RequireInspectPasses(image, layout.settings, args.strImage, args.bForce, texts::kFmtCliExtractInspectFailed);
-    if (layout.rows.empty()) {
-        for (const std::string& strLine : known.unplacedLines) {
-            WriteText(stdout, strLine);
+    KnownLayout known;
+    if (args.manifest) {
+        known = LayoutFromManifest(*args.manifest, args.strImage, image);
+    } else if (args.project) {
+        known = LayoutFromProject(*args.project, args.strImage, image);
+    } else {
+        known = KnownLayoutOfImage(
+            ResolveInspectSettings(RecordOptions{*args.platform, args.mode, args.sysInfoAddr, args.sysInfoGap}), image);
+    }
+    ExtractRequest request{folder, {}, args.bForce, texts::kExtractRowFileFormat, texts::kExtractProjectName,
+                           texts::kFmtCliVerifyRow};
+    for (const std::optional<std::string>& input : {std::optional<std::string>(args.strImage), args.manifest, args.project}) {
+        if (input) {
+            request.inputs.push_back(FullPathFromWorkingFolder(*input, kArgImage));
+        }
+    }
+    const ExtractOutcome outcome = ExtractToFolder(known, image, request);
+    const ExtractLayout& layout = known.layout;
+    const InspectResult& inspect = outcome.inspect;
+    switch (outcome.stop) {
+    case ExtractStop::InspectFailed: {
+        const std::size_t nFailed = ReportFailedChecks(inspect, stderr);
+        throw CRefusal(FormatText(texts::kFmtCliExtractInspectFailed, ShownText(args.strImage).c_str(), nFailed,
+                                  inspect.checks.size()));
+    }
+    case ExtractStop::NothingPlaced:
+        for (const UnplacedRow& row : known.unplaced) {
+            WriteText(stdout, UnplacedLine(row));
         }
         throw CRefusal(texts::kCliExtractNothingPlaced);
-    }
-    NameRowFiles(layout, texts::kCliRowFileFormat, texts::kCliProjectFileName);
-    // The image and the layout's file are read until the end: no row file may take their place.
-    for (const ExtractRow& row : layout.rows) {
-        const std::string strTarget = Utf8FromPath(folder / PathFromUtf8(row.strName));
-        for (const std::optional<std::string>& input : {std::optional<std::string>(args.strImage), args.manifest, args.project}) {
-            if (input && SameFile(strTarget, FullPathFromWorkingFolder(*input, kArgImage))) {
-                throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownText(strTarget).c_str()));
-            }
-        }
+    case ExtractStop::RowFileIsInput:
+        throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownText(outcome.strPath).c_str()));
+    default:
+        break;
     }
     if (!inspect.AllPassed()) {
         std::size_t nFailed = 0;
@@ -385,36 +242,33 @@ int RunExtractCommand(const ExtractArguments& args)
         WriteText(stdout, FormatText(texts::kFmtCliExtractForced, nFailed, inspect.checks.size()));
         ReportFailedChecks(inspect, stdout);
     }
-    const std::vector<std::string> paths = WriteRowFiles(image, layout, folder);
-
-    if (!known.bComplete) {
+    switch (outcome.stop) {
+    case ExtractStop::RowFileNotWritten:
+        throw CRefusal(FormatText(texts::kFmtCliRowFileNotWritten, ShownText(outcome.strPath).c_str()));
+    case ExtractStop::RebuildDiffers: {
+        const std::string strFailure = RebuildFailureText(*outcome.rebuild, args.strImage, kRebuildFailureTexts).value_or("");
+        if (!args.bForce) {
+            throw CRefusal(strFailure);
+        }
         PrintRows(layout, {});
-        for (const std::string& strLine : known.unplacedLines) {
-            WriteText(stdout, strLine);
+        WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, strFailure.c_str()));
+        return kExitFailed;
+    }
+    case ExtractStop::ProjectNotWritten:
+        throw CRefusal(FormatText(texts::kFmtCliProjectNotWritten, ShownText(outcome.strPath).c_str()));
+    default:
+        break;
+    }
+    if (!outcome.bProjectWritten) {
+        PrintRows(layout, {});
+        for (const UnplacedRow& row : known.unplaced) {
+            WriteText(stdout, UnplacedLine(row));
         }
         WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, texts::kCliExtractRowsUnknown));
         return kExitSuccess;
     }
-
-    // The project is written only once its build is known to give the image back, byte for byte.
-    const RebuildComparison comparison = RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, texts::kFmtCliVerifyRow);
-    if (const std::optional<std::string> failure = RebuildFailure(comparison, args.strImage)) {
-        if (!args.bForce) {
-            for (const std::string& strPath : paths) {
-                std::filesystem::remove(PathFromUtf8(strPath), ec);
-            }
-            throw CRefusal(*failure);
-        }
-        PrintRows(layout, {});
-        WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, failure->c_str()));
-        return kExitFailed;
-    }
-    const std::string strProject = Utf8FromPath(folder / PathFromUtf8(texts::kCliProjectFileName));
-    if (!WriteTextFile(strProject, ProjectText(comparison.outcome.choices, Utf8FromPath(folder)))) {
-        throw CRefusal(FormatText(texts::kFmtCliProjectNotWritten, ShownText(strProject).c_str()));
-    }
-    PrintRows(layout, CoveredRanges(comparison.outcome.layout, texts::kFmtCliVerifyRow));
-    WriteText(stdout, FormatText(texts::kFmtCliExtractProject, ShownText(strProject).c_str(), ShownText(args.strImage).c_str()));
+    PrintRows(layout, outcome.covered);
+    WriteText(stdout, FormatText(texts::kFmtCliExtractProject, ShownText(outcome.strPath).c_str(), ShownText(args.strImage).c_str()));
     return kExitSuccess;
 }
 
@@ -437,7 +291,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
     const std::string strOutput = FullPathFromWorkingFolder(args.strOutput, kOptOutput);
     // The new image is made from the old one: it cannot take its place, as no build output can
     // take an input's.
-    if (SameFile(strOutput, strImage)) {
+    if (NamesSameFile(strOutput, strImage)) {
         std::string strText = FormatText(texts::kFmtOutputIsInput, strOutput.c_str());
         while (!strText.empty() && strText.back() == '\n') {
             strText.pop_back();
@@ -454,7 +308,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
             }
         }
         for (const std::string& strTaken : taken) {
-            if (SameFile(strTaken, *manifestOut)) {
+            if (NamesSameFile(strTaken, *manifestOut)) {
                 throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifestOut, ShownText(*manifestOut).c_str()));
             }
         }
@@ -489,11 +343,15 @@ int RunReplaceCommand(const ReplaceArguments& args)
 
     // The other rows come from the image: taken apart, they must give it back exactly, or the new
     // image would differ from a build with the file in place by more than the row.
-    NameRowFiles(layout, texts::kCliRowFileFormat, texts::kCliProjectFileName);
+    NameRowFiles(layout, texts::kExtractRowFileFormat, texts::kExtractProjectName);
     const CTemporaryFolder folder;
-    std::vector<std::string> paths = WriteRowFiles(image, layout, folder.Path());
+    RowFilesWritten written = WriteRowFiles(image, layout, folder.Path());
+    if (written.failed) {
+        throw CRefusal(FormatText(texts::kFmtCliRowFileNotWritten, ShownText(*written.failed).c_str()));
+    }
+    std::vector<std::string>& paths = written.paths;
     const RebuildComparison comparison = RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, texts::kFmtCliVerifyRow);
-    if (const std::optional<std::string> failure = RebuildFailure(comparison, args.strImage)) {
+    if (const std::optional<std::string> failure = RebuildFailureText(comparison, args.strImage, kRebuildFailureTexts)) {
         throw CRefusal(*failure);
     }
 

@@ -2,12 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/Texts.h"
+#include "ui/FileFields.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/Places.h"
 #include "ui/QtText.h"
@@ -49,18 +47,9 @@ CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, std::fun
     const QStringList imageFilters = {ToQt(texts::kImageFileFilter), ToQt(texts::kAllFilesFilter)};
     const QStringList withFilters = {ToQt(texts::kProjectFileFilter), ToQt(texts::kManifestFileFilter),
                                      ToQt(texts::kAllFilesFilter)};
-    int nRow = 0;
-    for (const auto& [pszLabel, pField, filters] :
-         {std::tuple{texts::kCheckImageLabel, m_pImage, imageFilters}, std::tuple{texts::kCheckWithLabel, m_pWith, withFilters}}) {
-        auto* pBrowse = new QPushButton(ToQt(texts::kCheckBrowse), this);
-        pBrowse->setAutoDefault(false);
-        QLineEdit* pTarget = pField;
-        connect(pBrowse, &QPushButton::clicked, this, [this, pTarget, filters] { Browse(*pTarget, filters); });
-        pFiles->addWidget(new QLabel(ToQt(pszLabel), this), nRow, 0);
-        pFiles->addWidget(pField, nRow, 1);
-        pFiles->addWidget(pBrowse, nRow, 2);
-        ++nRow;
-    }
+    const QString strFolder = m_places.Folder(CPlaces::Kind::Output);
+    AddFileField(this, *pFiles, 0, texts::kCheckImageLabel, *m_pImage, imageFilters, strFolder);
+    AddFileField(this, *pFiles, 1, texts::kCheckWithLabel, *m_pWith, withFilters, strFolder);
     pLayout->addLayout(pFiles);
 
     m_pVerdict = new QLabel(this);
@@ -93,22 +82,6 @@ void CImageCheckDialog::SetImage(const QString& strPath)
 void CImageCheckDialog::SetWith(const QString& strPath)
 {
     m_pWith->setText(strPath);
-}
-
-void CImageCheckDialog::Browse(QLineEdit& field, const QStringList& filters)
-{
-    QFileDialog dlg(this);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters(filters);
-    const QString strFolder = field.text().isEmpty() ? m_places.Folder(CPlaces::Kind::Output)
-                                                     : QFileInfo(field.text()).absolutePath();
-    if (!strFolder.isEmpty()) {
-        dlg.setDirectory(strFolder);
-    }
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
-        field.setText(QDir::toNativeSeparators(dlg.selectedFiles().constFirst()));
-    }
 }
 
 CImageCheckDialog::~CImageCheckDialog()

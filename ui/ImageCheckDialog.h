@@ -47,8 +47,6 @@ signals:
 
 private:
     void ShowReport();
-    // A file dialog for the field; its filters the kinds of file it takes.
-    void Browse(QLineEdit& field, const QStringList& filters);
 
     CPlaces& m_places;
     std::function<RecordSettings()> m_windowSettings;

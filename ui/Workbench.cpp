@@ -26,6 +26,7 @@
 #include "ui/FieldHints.h"
 #include "ui/FileDrops.h"
 #include "ui/ImageCheckDialog.h"
+#include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/MapStatusLine.h"
 #include "ui/MessageBoxes.h"
@@ -91,6 +92,7 @@ void CWorkbench::CreateMenus()
     pFile->addSeparator();
     m_pWritten->AddToMenu(*pFile);
     connect(pFile->addAction(ToQt(texts::kMenuCheckImage)), &QAction::triggered, this, &CWorkbench::ShowImageCheck);
+    connect(pFile->addAction(ToQt(texts::kMenuImportImage)), &QAction::triggered, this, &CWorkbench::ImportImage);
     pFile->addSeparator();
     QAction* pExit = pFile->addAction(ToQt(texts::kMenuExit));
     connect(pExit, &QAction::triggered, this, &QWidget::close);
@@ -135,6 +137,7 @@ void CWorkbench::showEvent(QShowEvent* pEvent)
 
 void CWorkbench::ResetDialog()
 {
+    m_strImported.clear();
     if (m_pDlg) {
         // Deleted later: the reset may run inside an event of one of its controls.
         m_pDlg->disconnect(this);
@@ -231,6 +234,9 @@ void CWorkbench::OnDialogEvent()
     if (const QString strWritten = m_pWritten->StatusLine(); !strWritten.isEmpty()) {
         leading << strWritten;
     }
+    if (!m_strImported.isEmpty()) {
+        leading << m_strImported;
+    }
     if (const std::string& strNote = m_pProject->Document().StatusNote(); !strNote.empty()) {
         leading << ToQt(strNote);
     }
@@ -254,6 +260,19 @@ void CWorkbench::ShowImageCheck()
 {
     CImageCheckDialog dlg(this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; });
     dlg.exec();
+}
+
+void CWorkbench::ImportImage()
+{
+    CImageImportDialog dlg(this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; });
+    if (dlg.exec() != QDialog::Accepted || !dlg.Report().project) {
+        return;
+    }
+    const ImageImportReport report = dlg.Report();
+    if (m_pProject->Open(*report.project)) {
+        m_strImported = MessageText(report.lines.back());
+        OnDialogEvent();
+    }
 }
 
 void CWorkbench::OnMapRowClicked(int nRow)

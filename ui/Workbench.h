@@ -62,6 +62,8 @@ public:
     bool ExportManifest();
     // The image check dialog, modal.
     void ShowImageCheck();
+    // The import dialog, modal; the project it wrote is opened, after the unsaved question.
+    void ImportImage();
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
@@ -103,6 +105,8 @@ private:
     CFileDrops* m_pDrops = nullptr;
     CMapStatusLine* m_pMapStatus = nullptr;
     CWrittenImage* m_pWritten = nullptr;
+    // What the last import made, until another project or a new one takes the window.
+    QString m_strImported;
 };
 
 }  // namespace corva

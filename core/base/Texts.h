@@ -251,6 +251,50 @@ inline constexpr char kFmtCheckHashRecord[] = "　　%s (0x%08llX): 存储的 CR
 inline constexpr char kFmtCheckHashRecordBytes[] = "　　%s (0x%08llX): 数据与其存储的 CRC 不符";
 inline constexpr char kFmtCheckHashFill[] = "　　%s: %llu 字节不同, 首个位于 0x%08llX";
 inline constexpr char kFmtCheckUnchecked[] = "　　%s: 未检查, 有记录或其他文件覆盖其数据";
+// Importing an image: its rows to files in a folder, and the project that builds it again.
+// The files an extracted image's rows and project are written to, when nothing names them.
+inline constexpr char kExtractRowFileFormat[] = "row%d.bin";
+inline constexpr char kExtractProjectName[] = "project.json";
+inline constexpr char kMenuImportImage[] = "从镜像导入(&M)…";
+inline constexpr char kImportTitle[] = "从镜像导入";
+inline constexpr char kImportFolderLabel[] = "导入到文件夹:";
+inline constexpr char kImportRun[] = "导入";
+inline constexpr char kImportRunning[] = "正在导入…";
+inline constexpr char kImportNeedsImage[] = "请选择要导入的镜像文件。";
+inline constexpr char kImportNeedsFolder[] = "请选择导入到的文件夹。";
+inline constexpr char kImportWindowSettings[] =
+    "未给出工程或清单: 按窗口当前的平台、打包模式与 SYSINFO 设置读取镜像自身的记录。";
+inline constexpr char kFmtImportFolderUnusable[] = "文件夹 %s 无法创建。";
+// Manifest, image, the image's length, the manifest's.
+inline constexpr char kFmtImportManifestMismatch[] =
+    "清单 %s 不是镜像 %s 的清单: 镜像为 %llu 字节, 与清单记录的长度 (%llu 字节) 及 SHA-256 不符。";
+inline constexpr char kFmtImportProjectNotReplayed[] = "工程 %s 无法重放: %s";
+// Project, the length of its image, image, the image's length.
+inline constexpr char kFmtImportProjectLength[] = "工程 %s 生成的镜像为 %llu 字节, 镜像 %s 为 %llu 字节。";
+inline constexpr char kFmtImportInspectFailed[] = "镜像 %s 有 %zu 项检查未通过 (共 %zu 项), 未导入:";
+inline constexpr char kImportNothingPlaced[] = "镜像自身的记录没有给出任何文件的位置, 未导入。";
+// Row, the record that names it, then what it gives.
+inline constexpr char kFmtImportOffsetOnly[] = "文件%d: 未导出, %s 只给出偏移地址 0x%08X, 没有大小";
+inline constexpr char kFmtImportSizeOnly[] = "文件%d: 未导出, %s 只给出大小 0x%X, 没有偏移地址";
+inline constexpr char kFmtImportPastEnd[] = "文件%d: 未导出, %s 给出的位置 0x%08X (0x%X 字节) 超出镜像末尾 0x%08llX";
+inline constexpr char kFmtImportRowIsInput[] = "文件 %s 会覆盖输入的文件, 请导入到其他文件夹。";
+inline constexpr char kFmtImportRowNotWritten[] = "文件 %s 无法写入, 请检查磁盘空间与写入权限!";
+inline constexpr char kFmtImportProjectNotWritten[] = "工程文件 %s 无法写入, 请检查磁盘空间与写入权限!";
+// The rows do not give the image again: image, then why.
+inline constexpr char kFmtImportRebuildFailed[] = "导出的文件不能重新生成镜像 %s, 已删除, 未写入工程: %s";
+// Image, address, where, the image's byte, the build's byte.
+inline constexpr char kFmtImportRebuildDiffers[] =
+    "导出的文件不能重新生成镜像 %s, 已删除, 未写入工程: 首个差异位于 0x%08llX (%s), 镜像 0x%02X, 生成 %s";
+// Image, its length, the build's length.
+inline constexpr char kFmtImportRebuildLength[] =
+    "导出的文件不能重新生成镜像 %s, 已删除, 未写入工程: 镜像 %llu 字节, 生成 %llu 字节";
+// Row, start, end, size, file.
+inline constexpr char kFmtImportRow[] = "文件%d: 0x%08X – 0x%08llX (0x%X 字节) → %s";
+inline constexpr char kFmtImportCovered[] = "　　0x%08llX – 0x%08llX 是镜像中 %s 的字节";
+inline constexpr char kFmtImportUnder[] = "　　0x%08llX – 0x%08llX 是文件的字节, 位于先写入的 %s 处";
+inline constexpr char kImportRowsUnknown[] = "镜像没有记录全部文件, 未写入工程; 已导出的文件可逐个载入。";
+// Image, folder, project.
+inline constexpr char kFmtImportDone[] = "已将 %s 导入到 %s, 工程 %s 的输出与镜像逐字节相同。";
 // The replay's steps, by BuildStep; "%d" is the row.
 inline constexpr std::array<const char*, 10> kReplaySteps = {
     "选择平台", "选择打包模式", "填写 SYSINFO 偏移地址", "填写 SYSINFO 间隔", "设置对齐",

@@ -62,4 +62,13 @@ std::string FullPathFromWorkingFolder(const std::string& strPath, const std::str
     return FullPath(strPath, folder);
 }
 
+bool NamesSameFile(const std::string& strFirst, const std::string& strSecond)
+{
+    if (PathFromUtf8(strFirst).lexically_normal() == PathFromUtf8(strSecond).lexically_normal()) {
+        return true;
+    }
+    const auto identity = platform::PathIdentity(PathFromUtf8(strFirst));
+    return identity && identity == platform::PathIdentity(PathFromUtf8(strSecond));
+}
+
 }  // namespace corva

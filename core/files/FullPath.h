@@ -16,4 +16,8 @@ std::string FullPath(const std::string& strPath, const std::filesystem::path& ba
 // none is a CInputError that names strWhere.
 std::string FullPathFromWorkingFolder(const std::string& strPath, const std::string& strWhere);
 
+// Whether two full paths name one file: the same path, or one file the system knows by both names
+// (a link, another case on a system that ignores it). A file not made yet is named by its path alone.
+bool NamesSameFile(const std::string& strFirst, const std::string& strSecond);
+
 }  // namespace corva

@@ -11,6 +11,7 @@
 #include "core/image/ManifestCheck.h"
 #include "core/image/Platforms.h"
 #include "core/project/ImageVerify.h"
+#include "core/project/LayoutFile.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ProjectFile.h"
 
@@ -147,19 +148,15 @@ struct ExpectedBuild {
 
 ExpectedBuild ReadExpectedBuild(const std::string& strWith, const std::string& strImage)
 {
+    LayoutFile file = ReadLayoutFile(strWith);
     ExpectedBuild expected;
-    try {
-        ManifestFile file = ReadManifestFile(strWith);
-        if (file.error == ManifestFileError::None) {
-            expected.choices = ChoicesFromManifest(file.manifest, strWith, strImage);
-            expected.manifest = std::move(file.manifest);
-            return expected;
-        }
-        BuildChoices choices = ChoicesFromProject(LoadProjectFile(strWith));
-        choices.strOutput = strImage;
-        expected.choices = std::move(choices);
-    } catch (const std::exception& e) {
-        expected.strError = FormatText(texts::kFmtCheckWithUnreadable, ShownText(strWith).c_str(), e.what());
+    expected.strError = std::move(file.strError);
+    if (file.manifest) {
+        expected.choices = ChoicesFromManifest(*file.manifest, strWith, strImage);
+        expected.manifest = std::move(file.manifest);
+    } else if (file.project) {
+        expected.choices = std::move(file.project);
+        expected.choices->strOutput = strImage;
     }
     return expected;
 }

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/files/ByteSource.h"
+#include "core/image/ImageCheck.h"
+#include "core/image/Manifest.h"
+#include "core/project/BuildDriver.h"
+#include "core/project/ImageExtract.h"
+
+namespace corva {
+
+// A row the image's records name without placing it inside the image.
+struct UnplacedRow {
+    int nRow = 0;
+    std::string strSource;  // the record that names it
+    std::optional<std::uint32_t> offset;
+    std::optional<std::uint32_t> size;
+    bool bPastEnd = false;          // placed, but past the image's end
+    std::uint64_t nImageLength = 0;  // the image's end, for bPastEnd
+};
+
+// What is known of an image's rows before any is written: from its manifest, its project, or
+// its own records.
+struct KnownLayout {
+    ExtractLayout layout;
+    bool bComplete = true;  // every row of the image is in the layout
+    std::vector<UnplacedRow> unplaced;
+    std::map<int, std::string> givenNames;  // each row's file as the manifest or project names it
+    // Each row's file as a manifest records it (SHA-256, CRC-32): the manifest's own record, or
+    // the project's file read; the rows taken from the image stand for these files.
+    std::map<int, std::pair<std::string, std::uint32_t>> rowDigests;
+};
+
+// Why a manifest or a project does not describe the image.
+enum class LayoutMismatch {
+    None,
+    ManifestOfOtherImage,  // nImageLength, nLayoutLength
+    ProjectNotReplayed,    // strDetail: the box or step that stopped the replay
+    ProjectLengthDiffers,  // nLayoutLength (the project's image), nImageLength
+};
+
+struct LayoutReading {
+    LayoutMismatch mismatch = LayoutMismatch::None;
+    KnownLayout known;
+    std::uint64_t nImageLength = 0;
+    std::uint64_t nLayoutLength = 0;
+    std::string strDetail;
+};
+
+// The image's length without the R260 checksum after it.
+std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength);
+
+// The rows as the manifest records them, once the image is the manifest's (length and SHA-256).
+LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSource& image);
+// The rows where the project's replay puts them just before the output button; its image must
+// have the image's length.
+LayoutReading KnownLayoutOfProject(const BuildChoices& choices, std::map<int, std::string> givenNames,
+                                   const IByteSource& image);
+// The rows the image's own records place; the rows they name without a place are listed apart.
+KnownLayout KnownLayoutOfImage(RecordSettings settings, const IByteSource& image);
+
+// Writes the bytes of each row as they lie in the image to its file in the folder; on a failure
+// the files written so far are removed. The paths written, or the one that failed.
+struct RowFilesWritten {
+    std::vector<std::string> paths;
+    std::optional<std::string> failed;
+};
+RowFilesWritten WriteRowFiles(const IByteSource& image, const ExtractLayout& layout, const std::filesystem::path& folder);
+
+// The texts of a report on rows that do not give the image back, in one language.
+struct RebuildFailureTexts {
+    const char* pszFmtFailed;   // image, why the build ended
+    const char* pszFmtDiffers;  // image, address, where, the image's byte, the build's byte
+    const char* pszFmtLength;   // image, the image's length, the build's length
+    const char* pszEndedSilently;
+    const char* pszPastEnd;
+    const char* pszFill;
+    const char* pszNoByte;
+};
+
+// Why the rows do not give the image again, or nothing when they do.
+std::optional<std::string> RebuildFailureText(const RebuildComparison& comparison, const std::string& strImage,
+                                              const RebuildFailureTexts& texts);
+
+// Where extracting stopped.
+enum class ExtractStop {
+    None,
+    InspectFailed,      // the image fails inspect and extracting is not forced
+    NothingPlaced,      // the layout has no row to write
+    RowFileIsInput,     // strPath: a row file would replace the image or the layout's file
+    RowFileNotWritten,  // strPath
+    RebuildDiffers,     // rebuild: the rows do not give the image again
+    ProjectNotWritten,  // strPath
+};
+
+struct ExtractRequest {
+    std::filesystem::path folder;     // exists
+    std::vector<std::string> inputs;  // full paths no row file may take the place of
+    bool bForce = false;              // on with an image that fails inspect, or rows that do not rebuild it
+    const char* pszRowFileFormat;     // a row's file when nothing names it: "row%d.bin"
+    const char* pszProjectName;       // the project's file in the folder
+    const char* pszRegionRowFormat;   // a row as differences and covered ranges name it
+};
+
+struct ExtractOutcome {
+    ExtractStop stop = ExtractStop::None;
+    InspectResult inspect;
+    std::string strPath;                 // the file that stopped it, or the project written
+    std::vector<std::string> rowPaths;   // the row files left in the folder
+    std::optional<RebuildComparison> rebuild;
+    std::vector<CoveredRange> covered;   // with the project: what lies over each row
+    bool bProjectWritten = false;
+};
+
+// Takes the image apart into the folder: names the rows' files, writes them, and, when the layout
+// holds every row, writes the project once its build is known to give the image back byte for
+// byte. Rows that do not give it back are removed unless forced. known.layout's rows get their
+// file names.
+ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, const ExtractRequest& request);
+
+}  // namespace corva

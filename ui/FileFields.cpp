@@ -1,0 +1,49 @@
+#include "ui/FileFields.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/base/Texts.h"
+#include "ui/QtText.h"
+
+namespace corva {
+
+void BrowseIntoField(QWidget* pParent, QLineEdit& field, const QStringList& filters, const QString& strFolder)
+{
+    const bool bFolder = filters.isEmpty();
+    QFileDialog dlg(pParent);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(bFolder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    if (bFolder) {
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dlg.setNameFilters(filters);
+    }
+    const QString strText = field.text().trimmed();
+    const QString strStart = strText.isEmpty() ? strFolder : bFolder ? strText : QFileInfo(strText).absolutePath();
+    if (!strStart.isEmpty()) {
+        dlg.setDirectory(strStart);
+    }
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+        field.setText(QDir::toNativeSeparators(dlg.selectedFiles().constFirst()));
+    }
+}
+
+void AddFileField(QWidget* pParent, QGridLayout& grid, int nRow, const char* pszLabel, QLineEdit& field,
+                  const QStringList& filters, const QString& strFolder)
+{
+    auto* pBrowse = new QPushButton(ToQt(texts::kCheckBrowse), pParent);
+    pBrowse->setAutoDefault(false);
+    QObject::connect(pBrowse, &QPushButton::clicked, pParent,
+                     [pParent, pField = &field, filters, strFolder] { BrowseIntoField(pParent, *pField, filters, strFolder); });
+    grid.addWidget(new QLabel(ToQt(pszLabel), pParent), nRow, 0);
+    grid.addWidget(&field, nRow, 1);
+    grid.addWidget(pBrowse, nRow, 2);
+}
+
+}  // namespace corva

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QGridLayout;
+class QLineEdit;
+class QWidget;
+
+namespace corva {
+
+// A file dialog for the field, starting where its path is, else in strFolder; the chosen path
+// goes into the field in the system's separators. Empty filters ask for a folder.
+void BrowseIntoField(QWidget* pParent, QLineEdit& field, const QStringList& filters, const QString& strFolder);
+
+// A row of the grid: the label, the field and a browse button that calls BrowseIntoField.
+void AddFileField(QWidget* pParent, QGridLayout& grid, int nRow, const char* pszLabel, QLineEdit& field,
+                  const QStringList& filters, const QString& strFolder);
+
+}  // namespace corva
