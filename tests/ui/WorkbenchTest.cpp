@@ -34,6 +34,7 @@
 #include "core/dialog/DialogLayoutMap.h"
 #include "ui/CorvaDlg.h"
 #include "ui/ImageCheckDialog.h"
+#include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/Workbench.h"
 #include "ui/WrittenImage.h"
@@ -255,6 +256,44 @@ CheckSeen CheckImage(CWorkbench& wb, const QString& strImage, const QString& str
     return seen;
 }
 
+struct ImportSeen {
+    bool bRan = false;
+    bool bAccepted = false;
+    ImageImportReport report;
+    QString strText;
+};
+
+// Opens the import from the menu, names the files, clicks the import button; a dialog that
+// stays open after it is closed.
+ImportSeen ImportImage(CWorkbench& wb, const QString& strImage, const QString& strWith, const QString& strFolder)
+{
+    ImportSeen seen;
+    QTimer::singleShot(0, &wb, [&] {
+        auto* pDlg = qobject_cast<CImageImportDialog*>(QApplication::activeModalWidget());
+        if (!pDlg) {
+            return;
+        }
+        pDlg->SetImage(strImage);
+        pDlg->SetWith(strWith);
+        pDlg->SetFolder(strFolder);
+        QSignalSpy done(pDlg, &CImageImportDialog::imported);
+        for (QPushButton* pButton : pDlg->findChildren<QPushButton*>()) {
+            if (pButton->text() == QString::fromUtf8(texts::kImportRun)) {
+                QTest::mouseClick(pButton, Qt::LeftButton);
+            }
+        }
+        if (done.isEmpty() && !done.wait(30000)) {
+            return;
+        }
+        seen = {true, pDlg->result() == QDialog::Accepted, pDlg->Report(), pDlg->ResultText()};
+        if (pDlg->isVisible()) {
+            pDlg->reject();
+        }
+    });
+    MenuAction(wb, texts::kMenuImportImage)->trigger();
+    return seen;
+}
+
 void WriteFileBytes(const QString& strPath, const QByteArray& bytes)
 {
     QFile out(strPath);
@@ -289,6 +328,7 @@ private slots:
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest_data();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
+    void importedImageOpensAsAProjectWhoseOutputIsTheImage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -1007,6 +1047,61 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
                         QDir::toNativeSeparators(dir.filePath(QStringLiteral("none.bin"))).toStdString().c_str()));
     const CheckSeen notProject = CheckImage(wb, strImage, strImage);
     QVERIFY(notProject.report.strError.find(QDir::toNativeSeparators(strImage).toStdString()) != std::string::npos);
+}
+
+// 从镜像导入 takes an image apart with its manifest into a folder and opens the project there: its
+// rows are the folder's files and 输出 gives the image again. An image its manifest does not
+// describe is refused in Chinese in the dialog, and the open project stays.
+void CWorkbenchTest::importedImageOpensAsAProjectWhoseOutputIsTheImage()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    SetUp(wb, answerer, dir, WindowCases()[2]);
+    const QString strProject = dir.filePath(QStringLiteral("r260.json"));
+    SaveProjectAs(wb, answerer, strProject);
+    const QString strImage = dir.filePath(QStringLiteral("received.bin"));
+    QVERIFY(Build(wb, answerer, strImage));
+    const QString strManifest = dir.filePath(QStringLiteral("received.json"));
+    answerer.QueueFile(strManifest);
+    QVERIFY(wb.ExportManifest());
+    // The build's output is the project's: saved, the import is not asked about unsaved changes.
+    QVERIFY(wb.SaveProject());
+    const QByteArray image = ReadFileBytes(strImage);
+
+    // One byte more: not the image the manifest describes.
+    const QString strLonger = dir.filePath(QStringLiteral("longer.bin"));
+    WriteFileBytes(strLonger, image + QByteArray(1, '\xFF'));
+    const QString strRefusedFolder = dir.filePath(QStringLiteral("refused"));
+    const ImportSeen refused = ImportImage(wb, strLonger, strManifest, strRefusedFolder);
+    QVERIFY(refused.bRan);
+    QVERIFY(!refused.bAccepted);
+    const QString strMismatch = QString::fromStdString(FormatText(
+        texts::kFmtImportManifestMismatch, QDir::toNativeSeparators(strManifest).toStdString().c_str(),
+        QDir::toNativeSeparators(strLonger).toStdString().c_str(), static_cast<unsigned long long>(image.size() + 1),
+        static_cast<unsigned long long>(image.size())));
+    QVERIFY2(refused.strText.startsWith(strMismatch), qPrintable(refused.strText));
+    QCOMPARE(wb.ProjectPath(), std::optional<std::string>(QDir::toNativeSeparators(strProject).toStdString()));
+    QVERIFY(QDir(strRefusedFolder).entryList(QDir::Files).isEmpty());
+
+    const QString strFolder = dir.filePath(QStringLiteral("导入"));
+    const ImportSeen imported = ImportImage(wb, strImage, strManifest, strFolder);
+    QVERIFY(imported.bRan);
+    QVERIFY2(imported.bAccepted, qPrintable(imported.strText));
+    const QString strImported = QDir(strFolder).filePath(QStringLiteral("project.json"));
+    QVERIFY(wb.ProjectPath());
+    QCOMPARE(QString::fromStdString(*wb.ProjectPath()), QDir::toNativeSeparators(strImported));
+    QVERIFY(!wb.IsModified());
+    for (const QString& strRow : RowPaths(wb.Dialog())) {
+        QCOMPARE(QFileInfo(strRow).absolutePath(), QFileInfo(strImported).absolutePath());
+    }
+    QVERIFY2(wb.StatusText().contains(QString::fromStdString(imported.report.lines.back())), qPrintable(wb.StatusText()));
+
+    const QString strAgain = dir.filePath(QStringLiteral("again.bin"));
+    QVERIFY(Build(wb, answerer, strAgain));
+    QCOMPARE(ReadFileBytes(strAgain), image);
 }
 
 QTEST_MAIN(CWorkbenchTest)

@@ -1,0 +1,239 @@
+// The window's import of an image: rows to files, a project whose build is the image again, and
+// every refusal said in Chinese with nothing left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
+#include "core/base/InputError.h"
+#include "core/files/ByteSource.h"
+#include "core/image/ImageCheck.h"
+#include "core/image/Manifest.h"
+#include "core/project/ImageExtract.h"
+#include "core/project/ImageImport.h"
+#include "core/project/ManifestJson.h"
+#include "core/project/ProjectFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace corva {
+namespace {
+
+using test::CTempDir;
+using test::ReadAll;
+
+struct ImportCase {
+    const char* pszName;
+    ChipPlatform platform;
+    PackMode mode;
+    std::optional<std::uint32_t> sysInfoAddr;
+    std::optional<std::uint32_t> sysInfoGap;
+    std::vector<std::size_t> sizes;
+    enum class With { Manifest, Project } with;
+};
+
+// Builds the case's rows into dir/flash.bin, with its manifest and its project beside it.
+struct BuiltImage {
+    std::string strImage;
+    std::string strManifest;
+    std::string strProject;
+    BuildChoices choices;
+};
+
+BuiltImage Build(const CTempDir& dir, const ImportCase& c)
+{
+    BuiltImage built;
+    BuildChoices& choices = built.choices;
+    choices.platform = c.platform;
+    choices.mode = c.mode;
+    choices.sysInfoAddr = c.sysInfoAddr;
+    choices.sysInfoGap = c.sysInfoGap;
+    std::filesystem::create_directories(dir.Path() / "in");
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+        choices.files.push_back(test::MakeFile(dir.File("in/file" + std::to_string(i + 1) + ".bin"), c.sizes[i],
+                                               0x11223344 + static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 7)));
+    }
+    built.strImage = choices.strOutput = dir.File("in/flash.bin");
+    BuildManifest manifest;
+    const RebuildOutcome outcome = Rebuild(choices, {}, nullptr, &manifest);
+    EXPECT_TRUE(outcome.bBuilt) << outcome.strFailure;
+    built.strManifest = dir.File("in/flash.json");
+    EXPECT_TRUE(WriteManifestFile(built.strManifest, manifest));
+    built.strProject = dir.File("in/release.json");
+    EXPECT_TRUE(SaveProjectFile(built.strProject, choices));
+    return built;
+}
+
+const ImportCase kCases[] = {
+    {"R200 from its project", ChipPlatform::R200, PackMode::Normal, std::nullopt, std::nullopt, {0x1234, 0x10, 0x3F000},
+     ImportCase::With::Project},
+    {"R220 from its manifest", ChipPlatform::R220, PackMode::Normal, std::nullopt, std::nullopt, {0x1800, 0x900, 0x20},
+     ImportCase::With::Manifest},
+    {"R260 from its project", ChipPlatform::R260, PackMode::Normal, 0x10000, 0x1000, {0x8000, 0x300, 0x301, 0x40, 0x41},
+     ImportCase::With::Project},
+    {"R260 CPU only from its manifest", ChipPlatform::R260, PackMode::CpuOnly, 0x4000, 0x800, {0x1000, 0x200, 0x33},
+     ImportCase::With::Manifest},
+};
+
+// The project the import writes builds the image again, byte for byte, by a build of its own.
+TEST(ImageImport, TheProjectWrittenBuildsTheImageAgain)
+{
+    for (const ImportCase& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        const CTempDir dir;
+        const BuiltImage built = Build(dir, c);
+        const std::string strFolder = dir.File("out");
+        const std::string strWith = c.with == ImportCase::With::Manifest ? built.strManifest : built.strProject;
+
+        const ImageImportReport report = ImportImageFile(built.strImage, strWith, {}, strFolder);
+
+        ASSERT_EQ(report.strError, "");
+        ASSERT_TRUE(report.project);
+        EXPECT_EQ(*report.project, dir.File("out/project.json"));
+        EXPECT_EQ(report.lines.back(), FormatText(texts::kFmtImportDone, ShownText(built.strImage).c_str(),
+                                                  ShownText(strFolder).c_str(), ShownText(*report.project).c_str()));
+        std::set<std::string> expectedNames = {"project.json"};
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            expectedNames.insert("file" + std::to_string(i + 1) + ".bin");
+        }
+        EXPECT_EQ(test::FolderNames(strFolder), expectedNames);
+
+        BuildChoices again = ChoicesFromProject(LoadProjectFile(*report.project));
+        again.strOutput = dir.File("again.bin");
+        ASSERT_TRUE(Rebuild(again, {}, nullptr, nullptr).bBuilt);
+        EXPECT_TRUE(ReadAll(again.strOutput) == ReadAll(built.strImage));
+    }
+}
+
+RecordSettings R260Settings()
+{
+    RecordSettings settings;
+    settings.platform = ChipPlatform::R260;
+    settings.nSysInfoAddr = 0x10000;
+    settings.nSysInfoGap = 0x1000;
+    return settings;
+}
+
+// Without a manifest or project, an R260 image's SYSINFO block places rows 2 to 5 but not row 1:
+// those are written, no project is, and the report says why.
+TEST(ImageImport, WithoutALayoutOnlyTheRowsTheImageRecordsAreWritten)
+{
+    const CTempDir dir;
+    const BuiltImage built = Build(dir, kCases[2]);
+    const ImageImportReport report = ImportImageFile(built.strImage, std::nullopt, R260Settings(), dir.File("out"));
+
+    EXPECT_EQ(report.strError, texts::kImportRowsUnknown);
+    EXPECT_FALSE(report.project);
+    EXPECT_EQ(test::FolderNames(dir.File("out")), (std::set<std::string>{"row2.bin", "row3.bin", "row4.bin", "row5.bin"}));
+    EXPECT_TRUE(ReadAll(dir.File("out/row3.bin")) == ReadAll(built.choices.files[2]));
+}
+
+std::string ChineseProjectError(const std::string& strPath)
+{
+    try {
+        LoadProjectFile(strPath);
+    } catch (const CInputError& error) {
+        return error.Message(Language::Chinese);
+    }
+    return "no error";
+}
+
+// Each refusal names its reason in Chinese and leaves the folders as they were.
+TEST(ImageImport, RefusalsSayWhyAndLeaveNoFiles)
+{
+    // What one case imports, and the report's error it expects.
+    struct Attempt {
+        std::string strImage;
+        std::optional<std::string> with;
+        std::string strFolder;
+        std::string strError;
+    };
+    struct Refusal {
+        const char* pszName;
+        Attempt (*prepare)(const CTempDir& dir, const BuiltImage& built);
+    };
+    const Refusal kRefusals[] = {
+        {"no image there",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             const std::string strImage = dir.File("missing.bin");
+             return Attempt{strImage, built.strManifest, dir.File("out"),
+                            FormatText(texts::kFmtCheckImageUnreadable, ShownText(strImage).c_str())};
+         }},
+        {"the manifest of another image",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             std::vector<std::uint8_t> bytes = ReadAll(built.strImage);
+             const auto nLength = static_cast<unsigned long long>(bytes.size());
+             bytes.resize(bytes.size() + 4, 0xFF);
+             const std::string strImage = test::WriteFile(dir.File("longer.bin"), bytes);
+             return Attempt{strImage, built.strManifest, dir.File("out"),
+                            FormatText(texts::kFmtImportManifestMismatch, ShownText(built.strManifest).c_str(),
+                                       ShownText(strImage).c_str(), nLength + 4, nLength)};
+         }},
+        {"a file neither manifest nor project, its error in Chinese",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             const std::string strWith = test::WriteFile(dir.File("broken.json"), {'{', '\n', '"', 'p'});
+             return Attempt{built.strImage, strWith, dir.File("out"),
+                            FormatText(texts::kFmtCheckWithUnreadable, ShownText(strWith).c_str(),
+                                       ChineseProjectError(strWith).c_str())};
+         }},
+        {"a project of another image",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             BuildChoices choices = built.choices;
+             choices.files.pop_back();
+             const std::string strWith = dir.File("shorter.json");
+             EXPECT_TRUE(SaveProjectFile(strWith, choices));
+             const auto nImage = static_cast<unsigned long long>(ReadAll(built.strImage).size() - 4);
+             const FileEntry last = ReplayLayout(choices).layout->rows.back().entry;
+             return Attempt{built.strImage, strWith, dir.File("out"),
+                            FormatText(texts::kFmtImportProjectLength, ShownText(strWith).c_str(),
+                                       static_cast<unsigned long long>(last.dwOffset) + last.dwSize,
+                                       ShownText(built.strImage).c_str(), nImage)};
+         }},
+        {"an image that fails inspect",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             std::vector<std::uint8_t> bytes = ReadAll(built.strImage);
+             bytes[0x10000 + 8] ^= 0x01;  // inside the first SYSINFO block copy
+             const std::string strImage = test::WriteFile(dir.File("damaged.bin"), bytes);
+             CFileByteSource image;
+             EXPECT_TRUE(image.Open(strImage));
+             const InspectResult inspect = InspectImage(image, R260Settings());
+             const auto nFailed = static_cast<std::size_t>(std::count_if(
+                 inspect.checks.begin(), inspect.checks.end(), [](const InspectCheck& check) { return !check.bPassed; }));
+             EXPECT_GT(nFailed, 0U);
+             return Attempt{strImage, built.strProject, dir.File("out"),
+                            FormatText(texts::kFmtImportInspectFailed, ShownText(strImage).c_str(), nFailed,
+                                       inspect.checks.size())};
+         }},
+        {"a row file that would replace the image",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             // Row 2 of the image's own records is written as row2.bin, the image's own name.
+             const std::string strImage = dir.File("in/row2.bin");
+             std::filesystem::rename(built.strImage, strImage);
+             return Attempt{strImage, std::nullopt, dir.File("in"),
+                            FormatText(texts::kFmtImportRowIsInput, ShownText(strImage).c_str())};
+         }},
+    };
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.pszName);
+        const CTempDir dir;
+        const BuiltImage built = Build(dir, kCases[2]);
+        const Attempt attempt = r.prepare(dir, built);
+        const std::set<std::string> before = test::FolderNames(dir.File("in"));
+
+        const ImageImportReport report = ImportImageFile(attempt.strImage, attempt.with, R260Settings(), attempt.strFolder);
+
+        EXPECT_FALSE(report.project);
+        EXPECT_EQ(report.strError, attempt.strError);
+        EXPECT_EQ(test::FolderNames(dir.File("in")), before);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out")) && !test::FolderNames(dir.File("out")).empty());
+    }
+}
+
+}  // namespace
+}  // namespace corva
