@@ -34,16 +34,20 @@ void BrowseIntoField(QWidget* pParent, QLineEdit& field, const QStringList& filt
     }
 }
 
-void AddFileField(QWidget* pParent, QGridLayout& grid, int nRow, const char* pszLabel, QLineEdit& field,
-                  const QStringList& filters, const QString& strFolder)
+QLineEdit* AddFileField(QWidget* pParent, QGridLayout& grid, int nRow, const char* pszLabel, const QStringList& filters,
+                        const QString& strFolder)
 {
+    auto* pLabel = new QLabel(ToQt(pszLabel), pParent);
+    auto* pField = new QLineEdit(pParent);
+    pLabel->setBuddy(pField);
     auto* pBrowse = new QPushButton(ToQt(texts::kCheckBrowse), pParent);
     pBrowse->setAutoDefault(false);
     QObject::connect(pBrowse, &QPushButton::clicked, pParent,
-                     [pParent, pField = &field, filters, strFolder] { BrowseIntoField(pParent, *pField, filters, strFolder); });
-    grid.addWidget(new QLabel(ToQt(pszLabel), pParent), nRow, 0);
-    grid.addWidget(&field, nRow, 1);
+                     [pParent, pField, filters, strFolder] { BrowseIntoField(pParent, *pField, filters, strFolder); });
+    grid.addWidget(pLabel, nRow, 0);
+    grid.addWidget(pField, nRow, 1);
     grid.addWidget(pBrowse, nRow, 2);
+    return pField;
 }
 
 }  // namespace corva

@@ -13,8 +13,9 @@ namespace corva {
 // goes into the field in the system's separators. Empty filters ask for a folder.
 void BrowseIntoField(QWidget* pParent, QLineEdit& field, const QStringList& filters, const QString& strFolder);
 
-// A row of the grid: the label, the field and a browse button that calls BrowseIntoField.
-void AddFileField(QWidget* pParent, QGridLayout& grid, int nRow, const char* pszLabel, QLineEdit& field,
-                  const QStringList& filters, const QString& strFolder);
+// A row of the grid: the label, a new field and a browse button that calls BrowseIntoField, made
+// in that order so that Tab goes from a field to its button and on to the next row.
+QLineEdit* AddFileField(QWidget* pParent, QGridLayout& grid, int nRow, const char* pszLabel, const QStringList& filters,
+                        const QString& strFolder);
 
 }  // namespace corva

@@ -42,14 +42,12 @@ CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, std::fun
     auto* pLayout = new QVBoxLayout(this);
 
     auto* pFiles = new QGridLayout;
-    m_pImage = new QLineEdit(this);
-    m_pWith = new QLineEdit(this);
     const QStringList imageFilters = {ToQt(texts::kImageFileFilter), ToQt(texts::kAllFilesFilter)};
     const QStringList withFilters = {ToQt(texts::kProjectFileFilter), ToQt(texts::kManifestFileFilter),
                                      ToQt(texts::kAllFilesFilter)};
     const QString strFolder = m_places.Folder(CPlaces::Kind::Output);
-    AddFileField(this, *pFiles, 0, texts::kCheckImageLabel, *m_pImage, imageFilters, strFolder);
-    AddFileField(this, *pFiles, 1, texts::kCheckWithLabel, *m_pWith, withFilters, strFolder);
+    m_pImage = AddFileField(this, *pFiles, 0, texts::kCheckImageLabel, imageFilters, strFolder);
+    m_pWith = AddFileField(this, *pFiles, 1, texts::kCheckWithLabel, withFilters, strFolder);
     pLayout->addLayout(pFiles);
 
     m_pVerdict = new QLabel(this);

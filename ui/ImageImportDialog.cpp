@@ -36,16 +36,13 @@ CImageImportDialog::CImageImportDialog(QWidget* pParent, CPlaces& places, std::f
     auto* pLayout = new QVBoxLayout(this);
 
     auto* pFiles = new QGridLayout;
-    m_pImage = new QLineEdit(this);
-    m_pWith = new QLineEdit(this);
-    m_pFolder = new QLineEdit(this);
     const QString strImages = m_places.Folder(CPlaces::Kind::Output);
-    AddFileField(this, *pFiles, 0, texts::kCheckImageLabel, *m_pImage,
+    m_pImage = AddFileField(this, *pFiles, 0, texts::kCheckImageLabel,
                  {ToQt(texts::kImageFileFilter), ToQt(texts::kAllFilesFilter)}, strImages);
-    AddFileField(this, *pFiles, 1, texts::kCheckWithLabel, *m_pWith,
+    m_pWith = AddFileField(this, *pFiles, 1, texts::kCheckWithLabel,
                  {ToQt(texts::kProjectFileFilter), ToQt(texts::kManifestFileFilter), ToQt(texts::kAllFilesFilter)},
                  strImages);
-    AddFileField(this, *pFiles, 2, texts::kImportFolderLabel, *m_pFolder, {}, m_places.Folder(CPlaces::Kind::Project));
+    m_pFolder = AddFileField(this, *pFiles, 2, texts::kImportFolderLabel, {}, m_places.Folder(CPlaces::Kind::Project));
     pLayout->addLayout(pFiles);
 
     m_pVerdict = new QLabel(this);
