@@ -14,6 +14,7 @@
 #include "core/base/Texts.h"
 #include "core/base/InputError.h"
 #include "core/files/ByteSource.h"
+#include "core/files/FileIo.h"
 #include "core/image/ImageCheck.h"
 #include "core/image/Manifest.h"
 #include "core/project/ImageExtract.h"
@@ -95,7 +96,7 @@ TEST(ImageImport, TheProjectWrittenBuildsTheImageAgain)
 
         ASSERT_EQ(report.strError, "");
         ASSERT_TRUE(report.project);
-        EXPECT_EQ(*report.project, dir.File("out/project.json"));
+        EXPECT_EQ(PathFromUtf8(*report.project), PathFromUtf8(strFolder) / "project.json");
         EXPECT_EQ(report.lines.back(), FormatText(texts::kFmtImportDone, ShownText(built.strImage).c_str(),
                                                   ShownText(strFolder).c_str(), ShownText(*report.project).c_str()));
         std::set<std::string> expectedNames = {"project.json"};
@@ -213,7 +214,7 @@ TEST(ImageImport, RefusalsSayWhyAndLeaveNoFiles)
         {"a row file that would replace the image",
          [](const CTempDir& dir, const BuiltImage& built) {
              // Row 2 of the image's own records is written as row2.bin, the image's own name.
-             const std::string strImage = dir.File("in/row2.bin");
+             const std::string strImage = Utf8FromPath(PathFromUtf8(dir.File("in")) / "row2.bin");
              std::filesystem::rename(built.strImage, strImage);
              return Attempt{strImage, std::nullopt, dir.File("in"),
                             FormatText(texts::kFmtImportRowIsInput, ShownText(strImage).c_str())};
