@@ -34,6 +34,15 @@ void BrowseIntoField(QWidget* pParent, QLineEdit& field, const QStringList& filt
     }
 }
 
+std::optional<std::string> PathInField(const QLineEdit& field)
+{
+    const QString strText = field.text().trimmed();
+    if (strText.isEmpty()) {
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(strText).toStdString();
+}
+
 QLineEdit* AddFileField(QWidget* pParent, QGridLayout& grid, int nRow, const char* pszLabel, const QStringList& filters,
                         const QString& strFolder)
 {

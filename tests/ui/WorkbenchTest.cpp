@@ -1,6 +1,6 @@
 // The window around the dialog, through its real widgets: projects (round trip, the same bytes as
 // corva-cli, the unsaved-changes question), the layout map, drops, places kept between runs, and
-// what follows a build (the image's hashes, its manifest, the image check).
+// what follows a build (the image's hashes, its manifest, the image check, the import of a received image).
 #include <algorithm>
 #include <cstdio>
 
@@ -222,6 +222,38 @@ quint32 ZlibCrc32(const QByteArray& bytes)
     return ~dwCrc;
 }
 
+// Opens the dialog the menu entry opens, lets fill name its files, clicks the button the dialog
+// runs its task with, and once done was signalled lets read take what it shows; a dialog that
+// stays open after that is closed. False when no such dialog came or its task did not end.
+template <typename Dialog, typename Signal, typename Fill, typename Read>
+bool RunFileTask(CWorkbench& wb, const char* pszMenu, const char* pszButton, Signal done, Fill fill, Read read)
+{
+    bool bRan = false;
+    QTimer::singleShot(0, &wb, [&] {
+        auto* pDlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!pDlg) {
+            return;
+        }
+        fill(*pDlg);
+        QSignalSpy spy(pDlg, done);
+        for (QPushButton* pButton : pDlg->template findChildren<QPushButton*>()) {
+            if (pButton->text() == QString::fromUtf8(pszButton)) {
+                QTest::mouseClick(pButton, Qt::LeftButton);
+            }
+        }
+        if (spy.isEmpty() && !spy.wait(30000)) {
+            return;
+        }
+        bRan = true;
+        read(*pDlg);
+        if (pDlg->isVisible()) {
+            pDlg->reject();
+        }
+    });
+    MenuAction(wb, pszMenu)->trigger();
+    return bRan;
+}
+
 struct CheckSeen {
     bool bRan = false;
     ImageCheckReport report;
@@ -229,30 +261,20 @@ struct CheckSeen {
     std::vector<MapBlock> blocks;
 };
 
-// Opens the image check from the menu, names the files, clicks the check button, and closes it.
 CheckSeen CheckImage(CWorkbench& wb, const QString& strImage, const QString& strWith)
 {
     CheckSeen seen;
-    QTimer::singleShot(0, &wb, [&] {
-        auto* pDlg = qobject_cast<CImageCheckDialog*>(QApplication::activeModalWidget());
-        if (!pDlg) {
-            return;
-        }
-        pDlg->SetImage(strImage);
-        pDlg->SetWith(strWith);
-        QSignalSpy done(pDlg, &CImageCheckDialog::checked);
-        for (QPushButton* pButton : pDlg->findChildren<QPushButton*>()) {
-            if (pButton->text() == QString::fromUtf8(texts::kCheckRun)) {
-                QTest::mouseClick(pButton, Qt::LeftButton);
-            }
-        }
-        if (done.isEmpty() && !done.wait(30000)) {
-            return;
-        }
-        seen = {true, pDlg->Report(), pDlg->ResultText(), pDlg->MapStrip().View().blocks};
-        pDlg->reject();
-    });
-    MenuAction(wb, texts::kMenuCheckImage)->trigger();
+    seen.bRan = RunFileTask<CImageCheckDialog>(
+        wb, texts::kMenuCheckImage, texts::kCheckRun, &CImageCheckDialog::checked,
+        [&](CImageCheckDialog& dlg) {
+            dlg.SetImage(strImage);
+            dlg.SetWith(strWith);
+        },
+        [&](CImageCheckDialog& dlg) {
+            seen.report = dlg.Report();
+            seen.strText = dlg.ResultText();
+            seen.blocks = dlg.MapStrip().View().blocks;
+        });
     return seen;
 }
 
@@ -263,34 +285,21 @@ struct ImportSeen {
     QString strText;
 };
 
-// Opens the import from the menu, names the files, clicks the import button; a dialog that
-// stays open after it is closed.
 ImportSeen ImportImage(CWorkbench& wb, const QString& strImage, const QString& strWith, const QString& strFolder)
 {
     ImportSeen seen;
-    QTimer::singleShot(0, &wb, [&] {
-        auto* pDlg = qobject_cast<CImageImportDialog*>(QApplication::activeModalWidget());
-        if (!pDlg) {
-            return;
-        }
-        pDlg->SetImage(strImage);
-        pDlg->SetWith(strWith);
-        pDlg->SetFolder(strFolder);
-        QSignalSpy done(pDlg, &CImageImportDialog::imported);
-        for (QPushButton* pButton : pDlg->findChildren<QPushButton*>()) {
-            if (pButton->text() == QString::fromUtf8(texts::kImportRun)) {
-                QTest::mouseClick(pButton, Qt::LeftButton);
-            }
-        }
-        if (done.isEmpty() && !done.wait(30000)) {
-            return;
-        }
-        seen = {true, pDlg->result() == QDialog::Accepted, pDlg->Report(), pDlg->ResultText()};
-        if (pDlg->isVisible()) {
-            pDlg->reject();
-        }
-    });
-    MenuAction(wb, texts::kMenuImportImage)->trigger();
+    seen.bRan = RunFileTask<CImageImportDialog>(
+        wb, texts::kMenuImportImage, texts::kImportRun, &CImageImportDialog::imported,
+        [&](CImageImportDialog& dlg) {
+            dlg.SetImage(strImage);
+            dlg.SetWith(strWith);
+            dlg.SetFolder(strFolder);
+        },
+        [&](CImageImportDialog& dlg) {
+            seen.bAccepted = dlg.result() == QDialog::Accepted;
+            seen.report = dlg.Report();
+            seen.strText = dlg.ResultText();
+        });
     return seen;
 }
 

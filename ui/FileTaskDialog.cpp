@@ -1,0 +1,98 @@
+#include "ui/FileTaskDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "core/base/Texts.h"
+#include "ui/FileFields.h"
+#include "ui/QtText.h"
+
+namespace corva {
+
+namespace {
+
+constexpr int kResultMinWidth = 640;
+constexpr int kResultMinHeight = 280;
+
+}  // namespace
+
+CFileTaskDialog::CFileTaskDialog(QWidget* pParent, const char* pszTitle, const char* pszRunButton) : QDialog(pParent)
+{
+    setWindowTitle(ToQt(pszTitle));
+    m_pLayout = new QVBoxLayout(this);
+    m_pFiles = new QGridLayout;
+    m_pLayout->addLayout(m_pFiles);
+
+    m_pVerdict = new QLabel(this);
+    m_pVerdict->setTextFormat(Qt::PlainText);
+    m_pVerdict->setWordWrap(true);
+    m_pLayout->addWidget(m_pVerdict);
+    m_pResult = new QPlainTextEdit(this);
+    m_pResult->setReadOnly(true);
+    m_pResult->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pResult->setMinimumSize(kResultMinWidth, kResultMinHeight);
+    m_pLayout->addWidget(m_pResult, 1);
+
+    auto* pButtons = new QDialogButtonBox(this);
+    m_pRun = pButtons->addButton(ToQt(pszRunButton), QDialogButtonBox::ActionRole);
+    m_pRun->setDefault(true);
+    QPushButton* pClose = pButtons->addButton(ToQt(texts::kCheckClose), QDialogButtonBox::RejectRole);
+    pClose->setAutoDefault(false);
+    connect(m_pRun, &QPushButton::clicked, this, [this] { Run(); });
+    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_pLayout->addWidget(pButtons);
+}
+
+CFileTaskDialog::~CFileTaskDialog()
+{
+    if (m_pWorker) {
+        m_pWorker->wait();
+    }
+}
+
+QLineEdit* CFileTaskDialog::AddFileField(const char* pszLabel, const QStringList& filters, const QString& strFolder)
+{
+    return corva::AddFileField(this, *m_pFiles, m_pFiles->rowCount(), pszLabel, filters, strFolder);
+}
+
+void CFileTaskDialog::AddBelowReport(QWidget* pWidget)
+{
+    m_pLayout->insertWidget(m_pLayout->count() - 1, pWidget);
+}
+
+void CFileTaskDialog::RunOffThread(const char* pszRunning, std::function<void()> work, std::function<void()> done)
+{
+    if (m_pWorker) {
+        return;
+    }
+    m_pRun->setEnabled(false);
+    m_pVerdict->setText(ToQt(pszRunning));
+    // The worker only writes what work writes; done reads it once the worker has finished.
+    m_pWorker = QThread::create(std::move(work));
+    connect(m_pWorker, &QThread::finished, this, [this, done = std::move(done)] {
+        m_pWorker->deleteLater();
+        m_pWorker = nullptr;
+        m_pRun->setEnabled(true);
+        done();
+    });
+    m_pWorker->start();
+}
+
+void CFileTaskDialog::ShowResult(const QString& strVerdict, const QStringList& lines)
+{
+    m_pVerdict->setText(strVerdict);
+    m_pResult->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+QString CFileTaskDialog::ResultText() const
+{
+    return m_pVerdict->text() + QLatin1Char('\n') + m_pResult->toPlainText();
+}
+
+}  // namespace corva
