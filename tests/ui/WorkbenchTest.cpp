@@ -1,6 +1,6 @@
 // The window around the dialog, through its real widgets: projects (round trip, the same bytes as
-// corva-cli, the unsaved-changes question), the layout map, drops, places kept between runs, and
-// what follows a build (the image's hashes, its manifest, the image check, the import of a received image).
+// corva-cli, the unsaved-changes question), the layout map, drops, places kept between runs, what
+// follows a build (the image's hashes, its manifest, the image check), and a received image imported.
 #include <algorithm>
 #include <cstdio>
 
