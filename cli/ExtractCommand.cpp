@@ -1,6 +1,5 @@
 #include "cli/ExtractCommand.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -11,24 +10,19 @@
 #include "cli/ImageCheckCommand.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
-#include "core/project/ManifestJson.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/InputError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
-#include "core/dialog/CorvaLogic.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
-#include "core/files/PlatformFile.h"
 #include "core/image/ImageCheck.h"
-#include "core/image/ManifestCheck.h"
-#include "core/image/RecordedRows.h"
-#include "core/image/StreamDigest.h"
 #include "core/project/ExtractToFolder.h"
 #include "core/project/ImageExtract.h"
+#include "core/project/ManifestJson.h"
 #include "core/project/ProjectFile.h"
 
 namespace corva::cli {
