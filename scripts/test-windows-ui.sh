@@ -33,45 +33,24 @@ ctest --test-dir "$build" -R '^ui\.' --output-on-failure -j1
 
 echo "-- the zip, unpacked and run"
 smoke=$build/smoke
-rm -rf "$smoke"
-folder="$smoke/Corva 试用 文件夹"
-mkdir -p "$folder"
-unzip -q "$zip_path" -d "$folder"
-app_dir=$(find "$folder" -mindepth 1 -maxdepth 1 -type d)
+corva_windows_trial "$zip_path" "$smoke"
+folder=$corva_trial_folder
+app_dir=$corva_trial_app
 
 # Explorer and the taskbar draw the icon group of the program file: it must be the project's icon.
 wrestool -x -t 14 "$app_dir/corva.exe" >"$smoke/corva-exe.ico"
 diff <(icotool -l "$smoke/corva-exe.ico") <(icotool -l ui/icons/corva.ico)
 echo "corva.exe carries the application icon: $(icotool -l "$smoke/corva-exe.ico" | grep -o 'width=[0-9]*' | tr '\n' ' ')"
 
-# Three rows for the window; row 1 carries its header block again at 4096, as an R260 row 1 does.
-# A process substitution: under pipefail, yes ending on SIGPIPE would fail a pipeline.
-pattern() { head -c "$2" < <(yes "$1" | tr -d '\n'); }
-header=$(printf '\x44\x33\x22\x11'; pattern "row 1 header " 28)
-{ printf '%s' "$header"; pattern "row one " $((4096 - 32)); printf '%s' "$header"; pattern "row 1 tail " 8160; } >"$folder/行 1.bin"
-for row in 2 3; do pattern "row $row " $((0x300 + row)) >"$folder/行 $row.bin"; done
-# Windows links its UI font to CJK faces for the captions it draws; wine's prefix is told the same.
-wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
-  /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f >/dev/null
-
-# The real Windows platform plugin on a virtual X server, inside a wine desktop so that wine draws
-# the frame with its caption and icon, with three rows given on the command line. Closed as a user
-# closes it: Alt+F4 asks about the unsaved rows, and "不保存" (the button after the default) ends
-# it. The DLLs come from the unpacked folder only, not from the build's search path.
+# The real Windows platform plugin, with the three rows given on the command line, then closed past
+# the unsaved-rows question. The DLLs come from the unpacked folder only, not from the build's
+# search path.
 # shellcheck disable=SC2016 # the script's own variables
 WINEPATH='' corva_under_xvfb 1280x800x24 '
   cd "$1"
-  wine explorer /desktop=Corva,1280x800 "$2/corva.exe" "行 1.bin" "行 2.bin" "行 3.bin" & pid=$!
-  corva_wait_for_windows $pid 1 60 "the window did not show"
-  sleep 3
+  corva_windows_start_trial "$2" 1280x800
   import -window root "$3/corva-windows.png"
-  xdotool key alt+F4
-  corva_wait_for_windows $pid 2 60 "no question about the unsaved rows"
-  sleep 1
-  import -window root "$3/corva-windows-close.png"
-  xdotool key Tab space
-  for _ in $(seq 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-  if kill -0 $pid 2>/dev/null; then echo "corva.exe did not close"; exit 1; fi
+  corva_windows_close_trial "$3/corva-windows-close.png"
 ' "$folder" "$app_dir" "$build"
 echo "screenshots: $build/corva-windows.png, $build/corva-windows-close.png"
 
