@@ -16,7 +16,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # nothing links to them, and without them the window cannot start.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
+# The Ming face has the metrics the dialog was drawn for; the Noto faces are the fallback.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "merge firmware binaries into one flash image
 Corva merges up to eight separately built firmware binaries (boot loaders,
 application image, boot animation, ROM, update image, fastboot file) into the

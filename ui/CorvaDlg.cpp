@@ -148,7 +148,9 @@ QWidget* CCorvaDlg::CreateControl(const ControlTemplate& ctl)
         auto* pLabel = new QLabel(strText, this);
         pLabel->setTextFormat(Qt::PlainText);
         pLabel->setAlignment(LabelAlignment(ctl.nStyle));
-        pLabel->setWordWrap(true);
+        // A box two lines high wraps its text, as the template's labels do; a text too long for a
+        // one-line box runs on to its edge there, rather than onto a second line it has no room for.
+        pLabel->setWordWrap(ctl.cy >= 2 * kDialogUnitsPerLine);
         pWidget = pLabel;
         break;
     }

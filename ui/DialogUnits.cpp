@@ -36,7 +36,7 @@ int CDialogUnits::MapX(int x) const
 
 int CDialogUnits::MapY(int y) const
 {
-    return MulDiv(y, m_nBaseY, 8);
+    return MulDiv(y, m_nBaseY, kDialogUnitsPerLine);
 }
 
 QRect CDialogUnits::MapRect(int x, int y, int cx, int cy) const

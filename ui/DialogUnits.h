@@ -7,6 +7,9 @@ class QFontMetrics;
 
 namespace corva {
 
+// A line of the dialog's font is this many vertical dialog units high.
+inline constexpr int kDialogUnitsPerLine = 8;
+
 // Dialog units to pixels, as the dialog template means them: a horizontal unit is a quarter of the
 // font's average character width, a vertical unit an eighth of its character height.
 class CDialogUnits {

@@ -32,8 +32,10 @@ using namespace corva;
 
 namespace {
 
-// The smallest work area the window is meant for, in logical pixels.
+// The smallest work area the window is meant for, in logical pixels: a 1080p screen at 150 % with
+// its taskbar. Its frame takes some of it: a caption and borders, as Windows draws them at 150 %.
 const QSize kWorkArea(1280, 680);
+const QSize kFrame(16, 40);
 
 constexpr std::uint64_t kGiB = 1ULL << 30;
 constexpr std::uint64_t kKiB4 = 0x1000;
@@ -113,7 +115,7 @@ void CWindowFitTest::windowFitsTheWorkAreaAndScrollsOnASmallerScreen()
     // All of it: the menu bar, the dialog and the map that scroll, and the status bar below.
     const QWidget& content = *wb.ScrollArea().widget();
     const QSize whole(content.width(), content.height() + wb.StatusBar().height());
-    QVERIFY2(whole.width() <= kWorkArea.width() && whole.height() <= kWorkArea.height(),
+    QVERIFY2(whole.width() + kFrame.width() <= kWorkArea.width() && whole.height() + kFrame.height() <= kWorkArea.height(),
              qPrintable(QStringLiteral("%1x%2 at %3").arg(whole.width()).arg(whole.height()).arg(wb.devicePixelRatioF())));
     QVERIFY(content.height() >= wb.Dialog().height() + wb.MenuBar().height() + wb.MapStrip().height());
 
