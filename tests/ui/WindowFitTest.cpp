@@ -1,6 +1,7 @@
 // The window on a small screen, its one-line status bar, and the map's views: zoomed, panned and fit
 // to rows. Run once as it is and once at a device pixel ratio of 1.5 (QT_SCALE_FACTOR).
 #include <algorithm>
+#include <cstdlib>
 
 #include <QDir>
 #include <QFile>
@@ -202,11 +203,18 @@ void CWindowFitTest::zoomAndFitToRowsShowEveryRowOfAGibibyteLayout()
     const QRect note = strip.NoteRect();
     QVERIFY(!note.isEmpty() && strip.rect().contains(note));
     const QImage image = strip.grab().toImage();
+    // Inked: some pixel nearer the text's colour than the background's (a thin face's strokes are
+    // drawn in shades between them).
     const QColor text = strip.palette().color(QPalette::WindowText);
+    const QColor ground = strip.palette().color(QPalette::Window);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
     bool bInked = false;
     for (int x = note.left(); x <= note.right() && !bInked; ++x) {
         for (int y = note.top(); y <= note.bottom() && !bInked; ++y) {
-            bInked = image.pixelColor(x * image.width() / strip.width(), y * image.height() / strip.height()) == text;
+            const QColor pixel = image.pixelColor(x * image.width() / strip.width(), y * image.height() / strip.height());
+            bInked = distance(pixel, text) < distance(pixel, ground);
         }
     }
     QVERIFY(bInked);
