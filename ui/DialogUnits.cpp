@@ -1,6 +1,8 @@
 #include "ui/DialogUnits.h"
 
+#include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
 
 namespace corva {
@@ -14,20 +16,21 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>((n >= 0 ? n + c / 2 : n - c / 2) / c);
 }
 
-// The average width of the 52 Latin letters, rounded. A font's own average width is no good here:
-// CJK faces count their ideographs in it, which would make the dialog about twice as wide.
-int AverageCharWidth(const QFontMetrics& fm)
+// The average width of the 52 Latin letters, from their advances unrounded and then rounded, as
+// the system takes a dialog font's: a half-width face of 15 pixels is 8 wide, whichever way its
+// engine rounds a 7.5-pixel advance. A font's own average width is no good here: CJK faces count
+// their ideographs in it, which would make the dialog about twice as wide.
+int AverageCharWidth(const QFontMetricsF& fm)
 {
     static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int nLetters = static_cast<int>(kLetters.size());
-    return (fm.horizontalAdvance(kLetters) + nLetters / 2) / nLetters;
+    return qRound(fm.horizontalAdvance(kLetters) / static_cast<qreal>(kLetters.size()));
 }
 
 }  // namespace
 
 CDialogUnits::CDialogUnits(int nBaseX, int nBaseY) : m_nBaseX(nBaseX), m_nBaseY(nBaseY) {}
 
-CDialogUnits::CDialogUnits(const QFontMetrics& fm) : CDialogUnits(AverageCharWidth(fm), fm.height()) {}
+CDialogUnits::CDialogUnits(const QFont& font) : CDialogUnits(AverageCharWidth(QFontMetricsF(font)), QFontMetrics(font).height()) {}
 
 int CDialogUnits::MapX(int x) const
 {

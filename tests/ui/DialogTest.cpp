@@ -96,9 +96,7 @@ void CDialogTest::fontHasEveryGlyphOfTheTexts()
     QVERIFY2(mingFaces.contains(info.family()), qPrintable(info.family()));
     const QFontMetrics metrics(dlg.font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("偏")), info.pixelSize());
-    // Half an ideograph, rounded as the font engine rounds a Latin letter's advance.
-    QVERIFY2(dlg.Units().BaseX() == info.pixelSize() / 2 || dlg.Units().BaseX() == (info.pixelSize() + 1) / 2,
-             qPrintable(QString::number(dlg.Units().BaseX())));
+    QCOMPARE(dlg.Units().BaseX(), (info.pixelSize() + 1) / 2);
     QCOMPARE(dlg.Units().BaseY(), info.pixelSize());
 
     // The face itself must have the glyphs: a fallback per character would mix faces in a label.
