@@ -14,6 +14,9 @@ QFont DialogFont(const char* pszFace, int nPoints)
     font.setFamilies({QString::fromUtf8(pszFace), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
                       QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
     font.setPointSize(nPoints);
+    // Advances as the face gives them, not hinted to whole pixels: the dialog's texts then take
+    // the same room on every engine that honours it (a Latin letter of a 15-pixel Ming face 7.5).
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

@@ -16,21 +16,22 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>((n >= 0 ? n + c / 2 : n - c / 2) / c);
 }
 
-// The average width of the 52 Latin letters, from their advances unrounded and then rounded, as
-// the system takes a dialog font's: a half-width face of 15 pixels is 8 wide, whichever way its
-// engine rounds a 7.5-pixel advance. A font's own average width is no good here: CJK faces count
-// their ideographs in it, which would make the dialog about twice as wide.
-int AverageCharWidth(const QFontMetricsF& fm)
+// The average width of the 52 Latin letters, from their unhinted advances, rounded once: a
+// half-width face of 15 pixels is 8 wide, as the template was drawn, however the engine hints a
+// 7.5-pixel advance. A font's own average width is no good here: CJK faces count their
+// ideographs in it, which would make the dialog about twice as wide.
+int AverageCharWidth(QFont font)
 {
     static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return qRound(fm.horizontalAdvance(kLetters) / static_cast<qreal>(kLetters.size()));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return qRound(QFontMetricsF(font).horizontalAdvance(kLetters) / static_cast<qreal>(kLetters.size()));
 }
 
 }  // namespace
 
 CDialogUnits::CDialogUnits(int nBaseX, int nBaseY) : m_nBaseX(nBaseX), m_nBaseY(nBaseY) {}
 
-CDialogUnits::CDialogUnits(const QFont& font) : CDialogUnits(AverageCharWidth(QFontMetricsF(font)), QFontMetrics(font).height()) {}
+CDialogUnits::CDialogUnits(const QFont& font) : CDialogUnits(AverageCharWidth(font), QFontMetrics(font).height()) {}
 
 int CDialogUnits::MapX(int x) const
 {
