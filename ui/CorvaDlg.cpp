@@ -99,7 +99,7 @@ bool IsUserInput(QEvent::Type type)
 
 CCorvaDlg::CCorvaDlg(QWidget* pParent)
     : QDialog(pParent),
-      m_units(TemplateFont()),
+      m_units(QFontMetrics(TemplateFont())),
       m_logic(*this)
 {
     const DialogTemplate& dlg = CorvaDialogTemplate();

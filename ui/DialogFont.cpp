@@ -1,6 +1,7 @@
 #include "ui/DialogFont.h"
 
 #include <QStringList>
+#include <QSysInfo>
 
 namespace corva {
 
@@ -8,15 +9,18 @@ QFont DialogFont(const char* pszFace, int nPoints)
 {
     // Systems without the template's face often list it under its English name. Elsewhere a Ming
     // face of the same metrics (half-width Latin, a line as high as an ideograph) lays the template
-    // out as the template's face does: the dialog's units, and so its size, follow the face. The
-    // Noto CJK faces, a line half as high again, are the last resort.
+    // out as the template's face does: the dialog's units, and so its size, follow the face. Not on
+    // Windows, which has the template's face; wine, which lacks it, draws this one larger than it
+    // measures it, so that texts run out of their boxes. The Noto CJK faces, a line half as high
+    // again, are the last resort.
+    QStringList families = {QString::fromUtf8(pszFace), QStringLiteral("NSimSun")};
+    if (QSysInfo::productType() != QLatin1String("windows")) {
+        families << kMingFace;
+    }
+    families << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("Noto Serif CJK SC");
     QFont font;
-    font.setFamilies({QString::fromUtf8(pszFace), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
+    font.setFamilies(families);
     font.setPointSize(nPoints);
-    // Advances as the face gives them, not hinted to whole pixels: the dialog's texts then take
-    // the same room on every engine that honours it (a Latin letter of a 15-pixel Ming face 7.5).
-    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

@@ -1,8 +1,6 @@
 #include "ui/DialogUnits.h"
 
-#include <QFont>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QString>
 
 namespace corva {
@@ -16,22 +14,20 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>((n >= 0 ? n + c / 2 : n - c / 2) / c);
 }
 
-// The average width of the 52 Latin letters, from their unhinted advances, rounded once: a
-// half-width face of 15 pixels is 8 wide, as the template was drawn, however the engine hints a
-// 7.5-pixel advance. A font's own average width is no good here: CJK faces count their
-// ideographs in it, which would make the dialog about twice as wide.
-int AverageCharWidth(QFont font)
+// The average width of the 52 Latin letters, rounded. A font's own average width is no good here:
+// CJK faces count their ideographs in it, which would make the dialog about twice as wide.
+int AverageCharWidth(const QFontMetrics& fm)
 {
     static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return qRound(QFontMetricsF(font).horizontalAdvance(kLetters) / static_cast<qreal>(kLetters.size()));
+    const int nLetters = static_cast<int>(kLetters.size());
+    return (fm.horizontalAdvance(kLetters) + nLetters / 2) / nLetters;
 }
 
 }  // namespace
 
 CDialogUnits::CDialogUnits(int nBaseX, int nBaseY) : m_nBaseX(nBaseX), m_nBaseY(nBaseY) {}
 
-CDialogUnits::CDialogUnits(const QFont& font) : CDialogUnits(AverageCharWidth(font), QFontMetrics(font).height()) {}
+CDialogUnits::CDialogUnits(const QFontMetrics& fm) : CDialogUnits(AverageCharWidth(fm), fm.height()) {}
 
 int CDialogUnits::MapX(int x) const
 {

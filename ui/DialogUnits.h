@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-class QFont;
+class QFontMetrics;
 
 namespace corva {
 
@@ -15,7 +15,7 @@ inline constexpr int kDialogUnitsPerLine = 8;
 class CDialogUnits {
 public:
     CDialogUnits(int nBaseX, int nBaseY);
-    explicit CDialogUnits(const QFont& font);
+    explicit CDialogUnits(const QFontMetrics& fm);
 
     int BaseX() const { return m_nBaseX; }
     int BaseY() const { return m_nBaseY; }

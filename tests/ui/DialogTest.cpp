@@ -2,17 +2,20 @@
 #include <set>
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 
 #include "UiFixtures.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogTemplate.h"
 #include "ui/CorvaDlg.h"
+#include "ui/DialogFont.h"
 #include "ui/ListEdit.h"
 
 using namespace corva;
@@ -43,6 +46,18 @@ QStringList Items(const QComboBox* pCombo)
         items << pCombo->itemText(i);
     }
     return items;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the dialog is drawn in the template's face or a Ming face of its metrics.
+bool UsesTemplateMetrics(const CCorvaDlg& dlg)
+{
+    const QString strFamily = QFontInfo(dlg.font()).family();
+    return strFamily == QStringLiteral("新宋体") || strFamily == QStringLiteral("NSimSun") ||
+           strFamily == QString::fromUtf8(corva::kMingFace);
 }
 
 }  // namespace
@@ -90,14 +105,20 @@ void CDialogTest::fontHasEveryGlyphOfTheTexts()
     if (info.pointSize() != -1) {
         QCOMPARE(info.pointSize(), 11);
     }
-    // The template's face, or a Ming face of its metrics (the set-up installs one): Latin half as
-    // wide as an ideograph, a line as high as one. The dialog's units, and so its size, follow.
-    const QStringList mingFaces = {QStringLiteral("新宋体"), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN")};
-    QVERIFY2(mingFaces.contains(info.family()), qPrintable(info.family()));
-    const QFontMetrics metrics(dlg.font());
-    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("偏")), info.pixelSize());
-    QCOMPARE(dlg.Units().BaseX(), (info.pixelSize() + 1) / 2);
-    QCOMPARE(dlg.Units().BaseY(), info.pixelSize());
+    // The template's face, or a Ming face of its metrics (the set-up installs one, and the window
+    // takes it but on Windows): Latin half as wide as an ideograph, a line as high as one. The
+    // dialog's units, and so its size, follow. Or else a Noto face.
+    const bool bMing = UsesTemplateMetrics(dlg);
+    QVERIFY2(bMing || info.family().startsWith(QStringLiteral("Noto ")), qPrintable(info.family()));
+    if (QFontDatabase::hasFamily(QString::fromUtf8(kMingFace)) && QSysInfo::productType() != QLatin1String("windows")) {
+        QVERIFY2(bMing, qPrintable(info.family()));
+    }
+    if (bMing) {
+        const QFontMetrics metrics(dlg.font());
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("偏")), info.pixelSize());
+        QCOMPARE(dlg.Units().BaseX(), (info.pixelSize() + 1) / 2);
+        QCOMPARE(dlg.Units().BaseY(), info.pixelSize());
+    }
 
     // The face itself must have the glyphs: a fallback per character would mix faces in a label.
     const QFontMetrics fm(dlg.font());
@@ -188,22 +209,24 @@ void CDialogTest::textsFitTheirControls()
     const QFontMetrics fm(dlg.font());
     // Label 1052's own text and the status it shows during the alignment pause are an ideograph
     // wider than its 35 units in the template's face; they run on to the label's edge on its one
-    // line, the words before their last character whole. So does the label's later "输出文件:".
+    // line, the words before their last character whole. A Noto face, wider in its Latin letters
+    // and so in its units, fits them whole.
     const QLabel* pOutputLabel = qobject_cast<QLabel*>(dlg.Control(IDC_LABEL_OUTPUT));
+    const bool bMing = UsesTemplateMetrics(dlg);
     for (const QString& strText : {QStringLiteral("输出文件："), QStringLiteral("对齐已设置")}) {
-        QVERIFY(fm.horizontalAdvance(strText) > pOutputLabel->width());
-    }
-    for (const QString& strText : {QStringLiteral("输出文件："), QStringLiteral("对齐已设置"), QStringLiteral("输出文件:")}) {
+        QCOMPARE(fm.horizontalAdvance(strText) > pOutputLabel->width(), bMing);
         QVERIFY2(fm.horizontalAdvance(strText.chopped(1)) <= pOutputLabel->width(), qPrintable(strText));
     }
+    QVERIFY(fm.horizontalAdvance(QStringLiteral("输出文件:")) <= pOutputLabel->width());
     QVERIFY(!pOutputLabel->wordWrap());
     for (QWidget* pWidget : dlg.TemplateWidgets()) {
         if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
             // Two-line labels wrap; every line, of the font's height, must fit the template's height.
             const QRect needed = fm.boundingRect(QRect(0, 0, pLabel->width(), 1000), Qt::TextWordWrap, pLabel->text());
             const int nLines = qRound(static_cast<double>(needed.height()) / fm.lineSpacing());
-            QVERIFY2(nLines * fm.height() <= pLabel->height() || pLabel == pOutputLabel, qPrintable(pLabel->text()));
-            QVERIFY2(needed.width() <= pLabel->width() || pLabel == pOutputLabel, qPrintable(pLabel->text()));
+            const bool bRunsOn = bMing && pLabel == pOutputLabel;
+            QVERIFY2(nLines * fm.height() <= pLabel->height() || bRunsOn, qPrintable(pLabel->text()));
+            QVERIFY2(needed.width() <= pLabel->width() || bRunsOn, qPrintable(pLabel->text()));
             QCOMPARE(pLabel->wordWrap(), pLabel->height() >= 2 * fm.height());
         } else if (auto* pButton = qobject_cast<QPushButton*>(pWidget)) {
             QVERIFY2(fm.horizontalAdvance(pButton->text()) < pButton->width(), qPrintable(pButton->text()));
