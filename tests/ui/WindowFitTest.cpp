@@ -119,10 +119,11 @@ void CWindowFitTest::windowFitsTheWorkAreaAndScrollsOnASmallerScreen()
     // All of it: the menu bar, the dialog and the map that scroll, and the status bar below.
     const QWidget& content = *wb.ScrollArea().widget();
     const QString strFamily = QFontInfo(wb.Dialog().font()).family();
-    const QSize frame = strFamily.startsWith(QStringLiteral("Noto ")) ? QSize() : kFrame;
-    const QSize whole(content.width() + frame.width(), content.height() + wb.StatusBar().height() + frame.height());
-    QVERIFY2(whole.width() <= kWorkArea.width() && whole.height() <= kWorkArea.height(),
-             qPrintable(QStringLiteral("%1x%2 at %3").arg(whole.width()).arg(whole.height()).arg(wb.devicePixelRatioF())));
+    const QSize frame = strFamily.startsWith(QStringLiteral("Noto ")) ? QSize(0, 0) : kFrame;
+    const QSize whole(content.width(), content.height() + wb.StatusBar().height());
+    const QSize framed = whole + frame;
+    QVERIFY2(framed.width() <= kWorkArea.width() && framed.height() <= kWorkArea.height(),
+             qPrintable(QStringLiteral("%1x%2 at %3").arg(framed.width()).arg(framed.height()).arg(wb.devicePixelRatioF())));
     QVERIFY(content.height() >= wb.Dialog().height() + wb.MenuBar().height() + wb.MapStrip().height());
 
     // The window never outgrows its screen's free area; what does not fit scrolls into sight.
