@@ -1,5 +1,6 @@
 #include "ui/Workbench.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QWindow>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/base/NumberText.h"
@@ -121,13 +124,26 @@ void CWorkbench::FitToScreen()
         const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
         room = pScreen->availableGeometry().size() - frame;
     }
-    setFixedSize(natural.boundedTo(room));
+    setFixedSize(FittedWindowSize(natural, room, m_pScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+}
+
+QSize FittedWindowSize(const QSize& natural, const QSize& room, int nScrollBarExtent)
+{
+    QSize size = natural.boundedTo(room);
+    // Cut short only in height, the contents take a vertical scroll bar: room for it beside them,
+    // where the screen has it, so that no horizontal one comes too and covers the map.
+    if (size.height() < natural.height() && size.width() == natural.width()) {
+        size.setWidth(std::min(natural.width() + nScrollBarExtent, room.width()));
+    }
+    return size;
 }
 
 void CWorkbench::showEvent(QShowEvent* pEvent)
 {
     QDialog::showEvent(pEvent);
     FitToScreen();
+    // Some window systems know the frame only once the window is up: fitted again then.
+    QTimer::singleShot(0, this, &CWorkbench::FitToScreen);
     // Moved to another screen, the window fits that one.
     if (QWindow* pWindow = windowHandle(); pWindow && !m_bWatchesScreen) {
         connect(pWindow, &QWindow::screenChanged, this, &CWorkbench::FitToScreen);

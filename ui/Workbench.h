@@ -23,6 +23,10 @@ class CMapStatusLine;
 class CProjectDocumentView;
 class CWrittenImage;
 
+// The window's size for contents of the natural size on a screen with room for so much: cut to
+// the room, and widened by a vertical scroll bar where only its height was cut.
+QSize FittedWindowSize(const QSize& natural, const QSize& room, int nScrollBarExtent);
+
 // The window the user works in: the template dialog as it is, with a menu bar above it (projects,
 // about), the layout map below it and a status bar at the bottom, drops of files, and places kept
 // between runs. It creates and wires these; the decisions stay in the core. A screen too small for

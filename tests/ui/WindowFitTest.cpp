@@ -105,6 +105,7 @@ class CWindowFitTest : public QObject {
 
 private slots:
     void windowFitsTheWorkAreaAndScrollsOnASmallerScreen();
+    void aWindowCutOnlyInHeightHasRoomForItsScrollBar();
     void longStatusStaysOneLineAndGrowsNothing();
     void zoomAndFitToRowsShowEveryRowOfAGibibyteLayout();
     void statusBarButtonsSwitchTheMapsViewAndTakeNoFocus();
@@ -139,6 +140,25 @@ void CWindowFitTest::windowFitsTheWorkAreaAndScrollsOnASmallerScreen()
         QVERIFY(wb.ScrollArea().viewport()->rect().contains(shown));
     } else {
         QCOMPARE(wb.size(), whole);
+    }
+}
+
+void CWindowFitTest::aWindowCutOnlyInHeightHasRoomForItsScrollBar()
+{
+    struct Case {
+        QSize room;
+        QSize fitted;
+    };
+    const QSize natural(1200, 700);
+    const Case kCases[] = {
+        {{1920, 1080}, {1200, 700}},  // fits
+        {{1920, 680}, {1217, 680}},   // the height cut: the scroll bar beside the contents
+        {{1210, 680}, {1210, 680}},   // as much of it as the screen has room for
+        {{1000, 680}, {1000, 680}},   // both cut: both scroll
+        {{1000, 900}, {1000, 700}},   // the width cut alone
+    };
+    for (const Case& c : kCases) {
+        QCOMPARE(FittedWindowSize(natural, c.room, 17), c.fitted);
     }
 }
 
