@@ -222,6 +222,20 @@ quint32 ZlibCrc32(const QByteArray& bytes)
     return ~dwCrc;
 }
 
+// The R260 case with a fastboot file set up in the window and saved as strProject, built into
+// strImage, and the image's manifest exported to strManifest.
+bool BuildWithManifest(CWorkbench& wb, CModalAnswerer& answerer, const QTemporaryDir& dir, const QString& strProject,
+                       const QString& strImage, const QString& strManifest)
+{
+    SetUp(wb, answerer, dir, WindowCases()[2]);
+    SaveProjectAs(wb, answerer, strProject);
+    if (!Build(wb, answerer, strImage)) {
+        return false;
+    }
+    answerer.QueueFile(strManifest);
+    return wb.ExportManifest();
+}
+
 // Opens the dialog the menu entry opens, lets fill name its files, clicks the button the dialog
 // runs its task with, and once done was signalled lets read take what it shows; a dialog that
 // stays open after that is closed. False when no such dialog came or its task did not end.
@@ -979,15 +993,11 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
     wb.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wb));
     CModalAnswerer answerer;
-    SetUp(wb, answerer, dir, WindowCases()[2]);
     const QString strProject = dir.filePath(QStringLiteral("r260.json"));
-    SaveProjectAs(wb, answerer, strProject);
     const QString strImage = dir.filePath(QStringLiteral("good.bin"));
-    QVERIFY(Build(wb, answerer, strImage));
-    const std::vector<MapBlock> windowMap = wb.MapStrip().View().blocks;
     const QString strManifest = dir.filePath(QStringLiteral("good.json"));
-    answerer.QueueFile(strManifest);
-    QVERIFY(wb.ExportManifest());
+    QVERIFY(BuildWithManifest(wb, answerer, dir, strProject, strImage, strManifest));
+    const std::vector<MapBlock> windowMap = wb.MapStrip().View().blocks;
     // Away from the row files, which the manifest names relative to the project.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("away")));
     const QString strAway = dir.filePath(QStringLiteral("away/good.json"));
@@ -1068,14 +1078,10 @@ void CWorkbenchTest::importedImageOpensAsAProjectWhoseOutputIsTheImage()
     wb.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wb));
     CModalAnswerer answerer;
-    SetUp(wb, answerer, dir, WindowCases()[2]);
     const QString strProject = dir.filePath(QStringLiteral("r260.json"));
-    SaveProjectAs(wb, answerer, strProject);
     const QString strImage = dir.filePath(QStringLiteral("received.bin"));
-    QVERIFY(Build(wb, answerer, strImage));
     const QString strManifest = dir.filePath(QStringLiteral("received.json"));
-    answerer.QueueFile(strManifest);
-    QVERIFY(wb.ExportManifest());
+    QVERIFY(BuildWithManifest(wb, answerer, dir, strProject, strImage, strManifest));
     // The build's output is the project's: saved, the import is not asked about unsaved changes.
     QVERIFY(wb.SaveProject());
     const QByteArray image = ReadFileBytes(strImage);
