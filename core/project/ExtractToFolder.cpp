@@ -95,6 +95,7 @@ LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSo
     LayoutReading reading;
     reading.nImageLength = image.Length();
     reading.nLayoutLength = manifest.image.nLengthWithChecksum;
+    // Only whether the image is the manifest's counts here, not how its differences are named.
     if (!CheckAgainstManifest(image, manifest, "%d").bImageSame) {
         reading.mismatch = LayoutMismatch::ManifestOfOtherImage;
         return reading;
@@ -125,8 +126,11 @@ LayoutReading KnownLayoutOfProject(const BuildChoices& choices, std::map<int, st
             known.rowDigests[row.nRow] = *digest;
         }
     }
-    const FileEntry& last = known.layout.rows.back().entry;
-    reading.nLayoutLength = std::uint64_t{last.dwOffset} + last.dwSize;
+    // A project of no rows replays to the output button too; its image would be empty.
+    if (!known.layout.rows.empty()) {
+        const FileEntry& last = known.layout.rows.back().entry;
+        reading.nLayoutLength = std::uint64_t{last.dwOffset} + last.dwSize;
+    }
     reading.nImageLength = ImageLengthOf(known.layout.settings, image.Length());
     if (reading.nLayoutLength != reading.nImageLength) {
         reading.mismatch = LayoutMismatch::ProjectLengthDiffers;

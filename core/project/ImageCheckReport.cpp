@@ -1,7 +1,5 @@
 #include "core/project/ImageCheckReport.h"
 
-#include <stdexcept>
-
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"

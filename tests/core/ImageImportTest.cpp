@@ -196,6 +196,17 @@ TEST(ImageImport, RefusalsSayWhyAndLeaveNoFiles)
                                        static_cast<unsigned long long>(last.dwOffset) + last.dwSize,
                                        ShownText(built.strImage).c_str(), nImage)};
          }},
+        {"a project of no rows",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             BuildChoices choices = built.choices;
+             choices.files.clear();
+             const std::string strWith = dir.File("empty.json");
+             EXPECT_TRUE(SaveProjectFile(strWith, choices));
+             const auto nImage = static_cast<unsigned long long>(ReadAll(built.strImage).size() - 4);
+             return Attempt{built.strImage, strWith, dir.File("out"),
+                            FormatText(texts::kFmtImportProjectLength, ShownText(strWith).c_str(), 0ULL,
+                                       ShownText(built.strImage).c_str(), nImage)};
+         }},
         {"an image that fails inspect",
          [](const CTempDir& dir, const BuiltImage& built) {
              std::vector<std::uint8_t> bytes = ReadAll(built.strImage);
