@@ -112,6 +112,22 @@ corva_wine() {
   fi
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+  corva_wineserver
+}
+
+# The prefix's wineserver kept running until the script ends. Debian starts it with no persistence,
+# so it quits the moment its last program does, and a program started in that moment (the next test
+# while the last one ends) is refused ("wine client error: ... Connection reset by peer"). A script
+# run from one that holds a server for the prefix uses that server. The first program started in it
+# starts wine's own background programs, which then live as long as the server and hold whatever
+# output they were given: here that is nothing, not a test's output that its runner waits to end.
+corva_wineserver() {
+  [ "${CORVA_WINESERVER_PREFIX:-}" != "$WINEPREFIX" ] || return 0
+  wineserver -w
+  wineserver -p
+  wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+  export CORVA_WINESERVER_PREFIX=$WINEPREFIX
+  corva_on_exit "WINEPREFIX=$(printf %q "$WINEPREFIX") wineserver -k 2>/dev/null"
 }
 
 # corva_wine_path [QT_PREFIX]: lets wine find the DLLs of the build's programs (Qt's, the
