@@ -145,16 +145,30 @@ std::string ChineseProjectError(const std::string& strPath)
     return "no error";
 }
 
+// What one refusal case imports, and the report's error it expects.
+struct Attempt {
+    std::string strImage;
+    std::optional<std::string> with;
+    std::string strFolder;
+    std::string strError;
+};
+
+// The image with choices saved beside it as dir/pszName, a project whose build is nLayoutLength
+// bytes long: not the image's length, so refused.
+Attempt ProjectOfOtherLength(const CTempDir& dir, const BuiltImage& built, const BuildChoices& choices,
+                             const char* pszName, unsigned long long nLayoutLength)
+{
+    const std::string strWith = dir.File(pszName);
+    EXPECT_TRUE(SaveProjectFile(strWith, choices));
+    const auto nImage = static_cast<unsigned long long>(ReadAll(built.strImage).size() - 4);
+    return Attempt{built.strImage, strWith, dir.File("out"),
+                   FormatText(texts::kFmtImportProjectLength, ShownText(strWith).c_str(), nLayoutLength,
+                              ShownText(built.strImage).c_str(), nImage)};
+}
+
 // Each refusal names its reason in Chinese and leaves the folders as they were.
 TEST(ImageImport, RefusalsSayWhyAndLeaveNoFiles)
 {
-    // What one case imports, and the report's error it expects.
-    struct Attempt {
-        std::string strImage;
-        std::optional<std::string> with;
-        std::string strFolder;
-        std::string strError;
-    };
     struct Refusal {
         const char* pszName;
         Attempt (*prepare)(const CTempDir& dir, const BuiltImage& built);
@@ -187,25 +201,15 @@ TEST(ImageImport, RefusalsSayWhyAndLeaveNoFiles)
          [](const CTempDir& dir, const BuiltImage& built) {
              BuildChoices choices = built.choices;
              choices.files.pop_back();
-             const std::string strWith = dir.File("shorter.json");
-             EXPECT_TRUE(SaveProjectFile(strWith, choices));
-             const auto nImage = static_cast<unsigned long long>(ReadAll(built.strImage).size() - 4);
              const FileEntry last = ReplayLayout(choices).layout->rows.back().entry;
-             return Attempt{built.strImage, strWith, dir.File("out"),
-                            FormatText(texts::kFmtImportProjectLength, ShownText(strWith).c_str(),
-                                       static_cast<unsigned long long>(last.dwOffset) + last.dwSize,
-                                       ShownText(built.strImage).c_str(), nImage)};
+             return ProjectOfOtherLength(dir, built, choices, "shorter.json",
+                                         static_cast<unsigned long long>(last.dwOffset) + last.dwSize);
          }},
         {"a project of no rows",
          [](const CTempDir& dir, const BuiltImage& built) {
              BuildChoices choices = built.choices;
              choices.files.clear();
-             const std::string strWith = dir.File("empty.json");
-             EXPECT_TRUE(SaveProjectFile(strWith, choices));
-             const auto nImage = static_cast<unsigned long long>(ReadAll(built.strImage).size() - 4);
-             return Attempt{built.strImage, strWith, dir.File("out"),
-                            FormatText(texts::kFmtImportProjectLength, ShownText(strWith).c_str(), 0ULL,
-                                       ShownText(built.strImage).c_str(), nImage)};
+             return ProjectOfOtherLength(dir, built, choices, "empty.json", 0);
          }},
         {"an image that fails inspect",
          [](const CTempDir& dir, const BuiltImage& built) {

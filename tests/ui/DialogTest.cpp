@@ -48,10 +48,6 @@ QStringList Items(const QComboBox* pCombo)
     return items;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the dialog is drawn in the template's face or a Ming face of its metrics.
 bool UsesTemplateMetrics(const CCorvaDlg& dlg)
 {
