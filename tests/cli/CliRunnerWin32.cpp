@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "core/files/FileIo.h"
 #include "core/files/WideTextWin32.h"
@@ -13,6 +15,8 @@
 namespace corva::test {
 
 namespace {
+
+constexpr int kStartTries = 3;
 
 std::string ReadText(const std::filesystem::path& path)
 {
@@ -80,12 +84,25 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
     startup.hStdOutput = hOut;
     startup.hStdError = hErr;
     PROCESS_INFORMATION process{};
-    const BOOL bStarted = ::CreateProcessW(program.c_str(), strCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                           cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    // Under wine, starting a process now and then fails while many start side by side; a program
+    // that cannot be started at all still fails every try. Only the start is tried again: a run
+    // that started is never repeated.
+    BOOL bStarted = FALSE;
+    DWORD nStartError = 0;
+    for (int nTry = 0; nTry < kStartTries && !bStarted; ++nTry) {
+        if (nTry > 0) {
+            std::fprintf(stderr, "starting %s failed (error %lu), trying again\n", CORVA_CLI_PATH, nStartError);
+            ::Sleep(500);
+        }
+        bStarted = ::CreateProcessW(program.c_str(), strCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                    cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+        nStartError = bStarted ? 0 : ::GetLastError();
+    }
     ::CloseHandle(hOut);
     ::CloseHandle(hErr);
     if (!bStarted) {
-        throw std::runtime_error("cannot start " + std::string(CORVA_CLI_PATH));
+        throw std::runtime_error("cannot start " + std::string(CORVA_CLI_PATH) + " (error " +
+                                 std::to_string(nStartError) + ")");
     }
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD nExitCode = 0;
