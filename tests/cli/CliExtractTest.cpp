@@ -379,7 +379,8 @@ TEST(CliExtract, RowsThatCannotGiveTheImageAgainAreRefusedAndRemoved)
     EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers, strImage.c_str(), 0x2300ULL,
                                                                      "SYSINFO record copy 1", nImageByte, "0x00")
                                                               .c_str()));
-    EXPECT_TRUE(test::FolderNames(files.File("d")).empty());
+    // The folder was made by the extract, and goes with the rows.
+    EXPECT_FALSE(std::filesystem::exists(files.File("d")));
 }
 
 // --force takes the rows of a damaged image out, and says why no project came with them.
