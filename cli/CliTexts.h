@@ -164,7 +164,7 @@ inline constexpr char kCliHelpRelayout[] =
 inline constexpr char kCliExtractNeedsLayout[] = "extract needs --manifest, --project or -p";
 inline constexpr char kCliReplaceNeedsLayout[] = "replace needs --manifest or --project";
 inline constexpr char kFmtCliExtractOptionUnused[] = "%s: the layout comes from %s";
-inline constexpr char kFmtCliExtractRowIsInput[] = "%s: the row file %s would replace an input; extract to another folder";
+inline constexpr char kFmtCliExtractRowIsInput[] = "%s: would replace an input, nothing written: %s; extract to another folder";
 inline constexpr char kFmtCliExtractNamesTaken[] =
     "%s: already there, nothing written: %s; --overwrite replaces regular files, or extract to another folder";
 inline constexpr char kFmtCliExtractFolderBusy[] = "%s: another command is writing the folder %s; nothing written";
