@@ -316,6 +316,7 @@ ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, con
         outcome.strPath = InFolder(layout.rows.front().strName);
         return outcome;
     }
+    // The row files in row order, then the project when one is written.
     std::vector<StagedFile> files;
     for (const ExtractRow& row : layout.rows) {
         files.push_back({InFolder(row.strName)});
@@ -328,16 +329,10 @@ ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, con
         outcome.strPath = outcome.names.front();
         return outcome;
     }
-    std::vector<StagedFile> rows(std::make_move_iterator(files.begin()),
-                                 std::make_move_iterator(files.begin() + static_cast<std::ptrdiff_t>(layout.rows.size())));
-    std::optional<StagedFile> project;
-    if (known.bComplete) {
-        project = std::move(files.back());
-    }
 
     std::vector<std::string> tempPaths;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        StagedFile& row = rows[i];
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        StagedFile& row = files[i];
         if (!row.out->Create(row.strPath, TargetRule(row)) || !WriteRowBytes(image, layout.rows[i].entry, *row.out)) {
             outcome.stop = ExtractStop::RowFileNotWritten;
             outcome.strPath = row.strPath;
@@ -345,51 +340,46 @@ ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, con
         }
         tempPaths.push_back(row.out->TemporaryPath());
     }
-    const auto CommitRows = [&] {
+    const auto CommitFiles = [&] {
         std::string strFailed;
-        if (!CommitAll(rows, strFailed)) {
-            outcome.stop = ExtractStop::RowFileNotWritten;
+        if (!CommitAll(files, strFailed)) {
+            outcome.stop = strFailed == InFolder(request.pszProjectName) ? ExtractStop::ProjectNotWritten
+                                                                          : ExtractStop::RowFileNotWritten;
             outcome.strPath = strFailed;
             return false;
         }
-        for (const StagedFile& row : rows) {
-            outcome.rowPaths.push_back(row.strPath);
+        for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+            outcome.rowPaths.push_back(files[i].strPath);
         }
         return true;
     };
-    if (!project) {
-        CommitRows();
+    if (!known.bComplete) {
+        CommitFiles();
         return outcome;
     }
 
     // The project is written only once its build is known to give the image back, byte for byte.
     outcome.rebuild = RebuildAndCompare(ChoicesForRows(layout, tempPaths), layout, image, request.pszRegionRowFormat);
     if (!outcome.rebuild->Same()) {
-        NameAsCommitted(outcome.rebuild->outcome.choices, rows, tempPaths);
         outcome.stop = ExtractStop::RebuildDiffers;
         // Forced, the rows are kept without a project.
         if (request.bForce) {
-            CommitRows();
+            files.pop_back();
+            CommitFiles();
         }
         return outcome;
     }
-    NameAsCommitted(outcome.rebuild->outcome.choices, rows, tempPaths);
-    outcome.strPath = project->strPath;
+    NameAsCommitted(outcome.rebuild->outcome.choices, files, tempPaths);
+    StagedFile& project = files.back();
+    outcome.strPath = project.strPath;
     const std::string strText = ProjectText(outcome.rebuild->outcome.choices, Utf8FromPath(request.folder));
-    if (!project->out->Create(project->strPath, TargetRule(*project)) || !project->out->Write(strText.data(), strText.size())) {
+    if (!project.out->Create(project.strPath, TargetRule(project)) || !project.out->Write(strText.data(), strText.size())) {
         outcome.stop = ExtractStop::ProjectNotWritten;
         return outcome;
     }
-    rows.push_back(std::move(*project));
-    if (!CommitRows()) {
-        outcome.rowPaths.clear();
-        if (outcome.strPath == rows.back().strPath) {
-            outcome.stop = ExtractStop::ProjectNotWritten;
-        }
+    if (!CommitFiles()) {
         return outcome;
     }
-    outcome.rowPaths.pop_back();
-    outcome.strPath = rows.back().strPath;
     outcome.bProjectWritten = true;
     outcome.covered = CoveredRanges(outcome.rebuild->outcome.layout, request.pszRegionRowFormat);
     return outcome;
