@@ -46,7 +46,7 @@ public:
     void Discard();
     // The temporary file while it is written, which others may read; empty once committed.
     std::string TemporaryPath() const;
-    // Whether the last Commit failed because the name was taken meanwhile.
+    // Whether the last Create or Commit failed because the name is taken (by a file made meanwhile).
     bool TargetTaken() const { return m_bTargetTaken; }
     // Why the last call failed, as the system told it; no reason when the target was refused.
     const platform::SFailure& Failure() const { return m_failure; }
