@@ -328,8 +328,7 @@ bool RenameByHandle(const CFolder& folder, const CFileHandle& file, const std::f
             ::SetFileInformationByHandle(Handle(file), FileBasicInfo, &basic, sizeof basic);
         }
     }
-    // A rename by handle has no write-through flag: flushing the file commits its new name too.
-    return ::FlushFileBuffers(Handle(file)) != 0;
+    return true;
 }
 
 }  // namespace
@@ -337,17 +336,21 @@ bool RenameByHandle(const CFolder& folder, const CFileHandle& file, const std::f
 bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path&,
               const std::filesystem::path& target)
 {
-    return RenameByHandle(folder, file, target, true);
+    // A rename by handle has no write-through flag: flushing the file commits its new name too.
+    return RenameByHandle(folder, file, target, true) && ::FlushFileBuffers(Handle(file)) != 0;
 }
 
 ECreateResult MoveToFreeName(const CFolder& folder, const CFileHandle& file, const std::filesystem::path&,
                              const std::filesystem::path& target)
 {
-    if (RenameByHandle(folder, file, target, false)) {
-        return ECreateResult::kCreated;
+    if (!RenameByHandle(folder, file, target, false)) {
+        const DWORD nError = ::GetLastError();
+        return nError == ERROR_FILE_EXISTS || nError == ERROR_ALREADY_EXISTS ? ECreateResult::kExists
+                                                                            : ECreateResult::kFailed;
     }
-    const DWORD nError = ::GetLastError();
-    return nError == ERROR_FILE_EXISTS || nError == ERROR_ALREADY_EXISTS ? ECreateResult::kExists : ECreateResult::kFailed;
+    // The file has its name whatever the flush says: its bytes were on the disk before the move.
+    ::FlushFileBuffers(Handle(file));
+    return ECreateResult::kCreated;
 }
 
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name)
