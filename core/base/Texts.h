@@ -104,6 +104,8 @@ inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文
 inline constexpr char kReasonOutputIsFolder[] = "这是一个文件夹";
 inline constexpr char kReasonOutputIsPipe[] = "这是一个命名管道 (FIFO)";
 inline constexpr char kReasonOutputIsDevice[] = "这是一个设备";
+// The character, as shown in the name (a control character as 0x01).
+inline constexpr char kFmtReasonReservedCharacter[] = "文件名中含有 Windows 文件名不能使用的字符 '%s' (< > : \" | ? * 与控制字符)";
 inline constexpr char kReasonOutputIsSocket[] = "这是一个套接字";
 inline constexpr char kReasonOutputReadOnly[] = "文件为只读";
 // Folder, the system's reason.
