@@ -365,6 +365,9 @@ inline constexpr InputErrorText kErrUnknownPackMode = {"%s: unknown packing mode
 inline constexpr InputErrorText kErrBadNumber = {"%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)",
                                                  "%s: '%s' 不是32位数值 (应为以 0x 开头的十六进制数, 或十进制数)"};
 inline constexpr InputErrorText kErrBadDecimal = {"%s: '%s' is not a decimal number", "%s: '%s' 不是十进制数"};
+inline constexpr InputErrorText kErrBadAlignment = {
+    "%s: '%s' is not an alignment the window takes (4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048 or 4096)",
+    "%s: '%s' 不是可用的对齐数值 (仅支持 4 8 16 32 64 128 256 512 1024 2048 4096)"};
 inline constexpr InputErrorText kErrBadOffset = {"%s: '%s' is not ROW=X with ROW from 1 to 8",
                                                  "%s: '%s' 应为\"文件序号=偏移地址\", 文件序号为1到8"};
 inline constexpr InputErrorText kErrEmptyPath = {"%s: the path is empty", "%s: 路径为空"};
