@@ -150,6 +150,8 @@ inline constexpr char kCliHelpExtractProject[] = "The project the image was buil
 inline constexpr char kCliHelpExtractDir[] = "The folder to write the row files and project.json to (made when missing)";
 inline constexpr char kCliHelpExtractForce[] =
     "Extract an image that fails inspect; the project is written only if its build still gives the image";
+inline constexpr char kCliHelpExtractOverwrite[] =
+    "Replace regular files already in the folder under the names extract writes; never an input, never through a link";
 inline constexpr char kCliHelpExtractPlatform[] = "r200|r220|r260: without a manifest or project, the image's platform";
 inline constexpr char kCliHelpReplace[] =
     "Build a new image from a flash image with one row's bytes replaced by a file, every record laid again.";
@@ -162,7 +164,10 @@ inline constexpr char kCliHelpRelayout[] =
 inline constexpr char kCliExtractNeedsLayout[] = "extract needs --manifest, --project or -p";
 inline constexpr char kCliReplaceNeedsLayout[] = "replace needs --manifest or --project";
 inline constexpr char kFmtCliExtractOptionUnused[] = "%s: the layout comes from %s";
-inline constexpr char kFmtCliExtractRowIsInput[] = "%s: the row file %s would replace an input; extract to another folder";
+inline constexpr char kFmtCliExtractRowIsInput[] = "%s: would replace an input, nothing written: %s; extract to another folder";
+inline constexpr char kFmtCliExtractNamesTaken[] =
+    "%s: already there, nothing written: %s; --overwrite replaces regular files, or extract to another folder";
+inline constexpr char kFmtCliExtractFolderBusy[] = "%s: another command is writing the folder %s; nothing written";
 inline constexpr char kFmtCliExtractDirUnusable[] = "%s: cannot make the folder: %s";
 inline constexpr char kFmtCliManifestMismatch[] =
     "%s: not the manifest of %s: the image (%llu bytes) does not have the manifest's length (%llu) and SHA-256";
@@ -195,6 +200,9 @@ inline constexpr char kFmtCliReplaceTooLarge[] = "%s: %llu bytes; a row holds at
 inline constexpr char kFmtCliReplaceNoFit[] =
     "row %d: %s is 0x%llX bytes; from 0x%08X it ends at 0x%08llX (aligned to %u), past row %d at 0x%08X; "
     "--relayout moves the rows after it";
+inline constexpr char kFmtCliReplaceHidden[] =
+    "row %d: its bytes 0x%08llX to 0x%08llX lie under %s in the image and would show in the new one; "
+    "the row's own file is needed (%s, %u bytes, SHA-256 %s)";
 inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08X\n";
 inline constexpr char kFmtCliReplaceTempDir[] = "no temporary folder for the rows: %s";
 

@@ -18,10 +18,13 @@
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
+#include "core/files/NewFolders.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageCheck.h"
 #include "core/project/ExtractToFolder.h"
+#include "core/project/HiddenRowBytes.h"
 #include "core/project/ImageExtract.h"
+#include "core/project/ImageVerify.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ProjectFile.h"
 
@@ -187,9 +190,9 @@ int RunExtractCommand(const ExtractArguments& args)
         throw CInputError(texts::kErrEmptyPath, {kOptDir});
     }
     const std::filesystem::path folder = PathFromUtf8(FullPathFromWorkingFolder(args.strDir, kOptDir));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec)) {
+    // Removed again, when empty, however the command ends.
+    const CNewFolders made(folder);
+    if (!made.Made()) {
         throw CUsageError(FormatText(texts::kFmtCliExtractDirUnusable, kOptDir, ShownText(Utf8FromPath(folder)).c_str()));
     }
 
@@ -202,8 +205,8 @@ int RunExtractCommand(const ExtractArguments& args)
         known = KnownLayoutOfImage(
             ResolveInspectSettings(RecordOptions{*args.platform, args.mode, args.sysInfoAddr, args.sysInfoGap}), image);
     }
-    ExtractRequest request{folder, {}, args.bForce, texts::kExtractRowFileFormat, texts::kExtractProjectName,
-                           texts::kFmtCliVerifyRow};
+    ExtractRequest request{folder,          {}, args.bForce, texts::kExtractRowFileFormat, texts::kExtractProjectName,
+                           texts::kFmtCliVerifyRow, args.bOverwrite};
     for (const std::optional<std::string>& input : {std::optional<std::string>(args.strImage), args.manifest, args.project}) {
         if (input) {
             request.inputs.push_back(FullPathFromWorkingFolder(*input, kArgImage));
@@ -224,7 +227,11 @@ int RunExtractCommand(const ExtractArguments& args)
         }
         throw CRefusal(texts::kCliExtractNothingPlaced);
     case ExtractStop::RowFileIsInput:
-        throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownText(outcome.strPath).c_str()));
+        throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownNames(outcome.names).c_str()));
+    case ExtractStop::NamesTaken:
+        throw CRefusal(FormatText(texts::kFmtCliExtractNamesTaken, kOptDir, ShownNames(outcome.names).c_str()));
+    case ExtractStop::FolderBusy:
+        throw CRefusal(FormatText(texts::kFmtCliExtractFolderBusy, kOptDir, ShownText(outcome.strPath).c_str()));
     default:
         break;
     }
@@ -335,6 +342,13 @@ int RunReplaceCommand(const ReplaceArguments& args)
                                      static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, *next));
     }
 
+    // Each row's own file where it is at hand: a row whose hidden bytes would show is taken from it.
+    std::map<int, std::optional<std::string>> ownFiles;
+    for (const ExtractRow& row : layout.rows) {
+        ownFiles[row.nRow] = args.manifest ? RowFileAtHand(known.givenNames[row.nRow], *args.manifest)
+                                           : std::optional<std::string>(row.strName);
+    }
+
     // The other rows come from the image: taken apart, they must give it back exactly, or the new
     // image would differ from a build with the file in place by more than the row.
     NameRowFiles(layout, texts::kExtractRowFileFormat, texts::kExtractProjectName);
@@ -355,6 +369,26 @@ int RunReplaceCommand(const ReplaceArguments& args)
     std::map<int, std::uint32_t> offsets = LayoutOffsets(layout);
     if (args.bRelayout) {
         std::erase_if(offsets, [&](const auto& offset) { return offset.first > args.nRow; });
+    }
+    // Where the rows go, before anything is written: a row taken from the image holds what lay over
+    // it, which must stay covered in the new image unless the row's own file takes its place.
+    const CImageWriter::Sink discard = [](const std::uint8_t*, std::size_t) { return true; };
+    if (const RebuildOutcome planned = Rebuild(choices, offsets, &discard, nullptr); planned.bBuilt) {
+        for (const CoveredRange& shown : HiddenBytesShown(comparison.outcome.layout, planned.layout, args.nRow,
+                                                          texts::kFmtCliVerifyRow)) {
+            const auto nShown = static_cast<std::size_t>(shown.nRow - 1);
+            const FileEntry& entry = layout.rows[nShown].entry;
+            const std::string& strSha256 = known.rowDigests[shown.nRow].first;
+            const std::optional<std::string> own = FileWithDigest(ownFiles[shown.nRow], entry.dwSize, strSha256);
+            if (!own) {
+                throw CRefusal(FormatText(texts::kFmtCliReplaceHidden, shown.nRow, static_cast<unsigned long long>(shown.nStart),
+                                          static_cast<unsigned long long>(shown.nEnd), shown.strBy.c_str(),
+                                          ShownText(known.givenNames[shown.nRow]).c_str(), entry.dwSize, strSha256.c_str()));
+            }
+            paths[nShown] = *own;
+        }
+        choices = ChoicesForRows(layout, paths);
+        choices.strOutput = strOutput;
     }
     BuildManifest manifest;
     const RebuildOutcome outcome = Rebuild(choices, offsets, nullptr, manifestOut ? &manifest : nullptr);
@@ -379,11 +413,14 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (manifestOut) {
         known.givenNames[args.nRow] = args.strFile;
         NameRowsAsGiven(manifest, known.givenNames);
+        // A row taken from the image stands for its own file, first word included, which a record
+        // may cover in the image.
         for (ManifestRow& row : manifest.rows) {
             const auto it = known.rowDigests.find(row.nRow);
             if (row.nRow != args.nRow && it != known.rowDigests.end()) {
                 row.strSha256 = it->second.first;
                 row.dwCrc32 = it->second.second;
+                row.entry.dwLeadWord = layout.rows[static_cast<std::size_t>(row.nRow - 1)].entry.dwLeadWord;
             }
         }
         if (!WriteManifestFile(*manifestOut, manifest)) {

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/files/WindowsNames.h"
@@ -68,15 +67,7 @@ std::vector<CompareRegion> RebuildRegionsOf(const LayoutMapInput& layout, const 
 std::vector<RecordPlace> LayoutRecordPlaces(const LayoutMapInput& layout)
 {
     std::vector<RecordPlace> places;
-    const auto nRows = static_cast<std::uint32_t>(std::min<std::size_t>(layout.rows.size(), kMaxRows));
-    if (layout.settings.platform == ChipPlatform::R200) {
-        places.push_back({texts::kInspectImageHeader, 0, static_cast<std::uint32_t>(kImageHeaderFixedBytes + nRows * sizeof(FileEntry)),
-                          texts::kInspectImageHeader});
-    } else if (layout.settings.platform == ChipPlatform::R220) {
-        places.push_back({texts::kInspectFileTable, kImageHeaderFixedBytes, static_cast<std::uint32_t>(nRows * sizeof(FileEntry)),
-                          texts::kInspectFileTable});
-    }
-    for (RecordMapPlace& place : MapRecordPlaces(layout)) {
+    for (RecordMapPlace& place : LaidRecordPlaces(layout)) {
         if (!place.bTrailing) {
             places.push_back(std::move(place.place));
         }
@@ -86,7 +77,7 @@ std::vector<RecordPlace> LayoutRecordPlaces(const LayoutMapInput& layout)
 
 std::vector<CoveredRange> CoveredRanges(const LayoutMapInput& layout, const char* pszRowFormat)
 {
-    const std::vector<RecordPlace> places = LayoutRecordPlaces(layout);
+    const std::vector<RecordMapPlace> places = LaidRecordPlaces(layout);
     std::vector<CoveredRange> ranges;
     for (std::size_t i = 0; i < layout.rows.size(); ++i) {
         const FileEntry& row = layout.rows[i].entry;
@@ -100,9 +91,11 @@ std::vector<CoveredRange> CoveredRanges(const LayoutMapInput& layout, const char
                 inRow.push_back({static_cast<int>(i) + 1, nLow, nHigh, std::move(strBy), bUnder});
             }
         };
-        for (const RecordPlace& place : places) {
-            const bool bUnder = place.pszName == texts::kInspectImageHeader || place.pszName == texts::kInspectFileTable;
-            Add(place.nOffset, place.nOffset + place.nSize, place.strReportName, bUnder);
+        for (const RecordMapPlace& laid : places) {
+            if (!laid.bTrailing) {
+                const RecordPlace& place = laid.place;
+                Add(place.nOffset, place.nOffset + place.nSize, place.strReportName, laid.pType->LiesUnderRows());
+            }
         }
         // Rows are written in order, so only a later row covers this one.
         for (std::size_t j = i + 1; j < layout.rows.size(); ++j) {
@@ -169,15 +162,7 @@ BuildChoices ChoicesForRows(const ExtractLayout& layout, const std::vector<std::
     choices.platform = layout.settings.platform;
     choices.mode = layout.settings.mode;
     choices.nAlign = static_cast<int>(layout.nAlign);
-    // A setting of 0 is the field's own value, left alone, unless the records need the fields
-    // filled in, where a user typed it.
-    const bool bRequired = PlatformSysInfoUse(layout.settings) == SysInfoUse::Required;
-    if (layout.settings.nSysInfoAddr != 0 || bRequired) {
-        choices.sysInfoAddr = layout.settings.nSysInfoAddr;
-    }
-    if (layout.settings.nSysInfoGap != 0 || bRequired) {
-        choices.sysInfoGap = layout.settings.nSysInfoGap;
-    }
+    ChooseSysInfoSettings(layout.settings, choices);
     const bool bFastboot = layout.settings.bFastboot == 1;
     for (std::size_t i = 0; i < layout.rows.size() && i < paths.size(); ++i) {
         if (bFastboot && layout.rows[i].nRow == kFastbootRow) {
