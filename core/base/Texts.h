@@ -104,6 +104,8 @@ inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文
 inline constexpr char kReasonOutputIsFolder[] = "这是一个文件夹";
 inline constexpr char kReasonOutputIsPipe[] = "这是一个命名管道 (FIFO)";
 inline constexpr char kReasonOutputIsDevice[] = "这是一个设备";
+// The character, as shown in the name (a control character as 0x01).
+inline constexpr char kFmtReasonReservedCharacter[] = "文件名中含有 Windows 文件名不能使用的字符 '%s' (< > : \" | ? * 与控制字符)";
 inline constexpr char kReasonOutputIsSocket[] = "这是一个套接字";
 inline constexpr char kReasonOutputReadOnly[] = "文件为只读";
 // Folder, the system's reason.
@@ -379,6 +381,9 @@ inline constexpr InputErrorText kErrUnknownPackMode = {"%s: unknown packing mode
 inline constexpr InputErrorText kErrBadNumber = {"%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)",
                                                  "%s: '%s' 不是32位数值 (应为以 0x 开头的十六进制数, 或十进制数)"};
 inline constexpr InputErrorText kErrBadDecimal = {"%s: '%s' is not a decimal number", "%s: '%s' 不是十进制数"};
+inline constexpr InputErrorText kErrBadAlignment = {
+    "%s: '%s' is not an alignment the window takes (4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048 or 4096)",
+    "%s: '%s' 不是可用的对齐数值 (仅支持 4 8 16 32 64 128 256 512 1024 2048 4096)"};
 inline constexpr InputErrorText kErrBadOffset = {"%s: '%s' is not ROW=X with ROW from 1 to 8",
                                                  "%s: '%s' 应为\"文件序号=偏移地址\", 文件序号为1到8"};
 inline constexpr InputErrorText kErrEmptyPath = {"%s: the path is empty", "%s: 路径为空"};
