@@ -132,6 +132,8 @@ inspect_of() { # name image platform-arguments...
 
 run_all() { # side cli-command...
   local side=$1; shift
+  # Each run starts from the inputs alone: extract writes only names that are not there yet.
+  rm -rf "$work/run-$side"
   mkdir -p "$work/run-$side/out"
   cp -r "$work/$f" "$work/项目.json" "$work/run-$side/"
   for c in "${cases[@]}"; do
