@@ -10,6 +10,7 @@
 #include "cli/ImageCheckCommand.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
+#include "cli/ManifestTarget.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/InputError.h"
@@ -58,13 +59,19 @@ KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string
     return std::move(reading.known);
 }
 
-KnownLayout LayoutFromProject(const std::string& strProject, const std::string& strImage, const IByteSource& image)
+// The files the project's build reads are added to *pInputs when given.
+KnownLayout LayoutFromProject(const std::string& strProject, const std::string& strImage, const IByteSource& image,
+                              std::vector<std::string>* pInputs = nullptr)
 {
     BuildArguments buildArgs;
     buildArgs.project = strProject;
     // Only replayed up to the output button: nothing is written there.
     buildArgs.output = strImage;
     const ResolvedBuild resolved = ResolveBuild(buildArgs);
+    if (pInputs) {
+        const std::vector<std::string> files = BuildInputFiles(resolved.choices);
+        pInputs->insert(pInputs->end(), files.begin(), files.end());
+    }
     LayoutReading reading = KnownLayoutOfProject(resolved.choices, resolved.givenNames, image);
     switch (reading.mismatch) {
     case LayoutMismatch::ProjectNotReplayed:
@@ -280,12 +287,20 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (args.strOutput.empty()) {
         throw CInputError(texts::kErrEmptyPath, {kOptOutput});
     }
-    const std::string strImage = FullPathFromWorkingFolder(args.strImage, kArgImage);
-    const std::string strFile = FullPathFromWorkingFolder(args.strFile, kArgFile);
+    // Every file the command reads: the new image is made from them, so none can take its place or
+    // the manifest's, as no build output can take an input's.
+    std::vector<std::string> inputs = {FullPathFromWorkingFolder(args.strImage, kArgImage),
+                                       FullPathFromWorkingFolder(args.strFile, kArgFile)};
+    const std::string strFile = inputs[1];
+    for (const auto& [pszOption, input] : {std::pair{kOptManifest, &args.manifest}, std::pair{kOptProject, &args.project}}) {
+        if (*input) {
+            inputs.push_back(FullPathFromWorkingFolder(**input, pszOption));
+        }
+    }
+    KnownLayout known = args.manifest ? LayoutFromManifest(*args.manifest, args.strImage, image)
+                                      : LayoutFromProject(*args.project, args.strImage, image, &inputs);
     const std::string strOutput = FullPathFromWorkingFolder(args.strOutput, kOptOutput);
-    // The new image is made from the old one: it cannot take its place, as no build output can
-    // take an input's.
-    if (NamesSameFile(strOutput, strImage)) {
+    if (NamesAnyOf(strOutput, inputs)) {
         std::string strText = FormatText(texts::kFmtOutputIsInput, strOutput.c_str());
         while (!strText.empty() && strText.back() == '\n') {
             strText.pop_back();
@@ -295,27 +310,23 @@ int RunReplaceCommand(const ReplaceArguments& args)
     std::optional<std::string> manifestOut;
     if (args.manifestOut) {
         manifestOut = FullPathFromWorkingFolder(*args.manifestOut, kOptManifestOut);
-        std::vector<std::string> taken = {strImage, strFile, strOutput};
-        for (const std::optional<std::string>& input : {args.manifest, args.project}) {
-            if (input) {
-                taken.push_back(FullPathFromWorkingFolder(*input, kOptManifest));
-            }
-        }
-        for (const std::string& strTaken : taken) {
-            if (NamesSameFile(strTaken, *manifestOut)) {
-                throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifestOut, ShownText(*manifestOut).c_str()));
-            }
+        inputs.push_back(strOutput);
+        if (NamesAnyOf(*manifestOut, inputs)) {
+            throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifestOut, ShownText(*manifestOut).c_str()));
         }
     }
 
-    KnownLayout known = args.manifest ? LayoutFromManifest(*args.manifest, args.strImage, image)
-                                      : LayoutFromProject(*args.project, args.strImage, image);
     ExtractLayout& layout = known.layout;
     const int nRows = static_cast<int>(layout.rows.size());
     if (args.nRow < 1 || args.nRow > nRows) {
         throw CUsageError(FormatText(texts::kFmtCliReplaceNoRow, args.nRow, nRows));
     }
     RequireInspectPasses(image, layout.settings, args.strImage, false, texts::kFmtCliReplaceInspectFailed);
+    // The command has no --force: a read-only manifest stays, as a read-only output does.
+    std::optional<CManifestTarget> manifestTarget;
+    if (manifestOut) {
+        manifestTarget.emplace(strOutput, kOptManifestOut, *manifestOut, std::nullopt);
+    }
 
     CInputFile file;
     if (!file.Open(strFile)) {
@@ -386,8 +397,8 @@ int RunReplaceCommand(const ReplaceArguments& args)
                 row.dwCrc32 = it->second.second;
             }
         }
-        if (!WriteManifestFile(*manifestOut, manifest)) {
-            PrintError(FormatText(texts::kFmtCliManifestNotWritten, ShownText(*manifestOut).c_str()));
+        if (const std::optional<std::string> error = manifestTarget->Commit(manifest)) {
+            PrintError(*error);
             return kExitFailed;
         }
     }

@@ -1,10 +1,12 @@
 #include "core/files/OutputFile.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "core/base/Crc.h"
 #include "core/base/NumberText.h"
@@ -26,6 +28,13 @@ constexpr std::string_view kTempMarker = ".corva-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
 constexpr std::size_t kCheckDigits = 8;
+// The lock of a target is ".<stem>.corva-lock", one name that every command writing it agrees on.
+constexpr std::string_view kLockSuffix = ".corva-lock";
+// How often a command waiting for another one's lock looks again, and how long it waits at most: a
+// lock held longer than any write takes is taken for one no command will release, and the write
+// goes on without it.
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
+constexpr auto kLockWaitLimit = std::chrono::minutes(10);
 
 // The target's name, cut at a character boundary so that the result stays valid UTF-8.
 std::string TempStem(const std::filesystem::path& target)
@@ -273,6 +282,59 @@ bool CReplacingOutputFile::Commit()
     m_file.Close();
     platform::FlushFolder(m_folder);
     return true;
+}
+
+bool COutputLock::Take(const std::string& strTarget)
+{
+    Release();
+    std::string strReason;
+    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
+    if (!target || target->filename().empty() || !m_folder.Open(target->parent_path())) {
+        return false;
+    }
+    const std::filesystem::path name = PathFromUtf8("." + TempStem(*target) + std::string(kLockSuffix));
+    const auto waitEnd = std::chrono::steady_clock::now() + kLockWaitLimit;
+    constexpr int kNoLockLooks = 3;
+    int nNoLock = 0;
+    while (std::chrono::steady_clock::now() < waitEnd) {
+        switch (platform::CreateNewFile(m_folder, name, m_file)) {
+        case platform::ECreateResult::kCreated:
+            // Another command may have taken it for a dead one's in the moment before the lock.
+            if (platform::LockFile(m_file) && platform::NamesFile(m_folder, name, m_file)) {
+                m_name = name;
+                m_guard.Protect(m_folder, name);
+                return true;
+            }
+            m_file.Close();
+            break;
+        case platform::ECreateResult::kExists:
+        case platform::ECreateResult::kFailed:
+            // A dead command's lock is removed at once; a live one's is waited for, as is one
+            // being removed. Anything else under the name, or a folder that takes no file, is no lock.
+            // Only what stays so for a few looks: a lock can be released between two of them.
+            if (platform::RemoveUnusedFile(m_folder, name)) {
+                nNoLock = 0;
+            } else if (platform::IsLockHeld(m_folder, name)) {
+                nNoLock = 0;
+                std::this_thread::sleep_for(kLockPoll);
+            } else if (++nNoLock == kNoLockLooks) {
+                return false;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+// Removed while still held, so that a command waiting for it finds the name free, or its own.
+void COutputLock::Release()
+{
+    if (!m_name.empty()) {
+        platform::RemoveFile(m_folder, m_name);
+        m_name.clear();
+    }
+    m_guard.Release();
+    m_file.Close();
 }
 
 void CReplacingOutputFile::Discard()

@@ -56,4 +56,29 @@ private:
     platform::SFailure m_failure;
 };
 
+// Keeps other commands from writing a target while this one writes it and the files that describe
+// it (an image and its manifest), so that what is on disk always comes from one command. Commands
+// that take the lock of one target wait for each other in turn. The lock is a file beside the
+// target, removed when it is released or the process is interrupted; one a dead command left is
+// removed by the next command that takes the lock.
+class COutputLock {
+public:
+    COutputLock() = default;
+    COutputLock(const COutputLock&) = delete;
+    COutputLock& operator=(const COutputLock&) = delete;
+    ~COutputLock() { Release(); }
+
+    // Waits until no live command holds the lock of strTarget (a UTF-8 path), then holds it. False
+    // when the target's folder takes no lock file: the write then goes on without one, and fails
+    // there with its own reason.
+    bool Take(const std::string& strTarget);
+    void Release();
+
+private:
+    platform::CFolder m_folder;
+    platform::CFileHandle m_file;
+    std::filesystem::path m_name;
+    platform::CInterruptGuard m_guard;
+};
+
 }  // namespace corva

@@ -82,6 +82,9 @@ bool NamesFile(const CFolder& folder, const std::filesystem::path& name, const C
 // Removes the regular file of that name in the folder, only when its lock can be taken: no open of
 // it holds the lock, so no live build uses it. False when it stays.
 bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name);
+// Whether an open of the regular file of that name in the folder holds its lock now, or the file
+// is being removed and still refuses every open (Windows, until its last handle is closed).
+bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name);
 // One write at the file's end: the number of bytes written (at least one), or -1 on a failure.
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount);
 // Asks the system to start writing a finished stretch to the disk, without waiting for it.

@@ -259,6 +259,28 @@ bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name)
     return ::SetFileInformationByHandle(Handle(file), FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
+bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name)
+{
+    const CFileHandle file = Adopt(::CreateFileW(SystemPath(InFolder(folder, name)).c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.IsOpen()) {
+        // A file whose removal waits for its last handle refuses every open as "denied".
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    const auto info = Information(file);
+    OVERLAPPED at{};
+    if (!info || (info->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        ::GetFileType(Handle(file)) != FILE_TYPE_DISK) {
+        return false;
+    }
+    if (!::LockFileEx(Handle(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return ::GetLastError() == ERROR_LOCK_VIOLATION;
+    }
+    ::UnlockFileEx(Handle(file), 0, 1, 0, &at);
+    return false;
+}
+
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
 {
     nCount = std::min(nCount, kMaxTransfer);
