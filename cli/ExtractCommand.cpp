@@ -1,7 +1,6 @@
 #include "cli/ExtractCommand.h"
 
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 
 #include "cli/BuildSettings.h"
@@ -131,36 +130,6 @@ void PrintRows(const ExtractLayout& layout, const std::vector<CoveredRange>& cov
         }
     }
 }
-
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class CTemporaryFolder {
-public:
-    CTemporaryFolder()
-    {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        std::random_device random;
-        for (int nTry = 0; !ec && nTry < 16; ++nTry) {
-            const std::filesystem::path path = base / FormatText("corva-replace-%08x%08x", random(), random());
-            if (std::filesystem::create_directory(path, ec) && !ec) {
-                m_path = path;
-                return;
-            }
-        }
-        throw CRefusal(FormatText(texts::kFmtCliReplaceTempDir, ec ? ec.message().c_str() : ""));
-    }
-    CTemporaryFolder(const CTemporaryFolder&) = delete;
-    CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
-    ~CTemporaryFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 InspectResult RequireInspectPasses(const IByteSource& image, const RecordSettings& settings, const std::string& strImage,
                                    bool bForce, const char* pszRefusalFormat)
@@ -349,10 +318,17 @@ int RunReplaceCommand(const ReplaceArguments& args)
     // The other rows come from the image: taken apart, they must give it back exactly, or the new
     // image would differ from a build with the file in place by more than the row.
     NameRowFiles(layout, texts::kExtractRowFileFormat, texts::kExtractProjectName);
-    const CTemporaryFolder folder;
+    CTemporaryFolder folder;
+    if (!folder.Create("corva-replace-")) {
+        throw CRefusal(FormatText(texts::kFmtCliReplaceTempDir, folder.Failure().c_str()));
+    }
     RowFilesWritten written = WriteRowFiles(image, layout, folder.Path());
     if (written.failed) {
         throw CRefusal(FormatText(texts::kFmtCliRowFileNotWritten, ShownText(*written.failed).c_str()));
+    }
+    // Copies of the image's rows: its owner's alone, as the folder is.
+    for (const std::string& strPath : written.paths) {
+        std::filesystem::permissions(PathFromUtf8(strPath), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     }
     std::vector<std::string>& paths = written.paths;
     const RebuildComparison comparison = RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, texts::kFmtCliVerifyRow);
