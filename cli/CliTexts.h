@@ -197,6 +197,9 @@ inline constexpr char kFmtCliReplaceTooLarge[] = "%s: %llu bytes; a row holds at
 inline constexpr char kFmtCliReplaceNoFit[] =
     "row %d: %s is 0x%llX bytes; from 0x%08X it ends at 0x%08llX (aligned to %u), past row %d at 0x%08X; "
     "--relayout moves the rows after it";
+inline constexpr char kFmtCliReplaceHidden[] =
+    "row %d: its bytes 0x%08llX to 0x%08llX lie under %s in the image and would show in the new one; "
+    "the row's own file is needed (%s, %u bytes, SHA-256 %s)";
 inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08X\n";
 inline constexpr char kFmtCliReplaceTempDir[] = "no temporary folder for the rows: %s";
 

@@ -21,7 +21,9 @@
 #include "core/files/OutputFile.h"
 #include "core/image/ImageCheck.h"
 #include "core/project/ExtractToFolder.h"
+#include "core/project/HiddenRowBytes.h"
 #include "core/project/ImageExtract.h"
+#include "core/project/ImageVerify.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ProjectFile.h"
 
@@ -315,6 +317,13 @@ int RunReplaceCommand(const ReplaceArguments& args)
                                      static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, *next));
     }
 
+    // Each row's own file where it is at hand: a row whose hidden bytes would show is taken from it.
+    std::map<int, std::optional<std::string>> ownFiles;
+    for (const ExtractRow& row : layout.rows) {
+        ownFiles[row.nRow] = args.manifest ? RowFileAtHand(known.givenNames[row.nRow], *args.manifest)
+                                           : std::optional<std::string>(row.strName);
+    }
+
     // The other rows come from the image: taken apart, they must give it back exactly, or the new
     // image would differ from a build with the file in place by more than the row.
     NameRowFiles(layout, texts::kExtractRowFileFormat, texts::kExtractProjectName);
@@ -343,6 +352,26 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (args.bRelayout) {
         std::erase_if(offsets, [&](const auto& offset) { return offset.first > args.nRow; });
     }
+    // Where the rows go, before anything is written: a row taken from the image holds what lay over
+    // it, which must stay covered in the new image unless the row's own file takes its place.
+    const CImageWriter::Sink discard = [](const std::uint8_t*, std::size_t) { return true; };
+    if (const RebuildOutcome planned = Rebuild(choices, offsets, &discard, nullptr); planned.bBuilt) {
+        for (const CoveredRange& shown : HiddenBytesShown(comparison.outcome.layout, planned.layout, args.nRow,
+                                                          texts::kFmtCliVerifyRow)) {
+            const auto nShown = static_cast<std::size_t>(shown.nRow - 1);
+            const FileEntry& entry = layout.rows[nShown].entry;
+            const std::string& strSha256 = known.rowDigests[shown.nRow].first;
+            const std::optional<std::string> own = FileWithDigest(ownFiles[shown.nRow], entry.dwSize, strSha256);
+            if (!own) {
+                throw CRefusal(FormatText(texts::kFmtCliReplaceHidden, shown.nRow, static_cast<unsigned long long>(shown.nStart),
+                                          static_cast<unsigned long long>(shown.nEnd), shown.strBy.c_str(),
+                                          ShownText(known.givenNames[shown.nRow]).c_str(), entry.dwSize, strSha256.c_str()));
+            }
+            paths[nShown] = *own;
+        }
+        choices = ChoicesForRows(layout, paths);
+        choices.strOutput = strOutput;
+    }
     BuildManifest manifest;
     const RebuildOutcome outcome = Rebuild(choices, offsets, nullptr, manifestOut ? &manifest : nullptr);
     for (const BuildMessage& message : outcome.messages) {
@@ -366,11 +395,14 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (manifestOut) {
         known.givenNames[args.nRow] = args.strFile;
         NameRowsAsGiven(manifest, known.givenNames);
+        // A row taken from the image stands for its own file, first word included, which a record
+        // may cover in the image.
         for (ManifestRow& row : manifest.rows) {
             const auto it = known.rowDigests.find(row.nRow);
             if (row.nRow != args.nRow && it != known.rowDigests.end()) {
                 row.strSha256 = it->second.first;
                 row.dwCrc32 = it->second.second;
+                row.entry.dwLeadWord = layout.rows[static_cast<std::size_t>(row.nRow - 1)].entry.dwLeadWord;
             }
         }
         if (const std::optional<std::string> error = manifestTarget->Commit(manifest)) {

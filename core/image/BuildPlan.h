@@ -36,6 +36,7 @@ struct PlanRow {
     FileEntry entry{};
     std::string strPath;
     std::shared_ptr<const CInputFile> file;
+    bool bBlank = false;  // no file loaded: the build is refused when it reaches the row
 };
 
 // An image described before a byte is written: the rows in order (row 1 first), the settings and
@@ -47,6 +48,7 @@ struct BuildPlan {
     RecordWords& words;
     // Where the BurnImage header's second copy lies in row 1's file, once its record has found it.
     std::optional<std::uint64_t> burnImageCopyInRow1 = std::nullopt;
+    std::uint32_t nAlign = 0;  // recorded in the manifest; the offsets already keep it
 
     // Row i's place; past the rows in use, what the header's table still holds there (a deleted
     // row's words), which the records have always taken for a missing row 2.

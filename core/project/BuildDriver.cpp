@@ -3,8 +3,20 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
+
+void ChooseSysInfoSettings(const RecordSettings& settings, BuildChoices& choices)
+{
+    const bool bRequired = PlatformSysInfoUse(settings) == SysInfoUse::Required;
+    if (settings.nSysInfoAddr != 0 || bRequired) {
+        choices.sysInfoAddr = settings.nSysInfoAddr;
+    }
+    if (settings.nSysInfoGap != 0 || bRequired) {
+        choices.sysInfoGap = settings.nSysInfoGap;
+    }
+}
 
 int StepControlId(BuildStep step, int nRow)
 {

@@ -27,6 +27,11 @@ struct BuildChoices {
     bool operator==(const BuildChoices&) const = default;
 };
 
+// Fills the SYSINFO fields of choices as a user would for a build of these settings: a setting of 0
+// is the field's own value and left alone, unless the records need the fields filled in, where a
+// user typed it.
+void ChooseSysInfoSettings(const RecordSettings& settings, BuildChoices& choices);
+
 // The row the fastboot file takes.
 inline constexpr int kFastbootRow = 2;
 

@@ -16,26 +16,6 @@ namespace corva {
 
 namespace {
 
-// SHA-256 and CRC-32 of a file's first nSize bytes, as a build's manifest takes them.
-std::optional<std::pair<std::string, std::uint32_t>> FileDigest(const std::string& strPath, std::uint32_t nSize)
-{
-    CInputFile file;
-    if (!file.Open(strPath)) {
-        return std::nullopt;
-    }
-    StreamDigest digest;
-    std::vector<std::uint8_t> buffer(std::min<std::size_t>(nSize, std::size_t{1} << 20));
-    for (std::uint64_t nDone = 0; nDone < nSize;) {
-        const auto nCount = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), nSize - nDone));
-        if (file.ReadAt(nDone, buffer.data(), nCount) != nCount) {
-            return std::nullopt;
-        }
-        digest.Update(buffer.data(), nCount);
-        nDone += nCount;
-    }
-    return std::pair{HexText(digest.sha256.Final()), digest.crc32.Value()};
-}
-
 // The largest alignment the window takes that every offset keeps.
 std::uint32_t AlignmentOf(const ExtractLayout& layout)
 {
@@ -83,6 +63,25 @@ bool WriteTextFile(const std::string& strPath, const std::string& strText)
 
 }  // namespace
 
+std::optional<std::pair<std::string, std::uint32_t>> RowFileDigest(const std::string& strPath, std::uint32_t nSize)
+{
+    CInputFile file;
+    if (!file.Open(strPath)) {
+        return std::nullopt;
+    }
+    StreamDigest digest;
+    std::vector<std::uint8_t> buffer(std::min<std::size_t>(nSize, std::size_t{1} << 20));
+    for (std::uint64_t nDone = 0; nDone < nSize;) {
+        const auto nCount = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), nSize - nDone));
+        if (file.ReadAt(nDone, buffer.data(), nCount) != nCount) {
+            return std::nullopt;
+        }
+        digest.Update(buffer.data(), nCount);
+        nDone += nCount;
+    }
+    return std::pair{HexText(digest.sha256.Final()), digest.crc32.Value()};
+}
+
 std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength)
 {
     // R260 images carry their checksum after the image.
@@ -122,7 +121,7 @@ LayoutReading KnownLayoutOfProject(const BuildChoices& choices, std::map<int, st
     known.layout = LayoutOfMapInput(*replayed.layout);
     known.givenNames = std::move(givenNames);
     for (const ExtractRow& row : known.layout.rows) {
-        if (const std::optional<std::pair<std::string, std::uint32_t>> digest = FileDigest(row.strName, row.entry.dwSize)) {
+        if (const std::optional<std::pair<std::string, std::uint32_t>> digest = RowFileDigest(row.strName, row.entry.dwSize)) {
             known.rowDigests[row.nRow] = *digest;
         }
     }

@@ -54,6 +54,9 @@ struct LayoutReading {
     std::string strDetail;
 };
 
+// SHA-256 (lowercase hex) and CRC-32 of a file's first nSize bytes, as a build's manifest takes them.
+std::optional<std::pair<std::string, std::uint32_t>> RowFileDigest(const std::string& strPath, std::uint32_t nSize);
+
 // The image's length without the R260 checksum after it.
 std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength);
 

@@ -170,15 +170,7 @@ BuildChoices ChoicesForRows(const ExtractLayout& layout, const std::vector<std::
     choices.platform = layout.settings.platform;
     choices.mode = layout.settings.mode;
     choices.nAlign = static_cast<int>(layout.nAlign);
-    // A setting of 0 is the field's own value, left alone, unless the records need the fields
-    // filled in, where a user typed it.
-    const bool bRequired = PlatformSysInfoUse(layout.settings) == SysInfoUse::Required;
-    if (layout.settings.nSysInfoAddr != 0 || bRequired) {
-        choices.sysInfoAddr = layout.settings.nSysInfoAddr;
-    }
-    if (layout.settings.nSysInfoGap != 0 || bRequired) {
-        choices.sysInfoGap = layout.settings.nSysInfoGap;
-    }
+    ChooseSysInfoSettings(layout.settings, choices);
     const bool bFastboot = layout.settings.bFastboot == 1;
     for (std::size_t i = 0; i < layout.rows.size() && i < paths.size(); ++i) {
         if (bFastboot && layout.rows[i].nRow == kFastbootRow) {

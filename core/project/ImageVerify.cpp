@@ -98,12 +98,7 @@ std::optional<BuildChoices> ChoicesFromManifest(const BuildManifest& manifest, c
     choices.platform = settings.platform;
     choices.mode = settings.mode;
     choices.nAlign = static_cast<int>(manifest.nAlign);
-    if (settings.nSysInfoAddr != 0) {
-        choices.sysInfoAddr = settings.nSysInfoAddr;
-    }
-    if (settings.nSysInfoGap != 0) {
-        choices.sysInfoGap = settings.nSysInfoGap;
-    }
+    ChooseSysInfoSettings(settings, choices);
     for (const ManifestRow& row : manifest.rows) {
         const std::optional<std::string> file = RowFileAtHand(row.strFile, strManifest);
         if (!file) {

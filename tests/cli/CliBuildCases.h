@@ -63,6 +63,12 @@ inline const std::vector<BuildCase>& BuildCases()
          {{0x2000, 0x11223344, true}, {0x200}}, 0x100, {}},
         {"r260-cpu-only", ChipPlatform::R260, PackMode::CpuOnly, 0x4000, 0x800, 16, {{0x1000}, {0x200}, {0x33}},
          std::nullopt, {}},
+        // SYSINFO settings of 0 are values the records use, not settings left out.
+        {"r260-normal-gap-0", ChipPlatform::R260, PackMode::Normal, 0x10000, 0, 8, {{0x8000}, {0x300}, {0x301}, {0x40}, {0x41}},
+         std::nullopt, {}},
+        {"r260-normal-fastboot-gap-0", ChipPlatform::R260, PackMode::Normal, 0x20000, 0, 8,
+         {{0x3000, 0x11223344, true}, {0x300}, {0x301}, {0x40}, {0x41}}, 0x400, {}},
+        {"r260-cpu-only-sysinfo-0", ChipPlatform::R260, PackMode::CpuOnly, 0, 0, 8, {{0x1000}, {0x200}}, std::nullopt, {}},
     };
     return kCases;
 }
@@ -178,6 +184,22 @@ inline std::string WriteProject(const BuildCase& c, const CCaseFiles& files)
 }
 
 // The first address below nEnd that no row and no record covers: fill.
+// A byte inside each record copy of a manifest, with the copy's name. A copy laid where an earlier
+// one lies (the SYSINFO copies with a gap of 0) is counted with that one, so it has no byte of its own.
+inline std::vector<std::pair<std::uint64_t, std::string>> RecordBytes(const nlohmann::json& manifest)
+{
+    std::vector<std::pair<std::uint64_t, std::string>> bytes;
+    std::vector<std::uint64_t> starts;
+    for (const nlohmann::json& record : manifest["records"]) {
+        const auto nStart = record["start"].get<std::uint64_t>();
+        if (std::find(starts.begin(), starts.end(), nStart) == starts.end()) {
+            starts.push_back(nStart);
+            bytes.emplace_back(nStart + 1, record["name"].get<std::string>());
+        }
+    }
+    return bytes;
+}
+
 inline std::optional<std::uint64_t> FillAddress(const nlohmann::json& manifest, std::uint64_t nEnd)
 {
     for (std::uint64_t nAddress = 0; nAddress < nEnd; ++nAddress) {

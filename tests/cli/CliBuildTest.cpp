@@ -350,9 +350,8 @@ TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByt
         std::vector<std::pair<std::uint64_t, std::string>> flips = {
             {lastRow["end"].get<std::uint64_t>() - 1, "row " + std::to_string(lastRow["row"].get<int>())},
         };
-        for (const nlohmann::json& record : manifest["records"]) {
-            flips.emplace_back(record["start"].get<std::uint64_t>() + 1, record["name"].get<std::string>());
-        }
+        const auto records = test::RecordBytes(manifest);
+        flips.insert(flips.end(), records.begin(), records.end());
         if (const auto fill = FillAddress(manifest, manifest["image"]["length"])) {
             flips.emplace_back(*fill, "fill");
         }
@@ -383,11 +382,14 @@ TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByt
                 EXPECT_TRUE(result["mismatches"].empty()) << byHashes.strOut;
                 continue;
             }
-            // The trailing checksum covers the whole image, so it fails with any other part.
+            // The trailing checksum covers the whole image, so it fails with any other part; so does
+            // a copy laid over the same bytes.
             ASSERT_FALSE(result["mismatches"].empty()) << byHashes.strOut;
             EXPECT_EQ(result["mismatches"][0]["where"], strWhere);
             for (std::size_t i = 1; i < result["mismatches"].size(); ++i) {
-                EXPECT_EQ(result["mismatches"][i]["where"], "image checksum") << byHashes.strOut;
+                const nlohmann::json& mismatch = result["mismatches"][i];
+                EXPECT_TRUE(mismatch["where"] == "image checksum" || mismatch["address"] == result["mismatches"][0]["address"])
+                    << byHashes.strOut;
             }
             // Where the part starts: the row's offset, the record's start, the fill's first wrong byte.
             const std::uint64_t nPart = bRow ? lastRow["offset"].get<std::uint64_t>() : strWhere == "fill" ? nAddress : nAddress - 1;

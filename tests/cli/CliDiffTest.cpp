@@ -82,8 +82,8 @@ TEST(CliDiff, EveryPlatformAndModeByEveryLayoutNamesTheChangedPartWithItsAddress
         };
         const nlohmann::json& lastRow = manifest["rows"].back();
         std::vector<Flip> flips = {{lastRow["end"].get<std::uint64_t>() - 1, "row " + std::to_string(lastRow["row"].get<int>()), false}};
-        for (const nlohmann::json& record : manifest["records"]) {
-            flips.push_back({record["start"].get<std::uint64_t>() + 1, record["name"].get<std::string>(), true});
+        for (const auto& [nAddress, strName] : test::RecordBytes(manifest)) {
+            flips.push_back({nAddress, strName, true});
         }
         if (const auto fill = test::FillAddress(manifest, manifest["image"]["length"])) {
             flips.push_back({*fill, "fill", false});

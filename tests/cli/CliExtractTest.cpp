@@ -270,6 +270,47 @@ TEST(CliExtract, ReplaceGivesTheImageAFreshBuildWithTheFileInTheRowGives)
     }
 }
 
+// A row taken from the image holds the bytes of what lies over it there (row 4 of the R200 case
+// holds both SYSINFO copies). When --relayout moves it, those bytes would show: the row's own file
+// takes its place when it is at hand with the manifest's SHA-256; without it nothing is written.
+TEST(CliExtract, RelayoutTakesAMovedRowWithHiddenBytesFromItsOwnFileOrRefuses)
+{
+    struct HiddenCase {
+        int nRow;
+        std::size_t nNewSize;
+    };
+    for (const HiddenCase& h : {HiddenCase{1, 0x2000}, HiddenCase{3, 0x400}}) {
+        SCOPED_TRACE(h.nRow);
+        const CCase files(FindCase("r200"));
+        const std::string strImage = files.File("flash.bin");
+        files.Build(strImage, files.RowFiles());
+        const std::string strNew = MakeSpecFile(files.File("new.bin"), {h.nNewSize, h.nRow == 3 ? kUpdfMagic : 0x11223344}, 77);
+        const auto Replace = [&](const std::string& strOut) {
+            return RunCli({"replace", strImage, "--row", std::to_string(h.nRow), strNew, "--manifest", strImage + ".json", "-o",
+                           strOut, "--manifest-out", strOut + ".json", "--relayout"});
+        };
+
+        const CliRun atHand = Replace(files.File("replaced.bin"));
+        ASSERT_EQ(atHand.nExitCode, 0) << atHand.strErr;
+        std::vector<std::string> rows = files.RowFiles();
+        rows[static_cast<std::size_t>(h.nRow - 1)] = strNew;
+        ASSERT_EQ(RunCli(files.BuildArgs(files.File("fresh.bin"), rows)).nExitCode, 0);
+        EXPECT_TRUE(ReadAll(files.File("replaced.bin")) == ReadAll(files.File("fresh.bin")));
+        const CliRun verify = RunCli({"verify", files.File("fresh.bin"), "--manifest", files.File("replaced.bin.json")});
+        EXPECT_EQ(verify.nExitCode, 0) << verify.strOut << verify.strErr;
+
+        const std::string strRow4 = files.RowFiles()[3];
+        std::filesystem::rename(PathFromUtf8(strRow4), PathFromUtf8(strRow4 + ".away"));
+        const CliRun refused = Replace(files.File("refused.bin"));
+        EXPECT_EQ(refused.nExitCode, 1) << refused.strErr;
+        EXPECT_NE(refused.strErr.find("row 4: its bytes 0x0003C000 to 0x0003C058 lie under SYSINFO record copy 1"),
+                  std::string::npos)
+            << refused.strErr;
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.File("refused.bin"))));
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.File("refused.bin.json"))));
+    }
+}
+
 TEST(CliExtract, RelayoutSaysWhichRowsMoved)
 {
     const CCase files(FindCase("r260-normal"));
