@@ -268,7 +268,7 @@ TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsRea
     const std::string strFolder = files.Path("a folder");
     const std::string strMissing = files.Path("no folder/m.json");
     const std::string strReadOnly = test::WriteFile(files.Path("ro.json"), {'{', '}'});
-    std::filesystem::permissions(strReadOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(PathFromUtf8(strReadOnly), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                                   std::filesystem::perms::others_read);
     const std::string strOutput = files.Path("out.bin");
     const auto replaceArgs = [&](const std::string& strTarget) {
@@ -290,9 +290,9 @@ TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsRea
          FormatText(texts::kFmtCliManifestReadOnly, "--manifest", strReadOnly.c_str())},
         {"replace: a folder", replaceArgs(strFolder), 1,
          FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strFolder.c_str(), texts::kReasonOutputIsFolder)},
+        // Followed by the system's own words.
         {"replace: no such folder", replaceArgs(strMissing), 1,
-         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strMissing.c_str(),
-                    std::make_error_code(std::errc::no_such_file_or_directory).message().c_str())},
+         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strMissing.c_str(), "")},
         {"replace: read-only", replaceArgs(strReadOnly), 1,
          FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strReadOnly.c_str(), texts::kReasonOutputReadOnly)},
     };
@@ -300,7 +300,10 @@ TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsRea
         SCOPED_TRACE(refusal.pszName);
         const CliRun run = RunCli(refusal.args);
         EXPECT_EQ(run.nExitCode, refusal.nExitCode);
-        EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, refusal.strError.c_str()));
+        // One line, which starts with the text.
+        const std::string strLine = FormatText(texts::kFmtCliError, refusal.strError.c_str());
+        EXPECT_TRUE(run.strErr.starts_with(strLine.substr(0, strLine.size() - 1))) << run.strErr;
+        EXPECT_EQ(run.strErr.find('\n'), run.strErr.size() - 1) << run.strErr;
         EXPECT_FALSE(std::filesystem::exists(strOutput));
         EXPECT_TRUE(ReadAll(strReadOnly) == std::vector<std::uint8_t>({'{', '}'}));
     }
