@@ -9,6 +9,16 @@
 
 namespace corva {
 
+std::vector<RecordMapPlace> CImageHeaderType::LaidPlaces(const RecordSettings&, const RecordMapFacts& facts) const
+{
+    const auto nRows = static_cast<std::uint32_t>(std::min<std::size_t>(facts.nRows, kMaxRows));
+    const auto nTable = static_cast<std::uint32_t>(nRows * sizeof(FileEntry));
+    if (m_bFixedWords) {
+        return {{{texts::kInspectImageHeader, 0, static_cast<std::uint32_t>(kImageHeaderFixedBytes) + nTable, texts::kInspectImageHeader}}};
+    }
+    return {{{texts::kInspectFileTable, kImageHeaderFixedBytes, nTable, texts::kInspectFileTable}}};
+}
+
 FailureText CImageHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const
 {
     const ImageHeader& hdr = plan.words.m_hdr;

@@ -38,6 +38,7 @@ public:
     explicit CImageHeaderType(bool bFixedWords) : m_bFixedWords(bFixedWords) {}
 
     RecordStage Stage() const override { return RecordStage::BeforeRows; }
+    std::vector<RecordMapPlace> LaidPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const override;
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     // R200: the header records the image length, checked against the file's.
     void Inspect(CRecordInspector& inspector) const override;

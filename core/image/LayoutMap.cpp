@@ -105,6 +105,7 @@ std::optional<RecordMapFacts> MapRecordFacts(const LayoutMapInput& input)
         return std::nullopt;
     }
     RecordMapFacts facts;
+    facts.nRows = input.rows.size();
     // The build takes the image's length from the last row.
     const auto itLast = std::find_if(input.rows.rbegin(), input.rows.rend(), [](const PlanRow& row) { return !row.strPath.empty(); });
     facts.nImageLength = std::uint64_t{itLast->entry.dwOffset} + itLast->entry.dwSize;
@@ -124,6 +125,24 @@ std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input)
     std::vector<RecordMapPlace> places;
     for (const IRecordType* pRecord : PlatformRecords(input.settings.platform)) {
         for (RecordMapPlace& place : pRecord->MapPlaces(input.settings, *facts)) {
+            place.pType = pRecord;
+            places.push_back(std::move(place));
+        }
+    }
+    return places;
+}
+
+std::vector<RecordMapPlace> LaidRecordPlaces(const LayoutMapInput& input)
+{
+    // With no row file there is no image to place the records in but the header's table.
+    const std::optional<RecordMapFacts> facts = MapRecordFacts(input);
+    std::vector<RecordMapPlace> places;
+    for (const IRecordType* pRecord : PlatformRecords(input.settings.platform)) {
+        if (!facts && !pRecord->LiesUnderRows()) {
+            continue;
+        }
+        for (RecordMapPlace& place :
+             pRecord->LaidPlaces(input.settings, facts.value_or(RecordMapFacts{0, {}, {}, input.rows.size()}))) {
             place.pType = pRecord;
             places.push_back(std::move(place));
         }

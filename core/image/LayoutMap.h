@@ -65,6 +65,8 @@ std::optional<RecordMapFacts> MapRecordFacts(const LayoutMapInput& input);
 // Every record copy the platform's table places in the image the input describes, the trailing
 // checksum last; nothing while no row is loaded.
 std::vector<RecordMapPlace> MapRecordPlaces(const LayoutMapInput& input);
+// Every record copy the build of the layout lays, the header and the file table included.
+std::vector<RecordMapPlace> LaidRecordPlaces(const LayoutMapInput& input);
 
 // The map of the rows, from the same rows and overlaps as MakeLayoutMap and the records of the
 // platform's table, so the window's map and corva-cli's --map agree.

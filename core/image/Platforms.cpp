@@ -53,6 +53,15 @@ std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings)
     return places;
 }
 
+std::uint32_t PlatformTrailingBytes(ChipPlatform platform)
+{
+    std::uint32_t nBytes = 0;
+    for (const IRecordType* pRecord : PlatformRecords(platform)) {
+        nBytes += pRecord->TrailingBytes();
+    }
+    return nBytes;
+}
+
 SysInfoUse PlatformSysInfoUse(const RecordSettings& settings)
 {
     SysInfoUse use = SysInfoUse::None;

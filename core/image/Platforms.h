@@ -16,5 +16,7 @@ std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings);
 
 // How the platform's records in this mode follow the SYSINFO settings: the strictest of them.
 SysInfoUse PlatformSysInfoUse(const RecordSettings& settings);
+// The bytes the platform's records add after the image itself (its checksum).
+std::uint32_t PlatformTrailingBytes(ChipPlatform platform);
 
 }  // namespace corva

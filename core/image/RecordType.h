@@ -40,6 +40,7 @@ struct RecordMapFacts {
     std::uint64_t nImageLength = 0;
     std::optional<std::uint32_t> row1Offset;        // where row 1 lies, when it is loaded
     std::optional<std::uint64_t> burnImageCopyInRow1;  // the BurnImage header's second copy in row 1's file
+    std::size_t nRows = 0;                             // rows in the file table
 };
 
 // A place on the map: a record copy, or the trailing checksum after the image.
@@ -67,6 +68,13 @@ public:
     // them outside the image before it reads a file.
     virtual std::vector<RecordPlace> Places(const RecordSettings& settings) const;
     virtual std::vector<RecordMapPlace> MapPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const;
+    // Every copy a build lays, the ones the window's map leaves out (the header under row 1) included.
+    virtual std::vector<RecordMapPlace> LaidPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const
+    {
+        return MapPlaces(settings, facts);
+    }
+    // Laid before the rows, so that a row over it keeps its own bytes there.
+    bool LiesUnderRows() const { return Stage() == RecordStage::BeforeRows; }
     virtual SysInfoUse SysInfoSettingsUse(const RecordSettings&) const { return SysInfoUse::None; }
     // Bytes the record adds after the image itself.
     virtual std::uint32_t TrailingBytes() const { return 0; }

@@ -8,6 +8,7 @@
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ManifestCheck.h"
+#include "core/image/Platforms.h"
 #include "core/image/RecordedRows.h"
 #include "core/image/StreamDigest.h"
 #include "core/project/ProjectFile.h"
@@ -84,8 +85,7 @@ std::optional<std::pair<std::string, std::uint32_t>> RowFileDigest(const std::st
 
 std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength)
 {
-    // R260 images carry their checksum after the image.
-    const std::uint64_t nTrailing = settings.platform == ChipPlatform::R260 ? 4 : 0;
+    const std::uint64_t nTrailing = PlatformTrailingBytes(settings.platform);
     return nFileLength >= nTrailing ? nFileLength - nTrailing : 0;
 }
 

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/image/Platforms.h"
@@ -69,15 +68,7 @@ std::vector<CompareRegion> RebuildRegionsOf(const LayoutMapInput& layout, const 
 std::vector<RecordPlace> LayoutRecordPlaces(const LayoutMapInput& layout)
 {
     std::vector<RecordPlace> places;
-    const auto nRows = static_cast<std::uint32_t>(std::min<std::size_t>(layout.rows.size(), kMaxRows));
-    if (layout.settings.platform == ChipPlatform::R200) {
-        places.push_back({texts::kInspectImageHeader, 0, static_cast<std::uint32_t>(kImageHeaderFixedBytes + nRows * sizeof(FileEntry)),
-                          texts::kInspectImageHeader});
-    } else if (layout.settings.platform == ChipPlatform::R220) {
-        places.push_back({texts::kInspectFileTable, kImageHeaderFixedBytes, static_cast<std::uint32_t>(nRows * sizeof(FileEntry)),
-                          texts::kInspectFileTable});
-    }
-    for (RecordMapPlace& place : MapRecordPlaces(layout)) {
+    for (RecordMapPlace& place : LaidRecordPlaces(layout)) {
         if (!place.bTrailing) {
             places.push_back(std::move(place.place));
         }
@@ -87,7 +78,7 @@ std::vector<RecordPlace> LayoutRecordPlaces(const LayoutMapInput& layout)
 
 std::vector<CoveredRange> CoveredRanges(const LayoutMapInput& layout, const char* pszRowFormat)
 {
-    const std::vector<RecordPlace> places = LayoutRecordPlaces(layout);
+    const std::vector<RecordMapPlace> places = LaidRecordPlaces(layout);
     std::vector<CoveredRange> ranges;
     for (std::size_t i = 0; i < layout.rows.size(); ++i) {
         const FileEntry& row = layout.rows[i].entry;
@@ -101,9 +92,11 @@ std::vector<CoveredRange> CoveredRanges(const LayoutMapInput& layout, const char
                 inRow.push_back({static_cast<int>(i) + 1, nLow, nHigh, std::move(strBy), bUnder});
             }
         };
-        for (const RecordPlace& place : places) {
-            const bool bUnder = place.pszName == texts::kInspectImageHeader || place.pszName == texts::kInspectFileTable;
-            Add(place.nOffset, place.nOffset + place.nSize, place.strReportName, bUnder);
+        for (const RecordMapPlace& laid : places) {
+            if (!laid.bTrailing) {
+                const RecordPlace& place = laid.place;
+                Add(place.nOffset, place.nOffset + place.nSize, place.strReportName, laid.pType->LiesUnderRows());
+            }
         }
         // Rows are written in order, so only a later row covers this one.
         for (std::size_t j = i + 1; j < layout.rows.size(); ++j) {

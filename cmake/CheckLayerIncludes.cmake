@@ -1,0 +1,21 @@
+# Fails when a file of core/LAYER includes a header of a core layer not in ALLOWED (the layer
+# itself and those below it); run by the build before the layer compiles.
+#   cmake -DLAYER=image -DALLOWED="base;files;image" -DFILES="a.cpp;a.h" -DSTAMP=out -P CheckLayerIncludes.cmake
+set(upward "")
+foreach(file IN LISTS FILES)
+  if(file STREQUAL "")
+    continue()
+  endif()
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"core/[A-Za-z_]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"core/([A-Za-z_]+)/.*$" "\\1" included "${line}")
+    list(FIND ALLOWED "${included}" found)
+    if(found EQUAL -1)
+      string(APPEND upward "\n  ${file}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(upward)
+  message(FATAL_ERROR "core/${LAYER} may include only core/{${ALLOWED}}; these point up:${upward}")
+endif()
+file(WRITE "${STAMP}" "")
