@@ -270,6 +270,15 @@ int RunReplaceCommand(const ReplaceArguments& args)
     }
     KnownLayout known = args.manifest ? LayoutFromManifest(*args.manifest, args.strImage, image)
                                       : LayoutFromProject(*args.project, args.strImage, image, &inputs);
+    // Each row's own file where it is at hand: a row whose hidden bytes would show is taken from it.
+    std::map<int, std::optional<std::string>> ownFiles;
+    for (const ExtractRow& row : known.layout.rows) {
+        ownFiles[row.nRow] = args.manifest ? RowFileAtHand(known.givenNames[row.nRow], *args.manifest)
+                                           : std::optional<std::string>(row.strName);
+        if (ownFiles[row.nRow]) {
+            inputs.push_back(FullPathFromWorkingFolder(*ownFiles[row.nRow], kOptManifest));
+        }
+    }
     const std::string strOutput = FullPathFromWorkingFolder(args.strOutput, kOptOutput);
     if (NamesAnyOf(strOutput, inputs)) {
         std::string strText = FormatText(texts::kFmtOutputIsInput, strOutput.c_str());
@@ -315,13 +324,6 @@ int RunReplaceCommand(const ReplaceArguments& args)
         throw CUsageError(FormatText(texts::kFmtCliReplaceNoFit, args.nRow, ShownText(args.strFile).c_str(),
                                      static_cast<unsigned long long>(nFileSize), entry.dwOffset,
                                      static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, *next));
-    }
-
-    // Each row's own file where it is at hand: a row whose hidden bytes would show is taken from it.
-    std::map<int, std::optional<std::string>> ownFiles;
-    for (const ExtractRow& row : layout.rows) {
-        ownFiles[row.nRow] = args.manifest ? RowFileAtHand(known.givenNames[row.nRow], *args.manifest)
-                                           : std::optional<std::string>(row.strName);
     }
 
     // The other rows come from the image: taken apart, they must give it back exactly, or the new

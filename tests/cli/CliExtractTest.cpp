@@ -404,7 +404,8 @@ TEST(CliExtract, RefusalsWriteNothing)
 }
 
 // No name of a file replace reads can be its output or its manifest: not the image, FILE, the
-// manifest, the project or a row file of the project, under another spelling or through a link.
+// manifest, the project or a row file of the project or the manifest, under another spelling or
+// through a link.
 // A file of the user's that is none of those is replaced, as a build's output is.
 TEST(CliExtract, ReplaceTakesNoInputForItsOutputsAndLeavesEveryInputAsItWas)
 {
@@ -450,6 +451,7 @@ TEST(CliExtract, ReplaceTakesNoInputForItsOutputsAndLeavesEveryInputAsItWas)
         {"the project", strProject, true},
         {"a row file of the project", files.RowFiles()[0], true},
         {"a link to a row file of the project", link(files.RowFiles()[2], "row-link.bin"), true},
+        {"a row file the manifest names", files.RowFiles()[1], false},
     };
     const std::string strOutput = files.File("out.bin");
     for (const Target& target : taken) {
