@@ -15,7 +15,6 @@
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
-#include "core/files/PlatformFile.h"
 #include "core/project/ProjectFile.h"
 #include "core/project/ValueParsing.h"
 
