@@ -95,6 +95,7 @@ CLI::App* AddExtractCommand(CLI::App& app, ExtractArguments& args)
     AddText(*pExtract, "--sysinfo-addr", args.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X");
     AddText(*pExtract, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X");
     pExtract->add_flag("--force", args.bForce, texts::kCliHelpExtractForce);
+    pExtract->add_flag("--overwrite", args.bOverwrite, texts::kCliHelpExtractOverwrite);
     return pExtract;
 }
 

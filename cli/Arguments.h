@@ -63,6 +63,7 @@ struct ExtractArguments {
     std::optional<std::string> sysInfoGap;
     std::string strDir;
     bool bForce = false;
+    bool bOverwrite = false;
 };
 
 struct ReplaceArguments {

@@ -152,6 +152,8 @@ inline constexpr char kCliHelpExtractProject[] = "The project the image was buil
 inline constexpr char kCliHelpExtractDir[] = "The folder to write the row files and project.json to (made when missing)";
 inline constexpr char kCliHelpExtractForce[] =
     "Extract an image that fails inspect; the project is written only if its build still gives the image";
+inline constexpr char kCliHelpExtractOverwrite[] =
+    "Replace regular files already in the folder under the names extract writes; never an input, never through a link";
 inline constexpr char kCliHelpExtractPlatform[] = "r200|r220|r260: without a manifest or project, the image's platform";
 inline constexpr char kCliHelpReplace[] =
     "Build a new image from a flash image with one row's bytes replaced by a file, every record laid again.";
@@ -164,7 +166,10 @@ inline constexpr char kCliHelpRelayout[] =
 inline constexpr char kCliExtractNeedsLayout[] = "extract needs --manifest, --project or -p";
 inline constexpr char kCliReplaceNeedsLayout[] = "replace needs --manifest or --project";
 inline constexpr char kFmtCliExtractOptionUnused[] = "%s: the layout comes from %s";
-inline constexpr char kFmtCliExtractRowIsInput[] = "%s: the row file %s would replace an input; extract to another folder";
+inline constexpr char kFmtCliExtractRowIsInput[] = "%s: would replace an input, nothing written: %s; extract to another folder";
+inline constexpr char kFmtCliExtractNamesTaken[] =
+    "%s: already there, nothing written: %s; --overwrite replaces regular files, or extract to another folder";
+inline constexpr char kFmtCliExtractFolderBusy[] = "%s: another command is writing the folder %s; nothing written";
 inline constexpr char kFmtCliExtractDirUnusable[] = "%s: cannot make the folder: %s";
 inline constexpr char kFmtCliManifestMismatch[] =
     "%s: not the manifest of %s: the image (%llu bytes) does not have the manifest's length (%llu) and SHA-256";

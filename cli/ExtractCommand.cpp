@@ -18,6 +18,7 @@
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
+#include "core/files/NewFolders.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageCheck.h"
 #include "core/project/ExtractToFolder.h"
@@ -165,9 +166,9 @@ int RunExtractCommand(const ExtractArguments& args)
         throw CInputError(texts::kErrEmptyPath, {kOptDir});
     }
     const std::filesystem::path folder = PathFromUtf8(FullPathFromWorkingFolder(args.strDir, kOptDir));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec)) {
+    // Removed again, when empty, however the command ends.
+    const CNewFolders made(folder);
+    if (!made.Made()) {
         throw CUsageError(FormatText(texts::kFmtCliExtractDirUnusable, kOptDir, ShownText(Utf8FromPath(folder)).c_str()));
     }
 
@@ -180,8 +181,8 @@ int RunExtractCommand(const ExtractArguments& args)
         known = KnownLayoutOfImage(
             ResolveInspectSettings(RecordOptions{*args.platform, args.mode, args.sysInfoAddr, args.sysInfoGap}), image);
     }
-    ExtractRequest request{folder, {}, args.bForce, texts::kExtractRowFileFormat, texts::kExtractProjectName,
-                           texts::kFmtCliVerifyRow};
+    ExtractRequest request{folder,          {}, args.bForce, texts::kExtractRowFileFormat, texts::kExtractProjectName,
+                           texts::kFmtCliVerifyRow, args.bOverwrite};
     for (const std::optional<std::string>& input : {std::optional<std::string>(args.strImage), args.manifest, args.project}) {
         if (input) {
             request.inputs.push_back(FullPathFromWorkingFolder(*input, kArgImage));
@@ -202,7 +203,11 @@ int RunExtractCommand(const ExtractArguments& args)
         }
         throw CRefusal(texts::kCliExtractNothingPlaced);
     case ExtractStop::RowFileIsInput:
-        throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownText(outcome.strPath).c_str()));
+        throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownNames(outcome.names).c_str()));
+    case ExtractStop::NamesTaken:
+        throw CRefusal(FormatText(texts::kFmtCliExtractNamesTaken, kOptDir, ShownNames(outcome.names).c_str()));
+    case ExtractStop::FolderBusy:
+        throw CRefusal(FormatText(texts::kFmtCliExtractFolderBusy, kOptDir, ShownText(outcome.strPath).c_str()));
     default:
         break;
     }

@@ -12,9 +12,10 @@
 
 namespace corva {
 
-CImageImportDialog::CImageImportDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings)
+CImageImportDialog::CImageImportDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings,
+                                       std::function<bool()> mayWrite)
     : CFileTaskDialog(pParent, texts::kImportTitle, texts::kImportRun), m_places(places),
-      m_windowSettings(std::move(windowSettings))
+      m_windowSettings(std::move(windowSettings)), m_mayWrite(std::move(mayWrite))
 {
     const QString strImages = m_places.Folder(CPlaces::Kind::Output);
     m_pImage = AddFileField(texts::kCheckImageLabel, {ToQt(texts::kImageFileFilter), ToQt(texts::kAllFilesFilter)}, strImages);
@@ -50,6 +51,9 @@ void CImageImportDialog::Import()
         m_report = {};
         m_report.strError = !image ? texts::kImportNeedsImage : texts::kImportNeedsFolder;
         ShowReport();
+        return;
+    }
+    if (!m_mayWrite()) {
         return;
     }
     RunOffThread(

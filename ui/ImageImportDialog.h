@@ -18,8 +18,10 @@ class CImageImportDialog : public CFileTaskDialog {
 
 public:
     // windowSettings: the platform and settings the image's own records are read with when no
-    // manifest or project is given.
-    CImageImportDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings);
+    // manifest or project is given. mayWrite asks, before anything is written, whatever the window
+    // needs answered first (its unsaved work); false leaves every file as it is.
+    CImageImportDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings,
+                       std::function<bool()> mayWrite);
 
     void SetImage(const QString& strPath);
     void SetWith(const QString& strPath);
@@ -38,6 +40,7 @@ private:
 
     CPlaces& m_places;
     std::function<RecordSettings()> m_windowSettings;
+    std::function<bool()> m_mayWrite;
     QLineEdit* m_pImage = nullptr;
     QLineEdit* m_pWith = nullptr;
     QLineEdit* m_pFolder = nullptr;

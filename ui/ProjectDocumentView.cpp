@@ -141,14 +141,14 @@ bool CProjectDocumentView::New()
     return true;
 }
 
-bool CProjectDocumentView::Open(const std::string& strPath)
+bool CProjectDocumentView::Open(const std::string& strPath, bool bAsked)
 {
-    return OpenFile(strPath) == OpenOutcome::Opened;
+    return OpenFile(strPath, bAsked) == OpenOutcome::Opened;
 }
 
-CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::string& strPath)
+CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::string& strPath, bool bAsked)
 {
-    if (!MaySetAside()) {
+    if (!bAsked && !MaySetAside()) {
         return OpenOutcome::Cancelled;
     }
     BuildChoices choices;
@@ -267,7 +267,7 @@ void CProjectDocumentView::UpdateRecentMenu()
         QString strShown = strPath;
         strShown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         connect(m_pRecentMenu->addAction(strShown), &QAction::triggered, this, [this, strPath] {
-            if (OpenFile(strPath.toStdString()) == OpenOutcome::Refused) {
+            if (OpenFile(strPath.toStdString(), false) == OpenOutcome::Refused) {
                 m_places.RemoveRecentProject(strPath);
                 UpdateRecentMenu();
             }

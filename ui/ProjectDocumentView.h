@@ -48,8 +48,9 @@ public:
 
     // The window in its start state, with no project; asks about unsaved changes first.
     bool New();
-    // Asks about unsaved changes first; false when the user cancelled or the project was refused.
-    bool Open(const std::string& strPath);
+    // Asks about unsaved changes first, unless bAsked says that was done; false when the user
+    // cancelled or the project was refused.
+    bool Open(const std::string& strPath, bool bAsked = false);
     // Saves to the open project, or asks for a file; false when nothing was saved.
     bool Save();
     bool SaveAs();
@@ -58,7 +59,7 @@ public:
 
 private:
     enum class OpenOutcome { Opened, Cancelled, Refused };
-    OpenOutcome OpenFile(const std::string& strPath);
+    OpenOutcome OpenFile(const std::string& strPath, bool bAsked);
     BuildChoices Snapshot() const;
     std::string ProjectOutput() const;
     bool SaveTo(const std::string& strPath);

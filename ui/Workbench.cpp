@@ -280,12 +280,16 @@ void CWorkbench::ShowImageCheck()
 
 void CWorkbench::ImportImage()
 {
-    CImageImportDialog dlg(this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; });
+    // The import opens the project it writes: the unsaved work is asked about before it writes.
+    bool bAsked = false;
+    CImageImportDialog dlg(
+        this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; },
+        [this, &bAsked] { return bAsked = m_pProject->MaySetAside(); });
     if (dlg.exec() != QDialog::Accepted || !dlg.Report().project) {
         return;
     }
     const ImageImportReport report = dlg.Report();
-    if (m_pProject->Open(*report.project)) {
+    if (m_pProject->Open(*report.project, bAsked)) {
         m_strImported = MessageText(report.lines.back());
         OnDialogEvent();
     }

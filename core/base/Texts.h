@@ -278,6 +278,8 @@ inline constexpr char kFmtImportOffsetOnly[] = "文件%d: 未导出, %s 只给�
 inline constexpr char kFmtImportSizeOnly[] = "文件%d: 未导出, %s 只给出大小 0x%X, 没有偏移地址";
 inline constexpr char kFmtImportPastEnd[] = "文件%d: 未导出, %s 给出的位置 0x%08X (0x%X 字节) 超出镜像末尾 0x%08llX";
 inline constexpr char kFmtImportRowIsInput[] = "文件 %s 会覆盖输入的文件, 请导入到其他文件夹。";
+inline constexpr char kFmtImportNamesTaken[] = "文件夹中已有 %s, 未导入 (已有的文件不会被覆盖), 请导入到其他文件夹。";
+inline constexpr char kFmtImportFolderBusy[] = "文件夹 %s 正在被另一个命令写入, 未导入, 请稍后再试。";
 inline constexpr char kFmtImportRowNotWritten[] = "文件 %s 无法写入, 请检查磁盘空间与写入权限!";
 inline constexpr char kFmtImportProjectNotWritten[] = "工程文件 %s 无法写入, 请检查磁盘空间与写入权限!";
 // The rows do not give the image again: image, then why.

@@ -52,7 +52,8 @@ public:
     }
 
 private:
-    static constexpr int kSlots = 8;
+    // An extract holds eight row files, its project and its folder's lock at once.
+    static constexpr int kSlots = 16;
     struct SSlot {
         std::atomic<bool> bTaken{false};
         std::atomic<TMark> mark{kUnpublished};

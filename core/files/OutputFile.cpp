@@ -165,11 +165,25 @@ bool IsReadOnlyOutput(const std::string& strTarget)
     return target && platform::IsReadOnlyFile(*target);
 }
 
-bool CReplacingOutputFile::Create(const std::string& strTarget)
+bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRule)
 {
     Discard();
     m_failure = {};
-    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), m_failure.strReason);
+    m_target = targetRule;
+    m_bTargetTaken = false;
+    std::optional<std::filesystem::path> target = PathFromUtf8(strTarget);
+    if (targetRule == ETarget::kReplaceThroughLinks) {
+        target = FollowLinks(*target, m_failure.strReason);
+    } else {
+        // The name itself, never what a link there names.
+        std::error_code ec;
+        const std::filesystem::file_type type = std::filesystem::symlink_status(*target, ec).type();
+        if (type != std::filesystem::file_type::not_found &&
+            (targetRule == ETarget::kFreeNameOnly || type != std::filesystem::file_type::regular)) {
+            m_bTargetTaken = true;
+            return false;
+        }
+    }
     // A device's name makes no file, in any folder: it is refused like a folder would be.
     if (!target || target->filename().empty() || platform::IsDeviceName(target->filename())) {
         return false;
@@ -281,7 +295,15 @@ bool CReplacingOutputFile::Commit()
         return false;
     }
     // Moved while still open, and so still locked: closed, it would look like a leftover.
-    if (!platform::MoveOver(m_folder, m_file, m_tempName, m_targetName)) {
+    if (m_target == ETarget::kFreeNameOnly) {
+        const platform::ECreateResult moved = platform::MoveToFreeName(m_folder, m_file, m_tempName, m_targetName);
+        if (moved != platform::ECreateResult::kCreated) {
+            Fail();
+            m_bTargetTaken = moved == platform::ECreateResult::kExists;
+            Discard();
+            return false;
+        }
+    } else if (!platform::MoveOver(m_folder, m_file, m_tempName, m_targetName)) {
         Fail();
         // Opened by another program while the image was written: the system only says "denied".
         m_failure.strReason = platform::IsHeldByAnotherProgram(m_folder, m_targetName)
@@ -417,6 +439,11 @@ void CTemporaryFolder::RemoveLeftovers(const std::string& strPrefix)
             std::filesystem::remove_all(m_base.Path() / PathFromUtf8(*folder), ec);
         }
     }
+}
+
+std::string CReplacingOutputFile::TemporaryPath() const
+{
+    return m_tempName.empty() ? std::string() : Utf8FromPath(m_folder.Path() / m_tempName);
 }
 
 void CReplacingOutputFile::Discard()

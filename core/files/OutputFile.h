@@ -20,6 +20,14 @@ bool IsReadOnlyOutput(const std::string& strTarget);
 // replaced, in that file's folder, with that file's permissions.
 class CReplacingOutputFile {
 public:
+    // What the target name may hold. A build replaces what is there, through links; the commands
+    // that take an image apart write only free names, or, told to, replace a regular file itself.
+    enum class ETarget {
+        kReplaceThroughLinks,
+        kFreeNameOnly,      // a name taken by anything, a link included, is refused, also at the commit
+        kReplaceFileNotLink,  // a regular file is replaced; a link or anything else is refused
+    };
+
     CReplacingOutputFile() = default;
     CReplacingOutputFile(const CReplacingOutputFile&) = delete;
     CReplacingOutputFile& operator=(const CReplacingOutputFile&) = delete;
@@ -29,13 +37,17 @@ public:
     // or when the target is neither a regular file nor a free name (a folder, a pipe, a device).
     // Temporary files of this target that ended builds left behind are removed first: only files
     // named as this class names them, and only while no live build holds their lock.
-    bool Create(const std::string& strTarget);
+    bool Create(const std::string& strTarget, ETarget target = ETarget::kReplaceThroughLinks);
     // False when not all bytes could be written (a full disk, a size limit).
     bool Write(const void* pData, std::size_t nCount);
     // Flushes, closes and renames the temporary file over the target.
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
+    // The temporary file while it is written, which others may read; empty once committed.
+    std::string TemporaryPath() const;
+    // Whether the last Create or Commit failed because the name is taken (by a file made meanwhile).
+    bool TargetTaken() const { return m_bTargetTaken; }
     // Why the last call failed, as the system told it; no reason when the target was refused.
     const platform::SFailure& Failure() const { return m_failure; }
 
@@ -54,6 +66,8 @@ private:
     // Released before the folder above is closed.
     platform::CInterruptGuard m_guard;
     platform::SFailure m_failure;
+    ETarget m_target = ETarget::kReplaceThroughLinks;
+    bool m_bTargetTaken = false;
 };
 
 // Keeps other commands from writing a target while this one writes it and the files that describe

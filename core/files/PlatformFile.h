@@ -97,6 +97,10 @@ bool FlushFile(const CFileHandle& file);
 // is then read-only as well.
 bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path& source,
               const std::filesystem::path& target);
+// As MoveOver, but only to a name that is free: a file, a link or anything else under the target
+// name, also one made a moment ago by another program, stays as it is and the move fails (kExists).
+ECreateResult MoveToFreeName(const CFolder& folder, const CFileHandle& file, const std::filesystem::path& source,
+                             const std::filesystem::path& target);
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
 // The names of the regular files in the folder; links, folders and anything else are left out.
 std::vector<std::filesystem::path> RegularFileNames(const CFolder& folder);

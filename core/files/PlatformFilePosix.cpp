@@ -262,6 +262,26 @@ bool MoveOver(const CFolder& folder, const CFileHandle&, const std::filesystem::
     return ::renameat(FolderFd(folder), source.c_str(), FolderFd(folder), target.c_str()) == 0;
 }
 
+ECreateResult MoveToFreeName(const CFolder& folder, const CFileHandle&, const std::filesystem::path& source,
+                             const std::filesystem::path& target)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(FolderFd(folder), source.c_str(), FolderFd(folder), target.c_str(), RENAME_NOREPLACE) == 0) {
+        return ECreateResult::kCreated;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno == EEXIST ? ECreateResult::kExists : ECreateResult::kFailed;
+    }
+#endif
+    // A file system without the no-replace rename: a new link fails on any name that is taken, and
+    // never follows one that is a link.
+    if (::linkat(FolderFd(folder), source.c_str(), FolderFd(folder), target.c_str(), 0) != 0) {
+        return errno == EEXIST ? ECreateResult::kExists : ECreateResult::kFailed;
+    }
+    ::unlinkat(FolderFd(folder), source.c_str(), 0);
+    return ECreateResult::kCreated;
+}
+
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name)
 {
     return ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0;

@@ -340,10 +340,11 @@ bool FlushFile(const CFileHandle& file)
     return ::FlushFileBuffers(Handle(file)) != 0;
 }
 
+namespace {
+
 // Renamed by its handle, so that the lock is held until the file has its new name: closed first,
 // it would be a leftover any other build could remove before the move.
-bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path&,
-              const std::filesystem::path& target)
+bool RenameByHandle(const CFolder& folder, const CFileHandle& file, const std::filesystem::path& target, bool bReplace)
 {
     // The rename takes a full name; a long one in the form that has no length limit.
     const std::wstring strFull = FullSystemPath(InFolder(folder, target).native());
@@ -353,7 +354,7 @@ bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesys
     const std::wstring strTarget = SystemPath(strFull);
     // The system replaces no read-only file; the caller has decided to, so the mark moves to the
     // new file instead.
-    const DWORD nTargetAttributes = ::GetFileAttributesW(strTarget.c_str());
+    const DWORD nTargetAttributes = bReplace ? ::GetFileAttributesW(strTarget.c_str()) : INVALID_FILE_ATTRIBUTES;
     const bool bReadOnly = nTargetAttributes != INVALID_FILE_ATTRIBUTES && (nTargetAttributes & FILE_ATTRIBUTE_READONLY);
     if (bReadOnly) {
         ::SetFileAttributesW(strTarget.c_str(), nTargetAttributes & ~FILE_ATTRIBUTE_READONLY);
@@ -361,7 +362,7 @@ bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesys
     const std::size_t nNameBytes = strTarget.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nNameBytes);
     auto* pRename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    pRename->ReplaceIfExists = TRUE;
+    pRename->ReplaceIfExists = bReplace ? TRUE : FALSE;
     pRename->RootDirectory = nullptr;
     pRename->FileNameLength = static_cast<DWORD>(nNameBytes);
     std::memcpy(pRename->FileName, strTarget.c_str(), nNameBytes);
@@ -380,8 +381,29 @@ bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesys
             ::SetFileInformationByHandle(Handle(file), FileBasicInfo, &basic, sizeof basic);
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool MoveOver(const CFolder& folder, const CFileHandle& file, const std::filesystem::path&,
+              const std::filesystem::path& target)
+{
     // A rename by handle has no write-through flag: flushing the file commits its new name too.
-    return ::FlushFileBuffers(Handle(file)) != 0;
+    return RenameByHandle(folder, file, target, true) && ::FlushFileBuffers(Handle(file)) != 0;
+}
+
+ECreateResult MoveToFreeName(const CFolder& folder, const CFileHandle& file, const std::filesystem::path&,
+                             const std::filesystem::path& target)
+{
+    if (!RenameByHandle(folder, file, target, false)) {
+        const DWORD nError = ::GetLastError();
+        return nError == ERROR_FILE_EXISTS || nError == ERROR_ALREADY_EXISTS ? ECreateResult::kExists
+                                                                            : ECreateResult::kFailed;
+    }
+    // The file has its name whatever the flush says: its bytes were on the disk before the move.
+    ::FlushFileBuffers(Handle(file));
+    return ECreateResult::kCreated;
 }
 
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name)

@@ -1,10 +1,12 @@
 #include "core/project/ExtractToFolder.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/files/FileIo.h"
+#include "core/files/FolderLock.h"
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ManifestCheck.h"
@@ -29,13 +31,10 @@ std::uint32_t AlignmentOf(const ExtractLayout& layout)
     return 4;
 }
 
-bool WriteRowFile(const IByteSource& image, const FileEntry& entry, const std::string& strPath)
+// The row's bytes as they lie in the image, into a file made by Create.
+bool WriteRowBytes(const IByteSource& image, const FileEntry& entry, CReplacingOutputFile& out)
 {
     constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-    CReplacingOutputFile out;
-    if (!out.Create(strPath)) {
-        return false;
-    }
     std::vector<std::uint8_t> buffer(std::min<std::size_t>(entry.dwSize, kChunkBytes));
     for (std::uint64_t nDone = 0; nDone < entry.dwSize;) {
         const auto nCount = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), entry.dwSize - nDone));
@@ -45,7 +44,13 @@ bool WriteRowFile(const IByteSource& image, const FileEntry& entry, const std::s
         }
         nDone += nCount;
     }
-    return out.Commit();
+    return true;
+}
+
+bool WriteRowFile(const IByteSource& image, const FileEntry& entry, const std::string& strPath)
+{
+    CReplacingOutputFile out;
+    return out.Create(strPath) && WriteRowBytes(image, entry, out) && out.Commit();
 }
 
 void RemoveFiles(const std::vector<std::string>& paths)
@@ -56,10 +61,79 @@ void RemoveFiles(const std::vector<std::string>& paths)
     }
 }
 
-bool WriteTextFile(const std::string& strPath, const std::string& strText)
+// A file of the extract, written beside its name until every file is ready.
+struct StagedFile {
+    std::string strPath;
+    bool bExisted = false;  // a regular file the user had there, which --overwrite replaces
+    std::unique_ptr<CReplacingOutputFile> out = std::make_unique<CReplacingOutputFile>();
+};
+
+CReplacingOutputFile::ETarget TargetRule(const StagedFile& file)
 {
-    CReplacingOutputFile out;
-    return out.Create(strPath) && out.Write(strText.data(), strText.size()) && out.Commit();
+    return file.bExisted ? CReplacingOutputFile::ETarget::kReplaceFileNotLink : CReplacingOutputFile::ETarget::kFreeNameOnly;
+}
+
+// Every file gets its name, or, when one cannot, none keeps one it got new.
+bool CommitAll(std::vector<StagedFile>& files, std::string& strFailed)
+{
+    std::vector<std::string> made;
+    for (StagedFile& file : files) {
+        if (!file.out->Commit()) {
+            strFailed = file.strPath;
+            RemoveFiles(made);
+            return false;
+        }
+        if (!file.bExisted) {
+            made.push_back(file.strPath);
+        }
+    }
+    return true;
+}
+
+// The names the extract would write that it must not: inputs under any name, and, unless told to
+// replace regular files, anything already there. The folder's lock file is never replaced.
+ExtractStop CheckNames(std::vector<StagedFile>& files, const std::vector<std::string>& inputs, bool bOverwrite,
+                       std::vector<std::string>& refused)
+{
+    for (const StagedFile& file : files) {
+        if (std::any_of(inputs.begin(), inputs.end(),
+                        [&](const std::string& strInput) { return NamesSameFile(file.strPath, strInput); })) {
+            refused.push_back(file.strPath);
+        }
+    }
+    if (!refused.empty()) {
+        return ExtractStop::RowFileIsInput;
+    }
+    for (StagedFile& file : files) {
+        std::error_code ec;
+        const std::filesystem::path path = PathFromUtf8(file.strPath);
+        const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
+        if (type == std::filesystem::file_type::not_found) {
+            continue;
+        }
+        file.bExisted = bOverwrite && type == std::filesystem::file_type::regular && path.filename() != CFolderLock::Name();
+        if (!file.bExisted) {
+            refused.push_back(file.strPath);
+        }
+    }
+    return refused.empty() ? ExtractStop::None : ExtractStop::NamesTaken;
+}
+
+// The choices with every temporary row file named as it will be named.
+void NameAsCommitted(BuildChoices& choices, const std::vector<StagedFile>& rows, const std::vector<std::string>& tempPaths)
+{
+    const auto Final = [&](std::string& strPath) {
+        const auto it = std::find(tempPaths.begin(), tempPaths.end(), strPath);
+        if (it != tempPaths.end()) {
+            strPath = rows[static_cast<std::size_t>(it - tempPaths.begin())].strPath;
+        }
+    };
+    for (std::string& strFile : choices.files) {
+        Final(strFile);
+    }
+    if (choices.fastboot) {
+        Final(*choices.fastboot);
+    }
 }
 
 }  // namespace
@@ -219,47 +293,105 @@ ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, con
         outcome.stop = ExtractStop::NothingPlaced;
         return outcome;
     }
-    NameRowFiles(layout, request.pszRowFileFormat, request.pszProjectName);
-    // The image and the layout's file are read until the end: no row file may take their place.
+    // A project's row files are read until the end, and are the user's: no row file takes their place.
+    std::vector<std::string> inputs = request.inputs;
     for (const ExtractRow& row : layout.rows) {
-        const std::string strTarget = Utf8FromPath(request.folder / PathFromUtf8(row.strName));
-        for (const std::string& strInput : request.inputs) {
-            if (NamesSameFile(strTarget, strInput)) {
-                outcome.stop = ExtractStop::RowFileIsInput;
-                outcome.strPath = strTarget;
-                return outcome;
-            }
+        if (!row.strName.empty() && PathFromUtf8(row.strName).is_absolute()) {
+            inputs.push_back(row.strName);
         }
     }
-    RowFilesWritten written = WriteRowFiles(image, layout, request.folder);
-    if (written.failed) {
+    NameRowFiles(layout, request.pszRowFileFormat, request.pszProjectName);
+    const auto InFolder = [&](const std::string& strName) { return Utf8FromPath(request.folder / PathFromUtf8(strName)); };
+
+    CFolderLock lock;
+    switch (lock.Take(request.folder)) {
+    case CFolderLock::ETake::kTaken:
+        break;
+    case CFolderLock::ETake::kHeld:
+        outcome.stop = ExtractStop::FolderBusy;
+        outcome.strPath = Utf8FromPath(request.folder);
+        return outcome;
+    case CFolderLock::ETake::kFailed:
         outcome.stop = ExtractStop::RowFileNotWritten;
-        outcome.strPath = *written.failed;
+        outcome.strPath = InFolder(layout.rows.front().strName);
         return outcome;
     }
-    outcome.rowPaths = std::move(written.paths);
+    // The row files in row order, then the project when one is written.
+    std::vector<StagedFile> files;
+    for (const ExtractRow& row : layout.rows) {
+        files.push_back({InFolder(row.strName)});
+    }
+    if (known.bComplete) {
+        files.push_back({InFolder(request.pszProjectName)});
+    }
+    outcome.stop = CheckNames(files, inputs, request.bOverwrite, outcome.names);
+    if (outcome.stop != ExtractStop::None) {
+        outcome.strPath = outcome.names.front();
+        return outcome;
+    }
+
+    std::vector<std::string> tempPaths;
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        StagedFile& row = files[i];
+        if (!row.out->Create(row.strPath, TargetRule(row)) || !WriteRowBytes(image, layout.rows[i].entry, *row.out)) {
+            outcome.stop = ExtractStop::RowFileNotWritten;
+            outcome.strPath = row.strPath;
+            return outcome;
+        }
+        tempPaths.push_back(row.out->TemporaryPath());
+    }
+    const auto CommitFiles = [&] {
+        std::string strFailed;
+        if (!CommitAll(files, strFailed)) {
+            outcome.stop = strFailed == InFolder(request.pszProjectName) ? ExtractStop::ProjectNotWritten
+                                                                          : ExtractStop::RowFileNotWritten;
+            outcome.strPath = strFailed;
+            return false;
+        }
+        for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+            outcome.rowPaths.push_back(files[i].strPath);
+        }
+        return true;
+    };
     if (!known.bComplete) {
+        CommitFiles();
         return outcome;
     }
 
     // The project is written only once its build is known to give the image back, byte for byte.
-    outcome.rebuild = RebuildAndCompare(ChoicesForRows(layout, outcome.rowPaths), layout, image, request.pszRegionRowFormat);
+    outcome.rebuild = RebuildAndCompare(ChoicesForRows(layout, tempPaths), layout, image, request.pszRegionRowFormat);
     if (!outcome.rebuild->Same()) {
         outcome.stop = ExtractStop::RebuildDiffers;
-        if (!request.bForce) {
-            RemoveFiles(std::exchange(outcome.rowPaths, {}));
+        // Forced, the rows are kept without a project.
+        if (request.bForce) {
+            files.pop_back();
+            CommitFiles();
         }
         return outcome;
     }
-    const std::string strProject = Utf8FromPath(request.folder / PathFromUtf8(request.pszProjectName));
-    outcome.strPath = strProject;
-    if (!WriteTextFile(strProject, ProjectText(outcome.rebuild->outcome.choices, Utf8FromPath(request.folder)))) {
+    NameAsCommitted(outcome.rebuild->outcome.choices, files, tempPaths);
+    StagedFile& project = files.back();
+    outcome.strPath = project.strPath;
+    const std::string strText = ProjectText(outcome.rebuild->outcome.choices, Utf8FromPath(request.folder));
+    if (!project.out->Create(project.strPath, TargetRule(project)) || !project.out->Write(strText.data(), strText.size())) {
         outcome.stop = ExtractStop::ProjectNotWritten;
+        return outcome;
+    }
+    if (!CommitFiles()) {
         return outcome;
     }
     outcome.bProjectWritten = true;
     outcome.covered = CoveredRanges(outcome.rebuild->outcome.layout, request.pszRegionRowFormat);
     return outcome;
+}
+
+std::string ShownNames(const std::vector<std::string>& names)
+{
+    std::string strNames;
+    for (const std::string& strName : names) {
+        strNames += (strNames.empty() ? "" : ", ") + ShownText(strName);
+    }
+    return strNames;
 }
 
 }  // namespace corva

@@ -97,7 +97,9 @@ enum class ExtractStop {
     None,
     InspectFailed,      // the image fails inspect and extracting is not forced
     NothingPlaced,      // the layout has no row to write
-    RowFileIsInput,     // strPath: a row file would replace the image or the layout's file
+    FolderBusy,         // another command writes the folder
+    RowFileIsInput,     // names: a file would replace an input of the command
+    NamesTaken,         // names: files, links or folders already there, which are not replaced
     RowFileNotWritten,  // strPath
     RebuildDiffers,     // rebuild: the rows do not give the image again
     ProjectNotWritten,  // strPath
@@ -110,12 +112,14 @@ struct ExtractRequest {
     const char* pszRowFileFormat;     // a row's file when nothing names it: "row%d.bin"
     const char* pszProjectName;       // the project's file in the folder
     const char* pszRegionRowFormat;   // a row as differences and covered ranges name it
+    bool bOverwrite = false;          // regular files already there are replaced; never an input or a link
 };
 
 struct ExtractOutcome {
     ExtractStop stop = ExtractStop::None;
     InspectResult inspect;
     std::string strPath;                 // the file that stopped it, or the project written
+    std::vector<std::string> names;      // the names refused, in the folder
     std::vector<std::string> rowPaths;   // the row files left in the folder
     std::optional<RebuildComparison> rebuild;
     std::vector<CoveredRange> covered;   // with the project: what lies over each row
@@ -125,7 +129,12 @@ struct ExtractOutcome {
 // Takes the image apart into the folder: names the rows' files, writes them, and, when the layout
 // holds every row, writes the project once its build is known to give the image back byte for
 // byte. Rows that do not give it back are removed unless forced. known.layout's rows get their
-// file names.
+// file names. Holds the folder for itself meanwhile. Every name is checked before anything is
+// written, and the files appear only at the end, all together: a failure leaves only what was
+// there before, as it was.
 ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, const ExtractRequest& request);
+
+// The names an outcome refused, as shown, one after the other.
+std::string ShownNames(const std::vector<std::string>& names);
 
 }  // namespace corva

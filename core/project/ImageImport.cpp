@@ -9,6 +9,7 @@
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
+#include "core/files/NewFolders.h"
 #include "core/project/ExtractToFolder.h"
 #include "core/project/LayoutFile.h"
 
@@ -112,7 +113,13 @@ void Report(ImageImportReport& report, const std::string& strImage, const std::s
         report.strError = texts::kImportNothingPlaced;
         return;
     case ExtractStop::RowFileIsInput:
-        report.strError = FormatText(texts::kFmtImportRowIsInput, ShownText(outcome.strPath).c_str());
+        report.strError = FormatText(texts::kFmtImportRowIsInput, ShownNames(outcome.names).c_str());
+        return;
+    case ExtractStop::NamesTaken:
+        report.strError = FormatText(texts::kFmtImportNamesTaken, ShownNames(outcome.names).c_str());
+        return;
+    case ExtractStop::FolderBusy:
+        report.strError = FormatText(texts::kFmtImportFolderBusy, ShownText(outcome.strPath).c_str());
         return;
     case ExtractStop::RowFileNotWritten:
         report.strError = FormatText(texts::kFmtImportRowNotWritten, ShownText(outcome.strPath).c_str());
@@ -152,9 +159,9 @@ ImageImportReport ImportImageFile(const std::string& strImage, const std::option
         return report;
     }
     const std::filesystem::path folder = PathFromUtf8(strFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec)) {
+    // Removed again, when empty, however the import ends.
+    const CNewFolders made(folder);
+    if (!made.Made()) {
         report.strError = FormatText(texts::kFmtImportFolderUnusable, ShownText(strFolder).c_str());
         return report;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -509,7 +510,8 @@ TEST(CliExtract, RowsThatCannotGiveTheImageAgainAreRefusedAndRemoved)
     EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers, strImage.c_str(), 0x2300ULL,
                                                                      "SYSINFO record copy 1", nImageByte, "0x00")
                                                               .c_str()));
-    EXPECT_TRUE(test::FolderNames(files.File("d")).empty());
+    // The folder was made by the extract, and goes with the rows.
+    EXPECT_FALSE(std::filesystem::exists(files.File("d")));
 }
 
 // --force takes the rows of a damaged image out, and says why no project came with them.
@@ -584,6 +586,155 @@ TEST(CliExtract, WithoutALayoutAnR200HeaderInViewGivesTheWholeProject)
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     ASSERT_EQ(RunCli({"build", "--project", files.File("d/project.json"), "-o", files.File("again.bin")}).nExitCode, 0);
     EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
+}
+
+// What the folder holds, before the extract, under a name the extract writes.
+enum class Taken { UserFile, InputByOtherName, LinkToOutside, UserProject, ManifestAsProject };
+
+struct TakenName {
+    const char* pszName;
+    Taken taken;
+    const char* pszPath;  // in the folder
+    int nExitRefused;     // without --overwrite, or when the name is never replaced
+    bool bReplaceable;    // --overwrite replaces it
+};
+
+const TakenName kTakenNames[] = {
+    {"a user's file under a row's name", Taken::UserFile, "in1.bin", 1, true},
+    {"the image under a row's name, by a hard link", Taken::InputByOtherName, "in2.bin", 2, false},
+    {"a link to a file outside", Taken::LinkToOutside, "in1.bin", 1, false},
+    {"a user's project.json", Taken::UserProject, "project.json", 1, true},
+    {"the manifest as project.json", Taken::ManifestAsProject, "project.json", 2, false},
+};
+
+// Puts the name in place; false when the system makes no such link here.
+bool PlaceTaken(const TakenName& name, const std::string& strImage, const std::string& strManifest,
+                const std::string& strOutside, const std::filesystem::path& dir)
+{
+    std::error_code ec;
+    const std::filesystem::path path = dir / name.pszPath;
+    switch (name.taken) {
+    case Taken::UserFile:
+        test::MakeFile(Utf8FromPath(path), 0x321, 0x55555555, 3);
+        break;
+    case Taken::InputByOtherName:
+        std::filesystem::create_hard_link(PathFromUtf8(strImage), path, ec);
+        break;
+    case Taken::LinkToOutside:
+        std::filesystem::create_symlink(PathFromUtf8(strOutside), path, ec);
+        break;
+    case Taken::UserProject:
+        test::WriteFile(Utf8FromPath(path), {'{', '}', '\n'});
+        break;
+    case Taken::ManifestAsProject:
+        std::filesystem::copy_file(PathFromUtf8(strManifest), path, ec);
+        break;
+    }
+    return !ec;
+}
+
+// A name already in the folder is never lost: refused with nothing written, or, with --overwrite
+// and a regular file that is no input, replaced only by an extract that succeeds. An extract that
+// fails after its rows are written (they do not build the image again) leaves the folder and
+// everything around it exactly as it was, with or without --overwrite.
+TEST(CliExtract, NamesAlreadyThereAreNeverLost)
+{
+    const BuildCase failing = {"rows that do not build the image again", {"-p", "r200", "--sysinfo-addr", "0x2300"},
+                               {{0x2000}, {0x300}, {0x100, kUpdfMagic}, {0x21000}}, std::nullopt};
+    for (const BuildCase* pCase : {&FindCase("r200"), &failing}) {
+        for (const TakenName& name : kTakenNames) {
+            for (const bool bOverwrite : {false, true}) {
+                SCOPED_TRACE(std::string(pCase->pszName) + ", " + name.pszName + (bOverwrite ? ", --overwrite" : ""));
+                const CCase files(*pCase);
+                const std::string strImage = files.File("flash.bin");
+                const std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+                const std::string strOutside = test::MakeFile(files.File("outside.bin"), 0x40, 0x66666666, 5);
+                const std::filesystem::path dir = files.Folder() / "d";
+                std::filesystem::create_directory(dir);
+                std::string strManifest = strImage + ".json";
+                if (!PlaceTaken(name, strImage, strManifest, strOutside, dir)) {
+                    continue;  // no links for this user on this system
+                }
+                if (name.taken == Taken::ManifestAsProject) {
+                    strManifest = Utf8FromPath(dir / "project.json");
+                }
+                std::map<std::string, std::string> before = test::FolderSnapshot(files.Folder());
+
+                std::vector<std::string> args = {"extract", strImage, "--manifest", strManifest, "-d", Utf8FromPath(dir)};
+                if (bOverwrite) {
+                    args.push_back("--overwrite");
+                }
+                const CliRun run = RunCli(args);
+
+                const bool bSucceeds = pCase != &failing && bOverwrite && name.bReplaceable;
+                const int nExit = bSucceeds ? 0 : !bOverwrite || !name.bReplaceable ? name.nExitRefused : 1;
+                ASSERT_EQ(run.nExitCode, nExit) << run.strOut << run.strErr;
+                std::map<std::string, std::string> after = test::FolderSnapshot(files.Folder());
+                if (!bSucceeds) {
+                    EXPECT_TRUE(after == before);
+                    if (!bOverwrite || !name.bReplaceable) {
+                        EXPECT_NE(run.strErr.find(Utf8FromPath((dir / name.pszPath).make_preferred())), std::string::npos)
+                            << run.strErr;
+                    }
+                    continue;
+                }
+                // Replaced by the extract's own file; everything that was there before otherwise as it was.
+                const std::string strReplaced = std::string("d/") + name.pszPath;
+                EXPECT_NE(after[strReplaced], before[strReplaced]);
+                for (const auto& [strPath, strWhat] : before) {
+                    if (strPath != strReplaced) {
+                        EXPECT_EQ(after[strPath], strWhat) << strPath;
+                    }
+                }
+                ExpectRowsAsInImage(image, ReadJson(strImage + ".json"), dir);
+                ASSERT_EQ(RunCli({"build", "--project", Utf8FromPath(dir / "project.json"), "-o", files.File("again.bin")}).nExitCode, 0);
+                EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
+            }
+        }
+    }
+}
+
+// Two extracts of two images into one folder at once: one writes it, the other is refused (the
+// folder is busy, or its names are taken once the first is done), and what the one that succeeds
+// reports is what the folder holds.
+TEST(CliExtract, TwoExtractsIntoOneFolderAtOnceNeverMix)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strFirst = files.File("first.bin");
+    const std::vector<std::uint8_t> first = files.Build(strFirst, files.RowFiles());
+    std::vector<std::string> rows = files.RowFiles();
+    // Other bytes under the same name: both extracts write the same names.
+    std::filesystem::create_directory(files.Folder() / "other");
+    rows[3] = test::MakeFile(files.File("other/in4.bin"), 0x3F000, 0x77777777, 41);
+    const std::string strSecond = files.File("second.bin");
+    const std::vector<std::uint8_t> second = files.Build(strSecond, rows);
+    const std::filesystem::path dir = files.Folder() / "d";
+    const std::string strBusy = FormatText(texts::kFmtCliExtractFolderBusy, "--dir", Utf8FromPath(dir).c_str());
+    const std::string strTaken = FormatText(texts::kFmtCliExtractNamesTaken, "--dir", "");
+    const std::string strTakenStart = strTaken.substr(0, strTaken.find(':', 6) + 1);
+
+    for (int nTry = 0; nTry < 20; ++nTry) {
+        SCOPED_TRACE(nTry);
+        std::filesystem::remove_all(dir);
+        const auto Extract = [&](const std::string& strImage) {
+            return RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", Utf8FromPath(dir)});
+        };
+        std::future<CliRun> other = std::async(std::launch::async, Extract, strSecond);
+        const CliRun one = Extract(strFirst);
+        const CliRun two = other.get();
+        ASSERT_EQ((one.nExitCode == 0) + (two.nExitCode == 0), 1) << one.strErr << two.strErr;
+        const CliRun& refused = one.nExitCode == 0 ? two : one;
+        EXPECT_EQ(refused.nExitCode, 1);
+        EXPECT_TRUE(refused.strErr.find(strBusy) != std::string::npos || refused.strErr.find(strTakenStart) != std::string::npos)
+            << refused.strErr;
+
+        const std::vector<std::uint8_t>& image = one.nExitCode == 0 ? first : second;
+        const std::string& strImage = one.nExitCode == 0 ? strFirst : strSecond;
+        EXPECT_EQ(test::FolderNames(dir), (std::set<std::string>{"in1.bin", "in2.bin", "in3.bin", "in4.bin", "project.json"}));
+        ExpectRowsAsInImage(image, ReadJson(strImage + ".json"), dir);
+        ASSERT_EQ(RunCli({"build", "--project", Utf8FromPath(dir / "project.json"), "-o", files.File("again.bin")}).nExitCode, 0);
+        EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/files/FileIo.h"
 #include "core/image/ImageCheck.h"
 #include "core/image/Manifest.h"
+#include "core/project/ExtractToFolder.h"
 #include "core/project/ImageExtract.h"
 #include "core/project/ImageImport.h"
 #include "core/project/ManifestJson.h"
@@ -248,6 +250,133 @@ TEST(ImageImport, RefusalsSayWhyAndLeaveNoFiles)
         EXPECT_EQ(report.strError, attempt.strError);
         EXPECT_EQ(test::FolderNames(dir.File("in")), before);
         EXPECT_FALSE(std::filesystem::exists(dir.File("out")) && !test::FolderNames(dir.File("out")).empty());
+    }
+}
+
+// A name the import would write, already taken before it runs; or none.
+enum class Taken { None, UserFile, InputByOtherName, LinkToOutside, UserProject, ManifestAsProject, ProjectRowsFolder };
+
+// The window's import never replaces a file: each name already taken is refused with its name, and
+// with a full disk after two rows are written too, every file around is as it was afterwards and
+// no file or folder the import made is left.
+TEST(ImageImport, NamesAlreadyThereAreNeverLost)
+{
+    struct Case {
+        const char* pszName;
+        Taken taken;
+        const char* pszFormat;
+        std::vector<const char*> names;  // refused, in the folder
+    };
+    const Case kTaken[] = {
+        {"a user's file", Taken::UserFile, texts::kFmtImportNamesTaken, {"file1.bin"}},
+        {"the image by a hard link", Taken::InputByOtherName, texts::kFmtImportRowIsInput, {"file2.bin"}},
+        {"a link to a file outside", Taken::LinkToOutside, texts::kFmtImportNamesTaken, {"file1.bin"}},
+        {"a user's project.json", Taken::UserProject, texts::kFmtImportNamesTaken, {"project.json"}},
+        {"the manifest imported with, as project.json", Taken::ManifestAsProject, texts::kFmtImportRowIsInput, {"project.json"}},
+        {"the project's own rows, imported into their folder", Taken::ProjectRowsFolder, texts::kFmtImportRowIsInput,
+         {"file1.bin", "file2.bin", "file3.bin"}},
+        {"nothing: only the full disk", Taken::None, texts::kFmtImportRowNotWritten, {"file3.bin"}},
+    };
+    for (const Case& c : kTaken) {
+        for (const bool bFullDisk : {false, true}) {
+            if (c.taken == Taken::None && !bFullDisk) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.pszName) + (bFullDisk ? ", full disk after two rows" : ""));
+            const CTempDir dir;
+            const BuiltImage built = Build(dir, kCases[0]);
+            std::string strFolder = dir.File("out");
+            std::string strWith = built.strProject;
+            const std::filesystem::path folder = PathFromUtf8(strFolder);
+            std::error_code ec;
+            if (c.taken != Taken::None && c.taken != Taken::ProjectRowsFolder) {
+                std::filesystem::create_directory(folder);
+            }
+            switch (c.taken) {
+            case Taken::UserFile:
+                test::MakeFile(Utf8FromPath(folder / "file1.bin"), 0x99, 0x5A5A5A5A);
+                break;
+            case Taken::InputByOtherName:
+                std::filesystem::create_hard_link(PathFromUtf8(built.strImage), folder / "file2.bin", ec);
+                break;
+            case Taken::LinkToOutside:
+                std::filesystem::create_symlink(PathFromUtf8(test::MakeFile(dir.File("outside.bin"), 0x20, 1)), folder / "file1.bin", ec);
+                break;
+            case Taken::UserProject:
+                test::WriteFile(Utf8FromPath(folder / "project.json"), {'{', '}'});
+                break;
+            case Taken::ManifestAsProject:
+                strWith = Utf8FromPath(folder / "project.json");
+                std::filesystem::copy_file(PathFromUtf8(built.strManifest), PathFromUtf8(strWith), ec);
+                break;
+            case Taken::ProjectRowsFolder:
+                strFolder = dir.File("in");
+                break;
+            case Taken::None:
+                break;
+            }
+            if (ec) {
+                continue;  // no links for this user on this system
+            }
+            std::string strNames;
+            for (const char* pszName : c.names) {
+                strNames += (strNames.empty() ? "" : ", ") + ShownText(Utf8FromPath(PathFromUtf8(strFolder) / pszName));
+            }
+            const std::map<std::string, std::string> before = test::FolderSnapshot(dir.Path());
+
+            std::optional<test::CFileSizeLimit> limit;
+            if (bFullDisk) {
+                limit.emplace(0x2000);  // rows 1 and 2 fit, row 3 does not
+            }
+            const ImageImportReport report = ImportImageFile(built.strImage, strWith, {}, strFolder);
+            limit.reset();
+
+            EXPECT_FALSE(report.project);
+            EXPECT_EQ(report.strError, FormatText(c.pszFormat, strNames.c_str()));
+            EXPECT_TRUE(test::FolderSnapshot(dir.Path()) == before);
+        }
+    }
+}
+
+// Told to replace the files there, the extract still replaces none until every file is ready: a
+// full disk at row 3 leaves the user's row file and project as they were.
+TEST(ImageImport, OverwriteReplacesOnlyOnceEveryFileIsReady)
+{
+    for (const bool bFullDisk : {true, false}) {
+        SCOPED_TRACE(bFullDisk ? "full disk after two rows" : "room for all");
+        const CTempDir dir;
+        const BuiltImage built = Build(dir, kCases[0]);
+        const std::filesystem::path folder = dir.Path() / "out";
+        std::filesystem::create_directory(folder);
+        test::MakeFile(Utf8FromPath(folder / "file1.bin"), 0x99, 0x5A5A5A5A);
+        test::WriteFile(Utf8FromPath(folder / "project.json"), {'{', '}'});
+        const std::map<std::string, std::string> before = test::FolderSnapshot(dir.Path());
+        CFileByteSource image;
+        ASSERT_TRUE(image.Open(built.strImage));
+        const ManifestFile manifest = ReadManifestFile(built.strManifest);
+        ASSERT_EQ(manifest.error, ManifestFileError::None);
+        LayoutReading reading = KnownLayoutOfManifest(manifest.manifest, image);
+        ASSERT_EQ(reading.mismatch, LayoutMismatch::None);
+        const ExtractRequest request{folder, {built.strImage, built.strManifest}, false, texts::kExtractRowFileFormat,
+                                     texts::kExtractProjectName, texts::kFmtCheckRow, true};
+
+        std::optional<test::CFileSizeLimit> limit;
+        if (bFullDisk) {
+            limit.emplace(0x2000);
+        }
+        const ExtractOutcome outcome = ExtractToFolder(reading.known, image, request);
+        limit.reset();
+
+        if (bFullDisk) {
+            EXPECT_EQ(outcome.stop, ExtractStop::RowFileNotWritten);
+            EXPECT_EQ(PathFromUtf8(outcome.strPath), folder / "file3.bin");
+            EXPECT_TRUE(test::FolderSnapshot(dir.Path()) == before);
+            continue;
+        }
+        ASSERT_EQ(outcome.stop, ExtractStop::None);
+        EXPECT_TRUE(outcome.bProjectWritten);
+        EXPECT_TRUE(ReadAll(Utf8FromPath(folder / "file1.bin")) == ReadAll(built.choices.files[0]));
+        EXPECT_EQ(test::FolderNames(folder), (std::set<std::string>{"file1.bin", "file2.bin", "file3.bin", "project.json"}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,6 +95,68 @@ TEST(OutputFileTest, AReadOnlyTargetIsReplacedAndStaysReadOnly)
     EXPECT_TRUE(IsReadOnlyOutput(target.string()));
     EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"flash.bin"});
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A name that is free when the file is made and taken when it is committed (by a file, or a link to
+// a file elsewhere) keeps what took it: the commit fails, and the file written goes. A regular file
+// is replaced only where that was asked for, and never a link or what it names.
+TEST(OutputFileTest, ANameTakenBeforeTheCommitIsNeverReplaced)
+{
+    using ETarget = CReplacingOutputFile::ETarget;
+    struct Case {
+        const char* pszName;
+        ETarget target;
+        bool bLink;           // the name is taken by a link to a file elsewhere, else by a file
+        bool bTakenAtCreate;  // already taken when the file is made
+        bool bReplaced;
+    };
+    const Case kCases[] = {
+        {"a file made meanwhile", ETarget::kFreeNameOnly, false, false, false},
+        {"a link made meanwhile", ETarget::kFreeNameOnly, true, false, false},
+        {"a file there already", ETarget::kFreeNameOnly, false, true, false},
+        {"a file there, told to replace it", ETarget::kReplaceFileNotLink, false, true, true},
+        {"a link there, told to replace files", ETarget::kReplaceFileNotLink, true, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        const fs::path target = dir.Path() / "row1.bin";
+        const std::string strElsewhere = test::MakeFile(dir.File("elsewhere.bin"), 0x10, 0x01020304);
+        const auto Take = [&] {
+            std::error_code ec;
+            if (c.bLink) {
+                fs::create_symlink(strElsewhere, target, ec);
+            } else {
+                test::MakeFile(target.string(), 0x20, 0x0A0B0C0D);
+            }
+            return !ec;
+        };
+        // What the folder holds, apart from the temporary file.
+        const auto Named = [&] {
+            std::map<std::string, std::string> named = test::FolderSnapshot(dir.Path());
+            std::erase_if(named, [](const auto& entry) { return entry.first.find(".corva-") != std::string::npos; });
+            return named;
+        };
+        if (c.bTakenAtCreate && !Take()) {
+            continue;  // no links for this user on this system
+        }
+        CReplacingOutputFile out;
+        const bool bCreated = out.Create(target.string(), c.target);
+        EXPECT_EQ(bCreated, !c.bTakenAtCreate || c.bReplaced);
+        if (!c.bTakenAtCreate && !Take()) {
+            continue;
+        }
+        std::map<std::string, std::string> expected = Named();
+        const bool bCommitted = bCreated && out.Write("new", 3) && out.Commit();
+
+        EXPECT_EQ(bCommitted, c.bReplaced);
+        EXPECT_EQ(out.TargetTaken(), !c.bReplaced);
+        if (c.bReplaced) {
+            expected["row1.bin"] = "file new";
+        }
+        EXPECT_TRUE(Named() == expected);
+        EXPECT_EQ(FolderNames(dir.Path()).size(), expected.size());
+    }
 }
 
 }  // namespace

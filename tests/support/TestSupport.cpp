@@ -75,6 +75,23 @@ std::set<std::string> FolderNames(const std::filesystem::path& folder)
     return names;
 }
 
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> snapshot;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string strName = Utf8FromPath(entry.path().lexically_relative(folder).generic_u8string());
+        if (entry.is_symlink()) {
+            snapshot[strName] = "link to " + Utf8FromPath(std::filesystem::read_symlink(entry.path()));
+        } else if (entry.is_directory()) {
+            snapshot[strName] = "folder";
+        } else {
+            const std::vector<std::uint8_t> bytes = ReadAll(Utf8FromPath(entry.path()));
+            snapshot[strName] = "file " + std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return snapshot;
+}
+
 std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t nPos)
 {
     std::uint32_t dwWord = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ std::string MakeFile(const std::string& strPath, std::size_t nSize, std::uint32_
 std::vector<std::uint8_t> ReadAll(const std::string& strPath);
 // The names in a folder, as UTF-8.
 std::set<std::string> FolderNames(const std::filesystem::path& folder);
+// Everything under a folder, by path from it: a file's bytes, a link's target, or a folder's mark;
+// links are not followed. Two snapshots are equal only when nothing was made, removed or changed.
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder);
 std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t nPos);
 void PutWord(std::vector<std::uint8_t>& bytes, std::size_t nPos, std::uint32_t dwWord);
 

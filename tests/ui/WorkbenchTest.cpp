@@ -352,6 +352,7 @@ private slots:
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
     void importedImageOpensAsAProjectWhoseOutputIsTheImage();
+    void importAsksAboutUnsavedWorkBeforeItWritesAnything();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -1117,6 +1118,58 @@ void CWorkbenchTest::importedImageOpensAsAProjectWhoseOutputIsTheImage()
     const QString strAgain = dir.filePath(QStringLiteral("again.bin"));
     QVERIFY(Build(wb, answerer, strAgain));
     QCOMPARE(ReadFileBytes(strAgain), image);
+}
+
+// The import opens the project it writes, so the window's unsaved work is asked about when 导入 is
+// pressed, before a file is written: 取消 writes nothing and keeps the dialog; 不保存 imports, and
+// the project opens without a second question.
+void CWorkbenchTest::importAsksAboutUnsavedWorkBeforeItWritesAnything()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    const QString strImage = dir.filePath(QStringLiteral("received.bin"));
+    const QString strManifest = dir.filePath(QStringLiteral("received.json"));
+    QVERIFY(BuildWithManifest(wb, answerer, dir, dir.filePath(QStringLiteral("r260.json")), strImage, strManifest));
+    answerer.QueueFile(MakeBinFile(dir, QStringLiteral("other.bin"), 0x8000, 9));
+    Click(wb.Dialog(), kRowOpenIds[0]);
+    QVERIFY(wb.IsModified());
+    const QString strFolder = dir.filePath(QStringLiteral("导入"));
+    answerer.Clear();
+
+    bool bAsked = false;
+    QTimer::singleShot(0, &wb, [&] {
+        auto* pDlg = qobject_cast<CImageImportDialog*>(QApplication::activeModalWidget());
+        if (!pDlg) {
+            return;
+        }
+        pDlg->SetImage(strImage);
+        pDlg->SetWith(strManifest);
+        pDlg->SetFolder(strFolder);
+        answerer.QueueButton(QMessageBox::Cancel);
+        QSignalSpy spy(pDlg, &CImageImportDialog::imported);
+        pDlg->Import();
+        bAsked = answerer.Messages() == QStringList({QString::fromUtf8(texts::kMsgUnsavedChanges)});
+        // Nothing runs that could write later either.
+        QVERIFY(!pDlg->IsRunning());
+        QVERIFY(!spy.wait(300));
+        pDlg->reject();
+    });
+    MenuAction(wb, texts::kMenuImportImage)->trigger();
+    QVERIFY(bAsked);
+    QVERIFY(!QFileInfo::exists(strFolder));
+    QVERIFY(wb.IsModified());
+
+    answerer.Clear();
+    answerer.QueueButton(QMessageBox::Discard);
+    const ImportSeen imported = ImportImage(wb, strImage, strManifest, strFolder);
+    QVERIFY2(imported.bAccepted, qPrintable(imported.strText));
+    QCOMPARE(answerer.Messages(), QStringList({QString::fromUtf8(texts::kMsgUnsavedChanges)}));
+    QCOMPARE(QString::fromStdString(wb.ProjectPath().value_or("")),
+             QDir::toNativeSeparators(QDir(strFolder).filePath(QStringLiteral("project.json"))));
+    QVERIFY(!wb.IsModified());
 }
 
 QTEST_MAIN(CWorkbenchTest)

@@ -1,0 +1,56 @@
+#include "core/files/FolderLock.h"
+
+namespace corva {
+
+namespace {
+
+constexpr char kLockName[] = ".corva-folder.lock";
+
+}  // namespace
+
+const char* CFolderLock::Name()
+{
+    return kLockName;
+}
+
+CFolderLock::ETake CFolderLock::Take(const std::filesystem::path& folder)
+{
+    Release();
+    if (!m_folder.Open(folder)) {
+        return ETake::kFailed;
+    }
+    const std::filesystem::path name = kLockName;
+    // A lock file of an ended command holds no lock any more: it is removed and made again. Twice
+    // at most, since a command that takes the name in between holds it.
+    for (int n = 0; n < 2; ++n) {
+        switch (platform::CreateNewFile(m_folder, name, m_file)) {
+        case platform::ECreateResult::kCreated:
+            if (platform::LockFile(m_file) && platform::NamesFile(m_folder, name, m_file)) {
+                m_guard.Protect(m_folder, name);
+                return ETake::kTaken;
+            }
+            // Taken for a leftover by another command in the moment before the lock: it is theirs.
+            m_file.Close();
+            return ETake::kHeld;
+        case platform::ECreateResult::kExists:
+            if (!platform::RemoveUnusedFile(m_folder, name)) {
+                return ETake::kHeld;
+            }
+            continue;
+        case platform::ECreateResult::kFailed:
+            return ETake::kFailed;
+        }
+    }
+    return ETake::kHeld;
+}
+
+void CFolderLock::Release()
+{
+    if (m_file.IsOpen()) {
+        platform::RemoveFile(m_folder, kLockName);
+        m_guard.Release();
+        m_file.Close();
+    }
+}
+
+}  // namespace corva
