@@ -325,52 +325,29 @@ bool COutputLock::Take(const std::string& strTarget)
     Release();
     std::string strReason;
     const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
-    if (!target || target->filename().empty() || !m_folder.Open(target->parent_path())) {
+    platform::CFolder folder;
+    if (!target || target->filename().empty() || !folder.Open(target->parent_path())) {
         return false;
     }
     const std::filesystem::path name = PathFromUtf8("." + TempStem(*target) + std::string(kLockSuffix));
     const auto waitEnd = std::chrono::steady_clock::now() + kLockWaitLimit;
+    // A live command's lock is waited for, as is one being removed (Windows refuses its name until
+    // its last handle is closed). Anything else under the name, or a folder that takes no file, is
+    // no lock: only what stays so for a few looks, since a lock can be released between two.
     constexpr int kNoLockLooks = 3;
     int nNoLock = 0;
     while (std::chrono::steady_clock::now() < waitEnd) {
-        switch (platform::CreateNewFile(m_folder, name, m_file)) {
-        case platform::ECreateResult::kCreated:
-            // Another command may have taken it for a dead one's in the moment before the lock.
-            if (platform::LockFile(m_file) && platform::NamesFile(m_folder, name, m_file)) {
-                m_name = name;
-                m_guard.Protect(m_folder, name);
-                return true;
-            }
-            m_file.Close();
-            break;
-        case platform::ECreateResult::kExists:
-        case platform::ECreateResult::kFailed:
-            // A dead command's lock is removed at once; a live one's is waited for, as is one
-            // being removed. Anything else under the name, or a folder that takes no file, is no lock.
-            // Only what stays so for a few looks: a lock can be released between two of them.
-            if (platform::RemoveUnusedFile(m_folder, name)) {
-                nNoLock = 0;
-            } else if (platform::IsLockHeld(m_folder, name)) {
-                nNoLock = 0;
-                std::this_thread::sleep_for(kLockPoll);
-            } else if (++nNoLock == kNoLockLooks) {
-                return false;
-            }
-            break;
+        if (m_lock.Take(folder.Path(), name) == CFolderLock::ETake::kTaken) {
+            return true;
+        }
+        if (platform::IsLockHeld(folder, name)) {
+            nNoLock = 0;
+            std::this_thread::sleep_for(kLockPoll);
+        } else if (++nNoLock == kNoLockLooks) {
+            return false;
         }
     }
     return false;
-}
-
-// Removed while still held, so that a command waiting for it finds the name free, or its own.
-void COutputLock::Release()
-{
-    if (!m_name.empty()) {
-        platform::RemoveFile(m_folder, m_name);
-        m_name.clear();
-    }
-    m_guard.Release();
-    m_file.Close();
 }
 
 CTemporaryFolder::~CTemporaryFolder()

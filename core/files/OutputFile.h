@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/files/FolderLock.h"
 #include "core/files/PlatformFile.h"
 
 namespace corva {
@@ -80,19 +81,15 @@ public:
     COutputLock() = default;
     COutputLock(const COutputLock&) = delete;
     COutputLock& operator=(const COutputLock&) = delete;
-    ~COutputLock() { Release(); }
 
     // Waits until no live command holds the lock of strTarget (a UTF-8 path), then holds it. False
     // when the target's folder takes no lock file: the write then goes on without one, and fails
     // there with its own reason.
     bool Take(const std::string& strTarget);
-    void Release();
+    void Release() { m_lock.Release(); }
 
 private:
-    platform::CFolder m_folder;
-    platform::CFileHandle m_file;
-    std::filesystem::path m_name;
-    platform::CInterruptGuard m_guard;
+    CFolderLock m_lock;
 };
 
 // A folder of its own under the system's temporary folder, which only its owner may read, removed
