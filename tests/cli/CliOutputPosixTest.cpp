@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +16,6 @@
 
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace corva {
 namespace {
@@ -75,37 +71,6 @@ TEST(CliOutput, TwoBuildsToOneOutputAlwaysLeaveAnImageWithItsOwnManifest)
               (std::set<std::string>{"a1.bin", "a2.bin", "b.bin", "flash.bin", "m", "one.bin", "one.json", "two.bin", "two.json"}));
 }
 
-// corva-cli started with TMPDIR set, its output thrown away; the process id.
-pid_t StartCli(const std::vector<std::string>& args, const fs::path& tempFolder)
-{
-    std::vector<std::string> argv = {CORVA_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argvPointers;
-    for (std::string& strArg : argv) {
-        argvPointers.push_back(strArg.data());
-    }
-    argvPointers.push_back(nullptr);
-    std::vector<std::string> env = {"TMPDIR=" + tempFolder.string()};
-    for (char** p = environ; *p; ++p) {
-        if (std::string(*p).rfind("TMPDIR=", 0) != 0) {
-            env.emplace_back(*p);
-        }
-    }
-    std::vector<char*> envPointers;
-    for (std::string& strVar : env) {
-        envPointers.push_back(strVar.data());
-    }
-    envPointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int nSpawn = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return nSpawn == 0 ? pid : -1;
-}
-
 unsigned Mode(const fs::path& path)
 {
     struct stat st {};
@@ -135,7 +100,7 @@ TEST(CliOutput, AKilledReplaceLeavesItsCopyOfTheRowsToItsOwnerAndTheNextReplaceR
     fs::path copy;
     pid_t pid = -1;
     for (int nTry = 0; nTry < 5 && copy.empty(); ++nTry) {
-        pid = StartCli(replace, temp);
+        pid = test::StartCli(replace, temp.string());
         ASSERT_GT(pid, 0);
         for (;;) {
             std::error_code ec;
@@ -172,7 +137,8 @@ TEST(CliOutput, AKilledReplaceLeavesItsCopyOfTheRowsToItsOwnerAndTheNextReplaceR
     ::waitpid(pid, &nStatus, 0);
     ASSERT_TRUE(fs::exists(copy));
 
-    const pid_t again = StartCli({"replace", strImage, "--row", "2", strNew, "--manifest", strManifest, "-o", dir.File("out2.bin")}, temp);
+    const pid_t again =
+        test::StartCli({"replace", strImage, "--row", "2", strNew, "--manifest", strManifest, "-o", dir.File("out2.bin")}, temp.string());
     ASSERT_GT(again, 0);
     ASSERT_EQ(::waitpid(again, &nStatus, 0), again);
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
