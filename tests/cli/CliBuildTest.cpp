@@ -292,7 +292,8 @@ TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsRea
          FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strFolder.c_str(), texts::kReasonOutputIsFolder)},
         // Followed by the system's own words.
         {"replace: no such folder", replaceArgs(strMissing), 1,
-         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strMissing.c_str(), "")},
+         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out",
+                    Utf8FromPath(PathFromUtf8(strMissing).make_preferred()).c_str(), "")},
         {"replace: read-only", replaceArgs(strReadOnly), 1,
          FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strReadOnly.c_str(), texts::kReasonOutputReadOnly)},
     };
@@ -313,6 +314,8 @@ TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsRea
     const CliRun run = RunCli(forced);
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(RunCli({"verify", strOutput, "--manifest", strReadOnly}).nExitCode, 0);
+    // Windows removes no read-only file with its folder.
+    std::filesystem::permissions(PathFromUtf8(strReadOnly), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
 // The image is checked against a replay of the project or of the manifest, streamed beside it: the
