@@ -109,10 +109,16 @@ inline constexpr char kCliVerifyNeedsOne[] = "verify needs --project or --manife
 inline constexpr char kFmtCliVerifyBadManifest[] = "%s: not a manifest: %s";
 inline constexpr char kFmtCliVerifyBuildFailed[] = "the expected image cannot be made: %s";
 inline constexpr char kFmtCliVerifySame[] = "%s: identical to the expected image (%llu bytes)\n";
+inline constexpr char kFmtCliVerifySameButNotManifests[] =
+    "%s: identical to the image the row files build (%llu bytes), which is not the manifest's\n";
 inline constexpr char kFmtCliVerifyFirst[] = "%s: first difference at 0x%08llX in %s: expected %s, found %s\n";
 inline constexpr char kFmtCliVerifyLengths[] = "length: expected %llu bytes, found %llu\n";
 inline constexpr char kFmtCliVerifyCount[] = "  %-28s %llu bytes differ\n";
 inline constexpr char kFmtCliVerifyRowChanged[] = "  %-28s SHA-256 differs from the manifest's\n";
+// What holds the SHA-256, its SHA-256, the manifest's.
+inline constexpr char kFmtCliVerifySha[] = "  %-28s SHA-256 %s, the manifest's %s\n";
+inline constexpr char kCliVerifyImage[] = "image";
+inline constexpr char kCliVerifyBuiltImage[] = "image the row files build";
 inline constexpr char kCliVerifyFill[] = "fill";
 inline constexpr char kCliVerifyPastEnd[] = "past the end";
 inline constexpr char kCliVerifyNoByte[] = "none";
@@ -171,8 +177,17 @@ inline constexpr char kFmtCliExtractNamesTaken[] =
     "%s: already there, nothing written: %s; --overwrite replaces regular files, or extract to another folder";
 inline constexpr char kFmtCliExtractFolderBusy[] = "%s: another command is writing the folder %s; nothing written";
 inline constexpr char kFmtCliExtractDirUnusable[] = "%s: cannot make the folder: %s";
+// Manifest, image, the image's length, the manifest's.
 inline constexpr char kFmtCliManifestMismatch[] =
     "%s: not the manifest of %s: the image (%llu bytes) does not have the manifest's length (%llu) and SHA-256";
+inline constexpr char kFmtCliManifestLengthMismatch[] =
+    "%s: not the manifest of %s: the image (%llu bytes) has the manifest's SHA-256 but not its length (%llu)";
+// Manifest, image, the length, the image's SHA-256, the manifest's.
+inline constexpr char kFmtCliManifestShaMismatch[] =
+    "%s: not the manifest of %s: the image has the manifest's length (%llu bytes) but not its SHA-256 (%s, the manifest's %s)";
+// Manifest, row, offset, size, end, image, the image's end.
+inline constexpr char kFmtCliManifestRowPastEnd[] =
+    "%s: row %d lies at 0x%08X (0x%X bytes, to 0x%08llX), past the end of %s at 0x%08llX";
 inline constexpr char kFmtCliProjectLengthMismatch[] =
     "%s: the project gives an image of %llu bytes, %s is %llu bytes";
 inline constexpr char kFmtCliProjectReplayFailed[] = "%s: the project cannot be replayed: %s";
@@ -198,7 +213,7 @@ inline constexpr char kFmtCliRebuildFailed[] = "the rows do not build %s again: 
 inline constexpr char kFmtCliRowFileNotWritten[] = "%s: the row file could not be written";
 inline constexpr char kFmtCliProjectNotWritten[] = "%s: the project could not be written";
 inline constexpr char kFmtCliReplaceNoRow[] = "--row %d: the image has rows 1 to %d";
-inline constexpr char kFmtCliReplaceTooLarge[] = "%s: %llu bytes; a row holds at most 4 GiB";
+inline constexpr char kFmtCliReplaceTooLarge[] = "%s: %llu bytes; a row holds at most 4294967295 bytes (4 GiB less one byte)";
 inline constexpr char kFmtCliReplaceNoFit[] =
     "row %d: %s is 0x%llX bytes; from 0x%08X it ends at 0x%08llX (aligned to %u), past row %d at 0x%08X; "
     "--relayout moves the rows after it";

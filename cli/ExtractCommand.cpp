@@ -50,15 +50,22 @@ void OpenImage(const std::string& strImage, CFileByteSource& image)
     }
 }
 
+constexpr ManifestMismatchTexts kManifestMismatchTexts = {texts::kFmtCliManifestLengthMismatch, texts::kFmtCliManifestShaMismatch,
+                                                           texts::kFmtCliManifestMismatch, texts::kFmtCliManifestRowPastEnd};
+
 KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string& strImage, const IByteSource& image)
 {
     LayoutReading reading = KnownLayoutOfManifest(LoadManifestOption(strManifest), image);
-    if (reading.mismatch != LayoutMismatch::None) {
-        throw CRefusal(FormatText(texts::kFmtCliManifestMismatch, ShownText(strManifest).c_str(), ShownText(strImage).c_str(),
-                                  static_cast<unsigned long long>(reading.nImageLength),
-                                  static_cast<unsigned long long>(reading.nLayoutLength)));
+    const std::string strText = ManifestMismatchText(reading, strManifest, strImage, kManifestMismatchTexts);
+    switch (reading.mismatch) {
+    case LayoutMismatch::None:
+        return std::move(reading.known);
+    // The image is the manifest's but the manifest cannot be taken as it stands: bad input.
+    case LayoutMismatch::ManifestRowPastEnd:
+        throw CUsageError(strText);
+    default:
+        throw CRefusal(strText);
     }
-    return std::move(reading.known);
 }
 
 // The files the project's build reads are added to *pInputs when given.

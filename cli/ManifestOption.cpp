@@ -2,6 +2,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/CliTexts.h"
+#include "cli/InputFileCheck.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
@@ -11,12 +12,18 @@ namespace corva::cli {
 
 BuildManifest LoadManifestOption(const std::string& strPath)
 {
+    // Missing, or a folder, a pipe or a device: said as for any file to read.
+    std::error_code ec;
+    if (const char* pszFormat = NoFileToReadFormat(strPath, ec)) {
+        throw CUsageError(FormatText(pszFormat, kOptManifest, ShownText(strPath).c_str()));
+    }
     ManifestFile file = ReadManifestFile(strPath);
     switch (file.error) {
-    case ManifestFileError::Unreadable:
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchFile, kOptManifest, ShownText(strPath).c_str()));
     case ManifestFileError::NotManifest:
         throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
+    case ManifestFileError::NotJson:
+    case ManifestFileError::BadValue:
+        throw *file.why;
     case ManifestFileError::None:
         break;
     }

@@ -107,6 +107,11 @@ void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
                                      static_cast<unsigned long long>(compare.nFoundLength)));
         return;
     }
+    // The bytes are the build's; the row files or the image changed since the manifest was written.
+    if (compare.Same()) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifySameButNotManifests, ShownText(strImage).c_str(),
+                                     static_cast<unsigned long long>(compare.nFoundLength)));
+    }
     if (compare.first) {
         const FirstDifference& first = *compare.first;
         WriteText(stdout, FormatText(texts::kFmtCliVerifyFirst, ShownText(strImage).c_str(),
@@ -129,12 +134,17 @@ void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
     for (int nRow : outcome.changedRows) {
         WriteText(stdout, FormatText(texts::kFmtCliVerifyRowChanged, FormatText(texts::kFmtCliVerifyRow, nRow).c_str()));
     }
+    // The only difference there may be: a manifest whose image is not the one its rows build.
+    if (outcome.bImageHashDiffers) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifySha, texts::kCliVerifyBuiltImage, outcome.strBuiltSha256.c_str(),
+                                     outcome.strManifestSha256.c_str()));
+    }
     if (compare.bReadFailed) {
         WriteText(stdout, texts::kCliVerifyReadFailed);
     }
 }
 
-Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome)
+Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome, bool bManifest)
 {
     const CompareResult& compare = outcome.compare;
     Json json = {{"command", "verify"},
@@ -161,6 +171,10 @@ Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome)
     }
     if (compare.nPastEnd != 0) {
         json["differences"].push_back({{"where", texts::kCliVerifyPastEnd}, {"bytes", compare.nPastEnd}});
+    }
+    if (bManifest) {
+        json["manifest_sha256"] = outcome.strManifestSha256;
+        json["built_sha256"] = outcome.strBuiltSha256;
     }
     return json;
 }
@@ -196,7 +210,9 @@ int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image,
                      {"expected_length", nExpectedLength},
                      {"found_length", image.Length()},
                      {"mismatches", Json::array()},
-                     {"unchecked_rows", result.uncheckedRows}};
+                     {"unchecked_rows", result.uncheckedRows},
+                     {"manifest_sha256", manifest.image.strSha256},
+                     {"found_sha256", result.strFoundSha256}};
         for (const ManifestMismatch& mismatch : result.mismatches) {
             Json item = {{"where", RegionName(mismatch.strName, false)}, {"address", mismatch.nAddress}};
             if (mismatch.expectedCrc) {
@@ -220,6 +236,10 @@ int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image,
     if (image.Length() != nExpectedLength) {
         WriteText(stdout, FormatText(texts::kFmtCliVerifyLengths, static_cast<unsigned long long>(nExpectedLength),
                                      static_cast<unsigned long long>(image.Length())));
+    }
+    if (result.strFoundSha256 != manifest.image.strSha256) {
+        WriteText(stdout, FormatText(texts::kFmtCliVerifySha, texts::kCliVerifyImage, result.strFoundSha256.c_str(),
+                                     manifest.image.strSha256.c_str()));
     }
     for (const ManifestMismatch& mismatch : result.mismatches) {
         const auto nAddress = static_cast<unsigned long long>(mismatch.nAddress);
@@ -284,7 +304,7 @@ int RunVerifyCommand(const VerifyArguments& args)
     }
     const VerifyOutcome& outcome = *run.outcome;
     if (args.bJson) {
-        PrintJson(OutcomeJson(args.strImage, outcome));
+        PrintJson(OutcomeJson(args.strImage, outcome, manifest.has_value()));
     } else {
         PrintOutcome(args.strImage, outcome);
     }

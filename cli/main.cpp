@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     ReplaceArguments replaceArgs;
     CLI::App* pExtract = AddExtractCommand(app, extractArgs);
     CLI::App* pReplace = AddReplaceCommand(app, replaceArgs);
-    AddDiffCommand(app, diffArgs);
+    CLI::App* pDiff = AddDiffCommand(app, diffArgs);
 
     try {
         app.parse(static_cast<int>(argPointers.size()), argPointers.data());
@@ -71,9 +71,10 @@ int main(int argc, char** argv)
                               : pReplace->parsed() ? RunReplaceCommand(replaceArgs)
                                                    : RunDiffCommand(diffArgs);
         // A full or closed standard output loses the report; the image, if any, stays in place.
+        // To verify and diff, exit 1 means "differs": a lost report is trouble there.
         if (!FlushReport()) {
             PrintError(corva::texts::kCliReportNotWritten);
-            return kExitFailed;
+            return pVerify->parsed() || pDiff->parsed() ? kExitUsage : kExitFailed;
         }
         return nExitCode;
     } catch (const CUsageError& error) {

@@ -1,10 +1,14 @@
 #include "ui/Places.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+
+#include "core/files/FileIo.h"
 
 namespace corva {
 
@@ -28,22 +32,27 @@ QString FolderKey(CPlaces::Kind kind)
 }
 
 // Settings of a few paths take a few KiB; a larger file is something else.
-constexpr qint64 kMaxSettingsBytes = qint64{1} << 20;
+constexpr std::uint64_t kMaxSettingsBytes = std::uint64_t{1} << 20;
 
-// Whether the file reads as the INI text the settings are written in: UTF-8 lines, each blank, a
-// comment, a [section] or key=value. Qt's own reader skips whatever else it meets, and would then
-// write the keys it has over all of it.
+// Whether the file reads as the INI text the settings are written in: a regular file of a
+// settings file's size, UTF-8 lines, each blank, a comment, a [section] or key=value. Read here
+// without waiting for a pipe's writer and only up to the size a settings file has: Qt opens the
+// file with a plain open and reads it whole. Qt's own reader also skips whatever else it meets,
+// and would then write the keys it has over all of it.
 bool ReadsAsSettings(const QString& strPath)
 {
-    QFile file(strPath);
-    if (!file.exists()) {
+    const std::string strFile = strPath.toStdString();
+    if (!PathExists(strFile)) {
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    CInputFile file;
+    if (!file.Open(strFile) || file.GetLength() > kMaxSettingsBytes) {
         return false;
     }
-    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
-    if (bytes.size() > kMaxSettingsBytes || bytes.contains('\0')) {
+    QByteArray bytes(static_cast<qsizetype>(file.GetLength()), Qt::Uninitialized);
+    bool bFailed = false;
+    bytes.truncate(static_cast<qsizetype>(file.ReadAt(0, bytes.data(), static_cast<std::size_t>(bytes.size()), &bFailed)));
+    if (bFailed || bytes.contains('\0')) {
         return false;
     }
     QStringDecoder decoder(QStringConverter::Utf8);
@@ -78,13 +87,19 @@ CPlaces::CPlaces(const QString& strFile)
     if (strPath.isEmpty()) {
         strPath = qEnvironmentVariable(kSettingsVariable);
     }
+    // A named file is looked at before Qt opens it, as Qt opens it the moment the object is made.
+    // The usual place is known only then; the window alone writes there.
+    if (!strPath.isEmpty() && !ReadsAsSettings(strPath)) {
+        m_strUnreadFile = QFileInfo(strPath).absoluteFilePath();
+        return;
+    }
     m_pSettings = strPath.isEmpty()
                       ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corva"),
                                                     QStringLiteral("corva"))
                       : std::make_unique<QSettings>(strPath, QSettings::IniFormat);
     // Read as the object is made: a file of another kind (a project, say) would be replaced by
     // the first value written back.
-    if (m_pSettings->status() != QSettings::NoError || !ReadsAsSettings(m_pSettings->fileName())) {
+    if (m_pSettings->status() != QSettings::NoError || (strPath.isEmpty() && !ReadsAsSettings(m_pSettings->fileName()))) {
         m_strUnreadFile = m_pSettings->fileName();
         m_pSettings.reset();
     }

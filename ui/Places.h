@@ -20,7 +20,8 @@ public:
 
     // The settings live in strFile (an INI file) when given, else in the user's usual place;
     // the environment variable CORVA_SETTINGS names a file in place of the usual one. A file that
-    // does not read as settings is left as it is: the places are then kept for this run only.
+    // does not read as settings (a project, a pipe, a device, one larger than settings are) is left
+    // as it is: the places are then kept for this run only.
     explicit CPlaces(const QString& strFile = QString());
 
     // The settings file that did not read as one, which is never written; empty when none.

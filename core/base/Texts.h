@@ -104,6 +104,8 @@ inline constexpr char kMsgImageNoMemory[] = "内存不足, 无法生成镜像文
 inline constexpr char kReasonOutputIsFolder[] = "这是一个文件夹";
 inline constexpr char kReasonOutputIsPipe[] = "这是一个命名管道 (FIFO)";
 inline constexpr char kReasonOutputIsDevice[] = "这是一个设备";
+// The character, as shown in the name (a control character as 0x01).
+inline constexpr char kFmtReasonReservedCharacter[] = "文件名中含有 Windows 文件名不能使用的字符 '%s' (< > : \" | ? * 与控制字符)";
 inline constexpr char kReasonOutputIsSocket[] = "这是一个套接字";
 inline constexpr char kReasonOutputReadOnly[] = "文件为只读";
 // Folder, the system's reason.
@@ -240,6 +242,12 @@ inline constexpr char kFmtCheckFirst[] = "不一致: 首个差异位于 0x%08llX
 inline constexpr char kFmtCheckLengths[] = "长度: 预期 %llu 字节, 实际 %llu 字节。";
 inline constexpr char kFmtCheckCount[] = "　　%s: %llu 字节不同";
 inline constexpr char kFmtCheckRowChanged[] = "　　%s: 文件的 SHA-256 与清单不符";
+// What holds the SHA-256, its SHA-256, the manifest's.
+inline constexpr char kFmtCheckSha[] = "　　%s: SHA-256 为 %s, 清单中为 %s";
+inline constexpr char kCheckImage[] = "镜像";
+inline constexpr char kCheckBuiltImage[] = "由文件生成的镜像";
+// The image is the one the files give, which is not the manifest's: its length.
+inline constexpr char kFmtCheckSameButNotManifests[] = "不一致: 镜像与由文件生成的镜像逐字节相同 (%llu 字节), 但与清单不符。";
 inline constexpr char kCheckReadFailed[] = "镜像无法读取到末尾。";
 inline constexpr char kFmtCheckBuildFailed[] = "无法生成预期镜像: %s";
 inline constexpr char kCheckBuildSilent[] = "构建结束时没有提示, 也没有生成镜像。";
@@ -268,6 +276,14 @@ inline constexpr char kFmtImportFolderUnusable[] = "文件夹 %s 无法创建。
 // Manifest, image, the image's length, the manifest's.
 inline constexpr char kFmtImportManifestMismatch[] =
     "清单 %s 不是镜像 %s 的清单: 镜像为 %llu 字节, 与清单记录的长度 (%llu 字节) 及 SHA-256 不符。";
+inline constexpr char kFmtImportManifestLengthMismatch[] =
+    "清单 %s 不是镜像 %s 的清单: 镜像为 %llu 字节, SHA-256 与清单相符, 但与清单记录的长度 (%llu 字节) 不符。";
+// Manifest, image, the length, the image's SHA-256, the manifest's.
+inline constexpr char kFmtImportManifestShaMismatch[] =
+    "清单 %s 不是镜像 %s 的清单: 镜像长度 (%llu 字节) 与清单相符, 但 SHA-256 不符 (镜像为 %s, 清单中为 %s)。";
+// Manifest, row, offset, size, end, image, the image's end.
+inline constexpr char kFmtImportManifestRowPastEnd[] =
+    "清单 %s 中文件%d位于 0x%08X (0x%X 字节, 到 0x%08llX), 超出镜像 %s 的末尾 0x%08llX。";
 inline constexpr char kFmtImportProjectNotReplayed[] = "工程 %s 无法重放: %s";
 // Project, the length of its image, image, the image's length.
 inline constexpr char kFmtImportProjectLength[] = "工程 %s 生成的镜像为 %llu 字节, 镜像 %s 为 %llu 字节。";
@@ -365,6 +381,9 @@ inline constexpr InputErrorText kErrUnknownPackMode = {"%s: unknown packing mode
 inline constexpr InputErrorText kErrBadNumber = {"%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)",
                                                  "%s: '%s' 不是32位数值 (应为以 0x 开头的十六进制数, 或十进制数)"};
 inline constexpr InputErrorText kErrBadDecimal = {"%s: '%s' is not a decimal number", "%s: '%s' 不是十进制数"};
+inline constexpr InputErrorText kErrBadAlignment = {
+    "%s: '%s' is not an alignment the window takes (4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048 or 4096)",
+    "%s: '%s' 不是可用的对齐数值 (仅支持 4 8 16 32 64 128 256 512 1024 2048 4096)"};
 inline constexpr InputErrorText kErrBadOffset = {"%s: '%s' is not ROW=X with ROW from 1 to 8",
                                                  "%s: '%s' 应为\"文件序号=偏移地址\", 文件序号为1到8"};
 inline constexpr InputErrorText kErrEmptyPath = {"%s: the path is empty", "%s: 路径为空"};
@@ -377,9 +396,9 @@ inline constexpr InputErrorText kErrRelativeWithoutWorkingFolder = {
 inline constexpr InputErrorText kErrProjectUnreadable = {"%s: cannot read the project file", "%s: 无法读取工程文件"};
 // A JSON syntax error: the file, the parser's English, then line, column and the text found there
 // (or nothing at the end of the file).
-inline constexpr char kFmtProjectInvalid[] = "%s: not valid JSON: %s";
-inline constexpr InputErrorText kErrProjectInvalid = {kFmtProjectInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 此处为 '%5$s'"};
-inline constexpr InputErrorText kErrProjectEndsEarly = {kFmtProjectInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 文件意外结束"};
+inline constexpr char kFmtJsonInvalid[] = "%s: not valid JSON: %s";
+inline constexpr InputErrorText kErrJsonInvalid = {kFmtJsonInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 此处为 '%5$s'"};
+inline constexpr InputErrorText kErrJsonEndsEarly = {kFmtJsonInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 文件意外结束"};
 // The file, the limit in KiB.
 inline constexpr InputErrorText kErrProjectTooLarge = {"%s: larger than %s KiB, more than any project holds",
                                                        "%s: 文件大于%s千字节, 超出任何工程文件的大小"};
@@ -388,7 +407,7 @@ inline constexpr InputErrorText kErrPathHasNul = {"%s: the path contains a NUL c
 inline constexpr InputErrorText kErrProjectUnknownKey = {"%s: unknown key '%s'", "%s: 未知的键 '%s'"};
 // The file, the key, the kind of value.
 inline constexpr InputErrorText kErrProjectWrongType = {"%s: '%s' must be %s", "%s: '%s' 必须为%s"};
-inline constexpr InputErrorText kErrProjectDuplicateKey = {"%s: duplicate key '%s'", "%s: 键 '%s' 重复出现"};
+inline constexpr InputErrorText kErrJsonDuplicateKey = {"%s: duplicate key '%s'", "%s: 键 '%s' 重复出现"};
 inline constexpr InputErrorText kErrProjectEncoding = {"%s: project files are UTF-8; this one is %s",
                                                        "%s: 工程文件应为 UTF-8 编码, 此文件为%s"};
 // The file, the byte in hex, line, column.
@@ -401,11 +420,38 @@ inline constexpr InputErrorText kEncodingUtf32Le = {"UTF-32 (little-endian)", "U
 inline constexpr InputErrorText kEncodingUtf32Be = {"UTF-32 (big-endian)", "UTF-32 (大端)"};
 inline constexpr InputErrorText kErrProjectFastbootOffsetUnused = {"%s: the project has no fastboot file for this offset",
                                                                    "%s: 工程中没有 fastboot 文件, 无法使用此偏移地址"};
+// Manifests, read as strictly as projects: the file first, then the key where there is one.
+inline constexpr InputErrorText kErrManifestUnreadable = {"%s: cannot read the manifest", "%s: 无法读取清单文件"};
+// The file, the limit in KiB.
+inline constexpr InputErrorText kErrManifestTooLarge = {"%s: larger than %s KiB, more than any manifest holds",
+                                                        "%s: 文件大于%s千字节, 超出任何清单文件的大小"};
+inline constexpr InputErrorText kErrManifestTooDeep = {"%s: nested deeper than any manifest is",
+                                                       "%s: 嵌套层数超出清单文件的结构"};
+inline constexpr InputErrorText kErrManifestEncoding = {"%s: manifests are UTF-8; this one is %s",
+                                                        "%s: 清单文件应为 UTF-8 编码, 此文件为%s"};
+// The file, the byte in hex, line, column.
+inline constexpr InputErrorText kErrManifestNotUtf8 = {
+    "%s: manifests are UTF-8; this one is not (byte \\x%s at line %s, column %s)",
+    "%1$s: 清单文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)"};
+// Where, the number as written, the largest number the key takes.
+inline constexpr InputErrorText kErrManifestBadNumber = {"%s: '%s' is not a whole number from 0 to %s",
+                                                         "%s: '%s' 不是 0 到 %s 之间的整数"};
+// Where, a number beyond any double as written.
+inline constexpr InputErrorText kErrManifestHugeNumber = {"%s: '%s' is beyond any number a manifest holds",
+                                                          "%s: '%s' 超出清单中任何数值的范围"};
+inline constexpr InputErrorText kErrManifestBadRow = {"%s: '%s' is not a row number from 1 to 8",
+                                                      "%s: '%s' 不是 1 到 8 之间的文件序号"};
+inline constexpr InputErrorText kErrManifestMissingKey = {"%s: '%s' is missing", "%s: 缺少 '%s'"};
+inline constexpr InputErrorText kErrManifestUnknownFormat = {"%s: unknown format '%s' (bin, hex or srec)",
+                                                             "%s: 未知的格式 '%s' (可选 bin, hex, srec)"};
 // The window's command line: an option given last, without its value.
 inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值"};
 inline constexpr InputErrorText kTypeObject = {"an object", "对象"};
 inline constexpr InputErrorText kTypeString = {"a string", "字符串"};
 inline constexpr InputErrorText kTypeNumber = {"a number or a string", "数字或字符串"};
 inline constexpr InputErrorText kTypeRows = {"a list of row objects", "由文件项目对象组成的列表"};
+inline constexpr InputErrorText kTypeList = {"a list", "列表"};
+inline constexpr InputErrorText kTypeWholeNumber = {"a number", "数字"};
+inline constexpr InputErrorText kTypeBoolean = {"true or false", "true 或 false"};
 
 }  // namespace corva::texts

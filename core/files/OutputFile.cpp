@@ -184,8 +184,19 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
             return false;
         }
     }
-    // A device's name makes no file, in any folder: it is refused like a folder would be.
-    if (!target || target->filename().empty() || platform::IsDeviceName(target->filename())) {
+    if (!target || target->filename().empty()) {
+        return false;
+    }
+    // A device's name makes no file in any folder, and a name with a character the system keeps
+    // out of names would make something else than the file (a stream of another file on Windows).
+    if (platform::IsDeviceName(target->filename())) {
+        m_failure.strReason = texts::kReasonOutputIsDevice;
+        return false;
+    }
+    if (const std::optional<char> reserved = platform::ReservedNameCharacter(target->filename())) {
+        const std::string strCharacter =
+            static_cast<unsigned char>(*reserved) < 0x20 ? FormatText("0x%02X", *reserved) : std::string(1, *reserved);
+        m_failure.strReason = FormatText(texts::kFmtReasonReservedCharacter, strCharacter.c_str());
         return false;
     }
     // Only a regular file can be replaced by another; a folder, a pipe, a device or a socket

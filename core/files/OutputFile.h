@@ -35,7 +35,9 @@ public:
     ~CReplacingOutputFile();
 
     // Creates the temporary file beside strTarget (a UTF-8 path); false when that cannot be done,
-    // or when the target is neither a regular file nor a free name (a folder, a pipe, a device).
+    // or when the target is neither a regular file nor a free name (a folder, a pipe, a device),
+    // or a name the system keeps for a device or holds a character it keeps out of names (NUL,
+    // "a.bin:x" on Windows).
     // Temporary files of this target that ended builds left behind are removed first: only files
     // named as this class names them, and only while no live build holds their lock.
     bool Create(const std::string& strTarget, ETarget target = ETarget::kReplaceThroughLinks);
@@ -49,7 +51,8 @@ public:
     std::string TemporaryPath() const;
     // Whether the last Create or Commit failed because the name is taken (by a file made meanwhile).
     bool TargetTaken() const { return m_bTargetTaken; }
-    // Why the last call failed, as the system told it; no reason when the target was refused.
+    // Why the last call failed, as the system told it or as the refused target is; no reason for
+    // a target with no file name, one that is taken, or a link that cannot be read.
     const platform::SFailure& Failure() const { return m_failure; }
 
 private:

@@ -141,6 +141,10 @@ std::filesystem::path NameAsCreated(const std::filesystem::path& path);
 // A name the system keeps for a device in every folder (NUL, CON, COM1, also "nul.bin" and
 // "Con .txt" on Windows): no file of that name can be made. Never on POSIX.
 bool IsDeviceName(const std::filesystem::path& name);
+// The first character of the name that the system keeps out of file names: on Windows < > : " | ?
+// * and the control characters, where a ':' would write a stream of another file rather than a
+// file. Never on POSIX, where a name holds any character but '/'.
+std::optional<char> ReservedNameCharacter(const std::filesystem::path& name);
 // True when another program has the existing file open in a way that keeps it from being
 // replaced now (Windows); never where an open file can always be replaced (POSIX).
 bool IsHeldByAnotherProgram(const CFolder& folder, const std::filesystem::path& name);

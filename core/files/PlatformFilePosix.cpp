@@ -383,6 +383,11 @@ bool IsDeviceName(const std::filesystem::path&)
     return false;
 }
 
+std::optional<char> ReservedNameCharacter(const std::filesystem::path&)
+{
+    return std::nullopt;
+}
+
 bool IsHeldByAnotherProgram(const CFolder&, const std::filesystem::path&)
 {
     return false;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <cwctype>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "core/files/InterruptSlots.h"
 #include "core/files/PlatformFile.h"
 #include "core/files/WideTextWin32.h"
+#include "core/files/WindowsNames.h"
 
 namespace corva::platform {
 
@@ -550,18 +550,12 @@ std::filesystem::path NameAsCreated(const std::filesystem::path& path)
 
 bool IsDeviceName(const std::filesystem::path& name)
 {
-    std::wstring str = name.filename().native();
-    // The device is named by what comes before an extension or a colon, blanks at its end dropped.
-    str.erase(std::min(str.find_first_of(L".:"), str.size()));
-    str.erase(str.find_last_not_of(L' ') + 1);
-    std::transform(str.begin(), str.end(), str.begin(), [](wchar_t c) { return std::towupper(c); });
-    static constexpr const wchar_t* kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    if (std::any_of(std::begin(kDevices), std::end(kDevices), [&str](const wchar_t* psz) { return str == psz; })) {
-        return true;
-    }
-    // COM1 to COM9 and LPT1 to LPT9, also with 0 and the superscript digits.
-    return str.size() == 4 && (str.starts_with(L"COM") || str.starts_with(L"LPT")) &&
-           (std::iswdigit(str[3]) || str[3] == L'\u00B9' || str[3] == L'\u00B2' || str[3] == L'\u00B3');
+    return IsWindowsDeviceName(Utf8FromWide(name.filename().native()));
+}
+
+std::optional<char> ReservedNameCharacter(const std::filesystem::path& name)
+{
+    return WindowsReservedCharacter(Utf8FromWide(name.filename().native()));
 }
 
 // Replacing a file is deleting its name: a program that opened the file without sharing deletion

@@ -126,8 +126,9 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
         }
         nPos += nGot;
     }
-    result.bImageSame = digests.image.nLength == manifest.image.nLengthWithChecksum &&
-                        HexText(digests.image.sha256.Final()) == manifest.image.strSha256;
+    result.nFoundLength = digests.image.nLength;
+    result.strFoundSha256 = HexText(digests.image.sha256.Final());
+    result.bImageSame = result.nFoundLength == manifest.image.nLengthWithChecksum && result.strFoundSha256 == manifest.image.strSha256;
 
     for (std::size_t i = 0; i < rowSpans.size(); ++i) {
         const bool bShort = rowSpans[i].nEnd > nLength;

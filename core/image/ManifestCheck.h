@@ -21,6 +21,8 @@ struct ManifestMismatch {
 
 struct ManifestCheckResult {
     bool bImageSame = false;  // length and SHA-256 of the whole file as the manifest holds them
+    std::uint64_t nFoundLength = 0;  // the whole file's length and SHA-256 as read
+    std::string strFoundSha256;
     std::vector<ManifestMismatch> mismatches;  // in address order of the parts
     std::vector<int> uncheckedRows;            // rows that a record or another row lies over
 };

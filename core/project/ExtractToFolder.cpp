@@ -169,16 +169,52 @@ LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSo
     reading.nImageLength = image.Length();
     reading.nLayoutLength = manifest.image.nLengthWithChecksum;
     // Only whether the image is the manifest's counts here, not how its differences are named.
-    if (!CheckAgainstManifest(image, manifest, "%d").bImageSame) {
+    const ManifestCheckResult check = CheckAgainstManifest(image, manifest, "%d");
+    if (!check.bImageSame) {
         reading.mismatch = LayoutMismatch::ManifestOfOtherImage;
+        reading.nImageLength = check.nFoundLength;
+        reading.strImageSha256 = check.strFoundSha256;
+        reading.strLayoutSha256 = manifest.image.strSha256;
         return reading;
     }
     reading.known.layout = LayoutOfManifest(manifest);
+    // The image's hashes say nothing of the rows: one past its end is refused before any is written.
+    const std::uint64_t nImageEnd = ImageLengthOf(manifest.settings, image.Length());
+    for (const ExtractRow& row : reading.known.layout.rows) {
+        if (std::uint64_t{row.entry.dwOffset} + row.entry.dwSize > nImageEnd) {
+            reading.mismatch = LayoutMismatch::ManifestRowPastEnd;
+            reading.nImageLength = nImageEnd;
+            reading.pastEnd = row;
+            return reading;
+        }
+    }
     for (const ManifestRow& row : manifest.rows) {
         reading.known.givenNames[row.nRow] = row.strFile;
         reading.known.rowDigests[row.nRow] = {row.strSha256, row.dwCrc32};
     }
     return reading;
+}
+
+std::string ManifestMismatchText(const LayoutReading& reading, const std::string& strManifest, const std::string& strImage,
+                                 const ManifestMismatchTexts& texts)
+{
+    using ULL = unsigned long long;
+    const std::string strShownManifest = ShownText(strManifest);
+    const std::string strShownImage = ShownText(strImage);
+    if (reading.mismatch == LayoutMismatch::ManifestRowPastEnd) {
+        const FileEntry& entry = reading.pastEnd.entry;
+        return FormatText(texts.pszFmtRowPastEnd, strShownManifest.c_str(), reading.pastEnd.nRow, entry.dwOffset, entry.dwSize,
+                          static_cast<ULL>(std::uint64_t{entry.dwOffset} + entry.dwSize), strShownImage.c_str(),
+                          static_cast<ULL>(reading.nImageLength));
+    }
+    const bool bLength = reading.nImageLength != reading.nLayoutLength;
+    const bool bSha256 = reading.strImageSha256 != reading.strLayoutSha256;
+    if (!bLength) {
+        return FormatText(texts.pszFmtSha256, strShownManifest.c_str(), strShownImage.c_str(), static_cast<ULL>(reading.nImageLength),
+                          reading.strImageSha256.c_str(), ShownText(reading.strLayoutSha256).c_str());
+    }
+    return FormatText(bSha256 ? texts.pszFmtBoth : texts.pszFmtLength, strShownManifest.c_str(), strShownImage.c_str(),
+                      static_cast<ULL>(reading.nImageLength), static_cast<ULL>(reading.nLayoutLength));
 }
 
 LayoutReading KnownLayoutOfProject(const BuildChoices& choices, std::map<int, std::string> givenNames,

@@ -41,7 +41,8 @@ struct KnownLayout {
 // Why a manifest or a project does not describe the image.
 enum class LayoutMismatch {
     None,
-    ManifestOfOtherImage,  // nImageLength, nLayoutLength
+    ManifestOfOtherImage,  // nImageLength, nLayoutLength, and the SHA-256 of each
+    ManifestRowPastEnd,    // pastEnd: a row that does not lie within the image (nImageLength)
     ProjectNotReplayed,    // strDetail: the box or step that stopped the replay
     ProjectLengthDiffers,  // nLayoutLength (the project's image), nImageLength
 };
@@ -51,16 +52,32 @@ struct LayoutReading {
     KnownLayout known;
     std::uint64_t nImageLength = 0;
     std::uint64_t nLayoutLength = 0;
+    std::string strImageSha256;
+    std::string strLayoutSha256;
+    ExtractRow pastEnd;
     std::string strDetail;
 };
 
 // SHA-256 (lowercase hex) and CRC-32 of a file's first nSize bytes, as a build's manifest takes them.
 std::optional<std::pair<std::string, std::uint32_t>> RowFileDigest(const std::string& strPath, std::uint32_t nSize);
 
+// The texts of a manifest that does not describe the image, in one language.
+struct ManifestMismatchTexts {
+    const char* pszFmtLength;      // manifest, image, the image's length, the manifest's
+    const char* pszFmtSha256;      // manifest, image, the length, the image's SHA-256, the manifest's
+    const char* pszFmtBoth;        // manifest, image, the image's length, the manifest's
+    const char* pszFmtRowPastEnd;  // manifest, row, offset, size, end, image, the image's end
+};
+
+// Why the manifest does not describe the image: what differs, with the numbers.
+std::string ManifestMismatchText(const LayoutReading& reading, const std::string& strManifest, const std::string& strImage,
+                                 const ManifestMismatchTexts& texts);
+
 // The image's length without the R260 checksum after it.
 std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength);
 
-// The rows as the manifest records them, once the image is the manifest's (length and SHA-256).
+// The rows as the manifest records them, once the image is the manifest's (length and SHA-256)
+// and every row lies within it.
 LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSource& image);
 // The rows where the project's replay puts them just before the output button; its image must
 // have the image's length.

@@ -76,6 +76,10 @@ void AddOutcomeLines(std::vector<std::string>& lines, const VerifyOutcome& outco
         lines.push_back(FormatText(texts::kFmtCheckSame, static_cast<ULL>(compare.nFoundLength)));
         return;
     }
+    // The bytes are the build's; the files or the image changed since the manifest was written.
+    if (compare.Same()) {
+        lines.push_back(FormatText(texts::kFmtCheckSameButNotManifests, static_cast<ULL>(compare.nFoundLength)));
+    }
     if (compare.first) {
         const FirstDifference& first = *compare.first;
         lines.push_back(FormatText(texts::kFmtCheckFirst, static_cast<ULL>(first.nAddress),
@@ -96,18 +100,31 @@ void AddOutcomeLines(std::vector<std::string>& lines, const VerifyOutcome& outco
     for (int nRow : outcome.changedRows) {
         lines.push_back(FormatText(texts::kFmtCheckRowChanged, FormatText(texts::kFmtCheckRow, nRow).c_str()));
     }
+    if (outcome.bImageHashDiffers) {
+        lines.push_back(FormatText(texts::kFmtCheckSha, texts::kCheckBuiltImage, outcome.strBuiltSha256.c_str(),
+                                   outcome.strManifestSha256.c_str()));
+    }
     if (compare.bReadFailed) {
         lines.push_back(texts::kCheckReadFailed);
     }
 }
 
-void AddManifestAloneLines(std::vector<std::string>& lines, const ManifestCheckResult& result, std::uint64_t nLength)
+void AddManifestAloneLines(std::vector<std::string>& lines, const ManifestCheckResult& result, const BuildManifest& manifest,
+                           std::uint64_t nLength)
 {
     if (result.bImageSame) {
         lines.push_back(FormatText(texts::kFmtCheckHashSame, static_cast<ULL>(nLength)));
         return;
     }
     lines.push_back(texts::kCheckHashDiffers);
+    if (result.nFoundLength != manifest.image.nLengthWithChecksum) {
+        lines.push_back(FormatText(texts::kFmtCheckLengths, static_cast<ULL>(manifest.image.nLengthWithChecksum),
+                                   static_cast<ULL>(result.nFoundLength)));
+    }
+    if (result.strFoundSha256 != manifest.image.strSha256) {
+        lines.push_back(FormatText(texts::kFmtCheckSha, texts::kCheckImage, result.strFoundSha256.c_str(),
+                                   manifest.image.strSha256.c_str()));
+    }
     for (const ManifestMismatch& mismatch : result.mismatches) {
         const auto nAddress = static_cast<ULL>(mismatch.nAddress);
         if (mismatch.expectedCrc && mismatch.foundCrc == mismatch.expectedCrc) {
@@ -201,7 +218,7 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
         }
     } else {
         const ManifestCheckResult result = CheckAgainstManifest(image, *expected.manifest, texts::kFmtCheckRow);
-        AddManifestAloneLines(lines, result, image.Length());
+        AddManifestAloneLines(lines, result, *expected.manifest, image.Length());
         report.verifySame = result.bImageSame;
         layout = ManifestLayout(*expected.manifest);
     }

@@ -6,6 +6,7 @@
 #include "core/base/NumberText.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
+#include "core/files/WindowsNames.h"
 #include "core/image/Platforms.h"
 #include "core/project/Replay.h"
 
@@ -43,9 +44,7 @@ bool IsPlainFileName(const std::string& strName)
     if (strName.empty() || strName == "." || strName == ".." || strName.back() == '.' || strName.back() == ' ') {
         return false;
     }
-    return std::none_of(strName.begin(), strName.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
-    });
+    return !WindowsReservedCharacter(strName);
 }
 
 // The named stretches of the image the layout describes, for the rebuild's comparison.

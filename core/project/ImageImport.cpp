@@ -24,6 +24,9 @@ constexpr RebuildFailureTexts kRebuildFailureTexts = {
     texts::kCheckPastEnd,           texts::kMapFill,                 texts::kCheckNoByte,
 };
 
+constexpr ManifestMismatchTexts kManifestMismatchTexts = {texts::kFmtImportManifestLengthMismatch, texts::kFmtImportManifestShaMismatch,
+                                                           texts::kFmtImportManifestMismatch, texts::kFmtImportManifestRowPastEnd};
+
 std::string UnplacedLine(const UnplacedRow& row)
 {
     if (row.bPastEnd) {
@@ -70,8 +73,7 @@ std::optional<KnownLayout> KnownLayoutFor(const std::string& strImage, const std
         if (reading.mismatch == LayoutMismatch::None) {
             return std::move(reading.known);
         }
-        report.strError = FormatText(texts::kFmtImportManifestMismatch, strShownWith.c_str(), strShownImage.c_str(),
-                                     static_cast<ULL>(reading.nImageLength), static_cast<ULL>(reading.nLayoutLength));
+        report.strError = ManifestMismatchText(reading, *strWith, strImage, kManifestMismatchTexts);
         return std::nullopt;
     }
     LayoutReading reading = KnownLayoutOfProject(*file.project, std::move(file.givenNames), image);

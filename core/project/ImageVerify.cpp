@@ -63,7 +63,8 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, con
     // The output's records are placed from what the build found: the map shows those.
     run.layout = LayoutMapInputOf(replay->m_logic);
 
-    VerifyOutcome outcome{comparer.Finish(), {}, false};
+    VerifyOutcome outcome;
+    outcome.compare = comparer.Finish();
     if (pManifest) {
         for (std::size_t i = 0; i < pManifest->rows.size() && i < rendered.rows.size(); ++i) {
             if (pManifest->rows[i].strSha256 != rendered.rows[i].strSha256) {
@@ -71,6 +72,8 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, con
             }
         }
         outcome.bImageHashDiffers = pManifest->image.strSha256 != rendered.image.strSha256;
+        outcome.strManifestSha256 = pManifest->image.strSha256;
+        outcome.strBuiltSha256 = rendered.image.strSha256;
     }
     run.outcome = std::move(outcome);
     return run;

@@ -16,6 +16,8 @@ struct VerifyOutcome {
     CompareResult compare;
     std::vector<int> changedRows;    // rows whose file no longer has the manifest's SHA-256
     bool bImageHashDiffers = false;  // the manifest's image is not the one the files give now
+    std::string strManifestSha256;   // with a manifest: the image's SHA-256 it holds,
+    std::string strBuiltSha256;      // and that of the image the files give now
 
     bool Same() const { return compare.Same() && changedRows.empty() && !bImageHashDiffers; }
 };

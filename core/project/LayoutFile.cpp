@@ -21,6 +21,10 @@ LayoutFile ReadLayoutFile(const std::string& strPath)
             file.manifest = std::move(manifest.manifest);
             return file;
         }
+        // A manifest with a value it cannot hold is no project either: its own fault is the reason.
+        if (manifest.error == ManifestFileError::BadValue) {
+            throw *manifest.why;
+        }
         const ProjectFile project = LoadProjectFile(strPath);
         file.project = ChoicesFromProject(project);
         file.givenNames = GivenRowNames(project);

@@ -1,17 +1,147 @@
 #include "core/project/ManifestJson.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
-#include "core/files/FileIo.h"
+#include "core/base/InputError.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
 #include "core/files/OutputFile.h"
+#include "core/image/Platform.h"
+#include "core/project/JsonFile.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva {
 
 using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::uint64_t kMax32 = 0xFFFFFFFFULL;
+constexpr std::uint64_t kMax64 = ~std::uint64_t{0};
+
+// The largest manifest holds eight rows whose file names are each as long as a path can be
+// (32767 UTF-16 characters on Windows, some 96 KiB as UTF-8), under 1 MiB in all; the rest is a
+// few KiB. Four times that leaves room and still refuses a device or a huge file at once.
+constexpr JsonFileKind kManifestJson = {std::size_t{4} << 20,         &texts::kErrManifestUnreadable,
+                                        &texts::kErrManifestTooLarge, &texts::kErrManifestTooDeep,
+                                        &texts::kErrManifestEncoding, &texts::kErrManifestNotUtf8,
+                                        &texts::kErrManifestHugeNumber};
+
+// One object of a manifest and where it lies in the file ("rows[2]"), read by key: a key that
+// is missing, or a value no manifest holds (a number beyond its key's range, a value of another
+// kind), is a CInputError naming the file and the key.
+class CManifestObject {
+public:
+    CManifestObject(const nlohmann::json& value, const std::string& strShownPath, std::string strKey)
+        : m_value(value), m_strShownPath(strShownPath), m_strKey(std::move(strKey))
+    {
+        if (!value.is_object()) {
+            throw WrongType(m_strKey, texts::kTypeObject);
+        }
+    }
+
+    // "<file>: <key>", as the value parsers name where a value came from.
+    std::string Where(const char* pszKey) const { return m_strShownPath + ": " + KeyOf(pszKey); }
+    bool Has(const char* pszKey) const { return m_value.contains(pszKey); }
+
+    std::string Text(const char* pszKey) const
+    {
+        const nlohmann::json& value = At(pszKey);
+        if (!value.is_string()) {
+            throw WrongType(KeyOf(pszKey), texts::kTypeString);
+        }
+        return value.get<std::string>();
+    }
+
+    std::uint64_t Number(const char* pszKey, std::uint64_t nMax) const
+    {
+        const nlohmann::json& value = At(pszKey);
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() <= nMax) {
+            return value.get<std::uint64_t>();
+        }
+        // A negative, fractional or too large number: never taken modulo 2^32 or cut to an integer.
+        if (value.is_number()) {
+            throw CInputError(texts::kErrManifestBadNumber, {Where(pszKey), value.dump(), std::to_string(nMax)});
+        }
+        throw WrongType(KeyOf(pszKey), texts::kTypeWholeNumber);
+    }
+
+    std::uint32_t Number32(const char* pszKey) const { return static_cast<std::uint32_t>(Number(pszKey, kMax32)); }
+
+    std::optional<std::uint64_t> OptionalNumber(const char* pszKey, std::uint64_t nMax) const
+    {
+        return Has(pszKey) ? std::optional<std::uint64_t>(Number(pszKey, nMax)) : std::nullopt;
+    }
+
+    bool OptionalFlag(const char* pszKey) const
+    {
+        if (!Has(pszKey)) {
+            return false;
+        }
+        const nlohmann::json& value = At(pszKey);
+        if (!value.is_boolean()) {
+            throw WrongType(KeyOf(pszKey), texts::kTypeBoolean);
+        }
+        return value.get<bool>();
+    }
+
+    int RowNumber(const char* pszKey) const
+    {
+        const nlohmann::json& value = At(pszKey);
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() >= 1 && value.get<std::uint64_t>() <= kMaxRows) {
+            return static_cast<int>(value.get<std::uint64_t>());
+        }
+        if (value.is_number()) {
+            throw CInputError(texts::kErrManifestBadRow, {Where(pszKey), value.dump()});
+        }
+        throw WrongType(KeyOf(pszKey), texts::kTypeWholeNumber);
+    }
+
+    CManifestObject Object(const char* pszKey) const { return {At(pszKey), m_strShownPath, KeyOf(pszKey)}; }
+
+    std::vector<CManifestObject> List(const char* pszKey) const
+    {
+        const nlohmann::json& value = At(pszKey);
+        if (!value.is_array()) {
+            throw WrongType(KeyOf(pszKey), texts::kTypeList);
+        }
+        std::vector<CManifestObject> items;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            items.emplace_back(value[i], m_strShownPath, KeyOf(pszKey) + "[" + std::to_string(i) + "]");
+        }
+        return items;
+    }
+
+private:
+    std::string KeyOf(const char* pszKey) const { return m_strKey.empty() ? pszKey : m_strKey + "." + pszKey; }
+
+    const nlohmann::json& At(const char* pszKey) const
+    {
+        const auto it = m_value.find(pszKey);
+        if (it == m_value.end()) {
+            throw CInputError(texts::kErrManifestMissingKey, {m_strShownPath, KeyOf(pszKey)});
+        }
+        return *it;
+    }
+
+    CInputError WrongType(const std::string& strKey, const texts::InputErrorText& type) const
+    {
+        return CInputError(texts::kErrProjectWrongType, {m_strShownPath, strKey, type});
+    }
+
+    const nlohmann::json& m_value;
+    const std::string& m_strShownPath;
+    std::string m_strKey;
+};
+
+// The keys every manifest has: a JSON file without them is some other file (a project, say).
+bool IsShapedAsManifest(const nlohmann::json& json)
+{
+    return json.is_object() && json.contains("rows") && json["rows"].is_array() && json.contains("records") &&
+           json.contains("image") && json.contains("platform") && json.contains("mode") && json.contains("align");
+}
+
+}  // namespace
 
 Json ManifestRowsJson(const BuildManifest& manifest)
 {
@@ -79,47 +209,44 @@ std::string ManifestText(const BuildManifest& manifest)
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 
-BuildManifest ManifestFromJson(const Json& json)
+BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& strShownPath)
 {
+    const CManifestObject root(json, strShownPath, "");
     BuildManifest manifest;
-    manifest.settings.platform = ParsePlatform("platform", json.at("platform").get<std::string>());
-    manifest.settings.mode = ParsePackMode("mode", json.at("mode").get<std::string>());
-    manifest.settings.nSysInfoAddr = json.value("sysinfo_addr", 0U);
-    manifest.settings.nSysInfoGap = json.value("sysinfo_gap", 0U);
-    manifest.settings.bFastboot = json.value("fastboot", false) ? 1 : 0;
-    manifest.nAlign = json.at("align").get<std::uint32_t>();
-    for (const Json& row : json.at("rows")) {
-        manifest.rows.push_back({row.at("row").get<int>(),
-                                 row.at("file").get<std::string>(),
-                                 {row.at("lead_word").get<std::uint32_t>(), row.at("offset").get<std::uint32_t>(),
-                                  row.at("size").get<std::uint32_t>()},
-                                 row.at("sha256").get<std::string>(),
-                                 row.at("crc32").get<std::uint32_t>()});
+    RecordSettings& settings = manifest.settings;
+    settings.platform = ParsePlatform(root.Where("platform"), root.Text("platform"));
+    settings.mode = ParsePackMode(root.Where("mode"), root.Text("mode"));
+    settings.nSysInfoAddr = static_cast<std::uint32_t>(root.OptionalNumber("sysinfo_addr", kMax32).value_or(0));
+    settings.nSysInfoGap = static_cast<std::uint32_t>(root.OptionalNumber("sysinfo_gap", kMax32).value_or(0));
+    settings.bFastboot = root.OptionalFlag("fastboot") ? 1 : 0;
+    manifest.nAlign = root.Number32("align");
+    for (const CManifestObject& row : root.List("rows")) {
+        manifest.rows.push_back({row.RowNumber("row"),
+                                 row.Text("file"),
+                                 {row.Number32("lead_word"), row.Number32("offset"), row.Number32("size")},
+                                 row.Text("sha256"),
+                                 row.Number32("crc32")});
     }
-    for (const Json& record : json.at("records")) {
-        ManifestRecord item{record.at("name").get<std::string>(), record.at("start").get<std::uint64_t>(),
-                            record.at("size").get<std::uint32_t>(), std::nullopt};
-        if (record.contains("crc")) {
-            item.crc = record.at("crc").get<std::uint32_t>();
+    for (const CManifestObject& record : root.List("records")) {
+        ManifestRecord item{record.Text("name"), record.Number("start", kMax64), record.Number32("size"), std::nullopt};
+        if (const std::optional<std::uint64_t> crc = record.OptionalNumber("crc", kMax32)) {
+            item.crc = static_cast<std::uint32_t>(*crc);
         }
         manifest.records.push_back(std::move(item));
     }
-    const Json& image = json.at("image");
-    manifest.image = {image.at("length").get<std::uint64_t>(), image.at("length_with_checksum").get<std::uint64_t>(),
-                      image.at("sha256").get<std::string>(), image.at("crc32").get<std::uint32_t>(),
-                      image.at("sum").get<std::uint32_t>()};
+    const CManifestObject image = root.Object("image");
+    manifest.image = {image.Number("length", kMax64), image.Number("length_with_checksum", kMax64), image.Text("sha256"),
+                      image.Number32("crc32"), image.Number32("sum")};
     // Written only when the file was padded or encoded.
-    if (json.contains("pad_to")) {
-        manifest.form.padTo = json.at("pad_to").get<std::uint64_t>();
-    }
-    if (json.contains("format")) {
-        const std::string strFormat = json.at("format").get<std::string>();
+    manifest.form.padTo = root.OptionalNumber("pad_to", kMax64);
+    if (root.Has("format")) {
+        const std::string strFormat = root.Text("format");
         const auto it = std::find(kImageFormatNames.begin(), kImageFormatNames.end(), strFormat);
         if (it == kImageFormatNames.end()) {
-            throw std::invalid_argument("unknown format");
+            throw CInputError(texts::kErrManifestUnknownFormat, {root.Where("format"), ShownText(strFormat)});
         }
         manifest.form.format = static_cast<ImageFormat>(it - kImageFormatNames.begin());
-        manifest.form.dwBase = json.value("base", 0U);
+        manifest.form.dwBase = static_cast<std::uint32_t>(root.OptionalNumber("base", kMax32).value_or(0));
     }
     return manifest;
 }
@@ -134,24 +261,19 @@ bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest
 ManifestFile ReadManifestFile(const std::string& strPath)
 {
     ManifestFile file;
-    std::ifstream in(PathFromUtf8(strPath), std::ios::binary);
-    if (!in) {
-        file.error = ManifestFileError::Unreadable;
-        return file;
-    }
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const Json json = Json::parse(strText, nullptr, false);
-    const bool bShaped = !json.is_discarded() && json.is_object() && json.contains("rows") && json["rows"].is_array() &&
-                         json.contains("records") && json.contains("image") && json.contains("platform") &&
-                         json.contains("mode") && json.contains("align");
     try {
-        if (bShaped) {
-            file.manifest = ManifestFromJson(json);
+        const nlohmann::json json = ReadJsonFile(strPath, kManifestJson);
+        if (!IsShapedAsManifest(json)) {
+            file.error = ManifestFileError::NotManifest;
             return file;
         }
-    } catch (const std::exception&) {
+        file.error = ManifestFileError::BadValue;
+        file.manifest = ManifestFromJson(json, ShownText(strPath));
+        file.error = ManifestFileError::None;
+    } catch (const CInputError& error) {
+        file.error = file.error == ManifestFileError::BadValue ? ManifestFileError::BadValue : ManifestFileError::NotJson;
+        file.why = error;
     }
-    file.error = ManifestFileError::NotManifest;
     return file;
 }
 

@@ -2,8 +2,10 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "core/base/InputError.h"
 #include "core/image/Manifest.h"
 #include "core/image/OutputForm.h"
 
@@ -19,22 +21,30 @@ nlohmann::ordered_json ManifestImageJson(const BuildManifest& manifest);
 // format, base); the image's hashes stay those of the raw image and its checksum.
 std::string ManifestText(const BuildManifest& manifest);
 
-// A manifest read back; a value of the wrong type is a nlohmann::json exception.
-BuildManifest ManifestFromJson(const nlohmann::ordered_json& json);
+// A manifest read back from its JSON document; a key missing or a value no manifest holds (of
+// the wrong type, a number out of its key's range) is a CInputError naming strShownPath and the key.
+BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& strShownPath);
 
 // Writes ManifestText through a temporary file renamed over the target, like the image; false
 // when it could not be written.
 bool WriteManifestFile(const std::string& strPath, const BuildManifest& manifest);
 
-enum class ManifestFileError { None, Unreadable, NotManifest };
+enum class ManifestFileError {
+    None,
+    NotJson,      // no JSON document within a manifest's limits: not a regular file, too large, not UTF-8, ...
+    NotManifest,  // a JSON document without a manifest's keys: another kind of file
+    BadValue,     // a manifest with a value no manifest holds
+};
 
 struct ManifestFile {
     ManifestFileError error = ManifestFileError::None;
     BuildManifest manifest;
+    std::optional<CInputError> why;  // NotJson and BadValue: naming the file and, where there is one, the key
 };
 
-// A manifest file read back: one that cannot be read, or is no manifest (not JSON, keys missing,
-// values of the wrong type), says which.
+// A manifest file read back as strictly as a project file (a regular file only, no larger than
+// any manifest is, no key twice, every number within its key's range); says what kept it from
+// being one.
 ManifestFile ReadManifestFile(const std::string& strPath);
 
 // Rows named as the command line or the project names their files.

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "core/base/InputError.h"
+#include "core/base/ShownText.h"
 #include "core/base/Texts.h"
+#include "core/dialog/CorvaLogic.h"
 #include "core/project/ValueParsing.h"
 
 namespace corva {
@@ -105,6 +107,11 @@ BuildChoices ChoicesFromOptions(const WindowOptions& options)
     }
     if (options.align) {
         choices.nAlign = ParseDecimal(kOptAlign, *options.align);
+        // Refused before anything is set up, as every other value the window cannot take: replayed,
+        // the alignment field would keep it and show its own message, apart from the files' fate.
+        if (!IsAcceptedAlignment(choices.nAlign)) {
+            throw CInputError(texts::kErrBadAlignment, {kOptAlign, ShownText(*options.align)});
+        }
     }
     if (options.sysInfoAddr) {
         choices.sysInfoAddr = ParseNumber32(kOptSysInfoAddr, *options.sysInfoAddr);

@@ -34,8 +34,8 @@ struct WindowCommandLine {
 // the toolkit's own option ("-platform", "-plugin") is left for it.
 WindowCommandLine SplitWindowCommandLine(const std::vector<std::string>& arguments);
 
-// The settings the options give over the window's defaults, with no files yet. A bad value is a
-// CInputError that names the option.
+// The settings the options give over the window's defaults, with no files yet. A bad value, also
+// an alignment the window does not take, is a CInputError that names the option.
 BuildChoices ChoicesFromOptions(const WindowOptions& options);
 
 }  // namespace corva

@@ -737,5 +737,82 @@ TEST(CliExtract, TwoExtractsIntoOneFolderAtOnceNeverMix)
     }
 }
 
+// A manifest that does not describe the image says what differs: its length, its SHA-256 or both,
+// with the numbers; a row past the image's end is named with its place before any file is
+// written. A file too large for any row is refused with the true limit.
+TEST(CliExtract, AManifestThatDoesNotDescribeTheImageIsRefusedWithWhatDiffers)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strImage = files.File("flash.bin");
+    const std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+    const nlohmann::json good = ReadJson(strImage + ".json");
+    const std::string strSha256 = good["image"]["sha256"];
+    const auto nLength = static_cast<unsigned long long>(image.size());
+    const std::string strManifest = files.File("other.json");
+    const std::string strSame = test::MakeFile(files.File("same.bin"), 0x10, 0x31323334);
+    const std::string strHuge = files.File("huge.bin");
+    {
+        std::ofstream(PathFromUtf8(strHuge), std::ios::binary).put('\0');
+    }
+    std::filesystem::resize_file(PathFromUtf8(strHuge), std::uint64_t{1} << 32);  // sparse where the system can
+
+    struct Case {
+        const char* pszName;
+        std::vector<std::pair<nlohmann::json::json_pointer, nlohmann::json>> changes;
+        int nExitCode;
+        std::string strMessage;
+    };
+    using Key = nlohmann::json::json_pointer;
+    const auto Row = [&good](int nIndex, const char* pszKey) { return good["rows"][nIndex][pszKey].get<std::uint32_t>(); };
+    const std::uint32_t dwRow4 = Row(3, "offset");
+    const auto nRow4Past = static_cast<std::uint32_t>(nLength - dwRow4 + 1);
+    const Case kCases[] = {
+        {"SHA-256 only", {{Key("/image/sha256"), std::string(64, 'a')}}, 1,
+         FormatText(texts::kFmtCliManifestShaMismatch, strManifest.c_str(), strImage.c_str(), nLength, strSha256.c_str(),
+                    std::string(64, 'a').c_str())},
+        {"length only", {{Key("/image/length_with_checksum"), nLength + 1}}, 1,
+         FormatText(texts::kFmtCliManifestLengthMismatch, strManifest.c_str(), strImage.c_str(), nLength, nLength + 1)},
+        {"length and SHA-256", {{Key("/image/length_with_checksum"), nLength - 1}, {Key("/image/sha256"), std::string(64, 'b')}}, 1,
+         FormatText(texts::kFmtCliManifestMismatch, strManifest.c_str(), strImage.c_str(), nLength, nLength - 1)},
+        {"row 3 far past the end", {{Key("/rows/2/offset"), 0x7FFFFFF0}}, 2,
+         FormatText(texts::kFmtCliManifestRowPastEnd, strManifest.c_str(), 3, 0x7FFFFFF0U, Row(2, "size"),
+                    0x7FFFFFF0ULL + Row(2, "size"), strImage.c_str(), nLength)},
+        {"row 4 ends a byte past the end", {{Key("/rows/3/size"), nRow4Past}}, 2,
+         FormatText(texts::kFmtCliManifestRowPastEnd, strManifest.c_str(), 4, dwRow4, nRow4Past, nLength + 1, strImage.c_str(),
+                    nLength)},
+        {"row 1 as large as a row can be", {{Key("/rows/0/size"), 0xFFFFFFFFU}}, 2,
+         FormatText(texts::kFmtCliManifestRowPastEnd, strManifest.c_str(), 1, 0U, 0xFFFFFFFFU, 0xFFFFFFFFULL, strImage.c_str(),
+                    nLength)},
+    };
+    for (const Case& c : kCases) {
+        nlohmann::json manifest = good;
+        for (const auto& [key, value] : c.changes) {
+            manifest[key] = value;
+        }
+        const std::string strText = manifest.dump();
+        test::WriteFile(strManifest, std::vector<std::uint8_t>(strText.begin(), strText.end()));
+        for (const bool bExtract : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.pszName << (bExtract ? ": extract" : ": replace"));
+            const CliRun run =
+                RunCli(bExtract ? std::vector<std::string>{"extract", strImage, "--manifest", strManifest, "-d", files.File("rows")}
+                                : std::vector<std::string>{"replace", strImage, "--row", "2", strSame, "--manifest", strManifest,
+                                                           "-o", files.File("o.bin")});
+            EXPECT_EQ(run.nExitCode, c.nExitCode);
+            EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, c.strMessage.c_str()));
+            EXPECT_EQ(run.strOut, "");
+            EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.File("o.bin"))));
+            EXPECT_TRUE(!std::filesystem::exists(PathFromUtf8(files.File("rows"))) || test::FolderNames(files.File("rows")).empty());
+        }
+    }
+
+    const CliRun huge = RunCli({"replace", strImage, "--row", "4", strHuge, "--manifest", strImage + ".json", "-o", files.File("o.bin")});
+    EXPECT_EQ(huge.nExitCode, 2);
+    EXPECT_EQ(huge.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliReplaceTooLarge, strHuge.c_str(),
+                                                                      static_cast<unsigned long long>(std::uint64_t{1} << 32))
+                                                               .c_str()));
+    EXPECT_NE(huge.strErr.find("at most 4294967295 bytes"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.File("o.bin"))));
+}
+
 }  // namespace
 }  // namespace corva

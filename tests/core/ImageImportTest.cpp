@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
 #include "core/base/InputError.h"
+#include "core/base/Sha256.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
 #include "core/image/ImageCheck.h"
@@ -191,6 +193,31 @@ TEST(ImageImport, RefusalsSayWhyAndLeaveNoFiles)
              return Attempt{strImage, built.strManifest, dir.File("out"),
                             FormatText(texts::kFmtImportManifestMismatch, ShownText(built.strManifest).c_str(),
                                        ShownText(strImage).c_str(), nLength + 4, nLength)};
+         }},
+        {"the manifest of an image with another SHA-256",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             std::vector<std::uint8_t> bytes = ReadAll(built.strImage);
+             bytes[bytes.size() - 5] ^= 0xFF;  // the last row's last byte, before the checksum
+             const std::string strImage = test::WriteFile(dir.File("changed.bin"), bytes);
+             CSha256 sha256;
+             sha256.Update(bytes.data(), bytes.size());
+             const nlohmann::json manifest = nlohmann::json::parse(ReadAll(built.strManifest));
+             return Attempt{strImage, built.strManifest, dir.File("out"),
+                            FormatText(texts::kFmtImportManifestShaMismatch, ShownText(built.strManifest).c_str(),
+                                       ShownText(strImage).c_str(), static_cast<unsigned long long>(bytes.size()),
+                                       HexText(sha256.Final()).c_str(), manifest["image"]["sha256"].get<std::string>().c_str())};
+         }},
+        {"a manifest with a row past the image's end",
+         [](const CTempDir& dir, const BuiltImage& built) {
+             nlohmann::json manifest = nlohmann::json::parse(ReadAll(built.strManifest));
+             manifest["rows"][2]["offset"] = 0x7FFFFFF0;
+             const std::string strText = manifest.dump();
+             const std::string strWith = test::WriteFile(dir.File("past.json"), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+             const auto dwSize = manifest["rows"][2]["size"].get<std::uint32_t>();
+             return Attempt{built.strImage, strWith, dir.File("out"),
+                            FormatText(texts::kFmtImportManifestRowPastEnd, ShownText(strWith).c_str(), 3, 0x7FFFFFF0U, dwSize,
+                                       0x7FFFFFF0ULL + dwSize, ShownText(built.strImage).c_str(),
+                                       static_cast<unsigned long long>(ReadAll(built.strImage).size() - 4))};
          }},
         {"a file neither manifest nor project, its error in Chinese",
          [](const CTempDir& dir, const BuiltImage& built) {

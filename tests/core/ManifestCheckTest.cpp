@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/base/NumberText.h"
+#include "core/base/ShownText.h"
+#include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
 #include "core/image/ManifestCheck.h"
+#include "core/project/ImageCheckReport.h"
+#include "core/project/ImageExtract.h"
+#include "core/project/ManifestJson.h"
+#include "tests/support/TestSupport.h"
 
 namespace corva {
 namespace {
@@ -51,6 +59,46 @@ TEST(ManifestCheck, CountsTheFillBytesThatAreNot0xFFAndNamesTheFirst)
         EXPECT_EQ(fill->nFillBytes, c.nFillBytes);
         EXPECT_EQ(fill->nAddress, c.nFirst);
     }
+}
+
+// The window's check against a manifest whose image SHA-256 alone is wrong names both values,
+// with the row files at hand (the image is byte for byte the one they build) and without them.
+TEST(ManifestCheck, TheWindowsCheckNamesAWrongImageSha256WithBothValues)
+{
+    const test::CTempDir dir;
+    BuildChoices choices;
+    choices.platform = ChipPlatform::R220;
+    for (std::size_t i = 0; i < 3; ++i) {
+        choices.files.push_back(test::MakeFile(dir.File("file" + std::to_string(i + 1) + ".bin"), 0x900 + i, 0x11223344));
+    }
+    const std::string strImage = choices.strOutput = dir.File("flash.bin");
+    BuildManifest manifest;
+    ASSERT_TRUE(Rebuild(choices, {}, nullptr, &manifest).bBuilt);
+    const std::string strSha256 = manifest.image.strSha256;
+    const std::string strWrong(64, '0');
+    manifest.image.strSha256 = strWrong;
+    const std::string strAtHand = dir.File("wrong.json");
+    ASSERT_TRUE(WriteManifestFile(strAtHand, manifest));
+    for (ManifestRow& row : manifest.rows) {
+        row.strFile = "gone.bin";
+    }
+    const std::string strAlone = dir.File("wrong-alone.json");
+    ASSERT_TRUE(WriteManifestFile(strAlone, manifest));
+    const auto nLength = static_cast<unsigned long long>(test::ReadAll(strImage).size());
+
+    const ImageCheckReport atHand = CheckImageFile(strImage, strAtHand, {});
+    EXPECT_EQ(atHand.strError, "");
+    EXPECT_EQ(atHand.verifySame, false);
+    EXPECT_EQ(atHand.verifyLines,
+              (std::vector<std::string>{FormatText(texts::kFmtCheckWithManifest, ShownText(strAtHand).c_str()),
+                                        FormatText(texts::kFmtCheckSameButNotManifests, nLength),
+                                        FormatText(texts::kFmtCheckSha, texts::kCheckBuiltImage, strSha256.c_str(), strWrong.c_str())}));
+
+    const ImageCheckReport alone = CheckImageFile(strImage, strAlone, {});
+    EXPECT_EQ(alone.verifySame, false);
+    ASSERT_GE(alone.verifyLines.size(), 3U);
+    EXPECT_EQ(alone.verifyLines[1], texts::kCheckHashDiffers);
+    EXPECT_EQ(alone.verifyLines[2], FormatText(texts::kFmtCheckSha, texts::kCheckImage, strSha256.c_str(), strWrong.c_str()));
 }
 
 }  // namespace

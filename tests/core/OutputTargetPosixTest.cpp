@@ -125,6 +125,21 @@ TEST(OutputTargetTest, OnlyARegularFileOrAFreeNameIsReplaced)
     }
 }
 
+// Windows' rules for names are Windows' own: here a ':' or a device's name is an ordinary file name.
+TEST(OutputTargetTest, NamesWindowsRefusesAreOrdinaryFilesHere)
+{
+    CTempDir dir;
+    for (const char* pszName : {"a.bin:evil", "b.bin::$DATA", "NUL", "com1.bin", "what?.bin"}) {
+        SCOPED_TRACE(pszName);
+        CReplacingOutputFile out;
+        const Bytes image = {'i', 'm', 'g'};
+        ASSERT_TRUE(out.Create(dir.File(pszName)));
+        ASSERT_TRUE(out.Write(image.data(), image.size()) && out.Commit());
+        EXPECT_TRUE(ReadAll(dir.File(pszName)) == image);
+    }
+    EXPECT_EQ(test::FolderNames(dir.Path()).size(), 5U);
+}
+
 // Links that lead in a circle, directly or through a folder on the way: the system's reason.
 TEST(OutputTargetTest, ALinkLoopSaysSo)
 {

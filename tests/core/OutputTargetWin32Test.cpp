@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
@@ -65,12 +66,12 @@ TEST(OutputTargetWin32Test, ADeviceNameIsRefusedBeforeAnythingIsWritten)
 {
     CTempDir dir;
     for (const char* pszName : {"NUL", "CON", "LPT1", "nul.bin", "con.txt", "AUX", "COM1", "prn", "Com9.x.y", "nul.",
-                                "aux .bin", "CONOUT$", "lpt1:"}) {
+                                "aux .bin", "CONOUT$", "conin$", "lpt1:", "COM1.bin", "AUX.hex", "COM\u00B9.bin", "lpt\u00B3"}) {
         SCOPED_TRACE(pszName);
         CReplacingOutputFile out;
-        EXPECT_FALSE(out.Create(Utf8FromPath(dir.Path() / pszName)));
-        // Refused like a folder: the message is the plain one, with no reason from the system.
-        EXPECT_EQ(out.Failure().strReason, "");
+        EXPECT_FALSE(out.Create(Utf8FromPath(dir.Path() / PathFromUtf8(pszName))));
+        // Refused like a folder, and said why: the system's own reason would be about the device.
+        EXPECT_EQ(out.Failure().strReason, texts::kReasonOutputIsDevice);
         EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{});
     }
     // Names that only look like one are ordinary files.
@@ -80,6 +81,40 @@ TEST(OutputTargetWin32Test, ADeviceNameIsRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(WriteImage(out, Utf8FromPath(dir.Path() / pszName)));
         EXPECT_TRUE(ReadAll(Utf8FromPath(dir.Path() / pszName)) == kImage);
     }
+}
+
+// A ':' past the drive names a stream of a file on NTFS ("a.bin:x" writes into a.bin, "b.bin::$DATA" is
+// b.bin itself), and the other characters Windows keeps out of names make no file either: each is
+// refused with the character, before anything is written. A drive-relative name is a plain file.
+TEST(OutputTargetWin32Test, ANameWithACharacterWindowsKeepsOutOfNamesIsRefused)
+{
+    CTempDir dir;
+    WriteFile(Utf8FromPath(dir.Path() / "a.bin"), kOld);
+    WriteFile(Utf8FromPath(dir.Path() / "b.bin"), kOld);
+    struct Case {
+        const char* pszName;
+        const char* pszCharacter;
+    };
+    const Case kCases[] = {
+        {"a.bin:evil", ":"}, {"b.bin::$DATA", ":"}, {"new.bin:", ":"}, {"a.bin:x:$DATA", ":"},
+        {"what?.bin", "?"},  {"a*.bin", "*"},       {"a|b.bin", "|"},  {"tab\t.bin", "0x09"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CReplacingOutputFile out;
+        EXPECT_FALSE(out.Create(Utf8FromPath(dir.Path() / c.pszName)));
+        EXPECT_EQ(out.Failure().strReason, FormatText(texts::kFmtReasonReservedCharacter, c.pszCharacter));
+        CInputFile stream;
+        EXPECT_FALSE(stream.Open(Utf8FromPath(dir.Path() / c.pszName)));
+        EXPECT_TRUE(ReadAll(Utf8FromPath(dir.Path() / "a.bin")) == kOld);
+        EXPECT_TRUE(ReadAll(Utf8FromPath(dir.Path() / "b.bin")) == kOld);
+        EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"a.bin", "b.bin"}));
+    }
+    const CWorkingFolder workingFolder(dir.Path());
+    const std::string strDriveRelative = Utf8FromPath(dir.Path().root_name()) + "drive.bin";
+    CReplacingOutputFile out;
+    EXPECT_TRUE(WriteImage(out, strDriveRelative)) << strDriveRelative;
+    EXPECT_TRUE(ReadAll(Utf8FromPath(dir.Path() / "drive.bin")) == kImage);
 }
 
 // Found when the temporary file would be made, or, for a program that opens the file during the

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,12 @@ bool MakeNamedPipe(const std::string& strPath)
 bool NamedPipesLiveInFolders()
 {
     return true;
+}
+
+bool ReleasePipeReader(const std::string& strPath)
+{
+    const int nFd = ::open(PathFromUtf8(strPath).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return nFd >= 0 && ::close(nFd) == 0;
 }
 
 std::size_t LongestFileName(const std::filesystem::path& folder)

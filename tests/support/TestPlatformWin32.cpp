@@ -15,6 +15,11 @@ bool NamedPipesLiveInFolders()
     return false;
 }
 
+bool ReleasePipeReader(const std::string&)
+{
+    return false;
+}
+
 // NTFS takes 255 UTF-16 units; counted in bytes, this is the bound for ASCII names and a safe one
 // for any other.
 std::size_t LongestFileName(const std::filesystem::path&)
