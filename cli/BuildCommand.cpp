@@ -7,6 +7,7 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/ManifestTarget.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -131,6 +132,10 @@ int RunBuildCommand(const BuildArguments& args)
 {
     const ResolvedBuild resolved = ResolveBuild(args);
     const BuildChoices& choices = resolved.choices;
+    std::optional<CManifestTarget> manifestTarget;
+    if (resolved.manifest) {
+        manifestTarget.emplace(choices.strOutput, kOptManifest, *resolved.manifest, args.bForce);
+    }
 
     CHeadlessDialog dialog;
     CHeadlessWindow& wnd = dialog.Window();
@@ -174,9 +179,11 @@ int RunBuildCommand(const BuildArguments& args)
     // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
     std::optional<std::string> manifestError;
     manifest.form = resolved.form;
-    if (bWritten && resolved.manifest && !WriteManifestFile(*resolved.manifest, manifest)) {
-        manifestError = FormatText(texts::kFmtCliManifestNotWritten, ShownText(*resolved.manifest).c_str());
-        PrintError(*manifestError);
+    if (bWritten && manifestTarget) {
+        manifestError = manifestTarget->Commit(manifest);
+        if (manifestError) {
+            PrintError(*manifestError);
+        }
     }
 
     const LayoutMapInput mapInput = LayoutMapInputOf(logic);

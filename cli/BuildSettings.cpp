@@ -15,7 +15,6 @@
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
-#include "core/files/PlatformFile.h"
 #include "core/project/ProjectFile.h"
 #include "core/project/ValueParsing.h"
 
@@ -56,6 +55,17 @@ std::string PathArgument(const char* pszWhere, const std::string& strPath)
         throw CInputError(texts::kErrEmptyPath, {pszWhere});
     }
     return FullPathFromWorkingFolder(strPath, pszWhere);
+}
+
+// An output's folder must be there before anything is built.
+void RequireOutputFolder(const char* pszOption, const std::string& strOutput)
+{
+    const std::filesystem::path folder = PathFromUtf8(strOutput).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        RequireUsablePath(pszOption, Utf8FromPath(folder), ec);
+        throw CUsageError(FormatText(texts::kFmtCliNoSuchDirectory, pszOption, ShownText(Utf8FromPath(folder)).c_str()));
+    }
 }
 
 ImageFormat ParseFormat(const char* pszWhere, const std::string& strText)
@@ -187,29 +197,34 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     }
     // The manifest must not replace the image or any file the build reads.
     if (resolved.manifest) {
-        const auto manifest = platform::PathIdentity(PathFromUtf8(*resolved.manifest));
-        std::vector<std::string> taken = choices.files;
-        taken.push_back(choices.strOutput);
-        if (choices.fastboot) {
-            taken.push_back(*choices.fastboot);
-        }
+        std::vector<std::string> taken = BuildInputFiles(choices);
         if (args.project) {
-            taken.push_back(*args.project);
+            taken.push_back(PathArgument(kOptProject, *args.project));
         }
-        for (const std::string& strTaken : taken) {
-            const bool bSameName = PathFromUtf8(strTaken).lexically_normal() == PathFromUtf8(*resolved.manifest).lexically_normal();
-            if (bSameName || (manifest && platform::PathIdentity(PathFromUtf8(strTaken)) == manifest)) {
-                throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifest, ShownText(*resolved.manifest).c_str()));
-            }
+        taken.push_back(choices.strOutput);
+        if (NamesAnyOf(*resolved.manifest, taken)) {
+            throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifest, ShownText(*resolved.manifest).c_str()));
         }
     }
-    const std::filesystem::path outputFolder = PathFromUtf8(choices.strOutput).parent_path();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(outputFolder, ec)) {
-        RequireUsablePath(kOptOutput, Utf8FromPath(outputFolder), ec);
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchDirectory, kOptOutput, ShownText(Utf8FromPath(outputFolder)).c_str()));
+    RequireOutputFolder(kOptOutput, choices.strOutput);
+    if (resolved.manifest) {
+        RequireOutputFolder(kOptManifest, *resolved.manifest);
     }
     return resolved;
+}
+
+std::vector<std::string> BuildInputFiles(const BuildChoices& choices)
+{
+    std::vector<std::string> files = choices.files;
+    if (choices.fastboot) {
+        files.push_back(*choices.fastboot);
+    }
+    return files;
+}
+
+bool NamesAnyOf(const std::string& strPath, const std::vector<std::string>& files)
+{
+    return std::any_of(files.begin(), files.end(), [&](const std::string& strFile) { return NamesSameFile(strFile, strPath); });
 }
 
 }  // namespace corva::cli

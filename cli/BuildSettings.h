@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Arguments.h"
 #include "core/image/OutputForm.h"
@@ -22,6 +23,12 @@ struct ResolvedBuild {
 // Merges the command line over the project file over the defaults and checks the input; bad
 // input is a usage error.
 ResolvedBuild ResolveBuild(const BuildArguments& args);
+
+// The files a build reads: its rows and the fastboot file, full paths.
+std::vector<std::string> BuildInputFiles(const BuildChoices& choices);
+// Whether a full path names one of the files under any name: the same path, a link, another
+// spelling the system takes for the same file.
+bool NamesAnyOf(const std::string& strPath, const std::vector<std::string>& files);
 
 // A size in bytes up to 4 GiB: decimal, hexadecimal with 0x, or decimal with K or M (binary
 // multiples, as flash sizes are given).

@@ -79,7 +79,9 @@ inline constexpr char kCliHelpMap[] = "After a successful build, print the layou
 inline constexpr char kCliHelpManifest[] =
     "After a successful build, write a JSON manifest of the rows, records and image (SHA-256, CRC-32) to FILE";
 inline constexpr char kFmtCliManifestIsInput[] = "%s: the image or an input file of the build: %s";
-inline constexpr char kFmtCliManifestNotWritten[] = "the manifest could not be written: %s";
+inline constexpr char kFmtCliManifestNotWritten[] = "the manifest could not be written: %s: %s";
+inline constexpr char kFmtCliManifestTargetUnusable[] = "%s: the manifest cannot be written to %s: %s";
+inline constexpr char kFmtCliManifestReadOnly[] = "%s: the manifest %s is read-only; --force replaces it";
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
 inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
 inline constexpr char kCliReadOnlyOutputHint[] = "the output file is read-only; --force replaces it";

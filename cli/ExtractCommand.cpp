@@ -1,7 +1,6 @@
 #include "cli/ExtractCommand.h"
 
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 
 #include "cli/BuildSettings.h"
@@ -10,6 +9,7 @@
 #include "cli/ImageCheckCommand.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
+#include "cli/ManifestTarget.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/InputError.h"
@@ -68,13 +68,19 @@ KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string
     }
 }
 
-KnownLayout LayoutFromProject(const std::string& strProject, const std::string& strImage, const IByteSource& image)
+// The files the project's build reads are added to *pInputs when given.
+KnownLayout LayoutFromProject(const std::string& strProject, const std::string& strImage, const IByteSource& image,
+                              std::vector<std::string>* pInputs = nullptr)
 {
     BuildArguments buildArgs;
     buildArgs.project = strProject;
     // Only replayed up to the output button: nothing is written there.
     buildArgs.output = strImage;
     const ResolvedBuild resolved = ResolveBuild(buildArgs);
+    if (pInputs) {
+        const std::vector<std::string> files = BuildInputFiles(resolved.choices);
+        pInputs->insert(pInputs->end(), files.begin(), files.end());
+    }
     LayoutReading reading = KnownLayoutOfProject(resolved.choices, resolved.givenNames, image);
     switch (reading.mismatch) {
     case LayoutMismatch::ProjectNotReplayed:
@@ -134,36 +140,6 @@ void PrintRows(const ExtractLayout& layout, const std::vector<CoveredRange>& cov
         }
     }
 }
-
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class CTemporaryFolder {
-public:
-    CTemporaryFolder()
-    {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        std::random_device random;
-        for (int nTry = 0; !ec && nTry < 16; ++nTry) {
-            const std::filesystem::path path = base / FormatText("corva-replace-%08x%08x", random(), random());
-            if (std::filesystem::create_directory(path, ec) && !ec) {
-                m_path = path;
-                return;
-            }
-        }
-        throw CRefusal(FormatText(texts::kFmtCliReplaceTempDir, ec ? ec.message().c_str() : ""));
-    }
-    CTemporaryFolder(const CTemporaryFolder&) = delete;
-    CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
-    ~CTemporaryFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 InspectResult RequireInspectPasses(const IByteSource& image, const RecordSettings& settings, const std::string& strImage,
                                    bool bForce, const char* pszRefusalFormat)
@@ -294,12 +270,29 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (args.strOutput.empty()) {
         throw CInputError(texts::kErrEmptyPath, {kOptOutput});
     }
-    const std::string strImage = FullPathFromWorkingFolder(args.strImage, kArgImage);
-    const std::string strFile = FullPathFromWorkingFolder(args.strFile, kArgFile);
+    // Every file the command reads: the new image is made from them, so none can take its place or
+    // the manifest's, as no build output can take an input's.
+    std::vector<std::string> inputs = {FullPathFromWorkingFolder(args.strImage, kArgImage),
+                                       FullPathFromWorkingFolder(args.strFile, kArgFile)};
+    const std::string strFile = inputs[1];
+    for (const auto& [pszOption, input] : {std::pair{kOptManifest, &args.manifest}, std::pair{kOptProject, &args.project}}) {
+        if (*input) {
+            inputs.push_back(FullPathFromWorkingFolder(**input, pszOption));
+        }
+    }
+    KnownLayout known = args.manifest ? LayoutFromManifest(*args.manifest, args.strImage, image)
+                                      : LayoutFromProject(*args.project, args.strImage, image, &inputs);
+    // Each row's own file where it is at hand: a row whose hidden bytes would show is taken from it.
+    std::map<int, std::optional<std::string>> ownFiles;
+    for (const ExtractRow& row : known.layout.rows) {
+        ownFiles[row.nRow] = args.manifest ? RowFileAtHand(known.givenNames[row.nRow], *args.manifest)
+                                           : std::optional<std::string>(row.strName);
+        if (ownFiles[row.nRow]) {
+            inputs.push_back(FullPathFromWorkingFolder(*ownFiles[row.nRow], kOptManifest));
+        }
+    }
     const std::string strOutput = FullPathFromWorkingFolder(args.strOutput, kOptOutput);
-    // The new image is made from the old one: it cannot take its place, as no build output can
-    // take an input's.
-    if (NamesSameFile(strOutput, strImage)) {
+    if (NamesAnyOf(strOutput, inputs)) {
         std::string strText = FormatText(texts::kFmtOutputIsInput, strOutput.c_str());
         while (!strText.empty() && strText.back() == '\n') {
             strText.pop_back();
@@ -309,27 +302,23 @@ int RunReplaceCommand(const ReplaceArguments& args)
     std::optional<std::string> manifestOut;
     if (args.manifestOut) {
         manifestOut = FullPathFromWorkingFolder(*args.manifestOut, kOptManifestOut);
-        std::vector<std::string> taken = {strImage, strFile, strOutput};
-        for (const std::optional<std::string>& input : {args.manifest, args.project}) {
-            if (input) {
-                taken.push_back(FullPathFromWorkingFolder(*input, kOptManifest));
-            }
-        }
-        for (const std::string& strTaken : taken) {
-            if (NamesSameFile(strTaken, *manifestOut)) {
-                throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifestOut, ShownText(*manifestOut).c_str()));
-            }
+        inputs.push_back(strOutput);
+        if (NamesAnyOf(*manifestOut, inputs)) {
+            throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifestOut, ShownText(*manifestOut).c_str()));
         }
     }
 
-    KnownLayout known = args.manifest ? LayoutFromManifest(*args.manifest, args.strImage, image)
-                                      : LayoutFromProject(*args.project, args.strImage, image);
     ExtractLayout& layout = known.layout;
     const int nRows = static_cast<int>(layout.rows.size());
     if (args.nRow < 1 || args.nRow > nRows) {
         throw CUsageError(FormatText(texts::kFmtCliReplaceNoRow, args.nRow, nRows));
     }
     RequireInspectPasses(image, layout.settings, args.strImage, false, texts::kFmtCliReplaceInspectFailed);
+    // The command has no --force: a read-only manifest stays, as a read-only output does.
+    std::optional<CManifestTarget> manifestTarget;
+    if (manifestOut) {
+        manifestTarget.emplace(strOutput, kOptManifestOut, *manifestOut, std::nullopt);
+    }
 
     CInputFile file;
     if (!file.Open(strFile)) {
@@ -349,20 +338,20 @@ int RunReplaceCommand(const ReplaceArguments& args)
                                      static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, *next));
     }
 
-    // Each row's own file where it is at hand: a row whose hidden bytes would show is taken from it.
-    std::map<int, std::optional<std::string>> ownFiles;
-    for (const ExtractRow& row : layout.rows) {
-        ownFiles[row.nRow] = args.manifest ? RowFileAtHand(known.givenNames[row.nRow], *args.manifest)
-                                           : std::optional<std::string>(row.strName);
-    }
-
     // The other rows come from the image: taken apart, they must give it back exactly, or the new
     // image would differ from a build with the file in place by more than the row.
     NameRowFiles(layout, texts::kExtractRowFileFormat, texts::kExtractProjectName);
-    const CTemporaryFolder folder;
+    CTemporaryFolder folder;
+    if (!folder.Create("corva-replace-")) {
+        throw CRefusal(FormatText(texts::kFmtCliReplaceTempDir, folder.Failure().c_str()));
+    }
     RowFilesWritten written = WriteRowFiles(image, layout, folder.Path());
     if (written.failed) {
         throw CRefusal(FormatText(texts::kFmtCliRowFileNotWritten, ShownText(*written.failed).c_str()));
+    }
+    // Copies of the image's rows: its owner's alone, as the folder is.
+    for (const std::string& strPath : written.paths) {
+        std::filesystem::permissions(PathFromUtf8(strPath), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     }
     std::vector<std::string>& paths = written.paths;
     const RebuildComparison comparison = RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, texts::kFmtCliVerifyRow);
@@ -430,8 +419,8 @@ int RunReplaceCommand(const ReplaceArguments& args)
                 row.entry.dwLeadWord = layout.rows[static_cast<std::size_t>(row.nRow - 1)].entry.dwLeadWord;
             }
         }
-        if (!WriteManifestFile(*manifestOut, manifest)) {
-            PrintError(FormatText(texts::kFmtCliManifestNotWritten, ShownText(*manifestOut).c_str()));
+        if (const std::optional<std::string> error = manifestTarget->Commit(manifest)) {
+            PrintError(*error);
             return kExitFailed;
         }
     }

@@ -15,11 +15,16 @@ const char* CFolderLock::Name()
 
 CFolderLock::ETake CFolderLock::Take(const std::filesystem::path& folder)
 {
+    return Take(folder, kLockName);
+}
+
+CFolderLock::ETake CFolderLock::Take(const std::filesystem::path& folder, const std::filesystem::path& name)
+{
     Release();
     if (!m_folder.Open(folder)) {
         return ETake::kFailed;
     }
-    const std::filesystem::path name = kLockName;
+    m_name = name;
     // A lock file of an ended command holds no lock any more: it is removed and made again. Twice
     // at most, since a command that takes the name in between holds it.
     for (int n = 0; n < 2; ++n) {
@@ -47,7 +52,7 @@ CFolderLock::ETake CFolderLock::Take(const std::filesystem::path& folder)
 void CFolderLock::Release()
 {
     if (m_file.IsOpen()) {
-        platform::RemoveFile(m_folder, kLockName);
+        platform::RemoveFile(m_folder, m_name);
         m_guard.Release();
         m_file.Close();
     }

@@ -19,6 +19,8 @@ public:
     enum class ETake { kTaken, kHeld, kFailed };
     // kHeld while another command holds the folder; kFailed when no file can be made there.
     ETake Take(const std::filesystem::path& folder);
+    // The same with a lock file of another name, for a lock of one file in the folder.
+    ETake Take(const std::filesystem::path& folder, const std::filesystem::path& name);
     // The file is removed before it is closed, so no other command can take it for a leftover first.
     void Release();
 
@@ -28,6 +30,7 @@ public:
 private:
     platform::CFolder m_folder;
     platform::CFileHandle m_file;
+    std::filesystem::path m_name;
     // Released before the folder above is closed.
     platform::CInterruptGuard m_guard;
 };

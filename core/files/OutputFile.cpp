@@ -1,10 +1,12 @@
 #include "core/files/OutputFile.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "core/base/Crc.h"
 #include "core/base/NumberText.h"
@@ -26,6 +28,13 @@ constexpr std::string_view kTempMarker = ".corva-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
 constexpr std::size_t kCheckDigits = 8;
+// The lock of a target is ".<stem>.corva-lock", one name that every command writing it agrees on.
+constexpr std::string_view kLockSuffix = ".corva-lock";
+// How often a command waiting for another one's lock looks again, and how long it waits at most: a
+// lock held longer than any write takes is taken for one no command will release, and the write
+// goes on without it.
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
+constexpr auto kLockWaitLimit = std::chrono::minutes(10);
 
 // The target's name, cut at a character boundary so that the result stays valid UTF-8.
 std::string TempStem(const std::filesystem::path& target)
@@ -78,6 +87,20 @@ bool IsTempNameFor(const std::string& strStem, std::string_view strName)
     const std::string_view strCheck = strName.substr(nPrefix + kRandomDigits + 1, kCheckDigits);
     return strRandom.find_first_not_of("0123456789abcdef") == std::string_view::npos &&
            strCheck == TempNameCheck(strStem, strRandom);
+}
+
+// "<prefix><16 hex digits>.lock", the lock of a temporary folder of that prefix: the folder's name,
+// or nothing when the name is no such lock.
+constexpr std::string_view kFolderLockSuffix = ".lock";
+
+std::optional<std::string> LockedFolderName(std::string_view strPrefix, std::string_view strName)
+{
+    if (strName.size() != strPrefix.size() + kRandomDigits + kFolderLockSuffix.size() || !strName.starts_with(strPrefix) ||
+        !strName.ends_with(kFolderLockSuffix) ||
+        strName.substr(strPrefix.size(), kRandomDigits).find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(strName.substr(0, strName.size() - kFolderLockSuffix.size()));
 }
 
 // Drawn afresh for every name: a generator's state would be shared by processes forked from one.
@@ -306,6 +329,104 @@ bool CReplacingOutputFile::Commit()
     m_file.Close();
     platform::FlushFolder(m_folder);
     return true;
+}
+
+bool COutputLock::Take(const std::string& strTarget)
+{
+    Release();
+    std::string strReason;
+    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
+    platform::CFolder folder;
+    if (!target || target->filename().empty() || !folder.Open(target->parent_path())) {
+        return false;
+    }
+    const std::filesystem::path name = PathFromUtf8("." + TempStem(*target) + std::string(kLockSuffix));
+    const auto waitEnd = std::chrono::steady_clock::now() + kLockWaitLimit;
+    // A live command's lock is waited for, as is one being removed (Windows refuses its name until
+    // its last handle is closed). Anything else under the name, or a folder that takes no file, is
+    // no lock: only what stays so for a few looks, since a lock can be released between two.
+    constexpr int kNoLockLooks = 3;
+    int nNoLock = 0;
+    while (std::chrono::steady_clock::now() < waitEnd) {
+        if (m_lock.Take(folder.Path(), name) == CFolderLock::ETake::kTaken) {
+            return true;
+        }
+        if (platform::IsLockHeld(folder, name)) {
+            nNoLock = 0;
+            std::this_thread::sleep_for(kLockPoll);
+        } else if (++nNoLock == kNoLockLooks) {
+            return false;
+        }
+    }
+    return false;
+}
+
+CTemporaryFolder::~CTemporaryFolder()
+{
+    std::error_code ec;
+    if (!m_path.empty()) {
+        std::filesystem::remove_all(m_path, ec);
+    }
+    // The lock goes last: without it, the folder is taken for one left behind.
+    if (!m_lockName.empty()) {
+        platform::RemoveFile(m_base, m_lockName);
+    }
+}
+
+bool CTemporaryFolder::Create(const std::string& strPrefix)
+{
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        m_strFailure = ec.message();
+        return false;
+    }
+    if (!m_base.Open(base)) {
+        m_strFailure = platform::LastFailure().strReason;
+        return false;
+    }
+    RemoveLeftovers(strPrefix);
+    constexpr int kAttempts = 16;
+    for (int n = 0; n < kAttempts; ++n) {
+        const std::string strName = strPrefix + Hex(RandomNumber(), kRandomDigits);
+        const std::filesystem::path lockName = PathFromUtf8(strName + std::string(kFolderLockSuffix));
+        switch (platform::CreateNewFile(m_base, lockName, m_lock)) {
+        case platform::ECreateResult::kCreated:
+            // Taken for a leftover by another command's clean-up in the moment before the lock.
+            if (!platform::LockFile(m_lock) || !platform::NamesFile(m_base, lockName, m_lock)) {
+                m_lock.Close();
+                continue;
+            }
+            if (!platform::CreatePrivateFolder(base / PathFromUtf8(strName))) {
+                m_strFailure = platform::LastFailure().strReason;
+                platform::RemoveFile(m_base, lockName);
+                m_lock.Close();
+                continue;
+            }
+            m_lockName = lockName;
+            m_path = base / PathFromUtf8(strName);
+            return true;
+        case platform::ECreateResult::kExists:
+            continue;
+        case platform::ECreateResult::kFailed:
+            m_strFailure = platform::LastFailure().strReason;
+            return false;
+        }
+    }
+    return false;
+}
+
+// A folder whose lock no live command holds is one a command left. The lock goes first, in one
+// step with the check: a command about to make its folder then finds its lock gone and makes another.
+void CTemporaryFolder::RemoveLeftovers(const std::string& strPrefix)
+{
+    for (const std::filesystem::path& name : platform::RegularFileNames(m_base)) {
+        const std::optional<std::string> folder = LockedFolderName(strPrefix, Utf8FromPath(name));
+        if (folder && platform::RemoveUnusedFile(m_base, name)) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_base.Path() / PathFromUtf8(*folder), ec);
+        }
+    }
 }
 
 std::string CReplacingOutputFile::TemporaryPath() const

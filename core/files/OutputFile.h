@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/files/FolderLock.h"
 #include "core/files/PlatformFile.h"
 
 namespace corva {
@@ -71,6 +72,53 @@ private:
     platform::SFailure m_failure;
     ETarget m_target = ETarget::kReplaceThroughLinks;
     bool m_bTargetTaken = false;
+};
+
+// Keeps other commands from writing a target while this one writes it and the files that describe
+// it (an image and its manifest), so that what is on disk always comes from one command. Commands
+// that take the lock of one target wait for each other in turn. The lock is a file beside the
+// target, removed when it is released or the process is interrupted; one a dead command left is
+// removed by the next command that takes the lock.
+class COutputLock {
+public:
+    COutputLock() = default;
+    COutputLock(const COutputLock&) = delete;
+    COutputLock& operator=(const COutputLock&) = delete;
+
+    // Waits until no live command holds the lock of strTarget (a UTF-8 path), then holds it. False
+    // when the target's folder takes no lock file: the write then goes on without one, and fails
+    // there with its own reason.
+    bool Take(const std::string& strTarget);
+    void Release() { m_lock.Release(); }
+
+private:
+    CFolderLock m_lock;
+};
+
+// A folder of its own under the system's temporary folder, which only its owner may read, removed
+// with what it holds. A locked file beside it marks it as in use while the object lives: folders
+// that ended commands left behind (killed or interrupted) are removed by the next one made with
+// the same prefix, and only those.
+class CTemporaryFolder {
+public:
+    CTemporaryFolder() = default;
+    CTemporaryFolder(const CTemporaryFolder&) = delete;
+    CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
+    ~CTemporaryFolder();
+
+    // Named strPrefix and 16 hex digits. False, with the system's reason, when none can be made.
+    bool Create(const std::string& strPrefix);
+    const std::filesystem::path& Path() const { return m_path; }
+    const std::string& Failure() const { return m_strFailure; }
+
+private:
+    void RemoveLeftovers(const std::string& strPrefix);
+
+    platform::CFolder m_base;
+    platform::CFileHandle m_lock;
+    std::filesystem::path m_lockName;
+    std::filesystem::path m_path;
+    std::string m_strFailure;
 };
 
 }  // namespace corva

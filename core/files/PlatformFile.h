@@ -82,6 +82,9 @@ bool NamesFile(const CFolder& folder, const std::filesystem::path& name, const C
 // Removes the regular file of that name in the folder, only when its lock can be taken: no open of
 // it holds the lock, so no live build uses it. False when it stays.
 bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name);
+// Whether an open of the regular file of that name in the folder holds its lock now, or the file
+// is being removed and still refuses every open (Windows, until its last handle is closed).
+bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name);
 // One write at the file's end: the number of bytes written (at least one), or -1 on a failure.
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount);
 // Asks the system to start writing a finished stretch to the disk, without waiting for it.
@@ -101,6 +104,10 @@ ECreateResult MoveToFreeName(const CFolder& folder, const CFileHandle& file, con
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
 // The names of the regular files in the folder; links, folders and anything else are left out.
 std::vector<std::filesystem::path> RegularFileNames(const CFolder& folder);
+// Makes a new folder that only the process's user may enter, read or change (mode 0700; on Windows
+// an access list of that user alone, which the files made in it take on). False, with the reason in
+// LastFailure, when it cannot be made or the name is taken.
+bool CreatePrivateFolder(const std::filesystem::path& path);
 // Makes a rename in the folder last across a power cut, where the system needs telling.
 void FlushFolder(const CFolder& folder);
 

@@ -215,6 +215,21 @@ bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name)
            ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0;
 }
 
+bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name)
+{
+    struct stat named {};
+    if (::fstatat(FolderFd(folder), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+        return false;
+    }
+    const CFileHandle file(::openat(FolderFd(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file.IsOpen() && TryLock(Fd(file), false) == ELock::kHeld;
+}
+
+bool CreatePrivateFolder(const std::filesystem::path& path)
+{
+    return ::mkdir(path.c_str(), S_IRWXU) == 0;
+}
+
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
 {
     for (;;) {

@@ -259,6 +259,59 @@ bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name)
     return ::SetFileInformationByHandle(Handle(file), FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
+bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name)
+{
+    const CFileHandle file = Adopt(::CreateFileW(SystemPath(InFolder(folder, name)).c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.IsOpen()) {
+        // A file whose removal waits for its last handle refuses every open as "denied".
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    const auto info = Information(file);
+    OVERLAPPED at{};
+    if (!info || (info->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        ::GetFileType(Handle(file)) != FILE_TYPE_DISK) {
+        return false;
+    }
+    if (!::LockFileEx(Handle(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return ::GetLastError() == ERROR_LOCK_VIOLATION;
+    }
+    ::UnlockFileEx(Handle(file), 0, 1, 0, &at);
+    return false;
+}
+
+bool CreatePrivateFolder(const std::filesystem::path& path)
+{
+    // The process's user, granted everything, inherited by what is made inside; no other entry,
+    // and none taken from the folder above.
+    HANDLE hToken = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &hToken)) {
+        return false;
+    }
+    DWORD nSize = 0;
+    ::GetTokenInformation(hToken, TokenUser, nullptr, 0, &nSize);
+    std::vector<unsigned char> user(nSize);
+    const bool bUser = nSize != 0 && ::GetTokenInformation(hToken, TokenUser, user.data(), nSize, &nSize);
+    ::CloseHandle(hToken);
+    if (!bUser) {
+        return false;
+    }
+    PSID pSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    std::vector<unsigned char> acl(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(pSid));
+    auto* pAcl = reinterpret_cast<PACL>(acl.data());
+    SECURITY_DESCRIPTOR descriptor{};
+    if (!::InitializeAcl(pAcl, static_cast<DWORD>(acl.size()), ACL_REVISION) ||
+        !::AddAccessAllowedAceEx(pAcl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS, pSid) ||
+        !::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !::SetSecurityDescriptorDacl(&descriptor, TRUE, pAcl, FALSE) ||
+        !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    return ::CreateDirectoryW(SystemPath(path).c_str(), &attributes) != 0;
+}
+
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
 {
     nCount = std::min(nCount, kMaxTransfer);

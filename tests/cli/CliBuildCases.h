@@ -146,6 +146,15 @@ inline std::vector<std::string> InspectArgs(const BuildCase& c, const std::strin
     return args;
 }
 
+// BuildArgs with a manifest.
+inline std::vector<std::string> ManifestBuildArgs(const BuildCase& c, const CCaseFiles& files, const std::string& strOutput,
+                                                  const std::string& strManifest)
+{
+    std::vector<std::string> args = BuildArgs(c, files, strOutput);
+    args.insert(args.end(), {"--manifest", strManifest});
+    return args;
+}
+
 // The project that gives the same build as BuildArgs, its paths full.
 inline std::string WriteProject(const BuildCase& c, const CCaseFiles& files)
 {

@@ -254,6 +254,70 @@ TEST(CliBuild, TheManifestNamesTheFilesAsGivenAndIsWrittenOnlyWhenTheBuildSuccee
     EXPECT_TRUE(ReadAll(files.files[1]) == row2);
 }
 
+// A manifest's target is checked before the build, as the image's is: one that cannot be written
+// ends the command with the reason and no image is written; a read-only one needs --force, and
+// replace, which has no --force, keeps it.
+TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsReason)
+{
+    const BuildCase& c = FindCase("r220");
+    const CCaseFiles files(c);
+    const std::string strImage = files.Path("flash.bin");
+    const std::string strManifest = files.Path("flash.json");
+    ASSERT_EQ(RunCli(test::ManifestBuildArgs(c, files, strImage, strManifest)).nExitCode, 0);
+    std::filesystem::create_directory(files.folder / "a folder");
+    const std::string strFolder = files.Path("a folder");
+    const std::string strMissing = files.Path("no folder/m.json");
+    const std::string strReadOnly = test::WriteFile(files.Path("ro.json"), {'{', '}'});
+    std::filesystem::permissions(PathFromUtf8(strReadOnly), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::others_read);
+    const std::string strOutput = files.Path("out.bin");
+    const auto replaceArgs = [&](const std::string& strTarget) {
+        return std::vector<std::string>{"replace", strImage, "--row", "2", files.files[1], "--manifest", strManifest,
+                                        "-o", strOutput, "--manifest-out", strTarget};
+    };
+    struct Refusal {
+        const char* pszName;
+        std::vector<std::string> args;
+        int nExitCode;
+        std::string strError;
+    };
+    const std::vector<Refusal> refusals = {
+        {"build: a folder", test::ManifestBuildArgs(c, files, strOutput, strFolder), 1,
+         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest", strFolder.c_str(), texts::kReasonOutputIsFolder)},
+        {"build: no such folder", test::ManifestBuildArgs(c, files, strOutput, strMissing), 2,
+         FormatText(texts::kFmtCliNoSuchDirectory, "--manifest", files.Path("no folder").c_str())},
+        {"build: read-only", test::ManifestBuildArgs(c, files, strOutput, strReadOnly), 1,
+         FormatText(texts::kFmtCliManifestReadOnly, "--manifest", strReadOnly.c_str())},
+        {"replace: a folder", replaceArgs(strFolder), 1,
+         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strFolder.c_str(), texts::kReasonOutputIsFolder)},
+        // Followed by the system's own words.
+        {"replace: no such folder", replaceArgs(strMissing), 1,
+         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out",
+                    Utf8FromPath(PathFromUtf8(strMissing).make_preferred()).c_str(), "")},
+        {"replace: read-only", replaceArgs(strReadOnly), 1,
+         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strReadOnly.c_str(), texts::kReasonOutputReadOnly)},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.pszName);
+        const CliRun run = RunCli(refusal.args);
+        EXPECT_EQ(run.nExitCode, refusal.nExitCode);
+        // One line, which starts with the text.
+        const std::string strLine = FormatText(texts::kFmtCliError, refusal.strError.c_str());
+        EXPECT_TRUE(run.strErr.starts_with(strLine.substr(0, strLine.size() - 1))) << run.strErr;
+        EXPECT_EQ(run.strErr.find('\n'), run.strErr.size() - 1) << run.strErr;
+        EXPECT_FALSE(std::filesystem::exists(strOutput));
+        EXPECT_TRUE(ReadAll(strReadOnly) == std::vector<std::uint8_t>({'{', '}'}));
+    }
+
+    std::vector<std::string> forced = test::ManifestBuildArgs(c, files, strOutput, strReadOnly);
+    forced.push_back("--force");
+    const CliRun run = RunCli(forced);
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(RunCli({"verify", strOutput, "--manifest", strReadOnly}).nExitCode, 0);
+    // Windows removes no read-only file with its folder.
+    std::filesystem::permissions(PathFromUtf8(strReadOnly), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 // The image is checked against a replay of the project or of the manifest, streamed beside it: the
 // same image passes; one changed byte in a row, a record, the fill or the trailing checksum is
 // named with its address, and counted where it lies.

@@ -404,6 +404,95 @@ TEST(CliExtract, RefusalsWriteNothing)
     EXPECT_TRUE(ReadAll(strSame) == sameBytes);
 }
 
+// No name of a file replace reads can be its output or its manifest: not the image, FILE, the
+// manifest, the project or a row file of the project or the manifest, under another spelling or
+// through a link.
+// A file of the user's that is none of those is replaced, as a build's output is.
+TEST(CliExtract, ReplaceTakesNoInputForItsOutputsAndLeavesEveryInputAsItWas)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strImage = files.File("flash.bin");
+    files.Build(strImage, files.RowFiles());
+    const std::string strManifest = strImage + ".json";
+    nlohmann::json project = {{"platform", "r200"}, {"rows", nlohmann::json::array()}};
+    for (const std::string& strRow : files.RowFiles()) {
+        project["rows"].push_back({{"file", FileNameOf(strRow)}});
+    }
+    const std::string strProjectText = project.dump();
+    const std::string strProject =
+        test::WriteFile(files.File("p.json"), std::vector<std::uint8_t>(strProjectText.begin(), strProjectText.end()));
+    const std::string strFile = test::MakeFile(files.File("same.bin"), 0x10, 0x31323334);
+    const std::string strUser = test::MakeFile(files.File("user.bin"), 0x40, 0x41424344);
+    std::filesystem::create_directory(files.Folder() / "sub");
+    const auto link = [&](const std::string& strTarget, const std::string& strName) {
+        std::error_code ec;
+        std::filesystem::create_symlink(strTarget, files.File(strName), ec);
+        return ec ? std::string() : files.File(strName);
+    };
+    std::error_code ec;
+    std::filesystem::create_hard_link(strFile, files.File("hard.bin"), ec);
+
+    std::vector<std::string> inputs = files.RowFiles();
+    inputs.insert(inputs.end(), {strImage, strManifest, strProject, strFile, strUser});
+    std::map<std::string, std::vector<std::uint8_t>> before;
+    for (const std::string& strInput : inputs) {
+        before[strInput] = ReadAll(strInput);
+    }
+    struct Target {
+        const char* pszName;
+        std::string strPath;
+        bool bProject;  // the layout from the project, or else from the manifest
+    };
+    const std::vector<Target> taken = {
+        {"the image under another spelling", files.File("sub/../flash.bin"), false},
+        {"a link to the image", link(strImage, "image-link.bin"), true},
+        {"FILE through a hard link", ec ? std::string() : files.File("hard.bin"), false},
+        {"the manifest", strManifest, false},
+        {"a link to the manifest", link(strManifest, "manifest-link.json"), false},
+        {"the project", strProject, true},
+        {"a row file of the project", files.RowFiles()[0], true},
+        {"a link to a row file of the project", link(files.RowFiles()[2], "row-link.bin"), true},
+        {"a row file the manifest names", files.RowFiles()[1], false},
+    };
+    const std::string strOutput = files.File("out.bin");
+    for (const Target& target : taken) {
+        if (target.strPath.empty()) {
+            continue;
+        }
+        for (const char* pszOption : {"-o", "--manifest-out"}) {
+            SCOPED_TRACE(std::string(target.pszName) + " as " + pszOption);
+            std::vector<std::string> args = {"replace", strImage, "--row", "2", strFile};
+            args.insert(args.end(), {target.bProject ? "--project" : "--manifest", target.bProject ? strProject : strManifest});
+            const bool bAsOutput = std::string(pszOption) == "-o";
+            args.insert(args.end(), {"-o", bAsOutput ? target.strPath : strOutput, "--manifest-out",
+                                     bAsOutput ? files.File("out.json") : target.strPath});
+            const CliRun run = RunCli(args);
+            EXPECT_EQ(run.nExitCode, 2) << run.strErr;
+            EXPECT_NE(run.strErr.find(bAsOutput ? "输出文件" : "--manifest-out"), std::string::npos) << run.strErr;
+            for (const std::string& strInput : inputs) {
+                EXPECT_TRUE(ReadAll(strInput) == before[strInput]) << strInput;
+            }
+            EXPECT_FALSE(std::filesystem::exists(strOutput));
+            EXPECT_FALSE(std::filesystem::exists(files.File("out.json")));
+        }
+    }
+    // The manifest-out may not be the new image either.
+    const CliRun same = RunCli({"replace", strImage, "--row", "2", strFile, "--manifest", strManifest, "-o", strOutput,
+                                "--manifest-out", files.File("sub/../out.bin")});
+    EXPECT_EQ(same.nExitCode, 2) << same.strErr;
+    EXPECT_FALSE(std::filesystem::exists(strOutput));
+
+    const CliRun user = RunCli({"replace", strImage, "--row", "2", strFile, "--project", strProject, "-o", strUser});
+    ASSERT_EQ(user.nExitCode, 0) << user.strErr;
+    ASSERT_EQ(RunCli({"replace", strImage, "--row", "2", strFile, "--project", strProject, "-o", strOutput}).nExitCode, 0);
+    EXPECT_TRUE(ReadAll(strUser) == ReadAll(strOutput));
+    for (const std::string& strInput : inputs) {
+        if (strInput != strUser) {
+            EXPECT_TRUE(ReadAll(strInput) == before[strInput]) << strInput;
+        }
+    }
+}
+
 // The update row's first words lie under SYSINFO copy 1: taken as the image holds them, the row no
 // longer starts with UPDF, so its words would not reach the record. Rather than write a project
 // that builds another image, extract removes the rows it wrote and says where they differ.

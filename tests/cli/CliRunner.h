@@ -26,4 +26,9 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
 CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
                   const std::filesystem::path& cwd = {}, StdoutKind stdoutKind = StdoutKind::Captured);
 
+// Starts the built corva-cli with TMPDIR set to strTempFolder and its output thrown away, without
+// waiting for it: the process id, -1 when it could not be started. POSIX only, for tests that
+// stop or kill it.
+int StartCli(const std::vector<std::string>& args, const std::string& strTempFolder);
+
 }  // namespace corva::test

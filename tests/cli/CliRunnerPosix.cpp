@@ -24,6 +24,17 @@ std::string ReadText(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The null-ended list of pointers a spawn takes, into strings that outlive it.
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& str : strings) {
+        pointers.push_back(str.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
@@ -40,11 +51,7 @@ CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>&
 
     std::vector<std::string> argv = {strProgram};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argvPointers;
-    for (std::string& strArg : argv) {
-        argvPointers.push_back(strArg.data());
-    }
-    argvPointers.push_back(nullptr);
+    std::vector<char*> argvPointers = Pointers(argv);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -79,6 +86,28 @@ CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>&
     run.strOut = ReadText(strOutPath);
     run.strErr = ReadText(strErrPath);
     return run;
+}
+
+int StartCli(const std::vector<std::string>& args, const std::string& strTempFolder)
+{
+    std::vector<std::string> argv = {CORVA_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argvPointers = Pointers(argv);
+    std::vector<std::string> env = {"TMPDIR=" + strTempFolder};
+    for (char** ppVar = environ; *ppVar; ++ppVar) {
+        if (std::string(*ppVar).rfind("TMPDIR=", 0) != 0) {
+            env.emplace_back(*ppVar);
+        }
+    }
+    std::vector<char*> envPointers = Pointers(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int nSpawn = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return nSpawn == 0 ? pid : -1;
 }
 
 }  // namespace corva::test

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/NumberText.h"
@@ -343,6 +345,84 @@ TEST(OutputTargetTest, OnlyThisTargetsUnusedLeftoversAreRemoved)
     expected.erase(*liveNames.begin());
     expected.erase(*childNames.begin());
     EXPECT_EQ(test::FolderNames(w.outFolder), expected);
+}
+
+// A command that holds an output's lock is waited for; the lock a killed one left is taken over at
+// once; released, no lock file is left.
+TEST(OutputTargetTest, TheOutputLockWaitsForALiveHolderAndTakesOverADeadOnes)
+{
+    CTargetWorld w;
+    const fs::path target = w.outFolder / "flash.bin";
+    const std::set<std::string> dead = NewNames(w.outFolder, [&] {
+        RunChild([&] {
+            COutputLock lock;
+            ::_exit(lock.Take(target.string()) ? 0 : 3);
+        });
+    });
+    ASSERT_EQ(dead, std::set<std::string>{".flash.bin.corva-lock"});
+    {
+        COutputLock taken;
+        ASSERT_TRUE(taken.Take(target.string()));
+    }
+    EXPECT_TRUE(test::FolderNames(w.outFolder).empty());
+
+    auto holder = std::make_unique<COutputLock>();
+    ASSERT_TRUE(holder->Take(target.string()));
+    const auto start = std::chrono::steady_clock::now();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.reset();
+    });
+    COutputLock waiting;
+    EXPECT_TRUE(waiting.Take(target.string()));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    release.join();
+    waiting.Release();
+    EXPECT_TRUE(test::FolderNames(w.outFolder).empty());
+}
+
+// A temporary folder is its owner's alone. Making one removes the folders of its prefix that ended
+// commands left, and neither a live one nor one of another prefix.
+TEST(OutputTargetTest, ATemporaryFolderIsPrivateAndRemovesOnlyTheFoldersOfDeadCommands)
+{
+    const CTempDir dir;
+    const char* pszOld = std::getenv("TMPDIR");
+    const std::string strOld = pszOld ? pszOld : "";
+    ::setenv("TMPDIR", dir.Path().c_str(), 1);
+    const auto leaveFolder = [&](const std::string& strPrefix) {
+        return NewNames(dir.Path(), [&] {
+            RunChild([&] {
+                CTemporaryFolder folder;
+                const bool bMade = folder.Create(strPrefix);
+                if (bMade) {
+                    WriteFile((folder.Path() / "row1.bin").string(), {'r'});
+                }
+                ::_exit(bMade ? 0 : 3);
+            });
+        });
+    };
+    const std::set<std::string> dead = leaveFolder("corva-replace-");
+    const std::set<std::string> other = leaveFolder("corva-other-");
+    EXPECT_EQ(dead.size(), 2U);
+    {
+        CTemporaryFolder live;
+        ASSERT_TRUE(live.Create("corva-replace-"));
+        CTemporaryFolder fresh;
+        ASSERT_TRUE(fresh.Create("corva-replace-"));
+        struct stat st {};
+        ASSERT_EQ(::stat(fresh.Path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700U);
+        for (const std::string& strName : dead) {
+            EXPECT_FALSE(fs::exists(dir.Path() / strName)) << strName;
+        }
+        EXPECT_TRUE(fs::exists(live.Path() / ""));
+    }
+    EXPECT_EQ(test::FolderNames(dir.Path()), other);
+    if (pszOld) {
+        ::setenv("TMPDIR", strOld.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
 }
 
 // Something under a leftover's name that is no file is not even opened: opening a pipe wakes the
