@@ -163,6 +163,15 @@ void ExpectRowsAsInImage(const std::vector<std::uint8_t>& image, const nlohmann:
     }
 }
 
+// The folder holds the image's rows as its manifest places them, and its project builds the image.
+void ExpectFolderGivesTheImage(const std::vector<std::uint8_t>& image, const std::string& strImage,
+                               const std::filesystem::path& dir, const std::string& strAgain)
+{
+    ExpectRowsAsInImage(image, ReadJson(strImage + ".json"), dir);
+    ASSERT_EQ(RunCli({"build", "--project", Utf8FromPath(dir / "project.json"), "-o", strAgain}).nExitCode, 0);
+    EXPECT_TRUE(ReadAll(strAgain) == image);
+}
+
 TEST(CliExtract, BuildExtractBuildGivesTheSameBytesOnEveryPlatformAndModeFromAManifestOrAProject)
 {
     for (const BuildCase& c : Cases()) {
@@ -686,9 +695,7 @@ TEST(CliExtract, NamesAlreadyThereAreNeverLost)
                         EXPECT_EQ(after[strPath], strWhat) << strPath;
                     }
                 }
-                ExpectRowsAsInImage(image, ReadJson(strImage + ".json"), dir);
-                ASSERT_EQ(RunCli({"build", "--project", Utf8FromPath(dir / "project.json"), "-o", files.File("again.bin")}).nExitCode, 0);
-                EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
+                ExpectFolderGivesTheImage(image, strImage, dir, files.File("again.bin"));
             }
         }
     }
@@ -731,9 +738,7 @@ TEST(CliExtract, TwoExtractsIntoOneFolderAtOnceNeverMix)
         const std::vector<std::uint8_t>& image = one.nExitCode == 0 ? first : second;
         const std::string& strImage = one.nExitCode == 0 ? strFirst : strSecond;
         EXPECT_EQ(test::FolderNames(dir), (std::set<std::string>{"in1.bin", "in2.bin", "in3.bin", "in4.bin", "project.json"}));
-        ExpectRowsAsInImage(image, ReadJson(strImage + ".json"), dir);
-        ASSERT_EQ(RunCli({"build", "--project", Utf8FromPath(dir / "project.json"), "-o", files.File("again.bin")}).nExitCode, 0);
-        EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
+        ExpectFolderGivesTheImage(image, strImage, dir, files.File("again.bin"));
     }
 }
 
