@@ -18,7 +18,8 @@ std::string FullPath(const std::string& strPath, const std::filesystem::path& ba
     }
     const std::filesystem::path path = platform::NameAsCreated(PathFromUtf8(strPath));
     const bool bComplete = path.is_absolute() || platform::IsPathTakenAsWritten(path);
-    const std::filesystem::path full = bComplete ? path : base / path;
+    // A relative path goes on from the base's plain form, where "/" and ".." mean what they say.
+    const std::filesystem::path full = bComplete ? path : platform::PlainSpelling(base) / path;
     // A network share or a \\?\ path is the system's to read: tidying its text would change it.
     if (platform::IsPathTakenAsWritten(full)) {
         return Utf8FromPath(full);
@@ -46,6 +47,11 @@ std::string FullPath(const std::string& strPath, const std::filesystem::path& ba
         rest /= *it;
     }
     return Utf8FromPath(rest.empty() ? resolved : (resolved / rest).lexically_normal());
+}
+
+std::string PortablePath(const std::string& strPath)
+{
+    return Utf8FromPath(platform::PortableSpelling(PathFromUtf8(strPath)));
 }
 
 std::string FullPathFromWorkingFolder(const std::string& strPath, const std::string& strWhere)

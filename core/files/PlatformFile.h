@@ -138,6 +138,15 @@ bool IsPathTakenAsWritten(const std::filesystem::path& path);
 // The path as the system names a file created under it: Windows drops the trailing dots and blanks
 // of the last name ("out.bin." makes "out.bin"), except in a \\?\ path; elsewhere unchanged.
 std::filesystem::path NameAsCreated(const std::filesystem::path& path);
+// The path in the plain form that names the same file, so that where one path lies from another
+// shows whatever form each was given in: on Windows "\\?\C:\a", "\\.\C:\a" and "c:\a" are "C:\a",
+// and "\\?\UNC\host\share\a" is "\\host\share\a"; a \\?\ path stays as it is where a name in it
+// would name another file without the prefix ("/", ".", "..", trailing dots or blanks, a device's
+// name). Unchanged on POSIX.
+std::filesystem::path PlainSpelling(const std::filesystem::path& path);
+// The path as files that move between systems hold it: "/" between its parts, which both systems
+// read, but in a \\?\ path, where "/" is no separator. Unchanged on POSIX, where "\" is in a name.
+std::filesystem::path PortableSpelling(const std::filesystem::path& path);
 // A name the system keeps for a device in every folder (NUL, CON, COM1, also "nul.bin" and
 // "Con .txt" on Windows): no file of that name can be made. Never on POSIX.
 bool IsDeviceName(const std::filesystem::path& name);

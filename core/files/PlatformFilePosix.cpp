@@ -378,6 +378,16 @@ std::filesystem::path NameAsCreated(const std::filesystem::path& path)
     return path;
 }
 
+std::filesystem::path PlainSpelling(const std::filesystem::path& path)
+{
+    return path;
+}
+
+std::filesystem::path PortableSpelling(const std::filesystem::path& path)
+{
+    return path;
+}
+
 bool IsDeviceName(const std::filesystem::path&)
 {
     return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cwctype>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -59,6 +60,21 @@ bool IsSeparator(wchar_t c)
 bool IsVerbatim(const std::wstring& str)
 {
     return str.starts_with(L"\\\\?\\");
+}
+
+// Whether a \\?\ path names something its plain form would not: the system tidies a plain path,
+// and there "/" is part of a name, "\\\\" an empty one.
+bool HasNameTidiedAway(const std::filesystem::path& path)
+{
+    const std::wstring& str = path.native();
+    if (str.find(L'/') != std::wstring::npos || str.find(L"\\\\", 4) != std::wstring::npos) {
+        return true;
+    }
+    return std::any_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
+        const std::wstring& strName = part.native();
+        return strName == L"." || strName == L".." || strName.ends_with(L'.') || strName.ends_with(L' ') ||
+               IsWindowsDeviceName(Utf8FromWide(strName));
+    });
 }
 
 // The full path the system makes of a path when it opens it; empty when it cannot.
@@ -545,6 +561,44 @@ std::filesystem::path NameAsCreated(const std::filesystem::path& path)
         return path;
     }
     str.erase(str.find_last_not_of(L". ") + 1);
+    return str;
+}
+
+std::filesystem::path PlainSpelling(const std::filesystem::path& path)
+{
+    std::wstring str = path.native();
+    // "\\?\", "\\.\", "//?/": the system's own namespace, which holds the drives and shares too.
+    const bool bNamespace = str.size() >= 4 && IsSeparator(str[0]) && IsSeparator(str[1]) &&
+                            (str[2] == L'?' || str[2] == L'.') && IsSeparator(str[3]);
+    if (bNamespace) {
+        if (IsVerbatim(str) && HasNameTidiedAway(path)) {
+            return path;
+        }
+        const std::wstring strRest = str.substr(4);
+        const bool bShare = strRest.size() > 4 && std::towupper(strRest[0]) == L'U' && std::towupper(strRest[1]) == L'N' &&
+                            std::towupper(strRest[2]) == L'C' && IsSeparator(strRest[3]);
+        const bool bDrive = strRest.size() > 2 && strRest[1] == L':' && IsSeparator(strRest[2]);
+        if (bShare) {
+            return L"\\\\" + strRest.substr(4);
+        }
+        if (!bDrive) {
+            return path;
+        }
+        str = strRest;
+    }
+    // A drive letter in either case names one drive.
+    if (str.size() >= 2 && str[1] == L':' && str[0] >= L'a' && str[0] <= L'z') {
+        str[0] = static_cast<wchar_t>(str[0] - L'a' + L'A');
+    }
+    return str;
+}
+
+std::filesystem::path PortableSpelling(const std::filesystem::path& path)
+{
+    std::wstring str = path.native();
+    if (!IsVerbatim(str)) {
+        std::replace(str.begin(), str.end(), L'\\', L'/');
+    }
     return str;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/base/CaseFold.h"
 #include "core/base/NumberText.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
@@ -31,17 +32,11 @@ std::string LastPart(const std::string& strName)
     return nSlash == std::string::npos ? strName : strName.substr(nSlash + 1);
 }
 
-std::string Folded(std::string str)
-{
-    std::transform(str.begin(), str.end(), str.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return str;
-}
-
-// A name that makes one plain file on either system.
+// A name that makes one plain file on either system: images and their projects move between them.
 bool IsPlainFileName(const std::string& strName)
 {
-    if (strName.empty() || strName == "." || strName == ".." || strName.back() == '.' || strName.back() == ' ') {
+    if (strName.empty() || strName == "." || strName == ".." || strName.back() == '.' || strName.back() == ' ' ||
+        IsWindowsDeviceName(strName)) {
         return false;
     }
     return !WindowsReservedCharacter(strName);
@@ -130,18 +125,19 @@ ExtractLayout LayoutOfMapInput(const LayoutMapInput& input)
 void NameRowFiles(ExtractLayout& layout, const char* pszRowFileFormat, const char* pszProjectName)
 {
     // A row's own name is kept only when it is plain, no other row's own name and no name a row
-    // falls back to; so every fallback is free and every name different, also where case is not.
-    std::set<std::string> reserved = {Folded(pszProjectName)};
+    // falls back to; so every fallback is free and every name different, also where case is not
+    // (in any script: NTFS keeps Ä and ä apart no more than A and a).
+    std::set<std::string> reserved = {CaseFolded(pszProjectName)};
     for (std::size_t nRow = 1; nRow <= kMaxRows; ++nRow) {
-        reserved.insert(Folded(FormatText(pszRowFileFormat, static_cast<int>(nRow))));
+        reserved.insert(CaseFolded(FormatText(pszRowFileFormat, static_cast<int>(nRow))));
     }
     std::multiset<std::string> own;
     for (const ExtractRow& row : layout.rows) {
-        own.insert(Folded(LastPart(row.strName)));
+        own.insert(CaseFolded(LastPart(row.strName)));
     }
     for (ExtractRow& row : layout.rows) {
         const std::string strOwn = LastPart(row.strName);
-        const std::string strFolded = Folded(strOwn);
+        const std::string strFolded = CaseFolded(strOwn);
         const bool bKeep = IsPlainFileName(strOwn) && own.count(strFolded) == 1 && reserved.count(strFolded) == 0;
         row.strName = bKeep ? strOwn : FormatText(pszRowFileFormat, row.nRow);
     }

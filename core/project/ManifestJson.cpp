@@ -5,6 +5,7 @@
 #include "core/base/InputError.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
+#include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
 #include "core/image/Platform.h"
 #include "core/project/JsonFile.h"
@@ -148,7 +149,7 @@ Json ManifestRowsJson(const BuildManifest& manifest)
     Json json = Json::array();
     for (const ManifestRow& row : manifest.rows) {
         json.push_back({{"row", row.nRow},
-                        {"file", row.strFile},
+                        {"file", PortablePath(row.strFile)},
                         {"offset", row.entry.dwOffset},
                         {"size", row.entry.dwSize},
                         {"end", std::uint64_t{row.entry.dwOffset} + row.entry.dwSize},

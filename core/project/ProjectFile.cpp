@@ -58,16 +58,18 @@ constexpr char kRowsKey[] = "rows";
 constexpr char kRowFileKey[] = "file";
 constexpr char kRowOffsetKey[] = "offset";
 
-// A folder with every link in it resolved, so that a ".." from it goes where its text says.
+// A folder in its plain form with every link in it resolved, so that a ".." from it goes where its
+// text says, and paths below it are found below it in whatever form either was given.
 std::filesystem::path ResolvedFolder(const std::filesystem::path& folder)
 {
+    const std::filesystem::path plain = platform::PlainSpelling(folder);
     // A share or the system's own namespace is taken as written; the library would mangle it.
-    if (platform::IsPathTakenAsWritten(folder)) {
-        return folder;
+    if (platform::IsPathTakenAsWritten(plain)) {
+        return plain;
     }
     std::error_code ec;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, ec);
-    return ec ? folder : resolved;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(plain, ec);
+    return ec ? plain : resolved;
 }
 
 // The folder of the project file as the system finds it: a link's target's folder, also for a
@@ -183,31 +185,34 @@ bool ClimbsUp(const std::filesystem::path& path)
 
 // A path as the project stores it: relative to the project's folder (resolved, see
 // ResolvedFolder) where it can be, with "/" between the parts on every system, so that a project
-// moves with its files and across systems. A ".." climbs from the resolved folder, which is what
-// the system does too; a file's own folder is resolved only where the path climbs anyway, so a
-// link the user chose below the project's folder stays in the path.
+// moves with its files and across systems; a full path with "/" too, where the system reads it so.
+// A ".." climbs from the resolved folder, which is what the system does too; a file's own folder
+// is resolved only where the path climbs anyway, so a link the user chose below the project's
+// folder stays in the path.
 std::string StoredPath(const std::string& strPath, const std::filesystem::path& folder)
 {
     // JSON holds text only; a name made text would lead to another file.
     if (FirstNonUtf8Byte(strPath) != std::string::npos) {
         throw CInputError(texts::kErrProjectPathNotUtf8, {ShownText(strPath)});
     }
-    const std::filesystem::path path = PathFromUtf8(strPath);
+    const std::filesystem::path given = PathFromUtf8(strPath);
+    const std::filesystem::path path = platform::PlainSpelling(given);
+    const std::string strFull = PortablePath(strPath);
     // A ".." left in a full path stands before a folder that does not exist: only the system
     // could tell where it leads.
     if (ClimbsUp(path)) {
-        return Utf8FromPath(path);
+        return strFull;
     }
     std::filesystem::path relative = path.lexically_relative(folder);
     if (ClimbsUp(relative)) {
         const std::filesystem::path resolved = ResolvedFolder(path.parent_path()) / path.filename();
         relative = resolved.lexically_relative(folder);
     }
-    // A \\?\ path takes no "..", and one on a share cannot leave it: above such a folder, only the
-    // full path leads back.
+    // A \\?\ path with no plain form takes no "..", and one on a share cannot leave it: above such
+    // a folder, only the full path leads back.
     const bool bSystemsOwn = platform::IsPathTakenAsWritten(path) || platform::IsPathTakenAsWritten(folder);
     if (relative.empty() || relative.is_absolute() || (bSystemsOwn && *relative.begin() == "..")) {
-        return Utf8FromPath(path);
+        return strFull;
     }
     std::string strStored;
     for (const std::filesystem::path& part : relative) {

@@ -142,7 +142,9 @@ TEST(CliBuild, TheManifestOfEveryPlatformAndModeAgreesWithTheImageAndIsTheSameFo
             const nlohmann::json& row = manifest["rows"][i];
             const std::vector<std::uint8_t> bytes = ReadAll(rowFiles[i]);
             EXPECT_EQ(row["row"], i + 1);
-            EXPECT_EQ(row["file"], rowFiles[i]);
+            // Full paths as given, with "/" between the parts as both systems read them.
+            const std::u8string strGeneric = PathFromUtf8(rowFiles[i]).generic_u8string();
+            EXPECT_EQ(row["file"], std::string(strGeneric.begin(), strGeneric.end()));
             EXPECT_EQ(row["size"], bytes.size());
             EXPECT_EQ(row["end"], row["offset"].get<std::uint64_t>() + bytes.size());
             // The file table's word: the fastboot import leaves it 0.
@@ -198,7 +200,12 @@ TEST(CliBuild, TheManifestOfEveryPlatformAndModeAgreesWithTheImageAndIsTheSameFo
         ASSERT_EQ(report["rows"].size(), manifest["rows"].size());
         for (std::size_t i = 0; i < rowFiles.size(); ++i) {
             for (const auto& [strKey, value] : manifest["rows"][i].items()) {
-                EXPECT_EQ(report["rows"][i][strKey], value) << strKey;
+                if (strKey == "file") {
+                    // The report names the file as the system writes paths, the manifest with "/".
+                    EXPECT_EQ(PathFromUtf8(report["rows"][i][strKey]), PathFromUtf8(value));
+                } else {
+                    EXPECT_EQ(report["rows"][i][strKey], value) << strKey;
+                }
             }
         }
     }
@@ -232,6 +239,30 @@ TEST(CliBuild, TheManifestNamesTheFilesAsGivenAndIsWrittenOnlyWhenTheBuildSuccee
     const nlohmann::json fromProject = nlohmann::json::parse(projectText.begin(), projectText.end());
     EXPECT_EQ(fromProject["rows"][0]["file"], "./" + FileNameOf(files.files[0]));
     EXPECT_EQ(fromProject["image"], manifest["image"]);
+
+    // Files in a folder, named with the system's own separator on the command line and in a
+    // project: the manifest puts "/" between the parts, which both systems read, where a "\"
+    // would be part of one name on Linux.
+    const std::string strSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    std::vector<std::string> nested = {"build", "-p", "r220", "-o", "nested.bin", "--manifest", "nested.json"};
+    nlohmann::json nestedProject = {{"platform", "r220"}, {"rows", nlohmann::json::array()}};
+    for (const std::string& strFile : files.files) {
+        nested.push_back("固件 files" + strSeparator + FileNameOf(strFile));
+        nestedProject["rows"].push_back({{"file", nested.back()}});
+    }
+    const std::string strNestedText = nestedProject.dump();
+    test::WriteFile(Utf8FromPath(files.dir.Path() / "nested.json.project"),
+                    std::vector<std::uint8_t>(strNestedText.begin(), strNestedText.end()));
+    for (const std::vector<std::string>& nestedArgs :
+         {nested, {"build", "--project", "nested.json.project", "-o", "nested.bin", "--manifest", "nested.json"}}) {
+        SCOPED_TRACE(nestedArgs[1]);
+        ASSERT_EQ(RunCli(nestedArgs, files.dir.Path()).nExitCode, 0);
+        const std::vector<std::uint8_t> nestedText = ReadAll(Utf8FromPath(files.dir.Path() / "nested.json"));
+        const nlohmann::json nestedManifest = nlohmann::json::parse(nestedText.begin(), nestedText.end());
+        for (std::size_t i = 0; i < files.files.size(); ++i) {
+            EXPECT_EQ(nestedManifest["rows"][i]["file"], "固件 files/" + FileNameOf(files.files[i]));
+        }
+    }
 
     // A refused build (row 2 past the image limit) leaves no manifest.
     const CliRun refused = RunCli({"build", "-p", "r220", "-o", "no.bin", "--manifest", "no.json", "--offset", "2=0xFFFFFF00",

@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,34 @@ TEST(CliExtract, BuildExtractBuildGivesTheSameBytesOnEveryPlatformAndModeFromAMa
         ASSERT_EQ(RunCli({"build", "--project", strDir2 + "/project.json", "-o", files.File("third.bin")}).nExitCode, 0);
         EXPECT_TRUE(ReadAll(files.File("third.bin")) == image);
     }
+}
+
+// A manifest made on one system names rows the other cannot hold: a Windows device's name, or a
+// name another row's differs from only in case. Extract gives those rows their fallback names, on
+// either system, and the project it writes builds the image again there and on the other.
+TEST(CliExtract, RowNamesThatEitherSystemCannotHoldTakeTheFallbackName)
+{
+    const CCase files(FindCase("r260-normal"));
+    const std::string strImage = files.File("flash.bin");
+    const std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+    nlohmann::json manifest = ReadJson(strImage + ".json");
+    const char* const kNames[] = {"aux.bin", "\u00C4.bin", "\u00E4.bin", "COM\u00B9.bin", "\u03A3 rom.bin"};
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        manifest["rows"][i]["file"] = std::string("fw/") + kNames[i];
+    }
+    const std::string strText = manifest.dump(2);
+    test::WriteFile(files.File("named.json"), std::vector<std::uint8_t>(strText.begin(), strText.end()));
+
+    const std::string strDir = files.File("out");
+    const CliRun extract = RunCli({"extract", strImage, "--manifest", files.File("named.json"), "-d", strDir});
+    ASSERT_EQ(extract.nExitCode, 0) << extract.strErr;
+    EXPECT_EQ(test::FolderNames(PathFromUtf8(strDir)),
+              (std::set<std::string>{"row1.bin", "row2.bin", "row3.bin", "row4.bin", "\u03A3 rom.bin", "project.json"}));
+    const nlohmann::json project = ReadJson(strDir + "/project.json");
+    EXPECT_EQ(project["rows"][0]["file"], "row1.bin");
+    EXPECT_EQ(project["rows"][4]["file"], "\u03A3 rom.bin");
+    ASSERT_EQ(RunCli({"build", "--project", strDir + "/project.json", "-o", files.File("again.bin")}).nExitCode, 0);
+    EXPECT_TRUE(ReadAll(files.File("again.bin")) == image);
 }
 
 // The report names the bytes of a row the image holds from a record or a later row.

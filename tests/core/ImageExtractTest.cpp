@@ -40,6 +40,15 @@ TEST(ImageExtract, RowFilesGetTheirOwnNamesWhereThoseArePlainAndTheirsAlone)
         {"the same name twice, also in another case", {"x/fw.bin", "y/FW.BIN", "z.bin"}, {"row1.bin", "row2.bin", "z.bin"}},
         {"the project's name and another row's fallback", {"project.json", "row1.bin", "ok.bin"}, {"row1.bin", "row2.bin", "ok.bin"}},
         {"names no system takes", {"", "a:b.bin", "dir/", "end.", "tab\there"}, {"row1.bin", "row2.bin", "row3.bin", "row4.bin", "row5.bin"}},
+        // Windows names a device so in every folder; a manifest made on Linux may name a row so.
+        {"device names", {"CON.bin", "NUL", "aux", "COM1.bin", "LPT1.txt", "con .bin", "COM\u00B9.bin", "CONIN$"},
+         {"row1.bin", "row2.bin", "row3.bin", "row4.bin", "row5.bin", "row6.bin", "row7.bin", "row8.bin"}},
+        {"names only like a device's", {"console.bin", "COM10.bin", "nul-image.bin", "lpt.bin", "xaux", "COM\u00B9\u00B2.bin"},
+         {"console.bin", "COM10.bin", "nul-image.bin", "lpt.bin", "xaux", "COM\u00B9\u00B2.bin"}},
+        {"the same name in another case of any script", {"\u00C4.bin", "\u00E4.bin", "\u03A3.bin", "\u03C2.bin", "\uFF21.bin", "\uFF41.bin", "\u00C4\u03C3"},
+         {"row1.bin", "row2.bin", "row3.bin", "row4.bin", "row5.bin", "row6.bin", "\u00C4\u03C3"}},
+        {"names that differ but in case", {"\u00E9.bin", "e.bin", "\u00DF.bin", "ss.bin", "ROW\uFF11.bin"},
+         {"\u00E9.bin", "e.bin", "\u00DF.bin", "ss.bin", "ROW\uFF11.bin"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszName);

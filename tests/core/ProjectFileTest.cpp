@@ -68,8 +68,9 @@ TEST(ProjectFile, SavedChoicesReadBackTheSameWithPathsRelativeToTheProject)
     EXPECT_NE(strText.find("\"fastboot_offset\": \"0x00020000\""), std::string::npos) << strText;
 }
 
-// Windows' \\?\ and network-share paths: relative only below the project's folder, full otherwise,
-// so that each reads back as the same file.
+// Windows' \\?\ and network-share paths: relative only below the project's folder (or above it
+// on a drive), full otherwise with "/" where the system reads it so, so that each reads back as the
+// same file.
 TEST(ProjectFile, PathsTheSystemTakesAsWrittenAreStoredSoTheyLeadBack)
 {
     if (!platform::IsPathTakenAsWritten(PathFromUtf8(R"(\\?\C:\)"))) {
@@ -86,11 +87,11 @@ TEST(ProjectFile, PathsTheSystemTakesAsWrittenAreStoredSoTheyLeadBack)
     choices.files = {R"(\\server\share\proj\bin\a.bin)", R"(\\other\s2\c.bin)", R"(\\?\C:\lib\b.bin)"};
     choices.strOutput = R"(\\server\share\proj\out.bin)";
     const std::string strText = ProjectText(choices, R"(\\server\share\proj)");
-    for (const std::string& strExpected : {Stored("bin/a.bin"), Stored(choices.files[1]), Stored(choices.files[2])}) {
+    for (const std::string& strExpected : {Stored("bin/a.bin"), Stored("//other/s2/c.bin"), Stored(choices.files[2])}) {
         EXPECT_NE(strText.find(strExpected), std::string::npos) << strExpected << " in " << strText;
     }
     const std::string strVerbatim = ProjectText(choices, R"(\\?\C:\proj)");
-    for (const std::string& strExpected : {Stored(choices.files[0]), Stored(choices.files[1]), Stored(choices.files[2])}) {
+    for (const std::string& strExpected : {Stored("//server/share/proj/bin/a.bin"), Stored("//other/s2/c.bin"), Stored("../lib/b.bin")}) {
         EXPECT_NE(strVerbatim.find(strExpected), std::string::npos) << strExpected << " in " << strVerbatim;
     }
 }
