@@ -17,7 +17,7 @@
 #include <QTimer>
 
 #include "core/dialog/ControlIds.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "core/project/ProjectFile.h"
 #include "ui/CorvaDlg.h"
 #include "ui/Workbench.h"
@@ -167,13 +167,13 @@ void RunKeystrokes(benchmark::State& state, int nFieldId)
     }
     QLineEdit* pField = window.Field(nFieldId);
     const QString strBefore = pField->text();
-    const std::uint64_t nReadsBefore = platform::ReadCount();
+    const std::uint64_t nReadsBefore = os::ReadCount();
     bool bDigit = true;
     for (auto _ : state) {
         Keystroke(pField, bDigit);
         bDigit = !bDigit;
     }
-    const auto nReads = static_cast<double>(platform::ReadCount() - nReadsBefore);
+    const auto nReads = static_cast<double>(os::ReadCount() - nReadsBefore);
     state.counters["reads_per_keystroke"] = benchmark::Counter(nReads, benchmark::Counter::kAvgIterations);
     if (!bDigit) {
         Keystroke(pField, false);

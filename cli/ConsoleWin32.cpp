@@ -29,7 +29,7 @@ std::vector<std::string> PrepareConsole(int argc, char** argv)
     }
     std::vector<std::string> args;
     for (int i = 0; i < nWide; ++i) {
-        args.push_back(platform::Utf8FromWide(wideArgs.get()[i]));
+        args.push_back(os::Utf8FromWide(wideArgs.get()[i]));
     }
     return args;
 }
@@ -42,7 +42,7 @@ void WriteText(std::FILE* pStream, std::string_view text)
     DWORD nMode = 0;
     if (hOut != INVALID_HANDLE_VALUE && ::GetConsoleMode(hOut, &nMode)) {
         std::fflush(pStream);
-        const std::wstring strWide = platform::WideFromUtf8(text);
+        const std::wstring strWide = os::WideFromUtf8(text);
         DWORD nWritten = 0;
         if (::WriteConsoleW(hOut, strWide.data(), static_cast<DWORD>(strWide.size()), &nWritten, nullptr)) {
             return;

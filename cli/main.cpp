@@ -11,7 +11,7 @@
 #include "cli/Console.h"
 #include "cli/DiffCommand.h"
 #include "cli/ExtractCommand.h"
-#include "cli/ImageCheckCommand.h"
+#include "cli/InspectCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "cli/VerifyCommand.h"

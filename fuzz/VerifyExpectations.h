@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 
 namespace corva::fuzz {
 

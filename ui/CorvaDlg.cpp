@@ -19,7 +19,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
-#include "core/dialog/ImageWrite.h"
+#include "core/dialog/OutputWriteJob.h"
 #include "core/files/FileIo.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogFont.h"
@@ -395,7 +395,7 @@ void CCorvaDlg::PostEditKey(int nId, int nKey)
         this, [this, nId, nKey] { Handle([this, nId, nKey] { m_logic.OnEditKey(nId, nKey); }); }, Qt::QueuedConnection);
 }
 
-void CCorvaDlg::RunImageWrite(CImageWrite& write)
+void CCorvaDlg::RunOutputWriteJob(COutputWriteJob& write)
 {
     m_pWrite = &write;
     qApp->installEventFilter(this);
@@ -434,7 +434,7 @@ void CCorvaDlg::RunImageWrite(CImageWrite& write)
     }
 }
 
-void CCorvaDlg::CancelImageWrite()
+void CCorvaDlg::CancelOutputWrite()
 {
     if (m_pWrite) {
         m_pWrite->Cancel();

@@ -56,12 +56,12 @@ public:
     void PostEditKey(int nId, int nKey) override;
     // On a thread of its own, while the window handles its events; the dialog takes no input
     // meanwhile, and the events its handlers would get wait until the write has ended.
-    void RunImageWrite(CImageWrite& write) override;
+    void RunOutputWriteJob(COutputWriteJob& write) override;
 
     // Whether the output button's write runs now, and a request to stop it; the build then ends
     // with its message as after any failure.
     bool IsWriting() const { return m_pWrite != nullptr; }
-    void CancelImageWrite();
+    void CancelOutputWrite();
 
     // IUserActions
     bool Click(int nId) override;
@@ -116,7 +116,7 @@ private:
     FileDialogPlaces m_places;
     std::string m_strProposedOutput;
     int m_nHandlerDepth = 0;
-    CImageWrite* m_pWrite = nullptr;
+    COutputWriteJob* m_pWrite = nullptr;
     // Handlers that came up during a write, run after it in the order they came.
     std::vector<std::function<void()>> m_deferred;
     CCorvaLogic m_logic;

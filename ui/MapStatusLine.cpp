@@ -10,7 +10,7 @@
 
 #include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/dialog/ImageWrite.h"
+#include "core/dialog/OutputWriteJob.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/QtText.h"
 

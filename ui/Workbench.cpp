@@ -73,7 +73,7 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
 
     m_pMapStatus = new CMapStatusLine(*this, *m_pLayout, *m_pStatusBar);
     connect(&m_pMapStatus->MapStrip(), &CLayoutMapStrip::rowClicked, this, &CWorkbench::OnMapRowClicked);
-    connect(m_pMapStatus, &CMapStatusLine::cancelClicked, this, [this] { m_pDlg->CancelImageWrite(); });
+    connect(m_pMapStatus, &CMapStatusLine::cancelClicked, this, [this] { m_pDlg->CancelOutputWrite(); });
 
     ResetDialog();
     m_pProject->SettleFresh();
@@ -367,7 +367,7 @@ void CWorkbench::closeEvent(QCloseEvent* pEvent)
                         {{QMessageBox::Yes, texts::kButtonYes}, {QMessageBox::No, texts::kButtonNo}}, QMessageBox::No,
                         QMessageBox::No) == QMessageBox::Yes) {
             m_bCloseAfterWrite = true;
-            m_pDlg->CancelImageWrite();
+            m_pDlg->CancelOutputWrite();
         }
         return;
     }

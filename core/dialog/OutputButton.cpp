@@ -7,7 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
-#include "core/dialog/ImageWrite.h"
+#include "core/dialog/OutputWriteJob.h"
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageBuild.h"
@@ -134,8 +134,8 @@ void COutputBuild::Render(CImageBuild& build, const std::string& strOutput)
         result = build.RenderToSink(*m_pSink);
     } else {
         // The window decides where the write runs; the steps before and after stay here, in order.
-        CImageWrite write(build.Writer(), strOutput);
-        m_wnd.RunImageWrite(write);
+        COutputWriteJob write(build.Writer(), strOutput);
+        m_wnd.RunOutputWriteJob(write);
         result = write.TakeResult();
     }
     if (result.bImageCrcValid) {
@@ -174,10 +174,10 @@ bool COutputBuild::ReadOffsets()
 // replace the project that holds the build's settings.
 bool COutputBuild::IsInputFile(const std::string& strOutput, const BuildPlan& plan) const
 {
-    const auto output = platform::PathIdentity(PathFromUtf8(strOutput));
+    const auto output = os::PathIdentity(PathFromUtf8(strOutput));
     return output && (std::any_of(plan.rows.begin(), plan.rows.end(),
                                   [&](const PlanRow& row) { return row.file && row.file->Identity() == output; }) ||
-                      (m_strProjectFile && platform::PathIdentity(PathFromUtf8(*m_strProjectFile)) == output));
+                      (m_strProjectFile && os::PathIdentity(PathFromUtf8(*m_strProjectFile)) == output));
 }
 
 }  // namespace

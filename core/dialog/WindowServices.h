@@ -6,7 +6,7 @@
 
 namespace corva {
 
-class CImageWrite;
+class COutputWriteJob;
 
 enum class FileDialogKind { Open, Save };
 
@@ -60,7 +60,7 @@ public:
     // ended. Here it runs in place; a window may run it on another thread, show how far it has
     // come, let the user cancel it, and keep handling its events meanwhile, with the dialog's own
     // input refused.
-    virtual void RunImageWrite(CImageWrite& write);
+    virtual void RunOutputWriteJob(COutputWriteJob& write);
 };
 
 // The dialog's message map: what the window reports to the logic.

@@ -6,13 +6,13 @@ namespace corva {
 
 bool CInputFile::Open(const std::string& strPath)
 {
-    m_file = platform::OpenRegularFileForReading(PathFromUtf8(strPath));
+    m_file = os::OpenRegularFileForReading(PathFromUtf8(strPath));
     return m_file.IsOpen();
 }
 
 std::uint64_t CInputFile::GetLength() const
 {
-    return platform::FileLength(m_file).value_or(0);
+    return os::FileLength(m_file).value_or(0);
 }
 
 std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed) const
@@ -20,7 +20,7 @@ std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nC
     std::size_t nDone = 0;
     auto* pBytes = static_cast<unsigned char*>(pBuffer);
     while (m_file.IsOpen() && nDone < nCount) {
-        const std::ptrdiff_t n = platform::ReadAt(m_file, nPos + nDone, pBytes + nDone, nCount - nDone);
+        const std::ptrdiff_t n = os::ReadAt(m_file, nPos + nDone, pBytes + nDone, nCount - nDone);
         if (n <= 0) {
             if (n < 0 && pbFailed) {
                 *pbFailed = true;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva {
 
@@ -28,11 +28,11 @@ public:
     // *pbFailed when given.
     std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed = nullptr) const;
     // Which file is open, whatever name opened it.
-    std::optional<platform::SFileIdentity> Identity() const { return platform::FileIdentity(m_file); }
+    std::optional<os::SFileIdentity> Identity() const { return os::FileIdentity(m_file); }
     void Close();
 
 private:
-    platform::CFileHandle m_file;
+    os::CFileHandle m_file;
 };
 
 // Whether a UTF-8 path names anything at all, so that a file that cannot be opened is told apart

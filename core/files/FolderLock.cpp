@@ -28,21 +28,21 @@ CFolderLock::ETake CFolderLock::Take(const std::filesystem::path& folder, const 
     // A lock file of an ended command holds no lock any more: it is removed and made again. Twice
     // at most, since a command that takes the name in between holds it.
     for (int n = 0; n < 2; ++n) {
-        switch (platform::CreateNewFile(m_folder, name, m_file)) {
-        case platform::ECreateResult::kCreated:
-            if (platform::LockFile(m_file) && platform::NamesFile(m_folder, name, m_file)) {
+        switch (os::CreateNewFile(m_folder, name, m_file)) {
+        case os::ECreateResult::kCreated:
+            if (os::LockFile(m_file) && os::NamesFile(m_folder, name, m_file)) {
                 m_guard.Protect(m_folder, name);
                 return ETake::kTaken;
             }
             // Taken for a leftover by another command in the moment before the lock: it is theirs.
             m_file.Close();
             return ETake::kHeld;
-        case platform::ECreateResult::kExists:
-            if (!platform::RemoveUnusedFile(m_folder, name)) {
+        case os::ECreateResult::kExists:
+            if (!os::RemoveUnusedFile(m_folder, name)) {
                 return ETake::kHeld;
             }
             continue;
-        case platform::ECreateResult::kFailed:
+        case os::ECreateResult::kFailed:
             return ETake::kFailed;
         }
     }
@@ -52,7 +52,7 @@ CFolderLock::ETake CFolderLock::Take(const std::filesystem::path& folder, const 
 void CFolderLock::Release()
 {
     if (m_file.IsOpen()) {
-        platform::RemoveFile(m_folder, m_name);
+        os::RemoveFile(m_folder, m_name);
         m_guard.Release();
         m_file.Close();
     }

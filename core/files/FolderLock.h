@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva {
 
@@ -28,11 +28,11 @@ public:
     static const char* Name();
 
 private:
-    platform::CFolder m_folder;
-    platform::CFileHandle m_file;
+    os::CFolder m_folder;
+    os::CFileHandle m_file;
     std::filesystem::path m_name;
     // Released before the folder above is closed.
-    platform::CInterruptGuard m_guard;
+    os::CInterruptGuard m_guard;
 };
 
 }  // namespace corva

@@ -7,7 +7,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva {
 
@@ -16,12 +16,12 @@ std::string FullPath(const std::string& strPath, const std::filesystem::path& ba
     if (strPath.empty()) {
         return {};
     }
-    const std::filesystem::path path = platform::NameAsCreated(PathFromUtf8(strPath));
-    const bool bComplete = path.is_absolute() || platform::IsPathTakenAsWritten(path);
+    const std::filesystem::path path = os::NameAsCreated(PathFromUtf8(strPath));
+    const bool bComplete = path.is_absolute() || os::IsPathTakenAsWritten(path);
     // A relative path goes on from the base's plain form, where "/" and ".." mean what they say.
-    const std::filesystem::path full = bComplete ? path : platform::PlainSpelling(base) / path;
+    const std::filesystem::path full = bComplete ? path : os::PlainSpelling(base) / path;
     // A network share or a \\?\ path is the system's to read: tidying its text would change it.
-    if (platform::IsPathTakenAsWritten(full)) {
+    if (os::IsPathTakenAsWritten(full)) {
         return Utf8FromPath(full);
     }
     // Up to the last "..", only the system knows which folder is meant ("link/.." is the folder
@@ -51,7 +51,7 @@ std::string FullPath(const std::string& strPath, const std::filesystem::path& ba
 
 std::string PortablePath(const std::string& strPath)
 {
-    return Utf8FromPath(platform::PortableSpelling(PathFromUtf8(strPath)));
+    return Utf8FromPath(os::PortableSpelling(PathFromUtf8(strPath)));
 }
 
 std::string FullPathFromWorkingFolder(const std::string& strPath, const std::string& strWhere)
@@ -73,8 +73,8 @@ bool NamesSameFile(const std::string& strFirst, const std::string& strSecond)
     if (PathFromUtf8(strFirst).lexically_normal() == PathFromUtf8(strSecond).lexically_normal()) {
         return true;
     }
-    const auto identity = platform::PathIdentity(PathFromUtf8(strFirst));
-    return identity && identity == platform::PathIdentity(PathFromUtf8(strSecond));
+    const auto identity = os::PathIdentity(PathFromUtf8(strFirst));
+    return identity && identity == os::PathIdentity(PathFromUtf8(strSecond));
 }
 
 }  // namespace corva

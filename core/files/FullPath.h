@@ -6,14 +6,14 @@
 namespace corva {
 
 // A full UTF-8 path as a file dialog would return it, relative paths taken from base (from its
-// plain form, see platform::PlainSpelling). A ".." is resolved by the system, which goes through
+// plain form, see os::PlainSpelling). A ".." is resolved by the system, which goes through
 // any link before it; the rest is kept as given, so a link named last stays a link. A network share
 // or \\?\ path on Windows given in full is kept exactly as given, and a last name is taken as the
 // system makes it (Windows drops its trailing dots and blanks). An empty path stays empty.
 std::string FullPath(const std::string& strPath, const std::filesystem::path& base);
 
 // A UTF-8 path as projects and manifests hold it, which move between systems: "/" between its
-// parts where the system reads it so (see platform::PortableSpelling).
+// parts where the system reads it so (see os::PortableSpelling).
 std::string PortablePath(const std::string& strPath);
 
 // FullPath against the working folder. An absolute path needs none; a relative one when there is

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstddef>
 
-// For the platform file layer's implementation files only.
-namespace corva::platform {
+// For the operating-system file layer's implementation files only.
+namespace corva::os {
 
 // The temporary files an interruption removes, in a table of fixed size that the interruption's
 // handler reads without a lock or memory (a signal handler on POSIX, a thread of its own on
@@ -62,4 +62,4 @@ private:
     SSlot m_slots[kSlots];
 };
 
-}  // namespace corva::platform
+}  // namespace corva::os

@@ -12,7 +12,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva {
 
@@ -136,15 +136,15 @@ std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target, s
     constexpr int kMaxLinks = 40;
     for (int n = 0; n < kMaxLinks; ++n) {
         bool bFailed = false;
-        const std::optional<std::filesystem::path> link = platform::ReadLink(target, bFailed);
+        const std::optional<std::filesystem::path> link = os::ReadLink(target, bFailed);
         if (!link) {
             return bFailed ? std::nullopt : std::optional(target);
         }
-        if (platform::IsUntrustedLink(target)) {
+        if (os::IsUntrustedLink(target)) {
             strReason = FormatText(texts::kFmtReasonUntrustedLink, Utf8FromPath(target).c_str());
             return std::nullopt;
         }
-        const bool bFull = link->is_absolute() || platform::IsPathTakenAsWritten(*link);
+        const bool bFull = link->is_absolute() || os::IsPathTakenAsWritten(*link);
         target = bFull ? *link : target.parent_path() / *link;
     }
     strReason = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
@@ -162,7 +162,7 @@ bool IsReadOnlyOutput(const std::string& strTarget)
 {
     std::string strReason;
     const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
-    return target && platform::IsReadOnlyFile(*target);
+    return target && os::IsReadOnlyFile(*target);
 }
 
 bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRule)
@@ -189,11 +189,11 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
     }
     // A device's name makes no file in any folder, and a name with a character the system keeps
     // out of names would make something else than the file (a stream of another file on Windows).
-    if (platform::IsDeviceName(target->filename())) {
+    if (os::IsDeviceName(target->filename())) {
         m_failure.strReason = texts::kReasonOutputIsDevice;
         return false;
     }
-    if (const std::optional<char> reserved = platform::ReservedNameCharacter(target->filename())) {
+    if (const std::optional<char> reserved = os::ReservedNameCharacter(target->filename())) {
         const std::string strCharacter =
             static_cast<unsigned char>(*reserved) < 0x20 ? FormatText("0x%02X", *reserved) : std::string(1, *reserved);
         m_failure.strReason = FormatText(texts::kFmtReasonReservedCharacter, strCharacter.c_str());
@@ -212,7 +212,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
         return Fail();
     }
     // Found now rather than after the whole image is written.
-    if (platform::IsHeldByAnotherProgram(m_folder, target->filename())) {
+    if (os::IsHeldByAnotherProgram(m_folder, target->filename())) {
         m_failure.strReason = texts::kReasonFileInUse;
         return false;
     }
@@ -221,11 +221,11 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
     constexpr int kAttempts = 16;
     for (int n = 0; n < kAttempts; ++n) {
         const std::filesystem::path tempName = PathFromUtf8(TempNameFor(strStem, RandomNumber()));
-        switch (platform::CreateNewFile(m_folder, tempName, m_file)) {
-        case platform::ECreateResult::kCreated:
+        switch (os::CreateNewFile(m_folder, tempName, m_file)) {
+        case os::ECreateResult::kCreated:
             // Another build's clean-up may have taken the file for a leftover in the moment before
             // the lock, and removed it or be about to: it is left to that build.
-            if (!platform::LockFile(m_file) || !platform::NamesFile(m_folder, tempName, m_file)) {
+            if (!os::LockFile(m_file) || !os::NamesFile(m_folder, tempName, m_file)) {
                 m_file.Close();
                 continue;
             }
@@ -235,11 +235,11 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
             m_targetName = target->filename();
             m_tempName = tempName;
             // Best effort: a file system without permissions (FAT) still takes the image.
-            platform::CopyOwnerAndMode(m_folder, m_targetName, m_file);
+            os::CopyOwnerAndMode(m_folder, m_targetName, m_file);
             return true;
-        case platform::ECreateResult::kExists:
+        case os::ECreateResult::kExists:
             continue;
-        case platform::ECreateResult::kFailed: {
+        case os::ECreateResult::kFailed: {
             // The target itself may be writable: the folder is what refuses.
             Fail();
             const std::string strFolder = m_folder.Path().empty() ? "." : Utf8FromPath(m_folder.Path());
@@ -253,7 +253,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
 
 bool CReplacingOutputFile::Fail()
 {
-    m_failure = platform::LastFailure();
+    m_failure = os::LastFailure();
     return false;
 }
 
@@ -261,9 +261,9 @@ bool CReplacingOutputFile::Fail()
 // of: the process id says nothing across hosts, process namespaces or systems.
 void CReplacingOutputFile::RemoveLeftovers(const std::string& strStem)
 {
-    for (const std::filesystem::path& name : platform::RegularFileNames(m_folder)) {
+    for (const std::filesystem::path& name : os::RegularFileNames(m_folder)) {
         if (IsTempNameFor(strStem, Utf8FromPath(name))) {
-            platform::RemoveUnusedFile(m_folder, name);
+            os::RemoveUnusedFile(m_folder, name);
         }
     }
 }
@@ -272,7 +272,7 @@ bool CReplacingOutputFile::Write(const void* pData, std::size_t nCount)
 {
     const auto* pBytes = static_cast<const unsigned char*>(pData);
     while (m_file.IsOpen() && nCount > 0) {
-        const std::ptrdiff_t n = platform::Write(m_file, pBytes, nCount);
+        const std::ptrdiff_t n = os::Write(m_file, pBytes, nCount);
         if (n < 0) {
             return Fail();
         }
@@ -290,7 +290,7 @@ void CReplacingOutputFile::StartWriteBack()
 {
     constexpr std::uint64_t kStretch = 8ULL << 20;
     if (m_file.IsOpen() && m_nWritten - m_nWriteBackFrom >= kStretch) {
-        platform::StartWriteBack(m_file, m_nWriteBackFrom, m_nWritten - m_nWriteBackFrom);
+        os::StartWriteBack(m_file, m_nWriteBackFrom, m_nWritten - m_nWriteBackFrom);
         m_nWriteBackFrom = m_nWritten;
     }
 }
@@ -300,24 +300,24 @@ bool CReplacingOutputFile::Commit()
     if (!m_file.IsOpen()) {
         return false;
     }
-    if (!platform::FlushFile(m_file)) {
+    if (!os::FlushFile(m_file)) {
         Fail();
         Discard();
         return false;
     }
     // Moved while still open, and so still locked: closed, it would look like a leftover.
     if (m_target == ETarget::kFreeNameOnly) {
-        const platform::ECreateResult moved = platform::MoveToFreeName(m_folder, m_file, m_tempName, m_targetName);
-        if (moved != platform::ECreateResult::kCreated) {
+        const os::ECreateResult moved = os::MoveToFreeName(m_folder, m_file, m_tempName, m_targetName);
+        if (moved != os::ECreateResult::kCreated) {
             Fail();
-            m_bTargetTaken = moved == platform::ECreateResult::kExists;
+            m_bTargetTaken = moved == os::ECreateResult::kExists;
             Discard();
             return false;
         }
-    } else if (!platform::MoveOver(m_folder, m_file, m_tempName, m_targetName)) {
+    } else if (!os::MoveOver(m_folder, m_file, m_tempName, m_targetName)) {
         Fail();
         // Opened by another program while the image was written: the system only says "denied".
-        m_failure.strReason = platform::IsHeldByAnotherProgram(m_folder, m_targetName)
+        m_failure.strReason = os::IsHeldByAnotherProgram(m_folder, m_targetName)
                                   ? std::string(texts::kReasonFileInUse)
                                   : FormatText(texts::kFmtReasonRenameRefused, m_failure.strReason.c_str());
         Discard();
@@ -327,7 +327,7 @@ bool CReplacingOutputFile::Commit()
     m_guard.Release();
     // The bytes are on the disk already; a failure to close can lose nothing any more.
     m_file.Close();
-    platform::FlushFolder(m_folder);
+    os::FlushFolder(m_folder);
     return true;
 }
 
@@ -336,7 +336,7 @@ bool COutputLock::Take(const std::string& strTarget)
     Release();
     std::string strReason;
     const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
-    platform::CFolder folder;
+    os::CFolder folder;
     if (!target || target->filename().empty() || !folder.Open(target->parent_path())) {
         return false;
     }
@@ -351,7 +351,7 @@ bool COutputLock::Take(const std::string& strTarget)
         if (m_lock.Take(folder.Path(), name) == CFolderLock::ETake::kTaken) {
             return true;
         }
-        if (platform::IsLockHeld(folder, name)) {
+        if (os::IsLockHeld(folder, name)) {
             nNoLock = 0;
             std::this_thread::sleep_for(kLockPoll);
         } else if (++nNoLock == kNoLockLooks) {
@@ -369,7 +369,7 @@ CTemporaryFolder::~CTemporaryFolder()
     }
     // The lock goes last: without it, the folder is taken for one left behind.
     if (!m_lockName.empty()) {
-        platform::RemoveFile(m_base, m_lockName);
+        os::RemoveFile(m_base, m_lockName);
     }
 }
 
@@ -382,7 +382,7 @@ bool CTemporaryFolder::Create(const std::string& strPrefix)
         return false;
     }
     if (!m_base.Open(base)) {
-        m_strFailure = platform::LastFailure().strReason;
+        m_strFailure = os::LastFailure().strReason;
         return false;
     }
     RemoveLeftovers(strPrefix);
@@ -390,26 +390,26 @@ bool CTemporaryFolder::Create(const std::string& strPrefix)
     for (int n = 0; n < kAttempts; ++n) {
         const std::string strName = strPrefix + Hex(RandomNumber(), kRandomDigits);
         const std::filesystem::path lockName = PathFromUtf8(strName + std::string(kFolderLockSuffix));
-        switch (platform::CreateNewFile(m_base, lockName, m_lock)) {
-        case platform::ECreateResult::kCreated:
+        switch (os::CreateNewFile(m_base, lockName, m_lock)) {
+        case os::ECreateResult::kCreated:
             // Taken for a leftover by another command's clean-up in the moment before the lock.
-            if (!platform::LockFile(m_lock) || !platform::NamesFile(m_base, lockName, m_lock)) {
+            if (!os::LockFile(m_lock) || !os::NamesFile(m_base, lockName, m_lock)) {
                 m_lock.Close();
                 continue;
             }
-            if (!platform::CreatePrivateFolder(base / PathFromUtf8(strName))) {
-                m_strFailure = platform::LastFailure().strReason;
-                platform::RemoveFile(m_base, lockName);
+            if (!os::CreatePrivateFolder(base / PathFromUtf8(strName))) {
+                m_strFailure = os::LastFailure().strReason;
+                os::RemoveFile(m_base, lockName);
                 m_lock.Close();
                 continue;
             }
             m_lockName = lockName;
             m_path = base / PathFromUtf8(strName);
             return true;
-        case platform::ECreateResult::kExists:
+        case os::ECreateResult::kExists:
             continue;
-        case platform::ECreateResult::kFailed:
-            m_strFailure = platform::LastFailure().strReason;
+        case os::ECreateResult::kFailed:
+            m_strFailure = os::LastFailure().strReason;
             return false;
         }
     }
@@ -420,9 +420,9 @@ bool CTemporaryFolder::Create(const std::string& strPrefix)
 // step with the check: a command about to make its folder then finds its lock gone and makes another.
 void CTemporaryFolder::RemoveLeftovers(const std::string& strPrefix)
 {
-    for (const std::filesystem::path& name : platform::RegularFileNames(m_base)) {
+    for (const std::filesystem::path& name : os::RegularFileNames(m_base)) {
         const std::optional<std::string> folder = LockedFolderName(strPrefix, Utf8FromPath(name));
-        if (folder && platform::RemoveUnusedFile(m_base, name)) {
+        if (folder && os::RemoveUnusedFile(m_base, name)) {
             std::error_code ec;
             std::filesystem::remove_all(m_base.Path() / PathFromUtf8(*folder), ec);
         }
@@ -438,7 +438,7 @@ void CReplacingOutputFile::Discard()
 {
     m_file.Close();
     if (!m_tempName.empty()) {
-        platform::RemoveFile(m_folder, m_tempName);
+        os::RemoveFile(m_folder, m_tempName);
         m_tempName.clear();
     }
     m_guard.Release();

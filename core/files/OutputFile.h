@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/files/FolderLock.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva {
 
@@ -53,23 +53,23 @@ public:
     bool TargetTaken() const { return m_bTargetTaken; }
     // Why the last call failed, as the system told it or as the refused target is; no reason for
     // a target with no file name, one that is taken, or a link that cannot be read.
-    const platform::SFailure& Failure() const { return m_failure; }
+    const os::SFailure& Failure() const { return m_failure; }
 
 private:
     void StartWriteBack();
     bool Fail();
     void RemoveLeftovers(const std::string& strStem);
 
-    platform::CFolder m_folder;
-    platform::CFileHandle m_file;
+    os::CFolder m_folder;
+    os::CFileHandle m_file;
     std::uint64_t m_nWritten = 0;
     std::uint64_t m_nWriteBackFrom = 0;
     // Names within m_folder; the temporary one is empty once nothing is left to remove.
     std::filesystem::path m_targetName;
     std::filesystem::path m_tempName;
     // Released before the folder above is closed.
-    platform::CInterruptGuard m_guard;
-    platform::SFailure m_failure;
+    os::CInterruptGuard m_guard;
+    os::SFailure m_failure;
     ETarget m_target = ETarget::kReplaceThroughLinks;
     bool m_bTargetTaken = false;
 };
@@ -114,8 +114,8 @@ public:
 private:
     void RemoveLeftovers(const std::string& strPrefix);
 
-    platform::CFolder m_base;
-    platform::CFileHandle m_lock;
+    os::CFolder m_base;
+    os::CFileHandle m_lock;
     std::filesystem::path m_lockName;
     std::filesystem::path m_path;
     std::string m_strFailure;

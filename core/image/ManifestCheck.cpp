@@ -5,7 +5,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 
 namespace corva {
 

@@ -8,7 +8,7 @@
 
 #include "core/files/ByteSource.h"
 #include "core/image/BuildPlan.h"
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 #include "core/image/RecordType.h"
 
 namespace corva {

@@ -5,7 +5,7 @@
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FullPath.h"
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 #include "core/image/ManifestCheck.h"
 #include "core/image/Platforms.h"
 #include "core/project/ImageVerify.h"

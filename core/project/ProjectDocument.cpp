@@ -5,7 +5,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva {
 
@@ -14,8 +14,8 @@ namespace {
 // Whether two paths name one file; false when either names none.
 bool SameFile(const std::string& strFirst, const std::string& strSecond)
 {
-    const std::optional<platform::SFileIdentity> first = platform::PathIdentity(PathFromUtf8(strFirst));
-    return first && first == platform::PathIdentity(PathFromUtf8(strSecond));
+    const std::optional<os::SFileIdentity> first = os::PathIdentity(PathFromUtf8(strFirst));
+    return first && first == os::PathIdentity(PathFromUtf8(strSecond));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "core/project/JsonFile.h"
 #include "core/project/ValueParsing.h"
 
@@ -62,9 +62,9 @@ constexpr char kRowOffsetKey[] = "offset";
 // text says, and paths below it are found below it in whatever form either was given.
 std::filesystem::path ResolvedFolder(const std::filesystem::path& folder)
 {
-    const std::filesystem::path plain = platform::PlainSpelling(folder);
+    const std::filesystem::path plain = os::PlainSpelling(folder);
     // A share or the system's own namespace is taken as written; the library would mangle it.
-    if (platform::IsPathTakenAsWritten(plain)) {
+    if (os::IsPathTakenAsWritten(plain)) {
         return plain;
     }
     std::error_code ec;
@@ -196,7 +196,7 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
         throw CInputError(texts::kErrProjectPathNotUtf8, {ShownText(strPath)});
     }
     const std::filesystem::path given = PathFromUtf8(strPath);
-    const std::filesystem::path path = platform::PlainSpelling(given);
+    const std::filesystem::path path = os::PlainSpelling(given);
     const std::string strFull = PortablePath(strPath);
     // A ".." left in a full path stands before a folder that does not exist: only the system
     // could tell where it leads.
@@ -210,7 +210,7 @@ std::string StoredPath(const std::string& strPath, const std::filesystem::path& 
     }
     // A \\?\ path with no plain form takes no "..", and one on a share cannot leave it: above such
     // a folder, only the full path leads back.
-    const bool bSystemsOwn = platform::IsPathTakenAsWritten(path) || platform::IsPathTakenAsWritten(folder);
+    const bool bSystemsOwn = os::IsPathTakenAsWritten(path) || os::IsPathTakenAsWritten(folder);
     if (relative.empty() || relative.is_absolute() || (bSystemsOwn && *relative.begin() == "..")) {
         return strFull;
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/files/FileIo.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -90,7 +90,7 @@ TEST(CliPath, TheOutputIsReportedUnderTheNameTheSystemGaveIt)
 // given, and the temporary file beside the output is made and removed in the same form.
 TEST(CliPath, VerbatimPathsAreUsedAsGiven)
 {
-    if (!platform::IsPathTakenAsWritten(PathFromUtf8(R"(\\?\C:\)"))) {
+    if (!os::IsPathTakenAsWritten(PathFromUtf8(R"(\\?\C:\)"))) {
         GTEST_SKIP() << "this system has no \\\\?\\ paths";
     }
     CRowsWorld w;

@@ -64,7 +64,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
     const std::filesystem::path program = PathFromUtf8(CORVA_CLI_PATH);
     std::wstring strCommandLine = Quoted(program.wstring());
     for (const std::string& strArg : args) {
-        strCommandLine += L" " + Quoted(platform::WideFromUtf8(strArg));
+        strCommandLine += L" " + Quoted(os::WideFromUtf8(strArg));
     }
 
     HANDLE hOut = INVALID_HANDLE_VALUE;

@@ -10,7 +10,7 @@
 
 #include "core/base/Crc.h"
 #include "core/base/Sha256.h"
-#include "core/dialog/ImageWrite.h"
+#include "core/dialog/OutputWriteJob.h"
 #include "core/image/ImageWriter.h"
 #include "tests/support/TestSupport.h"
 
@@ -242,7 +242,7 @@ TEST_F(CImageWriterFixture, ImageWriteCancelledEndsAfterItsChunkAndKeepsTheTarge
 {
     CImageWriter writer(4 * CImageWriter::kDefaultChunkBytes);
     const std::string strOut = WriteFile(dir.File("out.bin"), {1, 2, 3});
-    CImageWrite write(writer, strOut);
+    COutputWriteJob write(writer, strOut);
     write.Cancel();
     write.Run();
     EXPECT_TRUE(write.IsCancelRequested());
@@ -251,7 +251,7 @@ TEST_F(CImageWriterFixture, ImageWriteCancelledEndsAfterItsChunkAndKeepsTheTarge
     EXPECT_EQ(ReadAll(strOut), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"row.bin", "out.bin"}));
 
-    CImageWrite full(writer, strOut);
+    COutputWriteJob full(writer, strOut);
     full.Run();
     EXPECT_TRUE(full.TakeResult().Ok());
     EXPECT_EQ(full.Done(), writer.ImageLength());

@@ -8,7 +8,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
@@ -129,20 +129,20 @@ TEST(LayoutMapTest, TheBurnImageCopyIsSearchedOnceAndTheMapReadsNoFile)
     h.Configure(ChipPlatform::R260, PackMode::Normal, "0x10000", "0x1000");
     ASSERT_TRUE(h.Open(0, MakeBurnImageFile(dir.File("image.bin"), 0x3000)));
     // Without a fastboot file the copy matters to nothing and nothing is searched.
-    std::uint64_t nReads = platform::ReadCount();
+    std::uint64_t nReads = os::ReadCount();
     EXPECT_EQ(std::nullopt, h.logic.BurnImageCopyOffset());
     EXPECT_TRUE(BurnImageBlocks(MakeLayoutMapView(h.logic)).empty());
-    EXPECT_EQ(nReads, platform::ReadCount());
+    EXPECT_EQ(nReads, os::ReadCount());
 
     ASSERT_TRUE(h.ImportFastboot(MakeFile(dir.File("fastboot.bin"), 0x100, 2)));
     EXPECT_EQ(std::optional<std::uint64_t>(0x1000), h.logic.BurnImageCopyOffset());
-    nReads = platform::ReadCount();
+    nReads = os::ReadCount();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(std::vector<MapBlock>({{kRecord, 0, 0x20, 0, texts::kRecordBurnImage[0], false},
                                          {kRecord, 0x1000, 0x1020, 0, texts::kRecordBurnImage[1], false}}),
                   BurnImageBlocks(MakeLayoutMapView(h.logic)));
     }
-    EXPECT_EQ(nReads, platform::ReadCount());
+    EXPECT_EQ(nReads, os::ReadCount());
 
     // Row 1 loaded anew: its new file's copy, searched once more.
     ASSERT_TRUE(h.Open(0, MakeBurnImageFile(dir.File("image2.bin"), 0x3000, 0x2000)));

@@ -17,8 +17,8 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/HeadlessDialog.h"
-#include "core/dialog/ImageWrite.h"
-#include "core/files/PlatformFile.h"
+#include "core/dialog/OutputWriteJob.h"
+#include "core/files/OsFile.h"
 #include "core/project/BuildDriver.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
@@ -433,9 +433,9 @@ const std::vector<FailureCase> kFailureCases = {
     {"output folder missing", [](CBuildWorld& w) { w.LoadSmallR200(); },
      [](CBuildWorld& w) {
          // The reason in the system's own words, as the platform layer gives it for a missing folder.
-         platform::CFolder missing;
+         os::CFolder missing;
          EXPECT_FALSE(missing.Open(w.dir.Path() / "gone"));
-         const std::string strReason = platform::LastFailure().strReason;
+         const std::string strReason = os::LastFailure().strReason;
          EXPECT_FALSE(strReason.empty());
          return FormatText(texts::kFmtOutputCreateFailedBecause, w.dir.File("gone/flash.bin").c_str(), strReason.c_str());
      },
@@ -721,12 +721,12 @@ class CCancellingWindow : public CHeadlessWindow {
 public:
     bool bCancel = true;
 
-    void RunImageWrite(CImageWrite& write) override
+    void RunOutputWriteJob(COutputWriteJob& write) override
     {
         if (bCancel) {
             write.Cancel();
         }
-        CHeadlessWindow::RunImageWrite(write);
+        CHeadlessWindow::RunOutputWriteJob(write);
     }
 };
 

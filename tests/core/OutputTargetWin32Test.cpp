@@ -10,7 +10,7 @@
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/files/OutputFile.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "tests/support/TestSupport.h"
 
 // Last: its macros would rename the dialog's control ids.
@@ -211,14 +211,14 @@ TEST(OutputTargetWin32Test, PathsOfAnyLengthAndFormAreWritten)
         ASSERT_TRUE(written.Open(strTarget));
         Bytes bytes(kImage.size() + 1);
         EXPECT_EQ(written.ReadAt(0, bytes.data(), bytes.size()), kImage.size());
-        EXPECT_TRUE(platform::PathIdentity(PathFromUtf8(strTarget)).has_value());
+        EXPECT_TRUE(os::PathIdentity(PathFromUtf8(strTarget)).has_value());
     }
     workingFolder.reset();
     {
         // Listed by the system: the runtime's listing of a long path lists the working folder.
-        platform::CFolder deepFolder;
+        os::CFolder deepFolder;
         ASSERT_TRUE(deepFolder.Open(deep.path));
-        EXPECT_EQ(platform::RegularFileNames(deepFolder), std::vector<fs::path>{"flash.bin"});
+        EXPECT_EQ(os::RegularFileNames(deepFolder), std::vector<fs::path>{"flash.bin"});
     }
     EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{std::string(60, 'd'), "cwd", "verbatim.bin"}));
     EXPECT_EQ(FolderNames(otherFolder), std::set<std::string>{strDecoy});

@@ -4,7 +4,7 @@
 
 #include "core/base/InputError.h"
 #include "core/files/FileIo.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "core/project/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,7 +73,7 @@ TEST(ProjectFile, SavedChoicesReadBackTheSameWithPathsRelativeToTheProject)
 // same file.
 TEST(ProjectFile, PathsTheSystemTakesAsWrittenAreStoredSoTheyLeadBack)
 {
-    if (!platform::IsPathTakenAsWritten(PathFromUtf8(R"(\\?\C:\)"))) {
+    if (!os::IsPathTakenAsWritten(PathFromUtf8(R"(\\?\C:\)"))) {
         GTEST_SKIP() << "this system has no \\\\?\\ paths";
     }
     // As JSON writes them: every backslash doubled.

@@ -6,7 +6,7 @@
 
 #include "core/base/InputError.h"
 #include "core/files/FileIo.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "core/project/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 // Whether the path the project gave names the very file expected (not one of the same name).
 void ExpectSameFile(const std::string& strExpected, const std::string& strActual)
 {
-    const auto expected = platform::PathIdentity(PathFromUtf8(strExpected));
+    const auto expected = os::PathIdentity(PathFromUtf8(strExpected));
     ASSERT_TRUE(expected.has_value()) << strExpected;
-    EXPECT_EQ(expected, platform::PathIdentity(PathFromUtf8(strActual))) << strExpected << " read back as " << strActual;
+    EXPECT_EQ(expected, os::PathIdentity(PathFromUtf8(strActual))) << strExpected << " read back as " << strActual;
 }
 
 bool MakeFolderLink(const fs::path& target, const fs::path& link)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/files/FileIo.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "core/project/ProjectFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,9 +29,9 @@ std::string VerbatimOf(const fs::path& path)
 
 void ExpectSameFile(const std::string& strExpected, const std::string& strActual)
 {
-    const auto expected = platform::PathIdentity(PathFromUtf8(strExpected));
+    const auto expected = os::PathIdentity(PathFromUtf8(strExpected));
     ASSERT_TRUE(expected.has_value()) << strExpected;
-    EXPECT_EQ(expected, platform::PathIdentity(PathFromUtf8(strActual))) << strExpected << " read back as " << strActual;
+    EXPECT_EQ(expected, os::PathIdentity(PathFromUtf8(strActual))) << strExpected << " read back as " << strActual;
 }
 
 TEST(ProjectPathWin32, EverySpellingOfTheFolderGivesTheSameRelativeNames)

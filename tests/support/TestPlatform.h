@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-// What tests need of the operating system beyond the platform file layer: one implementation per
+// What tests need of the operating system beyond core/files/OsFile.h: one implementation per
 // operating system, chosen by the build.
 namespace corva::test {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva::test {
 
@@ -15,7 +15,7 @@ CTempDir::CTempDir()
 {
     static std::atomic<int> s_nCounter{0};
     m_path = std::filesystem::temp_directory_path() /
-             ("corva-test-" + std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(s_nCounter++));
+             ("corva-test-" + std::to_string(os::CurrentProcessId()) + "-" + std::to_string(s_nCounter++));
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
 }
@@ -106,12 +106,12 @@ void PutWord(std::vector<std::uint8_t>& bytes, std::size_t nPos, std::uint32_t d
 
 CFileSizeLimit::CFileSizeLimit(std::uint64_t nBytes)
 {
-    platform::LimitFileSize(nBytes);
+    os::LimitFileSize(nBytes);
 }
 
 CFileSizeLimit::~CFileSizeLimit()
 {
-    platform::LimitFileSize(std::nullopt);
+    os::LimitFileSize(std::nullopt);
 }
 
 bool CDialogHarness::Open(int nRow, const std::string& strPath)

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/files/InterruptSlots.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 #include "core/files/WideTextWin32.h"
 #include "core/files/WindowsNames.h"
 
-namespace corva::platform {
+namespace corva::os {
 
 namespace {
 
@@ -667,4 +667,4 @@ void LimitFileSize(std::optional<std::uint64_t> nBytes)
     g_nFileSizeLimit = nBytes.value_or(UINT64_MAX);
 }
 
-}  // namespace corva::platform
+}  // namespace corva::os

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/base/Texts.h"
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 
 namespace corva {
 namespace {

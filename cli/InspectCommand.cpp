@@ -1,4 +1,4 @@
-#include "cli/ImageCheckCommand.h"
+#include "cli/InspectCommand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 #include "core/image/Platforms.h"
 #include "core/project/ValueParsing.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Arguments.h"
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 
 namespace corva::cli {
 

@@ -1,8 +1,8 @@
 #include <utility>
 
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
-namespace corva::platform {
+namespace corva::os {
 
 CFileHandle::CFileHandle(CFileHandle&& other) noexcept : m_nNative(std::exchange(other.m_nNative, kNone)) {}
 
@@ -20,4 +20,4 @@ CFileHandle::~CFileHandle()
     Close();
 }
 
-}  // namespace corva::platform
+}  // namespace corva::os

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "core/files/InterruptSlots.h"
-#include "core/files/PlatformFile.h"
+#include "core/files/OsFile.h"
 
-namespace corva::platform {
+namespace corva::os {
 
 namespace {
 
@@ -451,4 +451,4 @@ void LimitFileSize(std::optional<std::uint64_t> nBytes)
     }
 }
 
-}  // namespace corva::platform
+}  // namespace corva::os

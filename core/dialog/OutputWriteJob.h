@@ -13,11 +13,11 @@ namespace corva {
 // The long part of an output build: the described image rendered into its file. It touches no
 // control and shows nothing, so a window may run it on a thread of its own and go on handling
 // its events; how far it has come and the request to stop are read and made from any thread.
-class CImageWrite {
+class COutputWriteJob {
 public:
-    CImageWrite(CImageWriter& writer, std::string strTarget) : m_writer(writer), m_strTarget(std::move(strTarget)) {}
-    CImageWrite(const CImageWrite&) = delete;
-    CImageWrite& operator=(const CImageWrite&) = delete;
+    COutputWriteJob(CImageWriter& writer, std::string strTarget) : m_writer(writer), m_strTarget(std::move(strTarget)) {}
+    COutputWriteJob(const COutputWriteJob&) = delete;
+    COutputWriteJob& operator=(const COutputWriteJob&) = delete;
 
     // Renders the image into the target, once, on whichever thread runs it.
     void Run();

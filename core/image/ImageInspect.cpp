@@ -1,4 +1,4 @@
-#include "core/image/ImageCheck.h"
+#include "core/image/ImageInspect.h"
 
 #include <algorithm>
 #include <cstring>

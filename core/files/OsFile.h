@@ -9,7 +9,7 @@
 
 // The one layer that touches files through the operating system. Each operating system has its own
 // implementation file, chosen by the build; nothing above this header knows which one runs.
-namespace corva::platform {
+namespace corva::os {
 
 // A file or folder held open by the operating system (a descriptor, or a Windows HANDLE), closed
 // with the object.
@@ -190,4 +190,4 @@ private:
 // std::nullopt lifts the limit.
 void LimitFileSize(std::optional<std::uint64_t> nBytes);
 
-}  // namespace corva::platform
+}  // namespace corva::os

@@ -1,4 +1,4 @@
-#include "core/dialog/ImageWrite.h"
+#include "core/dialog/OutputWriteJob.h"
 
 #include <utility>
 
@@ -8,12 +8,12 @@
 
 namespace corva {
 
-void IWindowServices::RunImageWrite(CImageWrite& write)
+void IWindowServices::RunOutputWriteJob(COutputWriteJob& write)
 {
     write.Run();
 }
 
-void CImageWrite::Run()
+void COutputWriteJob::Run()
 {
     m_writer.SetProgress([this](std::uint64_t nDone, std::uint64_t) { m_nDone.store(nDone, std::memory_order_relaxed); });
     m_writer.SetStop(&m_stop);
@@ -27,7 +27,7 @@ void CImageWrite::Run()
     m_writer.SetStop(nullptr);
 }
 
-RenderResult CImageWrite::TakeResult()
+RenderResult COutputWriteJob::TakeResult()
 {
     if (m_failure) {
         std::rethrow_exception(std::exchange(m_failure, nullptr));
