@@ -16,24 +16,17 @@ bool Overlap(const ByteRange& a, const ByteRange& b)
     return a.nSize != 0 && b.nSize != 0 && a.nOffset < b.nOffset + b.nSize && b.nOffset < a.nOffset + a.nSize;
 }
 
-const char* PlatformRecordName(ChipPlatform platform)
+RecordKind PlatformRecordKind(ChipPlatform platform)
 {
     switch (platform) {
     case ChipPlatform::R200:
-        return texts::kInspectSysInfoRecord;
+        return RecordKind::SysInfoRecord;
     case ChipPlatform::R220:
-        return texts::kInspectLoaderHeader;
+        return RecordKind::LoaderHeader;
     case ChipPlatform::R260:
-        return texts::kInspectSysInfoBlock;
+        return RecordKind::SysInfoBlock;
     }
-    return "";
-}
-
-bool IsAbout(const InspectCheck& check, const char* pszRecord)
-{
-    return check.strSubject == FormatText(texts::kFmtInspectCopy, pszRecord, 1) ||
-           check.strSubject == FormatText(texts::kFmtInspectCopy, pszRecord, 2) ||
-           check.strSubject == FormatText(texts::kFmtInspectCopies, pszRecord);
+    return RecordKind::SysInfoRecord;
 }
 
 bool CopiesPartlyOverlap(const std::vector<RecordPlace>& places)
@@ -65,9 +58,7 @@ std::vector<std::string> UnexplainedFailures(const InspectResult& result, const 
     RecordSettings placement = layout.settings;
     placement.bFastboot = layout.bBurnImage ? 1 : 0;
     const std::vector<RecordPlace> places = PlatformRecordPlaces(placement);
-    const char* pszRecord = PlatformRecordName(layout.settings.platform);
-    const std::string strFirstCopy = FormatText(texts::kFmtInspectCopy, pszRecord, 1);
-    const std::string strCopies = FormatText(texts::kFmtInspectCopies, pszRecord);
+    const RecordKind record = PlatformRecordKind(layout.settings.platform);
     const bool bCopiesOverlap = CopiesPartlyOverlap(places);
     const bool bR260 = layout.settings.platform == ChipPlatform::R260;
     const bool bBurnImageExplained = bR260 && (!layout.bBurnImage || BurnImageCovered(layout, places));
@@ -77,13 +68,14 @@ std::vector<std::string> UnexplainedFailures(const InspectResult& result, const 
         if (check.bPassed) {
             continue;
         }
-        if (bCopiesOverlap && (check.strSubject == strFirstCopy || check.strSubject == strCopies)) {
+        if (bCopiesOverlap && check.subject.kind == record &&
+                               (check.subject.nCopy == 1 || check.subject.nCopy == RecordPart::kBoth)) {
             continue;
         }
-        if (bBurnImageExplained && IsAbout(check, texts::kInspectBurnImageHeader)) {
+        if (bBurnImageExplained && check.subject.kind == RecordKind::BurnImageHeader) {
             continue;
         }
-        if (layout.bHeaderCovered && check.strSubject == texts::kInspectImageHeader) {
+        if (layout.bHeaderCovered && check.subject.kind == RecordKind::ImageHeader) {
             continue;
         }
         failures.push_back(check.strSubject + ": " + check.strName + ": " + check.strDetail);

@@ -353,11 +353,41 @@ inline constexpr char kFmtInspectOutside[] = "needs bytes 0x%llx to 0x%llx, the 
 inline constexpr char kFmtInspectNoChecksum[] = "the file has %llu bytes, too few for the 4-byte checksum";
 inline constexpr char kFmtInspectLengthMismatch[] = "the file has 0x%llx bytes, the header records 0x%llx";
 inline constexpr char kFmtInspectReadShort[] = "the file could not be read at byte 0x%llx";
-inline constexpr char kFmtInspectCrcMismatch[] = "stored 0x%08X, computed 0x%08X";
-inline constexpr char kFmtInspectWordMismatch[] = "the word at byte %u is 0x%08X, expected 0x%08X";
-inline constexpr char kFmtInspectByteMismatch[] = "byte %u is 0x%02X, expected 0x%02X";
-inline constexpr char kFmtInspectCopiesDiffer[] = "they differ first at byte %u";
+inline constexpr char kFmtInspectCrcMismatch[] = "stored 0x%08llX, computed 0x%08llX";
+inline constexpr char kFmtInspectWordMismatch[] = "the word at byte %llu is 0x%08llX, expected 0x%08llX";
+inline constexpr char kFmtInspectByteMismatch[] = "byte %llu is 0x%02llX, expected 0x%02llX";
+inline constexpr char kFmtInspectCopiesDiffer[] = "they differ first at byte %llu";
 inline constexpr char kInspectNoSecondCopy[] = "no copy of the header at 4096, 8192, ... in the image";
+// Inspect's words in each language, corva-cli's English and the window's Chinese: the records,
+// the checks and what a failed check found, each in the order of its kind in ImageInspect.h. Every
+// number a finding takes is an unsigned long long.
+struct InspectWords {
+    std::array<const char*, 7> records;
+    const char* pszCopyFormat;    // the record, the copy's number
+    const char* pszCopiesFormat;  // the record
+    std::array<const char*, 7> checks;
+    std::array<const char*, 10> findings;
+};
+inline constexpr InspectWords kInspectEnglish = {
+    {kInspectImageHeader, kInspectFileTable, kInspectSysInfoRecord, kInspectLoaderHeader, kInspectSysInfoBlock,
+     kInspectBurnImageHeader, kInspectImageChecksum},
+    kFmtInspectCopy,
+    kFmtInspectCopies,
+    {kInspectCheckInImage, kInspectCheckLength, kInspectCheckCrc, kInspectCheckFixedWords, kInspectCheckFillBytes,
+     kInspectCheckIdentical, kInspectCheckSecondCopy},
+    {"", kFmtInspectOutside, kFmtInspectNoChecksum, kFmtInspectLengthMismatch, kFmtInspectReadShort, kFmtInspectCrcMismatch,
+     kFmtInspectWordMismatch, kFmtInspectByteMismatch, kFmtInspectCopiesDiffer, kInspectNoSecondCopy},
+};
+inline constexpr InspectWords kInspectChinese = {
+    {"文件头", "文件表", "SYSINFO 记录", "Loader 头", "SYSINFO 块", "BurnImage 头", "镜像校验和"},
+    "%s副本%d",
+    "%s两个副本",
+    {"位于镜像内", "镜像长度", "CRC", "固定字", "填充字节", "副本一致", "第二副本"},
+    {"", "需要字节 0x%llx 至 0x%llx, 镜像止于 0x%llx", "文件仅有 %llu 字节, 不足以存放4字节校验和",
+     "文件有 0x%llx 字节, 文件头记录为 0x%llx", "文件在字节 0x%llx 处无法读取", "存储值 0x%08llX, 计算值 0x%08llX",
+     "字节 %llu 处的字为 0x%08llX, 应为 0x%08llX", "字节 %llu 为 0x%02llX, 应为 0x%02llX", "两个副本首个差异位于字节 %llu",
+     "镜像中 4096, 8192, ... 处没有文件头的副本"},
+};
 
 // Option values, paths and project files, as the command line and project files name them.
 inline constexpr std::array<const char*, 3> kPlatformNames = {"r200", "r220", "r260"};

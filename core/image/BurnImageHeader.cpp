@@ -7,6 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -25,7 +26,7 @@ constexpr FieldSpec kFields[] = {
     {"dwHdrCrc28", offsetof(BurnImageHeader, dwHdrCrc28), 4},
 };
 constexpr RecordSpec kSpec = {
-    texts::kInspectBurnImageHeader, sizeof(BurnImageHeader), kFields, {},
+    RecordKind::BurnImageHeader, sizeof(BurnImageHeader), kFields, {},
     0, 0, 0x00,
     CrcKind::Block, offsetof(BurnImageHeader, dwHdrCrc28), offsetof(BurnImageHeader, dwHdrCrc28),
 };
@@ -47,7 +48,7 @@ std::size_t CountDifferences(const Bytes& a, const Bytes& b)
 RecordPlace CopyPlace(int nCopy, std::uint64_t nOffset)
 {
     return {texts::kRecordBurnImage[static_cast<std::size_t>(nCopy - 1)], nOffset, sizeof(BurnImageHeader),
-            CopyReportName(kSpec.pszName, nCopy)};
+            RecordPartName({kSpec.kind, nCopy})};
 }
 
 }  // namespace
@@ -136,8 +137,8 @@ void CBurnImageHeaderType::Inspect(CRecordInspector& inspector) const
     }
     inspector.InspectCopy(kSpec, 1, 0);
     if (!nSecondPos) {
-        inspector.AddCheck(FormatText(texts::kFmtInspectCopies, kSpec.pszName), texts::kInspectCheckSecondCopy, false,
-                           texts::kInspectNoSecondCopy);
+        inspector.AddCheck({kSpec.kind, RecordPart::kBoth}, InspectCheckKind::SecondCopy, false,
+                           {InspectFinding::NoSecondCopy, {}});
         return;
     }
     if (const std::optional<Bytes> second = inspector.InspectCopy(kSpec, 2, *nSecondPos)) {

@@ -6,6 +6,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/image/RecordChecks.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -33,9 +34,9 @@ std::optional<std::uint32_t> CImageChecksumType::CrcOffset() const
 
 void CImageChecksumType::Inspect(CRecordInspector& inspector) const
 {
+    constexpr RecordPart kPart{RecordKind::ImageChecksum};
     if (inspector.FileLength() < TrailingBytes()) {
-        inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckInImage, false,
-                           FormatText(texts::kFmtInspectNoChecksum, static_cast<unsigned long long>(inspector.FileLength())));
+        inspector.AddCheck(kPart, InspectCheckKind::InImage, false, {InspectFinding::NoChecksum, {inspector.FileLength()}});
         return;
     }
     const std::uint64_t nLength = inspector.ImageLength();
@@ -45,8 +46,7 @@ void CImageChecksumType::Inspect(CRecordInspector& inspector) const
         const std::size_t nWant = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), nLength - nPos));
         const std::size_t nGot = inspector.Source().ReadAt(nPos, chunk.data(), nWant);
         if (nGot != nWant) {
-            inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckInImage, false,
-                               FormatText(texts::kFmtInspectReadShort, static_cast<unsigned long long>(nPos + nGot)));
+            inspector.AddCheck(kPart, InspectCheckKind::InImage, false, {InspectFinding::ReadShort, {nPos + nGot}});
             return;
         }
         crc.Update(chunk.data(), nGot);
@@ -54,14 +54,12 @@ void CImageChecksumType::Inspect(CRecordInspector& inspector) const
     }
     Bytes stored(4);
     if (inspector.Source().ReadAt(nLength, stored.data(), stored.size()) != stored.size()) {
-        inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckInImage, false,
-                           FormatText(texts::kFmtInspectReadShort, static_cast<unsigned long long>(nLength)));
+        inspector.AddCheck(kPart, InspectCheckKind::InImage, false, {InspectFinding::ReadShort, {nLength}});
         return;
     }
-    inspector.AddRecord({texts::kInspectImageChecksum, nLength, 4, {{"dwChecksum", stored}}});
+    inspector.AddRecord(kPart, nLength, 4, {{"dwChecksum", stored}});
     const std::uint32_t dwStored = WordIn(stored, 0);
-    inspector.AddCheck(texts::kInspectImageChecksum, texts::kInspectCheckCrc, dwStored == crc.Value(),
-                       FormatText(texts::kFmtInspectCrcMismatch, dwStored, crc.Value()));
+    inspector.AddCheck(kPart, InspectCheckKind::Crc, dwStored == crc.Value(), {InspectFinding::CrcMismatch, {dwStored, crc.Value()}});
 }
 
 }  // namespace corva

@@ -111,7 +111,7 @@ DiffLayout LayoutFoundIn(const IByteSource& image, const InspectSettings& settin
     const InspectResult inspected = InspectImage(image, settings);
     DiffLayout layout;
     for (const InspectRecord& record : inspected.records) {
-        if (record.strName != texts::kInspectImageHeader) {
+        if (record.part.kind != RecordKind::ImageHeader) {
             layout.regions.push_back({record.strName, record.nOffset, record.nOffset + record.nLength, true});
             continue;
         }

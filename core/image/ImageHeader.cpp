@@ -6,6 +6,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -75,12 +76,11 @@ void CImageHeaderType::Inspect(CRecordInspector& inspector) const
         return InspectField{pszName, Bytes(header->begin() + static_cast<std::ptrdiff_t>(nPos),
                                            header->begin() + static_cast<std::ptrdiff_t>(nPos + 4))};
     };
-    inspector.AddRecord({texts::kInspectImageHeader, 0, nLength,
-                         {Field("nFileCount", offsetof(ImageHeader, nFileCount)),
-                          Field("dwImageLen", offsetof(ImageHeader, dwImageLen))}});
-    inspector.AddCheck(texts::kInspectImageHeader, texts::kInspectCheckLength, inspector.FileLength() == dwImageLen,
-                       FormatText(texts::kFmtInspectLengthMismatch, static_cast<unsigned long long>(inspector.FileLength()),
-                                  static_cast<unsigned long long>(dwImageLen)));
+    constexpr RecordPart kPart{RecordKind::ImageHeader};
+    inspector.AddRecord(kPart, 0, nLength,
+                        {Field("nFileCount", offsetof(ImageHeader, nFileCount)), Field("dwImageLen", offsetof(ImageHeader, dwImageLen))});
+    inspector.AddCheck(kPart, InspectCheckKind::Length, inspector.FileLength() == dwImageLen,
+                       {InspectFinding::LengthMismatch, {inspector.FileLength(), dwImageLen}});
 }
 
 std::vector<FileEntry> ReadFileTable(const IByteSource& source, std::uint32_t nHeaderLength)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +15,43 @@ namespace corva {
 // Where the records of a platform were placed, as the build was told.
 using InspectSettings = RecordSettings;
 
+// The records inspect knows, whatever a report calls them.
+enum class RecordKind { ImageHeader, FileTable, SysInfoRecord, LoaderHeader, SysInfoBlock, BurnImageHeader, ImageChecksum };
+inline constexpr std::size_t kRecordKinds = 7;
+
+// What a record or a check is about: the record's only copy, one of its two copies, or both.
+struct RecordPart {
+    static constexpr int kOnly = 0;
+    static constexpr int kBoth = -1;
+    RecordKind kind = RecordKind::ImageHeader;
+    int nCopy = kOnly;  // kOnly, 1, 2 or kBoth
+
+    bool operator==(const RecordPart&) const = default;
+};
+
+enum class InspectCheckKind { InImage, Length, Crc, FixedWords, FillBytes, Identical, SecondCopy };
+inline constexpr std::size_t kInspectCheckKinds = 7;
+
+// What a failed check found, as numbers a report puts into its own words.
+enum class InspectFinding {
+    None,
+    Outside,         // the record's first and end byte, the image's end
+    NoChecksum,      // the file's length
+    LengthMismatch,  // the file's length, the header's
+    ReadShort,       // where reading stopped
+    CrcMismatch,     // stored, computed
+    WordMismatch,    // the word's place, found, expected
+    ByteMismatch,    // the byte's place, found, expected
+    CopiesDiffer,    // the first byte that differs
+    NoSecondCopy,
+};
+inline constexpr std::size_t kInspectFindings = 10;
+
+struct InspectDetail {
+    InspectFinding finding = InspectFinding::None;
+    std::array<unsigned long long, 3> values{};
+};
+
 // One field of a decoded record: a word (four bytes) or a run of raw bytes, little-endian as stored.
 struct InspectField {
     std::string strName;
@@ -22,18 +61,24 @@ struct InspectField {
     std::uint32_t Word() const;
 };
 
+// Each record and check says what it is about as data (part, kind, detail) and, for corva-cli's
+// reports and JSON, in its English words (the str members), so that no code reads a name back.
 struct InspectRecord {
-    std::string strName;  // the record and, for records stored twice, which copy
+    RecordPart part;
+    std::string strName;
     std::uint64_t nOffset = 0;
     std::uint32_t nLength = 0;
     std::vector<InspectField> fields;
 };
 
 struct InspectCheck {
-    std::string strSubject;  // the record, or the pair of copies, the check is about
-    std::string strName;
+    RecordPart subject;
+    InspectCheckKind kind = InspectCheckKind::InImage;
     bool bPassed = false;
-    std::string strDetail;  // what was found, when the check failed
+    InspectDetail detail;  // what was found, when the check failed
+    std::string strSubject;
+    std::string strName;
+    std::string strDetail;
 };
 
 struct InspectResult {

@@ -6,6 +6,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -19,7 +20,7 @@ constexpr FieldSpec kFields[] = {
     {"dwHdrCrc", offsetof(LoaderHeader, dwHdrCrc), 4},
 };
 constexpr RecordSpec kSpec = {
-    texts::kInspectLoaderHeader, sizeof(LoaderHeader), kFields, {},
+    RecordKind::LoaderHeader, sizeof(LoaderHeader), kFields, {},
     offsetof(LoaderHeader, abFill), offsetof(LoaderHeader, dwHdrCrc), 0xFF,
     CrcKind::Block, sizeof(LoaderHeader), offsetof(LoaderHeader, dwHdrCrc),
 };
@@ -28,8 +29,8 @@ constexpr RecordSpec kSpec = {
 
 std::vector<RecordPlace> CLoaderHeaderType::Places(const RecordSettings&) const
 {
-    return {{texts::kRecordLoaderHeader[0], kPlaces[0], sizeof(LoaderHeader), CopyReportName(kSpec.pszName, 1)},
-            {texts::kRecordLoaderHeader[1], kPlaces[1], sizeof(LoaderHeader), CopyReportName(kSpec.pszName, 2)}};
+    return {{texts::kRecordLoaderHeader[0], kPlaces[0], sizeof(LoaderHeader), RecordPartName({kSpec.kind, 1})},
+            {texts::kRecordLoaderHeader[1], kPlaces[1], sizeof(LoaderHeader), RecordPartName({kSpec.kind, 2})}};
 }
 
 FailureText CLoaderHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const

@@ -155,9 +155,14 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
         const ManifestRecord& record = manifest.records[i];
         const bool bListed = std::any_of(result.mismatches.begin(), result.mismatches.end(),
                                          [&](const ManifestMismatch& mismatch) { return mismatch.strName == record.strName; });
-        const bool bCrcFails = std::any_of(inspected.checks.begin(), inspected.checks.end(), [&](const InspectCheck& check) {
-            return check.strSubject == record.strName && check.strName == texts::kInspectCheckCrc && !check.bPassed;
+        // The copy inspect decoded where the manifest puts the record.
+        const auto copy = std::find_if(inspected.records.begin(), inspected.records.end(), [&](const InspectRecord& found) {
+            return found.nOffset == record.nStart && found.nLength == record.nSize;
         });
+        const bool bCrcFails = copy != inspected.records.end() &&
+                               std::any_of(inspected.checks.begin(), inspected.checks.end(), [&](const InspectCheck& check) {
+                                   return check.subject == copy->part && check.kind == InspectCheckKind::Crc && !check.bPassed;
+                               });
         if (record.crc && !bListed && bCrcFails) {
             std::uint32_t dwFound = 0;
             std::memcpy(&dwFound, digests.captures[i].bytes.data(), sizeof dwFound);

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "core/base/Crc.h"
-#include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -47,46 +46,42 @@ std::optional<Bytes> CRecordInspector::ReadRecord(std::uint64_t nOffset, std::ui
 
 std::optional<Bytes> CRecordInspector::InspectCopy(const RecordSpec& spec, int nCopy, std::uint64_t nOffset)
 {
-    const std::string strSubject = CopyReportName(spec.pszName, nCopy);
+    const RecordPart part{spec.kind, nCopy};
     std::optional<Bytes> bytes = ReadRecord(nOffset, spec.nLength);
     if (!bytes) {
-        AddCheck(strSubject, texts::kInspectCheckInImage, false,
-                 FormatText(texts::kFmtInspectOutside, static_cast<unsigned long long>(nOffset),
-                            static_cast<unsigned long long>(nOffset + spec.nLength),
-                            static_cast<unsigned long long>(m_result.nImageLength)));
+        AddCheck(part, InspectCheckKind::InImage, false,
+                 {InspectFinding::Outside, {nOffset, nOffset + spec.nLength, m_result.nImageLength}});
         return std::nullopt;
     }
-    InspectRecord record{strSubject, nOffset, spec.nLength, {}};
+    std::vector<InspectField> fields;
     for (const FieldSpec& field : spec.fields) {
-        record.fields.push_back(
-            {field.pszName, Bytes(bytes->begin() + field.nOffset, bytes->begin() + field.nOffset + field.nLength)});
+        fields.push_back({field.pszName, Bytes(bytes->begin() + field.nOffset, bytes->begin() + field.nOffset + field.nLength)});
     }
-    m_result.records.push_back(std::move(record));
+    AddRecord(part, nOffset, spec.nLength, std::move(fields));
 
     const std::uint32_t dwStored = WordIn(*bytes, spec.nCrcOffset);
     const std::uint32_t dwComputed = ComputedCrc(spec, *bytes);
-    AddCheck(strSubject, texts::kInspectCheckCrc, dwStored == dwComputed,
-             FormatText(texts::kFmtInspectCrcMismatch, dwStored, dwComputed));
+    AddCheck(part, InspectCheckKind::Crc, dwStored == dwComputed, {InspectFinding::CrcMismatch, {dwStored, dwComputed}});
 
     if (!spec.fixedWords.empty()) {
-        std::string strDetail;
+        InspectDetail detail;
         for (const FixedWord& fixed : spec.fixedWords) {
             const std::uint32_t dwFound = WordIn(*bytes, fixed.nOffset);
             if (dwFound != fixed.dwValue) {
-                strDetail = FormatText(texts::kFmtInspectWordMismatch, fixed.nOffset, dwFound, fixed.dwValue);
+                detail = {InspectFinding::WordMismatch, {fixed.nOffset, dwFound, fixed.dwValue}};
                 break;
             }
         }
-        AddCheck(strSubject, texts::kInspectCheckFixedWords, strDetail.empty(), strDetail);
+        AddCheck(part, InspectCheckKind::FixedWords, detail.finding == InspectFinding::None, detail);
     }
     if (spec.nFillFirst < spec.nFillEnd) {
         const auto itFirst = bytes->begin() + spec.nFillFirst;
         const auto itEnd = bytes->begin() + spec.nFillEnd;
         const auto itBad = std::find_if(itFirst, itEnd, [&](std::uint8_t b) { return b != spec.bFill; });
-        AddCheck(strSubject, texts::kInspectCheckFillBytes, itBad == itEnd,
-                 itBad == itEnd ? std::string()
-                                : FormatText(texts::kFmtInspectByteMismatch, static_cast<unsigned>(itBad - bytes->begin()),
-                                             *itBad, spec.bFill));
+        AddCheck(part, InspectCheckKind::FillBytes, itBad == itEnd,
+                 itBad == itEnd ? InspectDetail{}
+                                : InspectDetail{InspectFinding::ByteMismatch,
+                                                {static_cast<unsigned long long>(itBad - bytes->begin()), *itBad, spec.bFill}});
     }
     return bytes;
 }
@@ -95,9 +90,8 @@ void CRecordInspector::CompareCopies(const RecordSpec& spec, const Bytes& first,
 {
     const auto mismatch = std::mismatch(first.begin(), first.end(), second.begin());
     const bool bSame = mismatch.first == first.end();
-    AddCheck(FormatText(texts::kFmtInspectCopies, spec.pszName), texts::kInspectCheckIdentical, bSame,
-             bSame ? std::string()
-                   : FormatText(texts::kFmtInspectCopiesDiffer, static_cast<unsigned>(mismatch.first - first.begin())));
+    AddCheck({spec.kind, RecordPart::kBoth}, InspectCheckKind::Identical, bSame,
+             {InspectFinding::CopiesDiffer, {static_cast<unsigned long long>(mismatch.first - first.begin())}});
 }
 
 void CRecordInspector::InspectPair(const RecordSpec& spec, std::uint64_t nFirst, std::uint64_t nSecond)
@@ -109,10 +103,17 @@ void CRecordInspector::InspectPair(const RecordSpec& spec, std::uint64_t nFirst,
     }
 }
 
-void CRecordInspector::AddCheck(const std::string& strSubject, const char* pszName, bool bPassed,
-                                const std::string& strDetail)
+void CRecordInspector::AddRecord(const RecordPart& part, std::uint64_t nOffset, std::uint32_t nLength,
+                                 std::vector<InspectField> fields)
 {
-    m_result.checks.push_back({strSubject, pszName, bPassed, bPassed ? std::string() : strDetail});
+    m_result.records.push_back({part, RecordPartName(part), nOffset, nLength, std::move(fields)});
+}
+
+void CRecordInspector::AddCheck(const RecordPart& subject, InspectCheckKind kind, bool bPassed, const InspectDetail& detail)
+{
+    const InspectDetail found = bPassed ? InspectDetail{} : detail;
+    m_result.checks.push_back({subject, kind, bPassed, found, RecordPartName(subject), InspectCheckName(kind),
+                               bPassed ? std::string() : InspectDetailText(found)});
 }
 
 }  // namespace corva

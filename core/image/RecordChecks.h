@@ -28,7 +28,7 @@ struct FixedWord {
 
 // How inspect decodes and checks one record copy.
 struct RecordSpec {
-    const char* pszName;
+    RecordKind kind;
     std::uint32_t nLength;
     std::span<const FieldSpec> fields;
     std::span<const FixedWord> fixedWords;
@@ -70,8 +70,9 @@ public:
     std::optional<Bytes> InspectCopy(const RecordSpec& spec, int nCopy, std::uint64_t nOffset);
     void CompareCopies(const RecordSpec& spec, const Bytes& first, const Bytes& second);
     void InspectPair(const RecordSpec& spec, std::uint64_t nFirst, std::uint64_t nSecond);
-    void AddRecord(InspectRecord record) { m_result.records.push_back(std::move(record)); }
-    void AddCheck(const std::string& strSubject, const char* pszName, bool bPassed, const std::string& strDetail);
+    void AddRecord(const RecordPart& part, std::uint64_t nOffset, std::uint32_t nLength, std::vector<InspectField> fields);
+    // The detail counts only when the check failed.
+    void AddCheck(const RecordPart& subject, InspectCheckKind kind, bool bPassed, const InspectDetail& detail = {});
 
 private:
     const IByteSource& m_source;

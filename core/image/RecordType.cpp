@@ -26,11 +26,6 @@ std::string RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImag
                       static_cast<unsigned>(nImageLength));
 }
 
-std::string CopyReportName(const char* pszReportName, int nCopy)
-{
-    return FormatText(texts::kFmtInspectCopy, pszReportName, nCopy);
-}
-
 void LayTwice(CImageWriter& writer, const std::array<std::uint64_t, 2>& places, const void* pRecord, std::size_t nSize)
 {
     for (std::uint64_t nPlace : places) {

@@ -90,8 +90,6 @@ public:
 
 // The message for a record copy that does not fit in an image of nImageLength bytes.
 std::string RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength);
-// The report name of a record's copy: "<name> copy <n>".
-std::string CopyReportName(const char* pszReportName, int nCopy);
 // Lays the same record at both places, first to second.
 void LayTwice(CImageWriter& writer, const std::array<std::uint64_t, 2>& places, const void* pRecord, std::size_t nSize);
 

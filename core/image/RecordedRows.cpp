@@ -52,10 +52,10 @@ private:
     RecordedLayout& m_layout;
 };
 
-bool HasRecord(const InspectResult& inspect, const char* pszName)
+bool HasRecord(const InspectResult& inspect, RecordKind kind)
 {
     return std::any_of(inspect.records.begin(), inspect.records.end(),
-                       [&](const InspectRecord& record) { return record.strName == pszName; });
+                       [&](const InspectRecord& record) { return record.part.kind == kind; });
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ RecordedLayout RowsRecordedInImage(const IByteSource& image, const RecordSetting
     case ChipPlatform::R200: {
         // Inspect takes the header as in view only where it agrees with the image's length.
         const std::optional<ImageHeader> hdr = ReadRecordAt<ImageHeader>(image, 0);
-        if (hdr && HasRecord(inspect, texts::kInspectImageHeader) && hdr->nFileCount >= 1 && hdr->nFileCount <= kMaxRows) {
+        if (hdr && HasRecord(inspect, RecordKind::ImageHeader) && hdr->nFileCount >= 1 && hdr->nFileCount <= kMaxRows) {
             layout.nRowCount = static_cast<int>(hdr->nFileCount);
             for (std::uint32_t i = 0; i < hdr->nFileCount; ++i) {
                 const FileEntry& entry = hdr->entries[i];

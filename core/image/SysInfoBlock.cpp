@@ -6,6 +6,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -38,7 +39,7 @@ constexpr FixedWord kFixed[] = {
     {offsetof(SysInfoBlock, dwOne), 1},
 };
 constexpr RecordSpec kSpec = {
-    texts::kInspectSysInfoBlock, sizeof(SysInfoBlock), kFields, kFixed,
+    RecordKind::SysInfoBlock, sizeof(SysInfoBlock), kFields, kFixed,
     offsetof(SysInfoBlock, abZero), offsetof(SysInfoBlock, dwBlkCrc), 0x00,
     CrcKind::Block, kSysInfoBlockCrcSpan, offsetof(SysInfoBlock, dwBlkCrc),
 };
@@ -68,8 +69,8 @@ std::vector<RecordPlace> CSysInfoBlockType::Places(const RecordSettings& setting
         return {};
     }
     const auto places = BlockPlaces(settings);
-    return {{texts::kRecordSysInfoBlock[0], places[0], sizeof(SysInfoBlock), CopyReportName(kSpec.pszName, 1)},
-            {texts::kRecordSysInfoBlock[1], places[1], sizeof(SysInfoBlock), CopyReportName(kSpec.pszName, 2)}};
+    return {{texts::kRecordSysInfoBlock[0], places[0], sizeof(SysInfoBlock), RecordPartName({kSpec.kind, 1})},
+            {texts::kRecordSysInfoBlock[1], places[1], sizeof(SysInfoBlock), RecordPartName({kSpec.kind, 2})}};
 }
 
 SysInfoUse CSysInfoBlockType::SysInfoSettingsUse(const RecordSettings& settings) const

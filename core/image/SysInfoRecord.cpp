@@ -7,6 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -33,7 +34,7 @@ constexpr FixedWord kFixed[] = {
     {offsetof(SysInfoRecord, dwZero28), 0},
 };
 constexpr RecordSpec kSpec = {
-    texts::kInspectSysInfoRecord, sizeof(SysInfoRecord), kFields, kFixed,
+    RecordKind::SysInfoRecord, sizeof(SysInfoRecord), kFields, kFixed,
     offsetof(SysInfoRecord, abFill), offsetof(SysInfoRecord, dwRecCrc), 0xFF,
     CrcKind::Mpeg2, kSysInfoRecordCrcSpan, offsetof(SysInfoRecord, dwRecCrc),
 };
@@ -51,8 +52,8 @@ SysInfoSlots SysInfoSlotsFor(std::uint32_t nSysInfoAddr, std::uint32_t nSysInfoG
 std::vector<RecordPlace> CSysInfoRecordType::Places(const RecordSettings& settings) const
 {
     const SysInfoSlots slots = SysInfoSlotsFor(settings.nSysInfoAddr, settings.nSysInfoGap);
-    return {{texts::kRecordSysInfo[0], slots.nFirst, sizeof(SysInfoRecord), CopyReportName(kSpec.pszName, 1)},
-            {texts::kRecordSysInfo[1], slots.nSecond, sizeof(SysInfoRecord), CopyReportName(kSpec.pszName, 2)}};
+    return {{texts::kRecordSysInfo[0], slots.nFirst, sizeof(SysInfoRecord), RecordPartName({kSpec.kind, 1})},
+            {texts::kRecordSysInfo[1], slots.nSecond, sizeof(SysInfoRecord), RecordPartName({kSpec.kind, 2})}};
 }
 
 FailureText CSysInfoRecordType::Lay(BuildPlan& plan, CImageWriter& writer) const

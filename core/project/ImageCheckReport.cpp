@@ -6,6 +6,7 @@
 #include "core/files/ByteSource.h"
 #include "core/files/FullPath.h"
 #include "core/image/ImageInspect.h"
+#include "core/image/InspectWording.h"
 #include "core/image/ManifestCheck.h"
 #include "core/image/Platforms.h"
 #include "core/project/ImageVerify.h"
@@ -36,8 +37,8 @@ void AddInspectLines(ImageCheckReport& report, const std::string& strImage, cons
                                texts::kPlatformItems.at(static_cast<std::size_t>(settings.platform)),
                                texts::kPackModeItems.at(static_cast<std::size_t>(settings.mode))));
     for (const InspectRecord& record : result.records) {
-        lines.push_back(FormatText(texts::kFmtCheckInspectRecord, record.strName.c_str(), static_cast<ULL>(record.nOffset),
-                                   record.nLength));
+        lines.push_back(FormatText(texts::kFmtCheckInspectRecord, RecordPartName(record.part, texts::kInspectChinese).c_str(),
+                                   static_cast<ULL>(record.nOffset), record.nLength));
         for (const InspectField& field : record.fields) {
             lines.push_back(field.IsWord() ? FormatText(texts::kFmtCheckInspectWord, field.strName.c_str(), field.Word())
                                            : FormatText(texts::kFmtCheckInspectBytes, field.strName.c_str(),
@@ -47,9 +48,10 @@ void AddInspectLines(ImageCheckReport& report, const std::string& strImage, cons
     std::size_t nFailed = 0;
     for (const InspectCheck& check : result.checks) {
         nFailed += check.bPassed ? 0 : 1;
-        lines.push_back(check.bPassed ? FormatText(texts::kFmtCheckPassed, check.strSubject.c_str(), check.strName.c_str())
-                                      : FormatText(texts::kFmtCheckFailed, check.strSubject.c_str(), check.strName.c_str(),
-                                                   check.strDetail.c_str()));
+        const CheckWording words = WordCheck(check, texts::kInspectChinese);
+        lines.push_back(check.bPassed ? FormatText(texts::kFmtCheckPassed, words.strSubject.c_str(), words.pszName)
+                                      : FormatText(texts::kFmtCheckFailed, words.strSubject.c_str(), words.pszName,
+                                                   words.strDetail.c_str()));
     }
     lines.push_back(nFailed == 0 ? FormatText(texts::kFmtCheckAllPassed, result.checks.size())
                                  : FormatText(texts::kFmtCheckSomeFailed, nFailed, result.checks.size()));

@@ -10,6 +10,7 @@
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
 #include "core/files/NewFolders.h"
+#include "core/image/InspectWording.h"
 #include "core/project/ExtractToFolder.h"
 #include "core/project/LayoutFile.h"
 
@@ -100,8 +101,9 @@ void Report(ImageImportReport& report, const std::string& strImage, const std::s
         for (const InspectCheck& check : outcome.inspect.checks) {
             if (!check.bPassed) {
                 ++nFailed;
-                report.lines.push_back(FormatText(texts::kFmtCheckFailed, check.strSubject.c_str(), check.strName.c_str(),
-                                                  check.strDetail.c_str()));
+                const CheckWording words = WordCheck(check, texts::kInspectChinese);
+                report.lines.push_back(
+                    FormatText(texts::kFmtCheckFailed, words.strSubject.c_str(), words.pszName, words.strDetail.c_str()));
             }
         }
         report.strError = FormatText(texts::kFmtImportInspectFailed, ShownText(strImage).c_str(), nFailed,

@@ -38,7 +38,7 @@ TEST(ImageInspect, RecordsOutsideTheImageFailWithoutBeingRead)
 
             EXPECT_FALSE(result.AllPassed());
             const bool bOutsideReported = std::any_of(result.checks.begin(), result.checks.end(), [](const InspectCheck& check) {
-                return !check.bPassed && check.strName == texts::kInspectCheckInImage;
+                return !check.bPassed && check.kind == InspectCheckKind::InImage;
             });
             EXPECT_TRUE(bOutsideReported);
             for (const InspectRecord& record : result.records) {
@@ -78,12 +78,13 @@ TEST(ImageInspect, R200HeaderInViewChecksTheFileLength)
         std::memcpy(image.data(), adwHeader, sizeof adwHeader);
         const InspectResult result = InspectImage(CMemoryByteSource(image), {ChipPlatform::R200, PackMode::Normal, c.nSysInfoAddr, 0});
         const auto it = std::find_if(result.checks.begin(), result.checks.end(),
-                                     [](const InspectCheck& check) { return check.strName == texts::kInspectCheckLength; });
+                                     [](const InspectCheck& check) { return check.kind == InspectCheckKind::Length; });
         if (!c.expectedDetail) {
             EXPECT_EQ(it, result.checks.end());
             continue;
         }
         ASSERT_NE(it, result.checks.end());
+        EXPECT_EQ(it->subject, RecordPart{RecordKind::ImageHeader});
         EXPECT_EQ(it->strSubject, texts::kInspectImageHeader);
         EXPECT_EQ(it->bPassed, c.expectedDetail->empty());
         EXPECT_EQ(it->strDetail, *c.expectedDetail);

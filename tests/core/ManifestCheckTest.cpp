@@ -9,6 +9,7 @@
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
+#include "core/image/ImageInspect.h"
 #include "core/image/ManifestCheck.h"
 #include "core/project/ImageCheckReport.h"
 #include "core/project/ImageExtract.h"
@@ -99,6 +100,45 @@ TEST(ManifestCheck, TheWindowsCheckNamesAWrongImageSha256WithBothValues)
     ASSERT_GE(alone.verifyLines.size(), 3U);
     EXPECT_EQ(alone.verifyLines[1], texts::kCheckHashDiffers);
     EXPECT_EQ(alone.verifyLines[2], FormatText(texts::kFmtCheckSha, texts::kCheckImage, strSha256.c_str(), strWrong.c_str()));
+}
+
+// The window's check says in Chinese what inspect found: a byte changed in the first loader
+// header fails its CRC and the copies' comparison, each line in the window's words alone.
+TEST(ManifestCheck, TheWindowsCheckSaysWhatInspectFoundInChinese)
+{
+    const test::CTempDir dir;
+    BuildChoices choices;
+    choices.platform = ChipPlatform::R220;
+    for (std::size_t i = 0; i < 3; ++i) {
+        choices.files.push_back(test::MakeFile(dir.File("file" + std::to_string(i + 1) + ".bin"), 0x900 + i, 0x11223344));
+    }
+    const std::string strImage = choices.strOutput = dir.File("flash.bin");
+    ASSERT_TRUE(Rebuild(choices, {}, nullptr, nullptr).bBuilt);
+    std::vector<std::uint8_t> image = test::ReadAll(strImage);
+    const RecordSettings settings{ChipPlatform::R220, PackMode::Normal, 0, 0};
+    const InspectResult good = InspectImage(CMemoryByteSource(image), settings);
+    ASSERT_TRUE(good.AllPassed());
+    ASSERT_FALSE(good.records.empty());
+    ASSERT_EQ(good.records[0].part, (RecordPart{RecordKind::LoaderHeader, 1}));
+    image[good.records[0].nOffset + 1] ^= 0x5A;
+    test::WriteFile(strImage, image);
+
+    const ImageCheckReport report = CheckImageFile(strImage, std::nullopt, settings);
+    ASSERT_EQ(report.strError, "");
+    EXPECT_FALSE(report.bInspectPassed);
+    const auto Has = [&](const std::string& strStart) {
+        return std::any_of(report.inspectLines.begin(), report.inspectLines.end(),
+                           [&](const std::string& strLine) { return strLine.starts_with(strStart); });
+    };
+    EXPECT_TRUE(Has("Loader 头副本1: 位于 0x"));
+    EXPECT_TRUE(Has("未通过　Loader 头副本1: CRC: 存储值 0x"));
+    EXPECT_TRUE(Has("未通过　Loader 头两个副本: 副本一致: 两个副本首个差异位于字节 1"));
+    EXPECT_TRUE(Has("通过　　Loader 头副本2: CRC"));
+    for (const std::string& strLine : report.inspectLines) {
+        for (const char* pszEnglish : {"loader header", "copy", "copies", "stored", "computed", "identical", "differ"}) {
+            EXPECT_EQ(strLine.find(pszEnglish), std::string::npos) << strLine;
+        }
+    }
 }
 
 }  // namespace

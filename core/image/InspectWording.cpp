@@ -1,0 +1,42 @@
+#include "core/image/InspectWording.h"
+
+#include "core/base/NumberText.h"
+
+namespace corva {
+
+static_assert(std::tuple_size_v<decltype(texts::InspectWords::records)> == kRecordKinds);
+static_assert(std::tuple_size_v<decltype(texts::InspectWords::checks)> == kInspectCheckKinds);
+static_assert(std::tuple_size_v<decltype(texts::InspectWords::findings)> == kInspectFindings);
+
+std::string RecordPartName(const RecordPart& part, const texts::InspectWords& words)
+{
+    const char* pszRecord = words.records.at(static_cast<std::size_t>(part.kind));
+    switch (part.nCopy) {
+    case RecordPart::kOnly:
+        return pszRecord;
+    case RecordPart::kBoth:
+        return FormatText(words.pszCopiesFormat, pszRecord);
+    default:
+        return FormatText(words.pszCopyFormat, pszRecord, part.nCopy);
+    }
+}
+
+const char* InspectCheckName(InspectCheckKind kind, const texts::InspectWords& words)
+{
+    return words.checks.at(static_cast<std::size_t>(kind));
+}
+
+std::string InspectDetailText(const InspectDetail& detail, const texts::InspectWords& words)
+{
+    // Every finding's text takes its numbers in this order; a text may use fewer.
+    return FormatText(words.findings.at(static_cast<std::size_t>(detail.finding)), detail.values[0], detail.values[1],
+                      detail.values[2]);
+}
+
+CheckWording WordCheck(const InspectCheck& check, const texts::InspectWords& words)
+{
+    return {RecordPartName(check.subject, words), InspectCheckName(check.kind, words),
+            check.bPassed ? std::string() : InspectDetailText(check.detail, words)};
+}
+
+}  // namespace corva
