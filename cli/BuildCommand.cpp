@@ -87,7 +87,7 @@ void PrintMap(const std::vector<LayoutMapRow>& rows, const std::vector<RecordMap
     WriteText(stdout, texts::kCliMapRecordHeading);
     for (const RecordMapPlace& record : records) {
         const RecordPlace& place = record.place;
-        WriteText(stdout, FormatText(texts::kFmtCliMapRecord, place.strReportName.c_str(),
+        WriteText(stdout, FormatText(texts::kFmtCliMapRecord, place.ReportName().c_str(),
                                      static_cast<unsigned long long>(place.nOffset),
                                      static_cast<unsigned long long>(place.nOffset + place.nSize)));
     }
@@ -98,7 +98,7 @@ Json RecordsJson(const std::vector<RecordMapPlace>& records)
     Json json = Json::array();
     for (const RecordMapPlace& record : records) {
         const RecordPlace& place = record.place;
-        json.push_back({{"name", place.strReportName}, {"start", place.nOffset}, {"end", place.nOffset + place.nSize}});
+        json.push_back({{"name", place.ReportName()}, {"start", place.nOffset}, {"end", place.nOffset + place.nSize}});
     }
     return json;
 }

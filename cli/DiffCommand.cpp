@@ -147,6 +147,13 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
                          {"address", diff.first->nAddress},
                          {"a", diff.first->expected ? Json(*diff.first->expected) : Json(nullptr)},
                          {"b", diff.first->found ? Json(*diff.first->found) : Json(nullptr)}};
+        if (diff.first->region) {
+            const DiffPart& part = diff.parts[*diff.first->region];
+            json["first"]["kind"] = KindName(part.kind);
+            AddPartId(json["first"], part.id, false);
+        } else {
+            json["first"]["kind"] = KindName(DiffPartKind::PastEnd);
+        }
     }
     for (const DiffPart& part : diff.parts) {
         Json item = {{"where", PartName(part)},
@@ -156,6 +163,7 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
                      {"same", part.Same()},
                      {"bytes", part.count.nDiffering},
                      {"address", part.count.first ? Json(*part.count.first) : Json(nullptr)}};
+        AddPartId(item, part.id, false);
         if (part.kind == DiffPartKind::Bytes) {
             item["ranges"] = Json::array();
             for (const ByteRange& range : part.count.ranges) {
@@ -163,7 +171,9 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
             }
         }
         if (!part.Same()) {
-            json["differences"].push_back({{"where", item["where"]}, {"address", item["address"]}, {"bytes", item["bytes"]}});
+            Json difference = {{"where", item["where"]}, {"address", item["address"]}, {"bytes", item["bytes"]}, {"kind", item["kind"]}};
+            AddPartId(difference, part.id, false);
+            json["differences"].push_back(std::move(difference));
         }
         json["parts"].push_back(std::move(item));
     }

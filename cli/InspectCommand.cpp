@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
@@ -72,12 +73,17 @@ Json ResultJson(const std::string& strImage, const InspectSettings& settings, co
             fields.push_back({{"name", field.strName},
                               {"value", field.IsWord() ? Json(field.Word()) : Json(HexBytes(field.bytes))}});
         }
-        json["records"].push_back(
-            {{"name", record.strName}, {"offset", record.nOffset}, {"length", record.nLength}, {"fields", fields}});
+        Json item = {{"name", record.strName}, {"offset", record.nOffset}, {"length", record.nLength}, {"fields", fields}};
+        AddPartId(item, PartId::Record(record.part), false);
+        json["records"].push_back(std::move(item));
     }
     for (const InspectCheck& check : result.checks) {
-        json["checks"].push_back(
-            {{"subject", check.strSubject}, {"check", check.strName}, {"ok", check.bPassed}, {"detail", check.strDetail}});
+        constexpr const char* kCheckIds[] = {"in_image", "length", "crc", "fixed_words", "fill_bytes", "identical", "second_copy"};
+        static_assert(std::size(kCheckIds) == kInspectCheckKinds);
+        Json item = {{"subject", check.strSubject}, {"check", check.strName}, {"ok", check.bPassed}, {"detail", check.strDetail}};
+        AddPartId(item, PartId::Record(check.subject), false);
+        item["check_id"] = kCheckIds[static_cast<std::size_t>(check.kind)];
+        json["checks"].push_back(std::move(item));
     }
     return json;
 }

@@ -1,5 +1,7 @@
 #include "cli/Report.h"
 
+#include <iterator>
+
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "core/base/NumberText.h"
@@ -38,6 +40,25 @@ void PrintJson(const nlohmann::ordered_json& json)
 {
     const std::string strText = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     WriteText(stdout, strText + '\n');
+}
+
+void AddPartId(nlohmann::ordered_json& item, const PartId& id, bool bWithKind)
+{
+    constexpr const char* kKinds[] = {"row", "record", "fill", "past_end", "padding"};
+    constexpr const char* kRecords[] = {"image_header",  "file_table",       "sysinfo_record", "loader_header",
+                                        "sysinfo_block", "burnimage_header", "image_checksum"};
+    static_assert(std::size(kRecords) == kRecordKinds);
+    if (bWithKind) {
+        item["kind"] = kKinds[static_cast<std::size_t>(id.kind)];
+    }
+    if (id.kind == PartKind::Row) {
+        item["row"] = id.nRow;
+    }
+    if (id.kind == PartKind::Record) {
+        item["record"] = id.record ? nlohmann::ordered_json(kRecords[static_cast<std::size_t>(id.record->kind)]) : nullptr;
+        const int nCopy = id.record ? id.record->nCopy : RecordPart::kOnly;
+        item["copy"] = nCopy > 0 ? nlohmann::ordered_json(nCopy) : nCopy == RecordPart::kBoth ? nlohmann::ordered_json("both") : nullptr;
+    }
 }
 
 }  // namespace corva::cli

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/image/RecordPart.h"
+
 namespace corva::cli {
 
 // A message box's text exactly as shown, ended by one line feed.
@@ -18,5 +20,10 @@ bool FlushReport();
 std::string ByteText(std::optional<std::uint8_t> byte);
 // One JSON document on standard output; text that is not UTF-8 is replaced, never fatal.
 void PrintJson(const nlohmann::ordered_json& json);
+// What a part is, as data beside the words of its "where": "kind" (row, record, fill, past_end or
+// padding; left out where the item has a kind of its own), "row" for a row, "record" and "copy"
+// (1 or 2, "both" for a pair, null for a record kept once) for a record, "record" null for a name
+// this version does not know.
+void AddPartId(nlohmann::ordered_json& item, const PartId& id, bool bWithKind = true);
 
 }  // namespace corva::cli

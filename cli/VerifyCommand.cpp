@@ -72,7 +72,7 @@ private:
 // The bytes of the padding that are not 0xFF: how many, and the first.
 ManifestMismatch PaddingMismatch(const IByteSource& file, std::uint64_t nFrom)
 {
-    ManifestMismatch padding{texts::kCliVerifyPadding, 0, {}, {}, 0};
+    ManifestMismatch padding{texts::kCliVerifyPadding, 0, {}, {}, 0, {PartKind::Padding, 0, std::nullopt}};
     std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
     for (std::uint64_t nPos = nFrom; nPos < file.Length();) {
         const std::size_t nGot =
@@ -165,12 +165,17 @@ Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome, bool
                          {"address", first.nAddress},
                          {"expected", first.expected ? Json(*first.expected) : Json(nullptr)},
                          {"found", first.found ? Json(*first.found) : Json(nullptr)}};
+        AddPartId(json["first"], first.id);
     }
     for (const RegionDifference& difference : compare.differences) {
-        json["differences"].push_back({{"where", RegionName(difference.strName, false)}, {"bytes", difference.nDiffering}});
+        Json item = {{"where", RegionName(difference.strName, false)}, {"bytes", difference.nDiffering}};
+        AddPartId(item, difference.id);
+        json["differences"].push_back(std::move(item));
     }
     if (compare.nPastEnd != 0) {
-        json["differences"].push_back({{"where", texts::kCliVerifyPastEnd}, {"bytes", compare.nPastEnd}});
+        Json item = {{"where", texts::kCliVerifyPastEnd}, {"bytes", compare.nPastEnd}};
+        AddPartId(item, {PartKind::PastEnd, 0, std::nullopt});
+        json["differences"].push_back(std::move(item));
     }
     if (bManifest) {
         json["manifest_sha256"] = outcome.strManifestSha256;
@@ -200,7 +205,7 @@ int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image,
     // The whole file's hash decides; the parts only say where it differs.
     const bool bSame = result.bImageSame && image.Length() == nExpectedLength &&
                        std::none_of(result.mismatches.begin(), result.mismatches.end(), [](const ManifestMismatch& mismatch) {
-                           return mismatch.strName == texts::kCliVerifyPadding;
+                           return mismatch.id.kind == PartKind::Padding;
                        });
     if (bJson) {
         Json json = {{"command", "verify"},
@@ -215,6 +220,7 @@ int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image,
                      {"found_sha256", result.strFoundSha256}};
         for (const ManifestMismatch& mismatch : result.mismatches) {
             Json item = {{"where", RegionName(mismatch.strName, false)}, {"address", mismatch.nAddress}};
+            AddPartId(item, mismatch.id);
             if (mismatch.expectedCrc) {
                 item["expected_crc"] = *mismatch.expectedCrc;
                 item["found_crc"] = mismatch.foundCrc ? Json(*mismatch.foundCrc) : Json(nullptr);

@@ -85,7 +85,7 @@ void CheckManifest(const CCorvaLogic& logic, const BuildManifest& manifest, cons
     FUZZ_CHECK(manifest.records.size() == places.size());
     for (std::size_t i = 0; i < places.size(); ++i) {
         const ManifestRecord& record = manifest.records[i];
-        FUZZ_CHECK(record.strName == places[i].place.strReportName);
+        FUZZ_CHECK(record.strName == places[i].place.ReportName());
         FUZZ_CHECK(record.nStart == places[i].place.nOffset && record.nSize == places[i].place.nSize);
         FUZZ_CHECK(record.nStart + record.nSize <= image.size());
         FUZZ_CHECK(record.crc.has_value() == places[i].crcAt.has_value());

@@ -48,7 +48,7 @@ std::size_t CountDifferences(const Bytes& a, const Bytes& b)
 RecordPlace CopyPlace(int nCopy, std::uint64_t nOffset)
 {
     return {texts::kRecordBurnImage[static_cast<std::size_t>(nCopy - 1)], nOffset, sizeof(BurnImageHeader),
-            RecordPartName({kSpec.kind, nCopy})};
+            RecordPart{kSpec.kind, nCopy}};
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr std::size_t kChecksumChunk = 1U << 20;
 
 std::vector<RecordMapPlace> CImageChecksumType::MapPlaces(const RecordSettings&, const RecordMapFacts& facts) const
 {
-    return {{{texts::kMapChecksum, facts.nImageLength, TrailingBytes(), texts::kInspectImageChecksum}, true}};
+    return {{{texts::kMapChecksum, facts.nImageLength, TrailingBytes(), {RecordKind::ImageChecksum}}, true}};
 }
 
 FailureText CImageChecksumType::Lay(BuildPlan&, CImageWriter& writer) const

@@ -58,8 +58,11 @@ void CImageComparer::NoteFirst(std::uint64_t nAddress, std::optional<std::uint8_
     if (!m_result.first) {
         const std::size_t nOwner = OwnerOf(nAddress);
         const bool bOwned = nOwner != kNoRegion;
+        // Only bytes past the expected image's end have no expected byte.
+        const PartId unowned{expected ? PartKind::Fill : PartKind::PastEnd, 0, std::nullopt};
         m_result.first = FirstDifference{bOwned ? m_regions[nOwner].strName : std::string(), nAddress, expected, found,
-                                         bOwned ? std::optional<std::size_t>(nOwner) : std::nullopt};
+                                         bOwned ? std::optional<std::size_t>(nOwner) : std::nullopt,
+                                         bOwned ? m_regions[nOwner].id : unowned};
     }
 }
 
@@ -68,7 +71,8 @@ void CImageComparer::Count(std::uint64_t nAddress, std::uint64_t nCount, std::si
     std::size_t& nPlace = m_differenceOf[nOwner == kNoRegion ? m_regions.size() : nOwner];
     if (nPlace == kNoRegion) {
         nPlace = m_result.differences.size();
-        m_result.differences.push_back({nOwner == kNoRegion ? std::string() : m_regions[nOwner].strName, 0});
+        m_result.differences.push_back({nOwner == kNoRegion ? std::string() : m_regions[nOwner].strName, 0,
+                                        nOwner == kNoRegion ? PartId{} : m_regions[nOwner].id});
     }
     m_result.differences[nPlace].nDiffering += nCount;
     if (nOwner == kNoRegion) {
@@ -163,10 +167,11 @@ std::vector<CompareRegion> CompareRegionsOf(const LayoutMapInput& input, const c
     for (std::size_t i = 0; i < input.rows.size(); ++i) {
         const FileEntry& entry = input.rows[i].entry;
         regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
-                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
+                           std::uint64_t{entry.dwOffset} + entry.dwSize, false, false, PartId::Row(static_cast<int>(i) + 1)});
     }
     for (const RecordMapPlace& record : MapRecordPlaces(input)) {
-        regions.push_back({record.place.strReportName, record.place.nOffset, record.place.nOffset + record.place.nSize, true});
+        regions.push_back({record.place.ReportName(), record.place.nOffset, record.place.nOffset + record.place.nSize, true,
+                           false, PartId::Record(record.place.part)});
     }
     return regions;
 }
@@ -176,10 +181,10 @@ std::vector<CompareRegion> CompareRegionsOf(const BuildManifest& manifest, const
     std::vector<CompareRegion> regions;
     for (const ManifestRow& row : manifest.rows) {
         regions.push_back({FormatText(pszRowFormat, row.nRow), row.entry.dwOffset,
-                           std::uint64_t{row.entry.dwOffset} + row.entry.dwSize, false});
+                           std::uint64_t{row.entry.dwOffset} + row.entry.dwSize, false, false, PartId::Row(row.nRow)});
     }
     for (const ManifestRecord& record : manifest.records) {
-        regions.push_back({record.strName, record.nStart, record.nStart + record.nSize, true});
+        regions.push_back({record.strName, record.nStart, record.nStart + record.nSize, true, false, PartId::Record(record.part)});
     }
     return regions;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/files/ByteSource.h"
+#include "core/image/RecordPart.h"
 
 namespace corva {
 
@@ -20,11 +21,13 @@ struct CompareRegion {
     std::uint64_t nEnd = 0;
     bool bRecord = false;
     bool bRanges = false;
+    PartId id = {};
 };
 
 struct RegionDifference {
     std::string strName;  // a region's, or empty for the 0xFF fill
     std::uint64_t nDiffering = 0;
+    PartId id = {};
 };
 
 // A run of differing bytes, [nStart, nEnd), and how many of them differ.
@@ -50,6 +53,7 @@ struct FirstDifference {
     std::optional<std::uint8_t> expected;  // nothing past the end of the expected image
     std::optional<std::uint8_t> found;     // nothing past the end of the image given
     std::optional<std::size_t> region;     // the index of the region given it lies in
+    PartId id = {};                        // the region's, else the fill or past the end
 };
 
 struct CompareResult {

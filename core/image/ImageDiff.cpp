@@ -49,7 +49,8 @@ ImageDiff DiffImages(const IByteSource& a, const IByteSource& b, const DiffLayou
     std::vector<CompareRegion> regions = layout.regions;
     std::vector<DiffPart> parts;
     for (const CompareRegion& region : regions) {
-        parts.push_back({region.bRecord ? DiffPartKind::Record : DiffPartKind::Row, region.strName, region.nStart, region.nEnd, {}});
+        parts.push_back(
+            {region.bRecord ? DiffPartKind::Record : DiffPartKind::Row, region.strName, region.nStart, region.nEnd, {}, region.id});
     }
     std::uint64_t nLayoutEnd = 0;
     for (const CompareRegion& region : regions) {
@@ -59,8 +60,9 @@ ImageDiff DiffImages(const IByteSource& a, const IByteSource& b, const DiffLayou
     // the layout, unnamed bytes after it, then what only the longer image holds.
     const auto AddGap = [&](DiffPartKind kind, std::uint64_t nStart, std::uint64_t nEnd) {
         if (nStart < nEnd) {
-            regions.push_back({{}, nStart, nEnd, false, kind == DiffPartKind::Bytes});
-            parts.push_back({kind, {}, nStart, nEnd, {}});
+            const PartId id{kind == DiffPartKind::PastEnd ? PartKind::PastEnd : PartKind::Fill, 0, std::nullopt};
+            regions.push_back({{}, nStart, nEnd, false, kind == DiffPartKind::Bytes, id});
+            parts.push_back({kind, {}, nStart, nEnd, {}, id});
         }
     };
     for (const auto& [nStart, nEnd] : Gaps(layout.regions, nLayoutEnd)) {
@@ -112,16 +114,19 @@ DiffLayout LayoutFoundIn(const IByteSource& image, const InspectSettings& settin
     DiffLayout layout;
     for (const InspectRecord& record : inspected.records) {
         if (record.part.kind != RecordKind::ImageHeader) {
-            layout.regions.push_back({record.strName, record.nOffset, record.nOffset + record.nLength, true});
+            layout.regions.push_back(
+                {record.strName, record.nOffset, record.nOffset + record.nLength, true, false, PartId::Record(record.part)});
             continue;
         }
         // A header inspect believes lists the rows, and the build fills between them.
         const std::vector<FileEntry> table = ReadFileTable(image, record.nLength);
         for (std::size_t i = 0; i < table.size(); ++i) {
             layout.regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), table[i].dwOffset,
-                                      std::uint64_t{table[i].dwOffset} + table[i].dwSize, false});
+                                      std::uint64_t{table[i].dwOffset} + table[i].dwSize, false, false,
+                                      PartId::Row(static_cast<int>(i) + 1)});
         }
-        layout.regions.push_back({record.strName, record.nOffset, record.nOffset + record.nLength, true});
+        layout.regions.push_back(
+            {record.strName, record.nOffset, record.nOffset + record.nLength, true, false, PartId::Record(record.part)});
         layout.bFillKnown = !table.empty();
     }
     return layout;

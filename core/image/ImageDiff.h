@@ -32,6 +32,7 @@ struct DiffPart {
     std::uint64_t nStart = 0;
     std::uint64_t nEnd = 0;
     RegionCount count;
+    PartId id = {};  // rows and records
 
     bool Same() const { return count.nDiffering == 0; }
 };

@@ -15,9 +15,9 @@ std::vector<RecordMapPlace> CImageHeaderType::LaidPlaces(const RecordSettings&, 
     const auto nRows = static_cast<std::uint32_t>(std::min<std::size_t>(facts.nRows, kMaxRows));
     const auto nTable = static_cast<std::uint32_t>(nRows * sizeof(FileEntry));
     if (m_bFixedWords) {
-        return {{{texts::kInspectImageHeader, 0, static_cast<std::uint32_t>(kImageHeaderFixedBytes) + nTable, texts::kInspectImageHeader}}};
+        return {{{texts::kInspectImageHeader, 0, static_cast<std::uint32_t>(kImageHeaderFixedBytes) + nTable, {RecordKind::ImageHeader}}}};
     }
-    return {{{texts::kInspectFileTable, kImageHeaderFixedBytes, nTable, texts::kInspectFileTable}}};
+    return {{{texts::kInspectFileTable, kImageHeaderFixedBytes, nTable, {RecordKind::FileTable}}}};
 }
 
 FailureText CImageHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const

@@ -9,25 +9,12 @@
 #include "core/files/ByteSource.h"
 #include "core/image/LayoutMap.h"
 #include "core/image/Platform.h"
+#include "core/image/RecordPart.h"
 
 namespace corva {
 
 // Where the records of a platform were placed, as the build was told.
 using InspectSettings = RecordSettings;
-
-// The records inspect knows, whatever a report calls them.
-enum class RecordKind { ImageHeader, FileTable, SysInfoRecord, LoaderHeader, SysInfoBlock, BurnImageHeader, ImageChecksum };
-inline constexpr std::size_t kRecordKinds = 7;
-
-// What a record or a check is about: the record's only copy, one of its two copies, or both.
-struct RecordPart {
-    static constexpr int kOnly = 0;
-    static constexpr int kBoth = -1;
-    RecordKind kind = RecordKind::ImageHeader;
-    int nCopy = kOnly;  // kOnly, 1, 2 or kBoth
-
-    bool operator==(const RecordPart&) const = default;
-};
 
 enum class InspectCheckKind { InImage, Length, Crc, FixedWords, FillBytes, Identical, SecondCopy };
 inline constexpr std::size_t kInspectCheckKinds = 7;

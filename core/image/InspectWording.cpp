@@ -39,4 +39,17 @@ CheckWording WordCheck(const InspectCheck& check, const texts::InspectWords& wor
             check.bPassed ? std::string() : InspectDetailText(check.detail, words)};
 }
 
+std::optional<RecordPart> RecordPartNamed(const std::string& strName)
+{
+    for (std::size_t i = 0; i < kRecordKinds; ++i) {
+        for (const int nCopy : {RecordPart::kOnly, 1, 2, RecordPart::kBoth}) {
+            const RecordPart part{static_cast<RecordKind>(i), nCopy};
+            if (RecordPartName(part) == strName) {
+                return part;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace corva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/base/Texts.h"
@@ -19,5 +20,8 @@ struct CheckWording {
     std::string strDetail;
 };
 CheckWording WordCheck(const InspectCheck& check, const texts::InspectWords& words);
+
+// The record copy a name in corva-cli's English words gives (as a manifest stores it), if any.
+std::optional<RecordPart> RecordPartNamed(const std::string& strName);
 
 }  // namespace corva

@@ -29,8 +29,8 @@ constexpr RecordSpec kSpec = {
 
 std::vector<RecordPlace> CLoaderHeaderType::Places(const RecordSettings&) const
 {
-    return {{texts::kRecordLoaderHeader[0], kPlaces[0], sizeof(LoaderHeader), RecordPartName({kSpec.kind, 1})},
-            {texts::kRecordLoaderHeader[1], kPlaces[1], sizeof(LoaderHeader), RecordPartName({kSpec.kind, 2})}};
+    return {{texts::kRecordLoaderHeader[0], kPlaces[0], sizeof(LoaderHeader), RecordPart{kSpec.kind, 1}},
+            {texts::kRecordLoaderHeader[1], kPlaces[1], sizeof(LoaderHeader), RecordPart{kSpec.kind, 2}}};
 }
 
 FailureText CLoaderHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const

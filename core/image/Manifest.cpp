@@ -45,7 +45,7 @@ BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nA
                                  file.crc32.Value()});
     }
     for (std::size_t i = 0; i < places.size(); ++i) {
-        ManifestRecord record{places[i].place.strReportName, places[i].place.nOffset, places[i].place.nSize, {}};
+        ManifestRecord record{places[i].place.ReportName(), places[i].place.nOffset, places[i].place.nSize, {}, places[i].place.part};
         if (places[i].crcAt) {
             std::uint32_t dwCrc = 0;
             std::memcpy(&dwCrc, digests.captures.at(i).bytes.data(), sizeof dwCrc);

@@ -27,6 +27,7 @@ struct ManifestRecord {
     std::uint64_t nStart = 0;
     std::uint32_t nSize = 0;
     std::optional<std::uint32_t> crc;  // as stored in the copy, for records that store one
+    std::optional<RecordPart> part = std::nullopt;  // which record copy the name says, when this version knows the name
 };
 
 struct ManifestImage {

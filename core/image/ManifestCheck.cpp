@@ -133,7 +133,8 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
     for (std::size_t i = 0; i < rowSpans.size(); ++i) {
         const bool bShort = rowSpans[i].nEnd > nLength;
         if (checkRow[i] && (bShort || HexText(digests.files[i].sha256.Final()) != manifest.rows[i].strSha256)) {
-            result.mismatches.push_back({FormatText(pszRowFormat, manifest.rows[i].nRow), rowSpans[i].nStart, {}, {}, 0});
+            result.mismatches.push_back({FormatText(pszRowFormat, manifest.rows[i].nRow), rowSpans[i].nStart, {}, {}, 0,
+                                         PartId::Row(manifest.rows[i].nRow)});
         }
     }
     for (std::size_t i = 0; i < manifest.records.size(); ++i) {
@@ -146,7 +147,8 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
         const bool bShort = *crcPlaces[i] + 4 > nLength;
         if (bShort || dwFound != *record.crc) {
             result.mismatches.push_back({record.strName, record.nStart, record.crc,
-                                         bShort ? std::nullopt : std::optional<std::uint32_t>(dwFound), 0});
+                                         bShort ? std::nullopt : std::optional<std::uint32_t>(dwFound), 0,
+                                         PartId::Record(record.part)});
         }
     }
     // A copy whose bytes changed but not its stored CRC: its CRC no longer holds, as inspect finds.
@@ -166,7 +168,7 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
         if (record.crc && !bListed && bCrcFails) {
             std::uint32_t dwFound = 0;
             std::memcpy(&dwFound, digests.captures[i].bytes.data(), sizeof dwFound);
-            result.mismatches.push_back({record.strName, record.nStart, record.crc, dwFound, 0});
+            result.mismatches.push_back({record.strName, record.nStart, record.crc, dwFound, 0, PartId::Record(record.part)});
         }
     }
     if (fill.nFillBytes != 0) {

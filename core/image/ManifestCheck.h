@@ -7,6 +7,7 @@
 
 #include "core/files/ByteSource.h"
 #include "core/image/Manifest.h"
+#include "core/image/RecordPart.h"
 
 namespace corva {
 
@@ -17,6 +18,7 @@ struct ManifestMismatch {
     std::optional<std::uint32_t> expectedCrc;  // records: the CRC the manifest holds, and the one found
     std::optional<std::uint32_t> foundCrc;
     std::uint64_t nFillBytes = 0;              // the fill: how many bytes are not 0xFF
+    PartId id = {};
 };
 
 struct ManifestCheckResult {

@@ -2,6 +2,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/image/InspectWording.h"
 
 namespace corva {
 
@@ -17,6 +18,11 @@ std::vector<RecordMapPlace> IRecordType::MapPlaces(const RecordSettings& setting
         places.push_back({std::move(place), false});
     }
     return places;
+}
+
+std::string RecordPlace::ReportName() const
+{
+    return RecordPartName(part);
 }
 
 std::string RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/image/ImageWriter.h"
+#include "core/image/RecordPart.h"
 
 namespace corva {
 
@@ -27,12 +28,14 @@ enum class RecordStage {
 };
 
 // One copy of a record in the image, named as the window's map and the build's messages name it
-// (pszName) and as reports name it (pszReportName, with the copy number).
+// (pszName); which record and copy it is (part), which corva-cli's reports and manifests word.
 struct RecordPlace {
     const char* pszName;
     std::uint64_t nOffset;
     std::uint32_t nSize;
-    std::string strReportName;
+    RecordPart part;
+
+    std::string ReportName() const;
 };
 
 // Where a platform's records lie in a given image, for maps.

@@ -69,8 +69,8 @@ std::vector<RecordPlace> CSysInfoBlockType::Places(const RecordSettings& setting
         return {};
     }
     const auto places = BlockPlaces(settings);
-    return {{texts::kRecordSysInfoBlock[0], places[0], sizeof(SysInfoBlock), RecordPartName({kSpec.kind, 1})},
-            {texts::kRecordSysInfoBlock[1], places[1], sizeof(SysInfoBlock), RecordPartName({kSpec.kind, 2})}};
+    return {{texts::kRecordSysInfoBlock[0], places[0], sizeof(SysInfoBlock), RecordPart{kSpec.kind, 1}},
+            {texts::kRecordSysInfoBlock[1], places[1], sizeof(SysInfoBlock), RecordPart{kSpec.kind, 2}}};
 }
 
 SysInfoUse CSysInfoBlockType::SysInfoSettingsUse(const RecordSettings& settings) const

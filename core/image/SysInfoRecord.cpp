@@ -52,8 +52,8 @@ SysInfoSlots SysInfoSlotsFor(std::uint32_t nSysInfoAddr, std::uint32_t nSysInfoG
 std::vector<RecordPlace> CSysInfoRecordType::Places(const RecordSettings& settings) const
 {
     const SysInfoSlots slots = SysInfoSlotsFor(settings.nSysInfoAddr, settings.nSysInfoGap);
-    return {{texts::kRecordSysInfo[0], slots.nFirst, sizeof(SysInfoRecord), RecordPartName({kSpec.kind, 1})},
-            {texts::kRecordSysInfo[1], slots.nSecond, sizeof(SysInfoRecord), RecordPartName({kSpec.kind, 2})}};
+    return {{texts::kRecordSysInfo[0], slots.nFirst, sizeof(SysInfoRecord), RecordPart{kSpec.kind, 1}},
+            {texts::kRecordSysInfo[1], slots.nSecond, sizeof(SysInfoRecord), RecordPart{kSpec.kind, 2}}};
 }
 
 FailureText CSysInfoRecordType::Lay(BuildPlan& plan, CImageWriter& writer) const

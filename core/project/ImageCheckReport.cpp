@@ -63,12 +63,22 @@ std::string ByteText(std::optional<std::uint8_t> byte)
     return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCheckNoByte);
 }
 
-std::string RegionName(const std::string& strName, bool bPastEnd)
+// A part in the window's words: rows are already named so; a record the manifest names in words
+// this version does not know keeps them.
+std::string RegionName(const PartId& id, const std::string& strName)
 {
-    if (!strName.empty()) {
-        return strName;
+    switch (id.kind) {
+    case PartKind::Record:
+        return id.record ? RecordPartName(*id.record, texts::kInspectChinese) : strName;
+    case PartKind::Fill:
+        return texts::kMapFill;
+    case PartKind::PastEnd:
+        return texts::kCheckPastEnd;
+    case PartKind::Row:
+    case PartKind::Padding:
+        break;
     }
-    return bPastEnd ? texts::kCheckPastEnd : texts::kMapFill;
+    return strName;
 }
 
 void AddOutcomeLines(std::vector<std::string>& lines, const VerifyOutcome& outcome)
@@ -85,7 +95,7 @@ void AddOutcomeLines(std::vector<std::string>& lines, const VerifyOutcome& outco
     if (compare.first) {
         const FirstDifference& first = *compare.first;
         lines.push_back(FormatText(texts::kFmtCheckFirst, static_cast<ULL>(first.nAddress),
-                                   RegionName(first.strName, compare.PastEnd(first.nAddress)).c_str(),
+                                   RegionName(first.id, first.strName).c_str(),
                                    ByteText(first.expected).c_str(), ByteText(first.found).c_str()));
     }
     if (compare.nExpectedLength != compare.nFoundLength) {
@@ -93,7 +103,7 @@ void AddOutcomeLines(std::vector<std::string>& lines, const VerifyOutcome& outco
                                    static_cast<ULL>(compare.nFoundLength)));
     }
     for (const RegionDifference& difference : compare.differences) {
-        lines.push_back(FormatText(texts::kFmtCheckCount, RegionName(difference.strName, false).c_str(),
+        lines.push_back(FormatText(texts::kFmtCheckCount, RegionName(difference.id, difference.strName).c_str(),
                                    static_cast<ULL>(difference.nDiffering)));
     }
     if (compare.nPastEnd != 0) {
@@ -129,16 +139,17 @@ void AddManifestAloneLines(std::vector<std::string>& lines, const ManifestCheckR
     }
     for (const ManifestMismatch& mismatch : result.mismatches) {
         const auto nAddress = static_cast<ULL>(mismatch.nAddress);
+        const std::string strWhere = RegionName(mismatch.id, mismatch.strName);
         if (mismatch.expectedCrc && mismatch.foundCrc == mismatch.expectedCrc) {
-            lines.push_back(FormatText(texts::kFmtCheckHashRecordBytes, mismatch.strName.c_str(), nAddress));
+            lines.push_back(FormatText(texts::kFmtCheckHashRecordBytes, strWhere.c_str(), nAddress));
         } else if (mismatch.expectedCrc) {
             const std::string strFound = mismatch.foundCrc ? FormatText("0x%08X", *mismatch.foundCrc) : texts::kCheckNoByte;
-            lines.push_back(FormatText(texts::kFmtCheckHashRecord, mismatch.strName.c_str(), nAddress, strFound.c_str(),
+            lines.push_back(FormatText(texts::kFmtCheckHashRecord, strWhere.c_str(), nAddress, strFound.c_str(),
                                        *mismatch.expectedCrc));
-        } else if (mismatch.strName.empty()) {
-            lines.push_back(FormatText(texts::kFmtCheckHashFill, texts::kMapFill, static_cast<ULL>(mismatch.nFillBytes), nAddress));
+        } else if (mismatch.id.kind == PartKind::Fill) {
+            lines.push_back(FormatText(texts::kFmtCheckHashFill, strWhere.c_str(), static_cast<ULL>(mismatch.nFillBytes), nAddress));
         } else {
-            lines.push_back(FormatText(texts::kFmtCheckHashRow, mismatch.strName.c_str(), nAddress));
+            lines.push_back(FormatText(texts::kFmtCheckHashRow, strWhere.c_str(), nAddress));
         }
     }
     for (int nRow : result.uncheckedRows) {

@@ -49,10 +49,10 @@ std::vector<CompareRegion> RebuildRegionsOf(const LayoutMapInput& layout, const 
     for (std::size_t i = 0; i < layout.rows.size(); ++i) {
         const FileEntry& entry = layout.rows[i].entry;
         regions.push_back({FormatText(pszRowFormat, static_cast<int>(i) + 1), entry.dwOffset,
-                           std::uint64_t{entry.dwOffset} + entry.dwSize, false});
+                           std::uint64_t{entry.dwOffset} + entry.dwSize, false, false, PartId::Row(static_cast<int>(i) + 1)});
     }
     for (const RecordPlace& place : LayoutRecordPlaces(layout)) {
-        regions.push_back({place.strReportName, place.nOffset, place.nOffset + place.nSize, true});
+        regions.push_back({place.ReportName(), place.nOffset, place.nOffset + place.nSize, true, false, PartId::Record(place.part)});
     }
     return regions;
 }
@@ -89,7 +89,7 @@ std::vector<CoveredRange> CoveredRanges(const LayoutMapInput& layout, const char
         for (const RecordMapPlace& laid : places) {
             if (!laid.bTrailing) {
                 const RecordPlace& place = laid.place;
-                Add(place.nOffset, place.nOffset + place.nSize, place.strReportName, laid.pType->LiesUnderRows());
+                Add(place.nOffset, place.nOffset + place.nSize, place.ReportName(), laid.pType->LiesUnderRows());
             }
         }
         // Rows are written in order, so only a later row covers this one.

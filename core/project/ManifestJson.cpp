@@ -7,6 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
+#include "core/image/InspectWording.h"
 #include "core/image/Platform.h"
 #include "core/project/JsonFile.h"
 #include "core/project/ValueParsing.h"
@@ -229,7 +230,9 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
                                  row.Number32("crc32")});
     }
     for (const CManifestObject& record : root.List("records")) {
-        ManifestRecord item{record.Text("name"), record.Number("start", kMax64), record.Number32("size"), std::nullopt};
+        const std::string strName = record.Text("name");
+        ManifestRecord item{strName, record.Number("start", kMax64), record.Number32("size"), std::nullopt,
+                            RecordPartNamed(strName)};
         if (const std::optional<std::uint64_t> crc = record.OptionalNumber("crc", kMax32)) {
             item.crc = static_cast<std::uint32_t>(*crc);
         }

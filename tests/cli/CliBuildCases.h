@@ -186,6 +186,38 @@ inline std::string WriteProject(const BuildCase& c, const CCaseFiles& files)
 // The first address below nEnd that no row and no record covers: fill.
 // A byte inside each record copy of a manifest, with the copy's name. A copy laid where an earlier
 // one lies (the SYSINFO copies with a gap of 0) is counted with that one, so it has no byte of its own.
+// The keys JSON puts beside a part's "where" to say what it is as data: kind, row, record, copy.
+inline nlohmann::json PartKeys(const std::string& strWhere)
+{
+    static const std::map<std::string, const char*> kRecords = {
+        {"image header", "image_header"},   {"file table", "file_table"},         {"SYSINFO record", "sysinfo_record"},
+        {"loader header", "loader_header"}, {"SYSINFO block", "sysinfo_block"},   {"BurnImage header", "burnimage_header"},
+        {"image checksum", "image_checksum"}};
+    static const std::map<std::string, const char*> kOthers = {
+        {"fill", "fill"}, {"bytes", "bytes"}, {"past the end", "past_end"}, {"padding", "padding"}};
+    if (strWhere.rfind("row ", 0) == 0) {
+        return {{"kind", "row"}, {"row", std::stoi(strWhere.substr(4))}};
+    }
+    if (const auto other = kOthers.find(strWhere); other != kOthers.end()) {
+        return {{"kind", other->second}};
+    }
+    const std::size_t nCopy = strWhere.find(" copy ");
+    const std::string strRecord = strWhere.substr(0, nCopy);
+    EXPECT_EQ(kRecords.count(strRecord), 1U) << strWhere;
+    return {{"kind", "record"},
+            {"record", kRecords.count(strRecord) != 0 ? nlohmann::json(kRecords.at(strRecord)) : nlohmann::json()},
+            {"copy", nCopy == std::string::npos ? nlohmann::json() : nlohmann::json(std::stoi(strWhere.substr(nCopy + 6)))}};
+}
+
+// A JSON item with its "where" and the keys beside it, and the other keys given.
+inline nlohmann::json PartItem(const std::string& strWhere, const nlohmann::json& others)
+{
+    nlohmann::json item = PartKeys(strWhere);
+    item["where"] = strWhere;
+    item.update(others);
+    return item;
+}
+
 inline std::vector<std::pair<std::uint64_t, std::string>> RecordBytes(const nlohmann::json& manifest)
 {
     std::vector<std::pair<std::uint64_t, std::string>> bytes;

@@ -25,6 +25,8 @@ namespace {
 using test::BuildArgs;
 using test::BuildCase;
 using test::BuildCases;
+using test::PartItem;
+using test::PartKeys;
 using test::CCaseFiles;
 using test::CDialogHarness;
 using test::CliRun;
@@ -176,6 +178,10 @@ TEST(CliBuild, TheManifestOfEveryPlatformAndModeAgreesWithTheImageAndIsTheSameFo
         const nlohmann::json inspected = nlohmann::json::parse(inspect.strOut);
         std::map<std::string, std::pair<std::uint64_t, std::uint32_t>> found;
         for (const nlohmann::json& record : inspected["records"]) {
+            // What the record is, beside its name, as verify and diff say it.
+            const nlohmann::json keys = PartKeys(record["name"]);
+            EXPECT_EQ(record["record"], keys["record"]) << record.dump();
+            EXPECT_EQ(record["copy"], keys["copy"]) << record.dump();
             for (const nlohmann::json& field : record["fields"]) {
                 const std::string strField = field["name"];
                 if (strField.find("Crc") != std::string::npos || strField == "dwChecksum") {
@@ -409,6 +415,13 @@ TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByt
                 EXPECT_NE(run.strOut.find(FormatText("  %-28s 1 bytes differ\n", strWhere.c_str())), std::string::npos)
                     << run.strOut;
             }
+            const CliRun json = RunCli({"verify", strChanged, "--manifest", strManifest, "--json"});
+            const nlohmann::json first = nlohmann::json::parse(json.strOut)["first"];
+            EXPECT_EQ(first["address"], nAddress);
+            const nlohmann::json firstKeys = PartKeys(strWhere);
+            for (const auto& [strKey, value] : firstKeys.items()) {
+                EXPECT_EQ(first[strKey], value) << strKey << " " << json.strOut;
+            }
             const CliRun byHashes = RunCli({"verify", strChanged, "--manifest", strAlone, "--json"});
             EXPECT_EQ(byHashes.nExitCode, 1) << byHashes.strErr;
             const nlohmann::json result = nlohmann::json::parse(byHashes.strOut);
@@ -423,6 +436,10 @@ TEST(CliVerify, EveryPlatformAndModeMatchesItsProjectAndManifestAndOneChangedByt
             // a copy laid over the same bytes.
             ASSERT_FALSE(result["mismatches"].empty()) << byHashes.strOut;
             EXPECT_EQ(result["mismatches"][0]["where"], strWhere);
+            const nlohmann::json keys = PartKeys(strWhere);
+            for (const auto& [strKey, value] : keys.items()) {
+                EXPECT_EQ(result["mismatches"][0][strKey], value) << strKey;
+            }
             for (std::size_t i = 1; i < result["mismatches"].size(); ++i) {
                 const nlohmann::json& mismatch = result["mismatches"][i];
                 EXPECT_TRUE(mismatch["where"] == "image checksum" || mismatch["address"] == result["mismatches"][0]["address"])
@@ -456,7 +473,7 @@ TEST(CliVerify, DifferencesAsJsonAndTroubleAsExitTwo)
     EXPECT_EQ(result["first"]["address"], 0x2005);
     EXPECT_EQ(result["expected_length"], changed.size() - 1);
     EXPECT_EQ(result["found_length"], changed.size());
-    const nlohmann::json expectedCounts = {{{"where", "row 2"}, {"bytes", 2}}, {{"where", "past the end"}, {"bytes", 1}}};
+    const nlohmann::json expectedCounts = {PartItem("row 2", {{"bytes", 2}}), PartItem("past the end", {{"bytes", 1}})};
     EXPECT_EQ(result["differences"], expectedCounts);
 
     // A row file changed since the manifest was written: the image still matches the file as it
@@ -535,7 +552,7 @@ TEST(CliVerify, APaddedFileIsCheckedWithItsPaddingAndAnEncodedOneNeedsTheRawImag
     }
     const CliRun named = RunCli({"verify", test::WriteFile(files.Path("check.bin"), badPadding), "--manifest", strAlone, "--json"});
     const nlohmann::json namedResult = nlohmann::json::parse(named.strOut);
-    const nlohmann::json expectedPadding = {{{"where", "padding"}, {"address", nPadTo - 7}, {"bytes", 1}}};
+    const nlohmann::json expectedPadding = {PartItem("padding", {{"address", nPadTo - 7}, {"bytes", 1}})};
     EXPECT_EQ(namedResult["mismatches"], expectedPadding) << named.strOut;
 
     const std::string strHex = files.Path("flash.hex");

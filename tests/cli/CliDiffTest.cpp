@@ -128,7 +128,7 @@ TEST(CliDiff, EveryPlatformAndModeByEveryLayoutNamesTheChangedPartWithItsAddress
                 EXPECT_EQ(result["ok"], false);
                 EXPECT_EQ(result["first"]["where"], strWhere);
                 EXPECT_EQ(result["first"]["address"], flip.nAddress);
-                const nlohmann::json expected = {{{"where", strWhere}, {"address", flip.nAddress}, {"bytes", 1}}};
+                const nlohmann::json expected = {test::PartItem(strWhere, {{"address", flip.nAddress}, {"bytes", 1}})};
                 EXPECT_EQ(result["differences"], expected) << result.dump();
                 // Every byte lies in one part: the parts cover the image with no gap.
                 std::uint64_t nCovered = 0;
@@ -157,7 +157,7 @@ TEST(CliDiff, ALengthDifferenceIsCountedPastTheShorterImagesEndOrInThePartThatLa
     std::vector<std::uint8_t> longer = image;
     longer.insert(longer.end(), {0x00, 0x01, 0x02});
     const std::string strLonger = test::WriteFile(files.Path("longer.bin"), longer);
-    const nlohmann::json kPastEnd = {{{"where", "past the end"}, {"address", nLength}, {"bytes", 3}}};
+    const nlohmann::json kPastEnd = {test::PartItem("past the end", {{"address", nLength}, {"bytes", 3}})};
     for (const bool bLongerFirst : {false, true}) {
         SCOPED_TRACE(bLongerFirst);
         const std::string strA = bLongerFirst ? strLonger : strImage;
@@ -184,9 +184,9 @@ TEST(CliDiff, ALengthDifferenceIsCountedPastTheShorterImagesEndOrInThePartThatLa
     const std::vector<std::uint8_t> cut(image.begin(), image.end() - 4);
     const std::string strCut = test::WriteFile(files.Path("cut.bin"), cut);
     const nlohmann::json byManifest = ParseJson(RunCli({"diff", strImage, strCut, "--manifest", strManifest, "--json"}));
-    EXPECT_EQ(byManifest["differences"], nlohmann::json({{{"where", "image checksum"}, {"address", nLength - 4}, {"bytes", 4}}}));
+    EXPECT_EQ(byManifest["differences"], nlohmann::json({test::PartItem("image checksum", {{"address", nLength - 4}, {"bytes", 4}})}));
     const nlohmann::json byBytes = ParseJson(RunCli({"diff", strImage, strCut, "--json"}));
-    EXPECT_EQ(byBytes["differences"], nlohmann::json({{{"where", "past the end"}, {"address", nLength - 4}, {"bytes", 4}}}));
+    EXPECT_EQ(byBytes["differences"], nlohmann::json({test::PartItem("past the end", {{"address", nLength - 4}, {"bytes", 4}})}));
 }
 
 // An R200 image header in view (row 1 moved off it) lists the rows, so the records layout names
@@ -216,7 +216,7 @@ TEST(CliDiff, AnR200HeaderInViewGivesTheRowsOfItsFileTable)
         EXPECT_EQ(run.nExitCode, 1) << run.strErr;
         const nlohmann::json result = ParseJson(run);
         EXPECT_EQ(result["layout"], "records");
-        EXPECT_EQ(result["differences"], nlohmann::json({{{"where", strWhere}, {"address", nAddress}, {"bytes", 1}}}));
+        EXPECT_EQ(result["differences"], nlohmann::json({test::PartItem(strWhere, {{"address", nAddress}, {"bytes", 1}})}));
     }
 }
 

@@ -103,7 +103,8 @@ TEST(ManifestCheck, TheWindowsCheckNamesAWrongImageSha256WithBothValues)
 }
 
 // The window's check says in Chinese what inspect found: a byte changed in the first loader
-// header fails its CRC and the copies' comparison, each line in the window's words alone.
+// header fails its CRC and the copies' comparison, and the comparison with the manifest's build
+// names the copy, each line in the window's words alone.
 TEST(ManifestCheck, TheWindowsCheckSaysWhatInspectFoundInChinese)
 {
     const test::CTempDir dir;
@@ -113,7 +114,10 @@ TEST(ManifestCheck, TheWindowsCheckSaysWhatInspectFoundInChinese)
         choices.files.push_back(test::MakeFile(dir.File("file" + std::to_string(i + 1) + ".bin"), 0x900 + i, 0x11223344));
     }
     const std::string strImage = choices.strOutput = dir.File("flash.bin");
-    ASSERT_TRUE(Rebuild(choices, {}, nullptr, nullptr).bBuilt);
+    BuildManifest manifest;
+    ASSERT_TRUE(Rebuild(choices, {}, nullptr, &manifest).bBuilt);
+    const std::string strManifest = dir.File("flash.json");
+    ASSERT_TRUE(WriteManifestFile(strManifest, manifest));
     std::vector<std::uint8_t> image = test::ReadAll(strImage);
     const RecordSettings settings{ChipPlatform::R220, PackMode::Normal, 0, 0};
     const InspectResult good = InspectImage(CMemoryByteSource(image), settings);
@@ -134,7 +138,17 @@ TEST(ManifestCheck, TheWindowsCheckSaysWhatInspectFoundInChinese)
     EXPECT_TRUE(Has("未通过　Loader 头副本1: CRC: 存储值 0x"));
     EXPECT_TRUE(Has("未通过　Loader 头两个副本: 副本一致: 两个副本首个差异位于字节 1"));
     EXPECT_TRUE(Has("通过　　Loader 头副本2: CRC"));
-    for (const std::string& strLine : report.inspectLines) {
+    // Against the manifest the comparison names the copy in the same words.
+    const ImageCheckReport against = CheckImageFile(strImage, strManifest, {});
+    EXPECT_EQ(against.verifySame, false);
+    const std::string strCopy = FormatText("(Loader 头副本1), 预期 0x%02X, 实际 0x%02X。", image[good.records[0].nOffset + 1] ^ 0x5A,
+                                           image[good.records[0].nOffset + 1]);
+    EXPECT_TRUE(std::any_of(against.verifyLines.begin(), against.verifyLines.end(),
+                            [&](const std::string& strLine) { return strLine.ends_with(strCopy); }))
+        << testing::PrintToString(against.verifyLines);
+    std::vector<std::string> lines = report.inspectLines;
+    lines.insert(lines.end(), against.verifyLines.begin(), against.verifyLines.end());
+    for (const std::string& strLine : lines) {
         for (const char* pszEnglish : {"loader header", "copy", "copies", "stored", "computed", "identical", "differ"}) {
             EXPECT_EQ(strLine.find(pszEnglish), std::string::npos) << strLine;
         }
