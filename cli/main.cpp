@@ -1,4 +1,7 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <exception>
 #include <sstream>
@@ -19,6 +22,25 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 
+namespace {
+
+// A subcommand as main runs it: its options, parsed into arguments it owns, and how it runs.
+struct Subcommand {
+    CLI::App* pApp;
+    std::function<int()> run;
+    bool bExitOneMeansDiffers;  // verify and diff, as diff(1)
+};
+
+template <typename Arguments>
+Subcommand MakeSubcommand(CLI::App& app, CLI::App* (*add)(CLI::App&, Arguments&), int (*run)(const Arguments&),
+                                      bool bExitOneMeansDiffers)
+{
+    auto args = std::make_shared<Arguments>();
+    return {add(app, *args), [args, run] { return run(*args); }, bExitOneMeansDiffers};
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     using namespace corva::cli;
@@ -34,18 +56,14 @@ int main(int argc, char** argv)
     std::string strVersion = corva::FormatText(corva::texts::kFmtVersion, "corva-cli", CORVA_VERSION);
     strVersion.pop_back();  // CLI11 ends the line itself
     app.set_version_flag("--version", strVersion);
-    BuildArguments buildArgs;
-    InspectArguments inspectArgs;
-    VerifyArguments verifyArgs;
-    DiffArguments diffArgs;
-    CLI::App* pBuild = AddBuildCommand(app, buildArgs);
-    CLI::App* pInspect = AddInspectCommand(app, inspectArgs);
-    CLI::App* pVerify = AddVerifyCommand(app, verifyArgs);
-    ExtractArguments extractArgs;
-    ReplaceArguments replaceArgs;
-    CLI::App* pExtract = AddExtractCommand(app, extractArgs);
-    CLI::App* pReplace = AddReplaceCommand(app, replaceArgs);
-    CLI::App* pDiff = AddDiffCommand(app, diffArgs);
+    const std::vector<Subcommand> subcommands = {
+        MakeSubcommand<BuildArguments>(app, AddBuildCommand, RunBuildCommand, false),
+        MakeSubcommand<InspectArguments>(app, AddInspectCommand, RunInspectCommand, false),
+        MakeSubcommand<VerifyArguments>(app, AddVerifyCommand, RunVerifyCommand, true),
+        MakeSubcommand<ExtractArguments>(app, AddExtractCommand, RunExtractCommand, false),
+        MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand, false),
+        MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand, true),
+    };
 
     try {
         app.parse(static_cast<int>(argPointers.size()), argPointers.data());
@@ -64,17 +82,14 @@ int main(int argc, char** argv)
     }
 
     try {
-        const int nExitCode = pBuild->parsed()     ? RunBuildCommand(buildArgs)
-                              : pInspect->parsed() ? RunInspectCommand(inspectArgs)
-                              : pVerify->parsed()  ? RunVerifyCommand(verifyArgs)
-                              : pExtract->parsed() ? RunExtractCommand(extractArgs)
-                              : pReplace->parsed() ? RunReplaceCommand(replaceArgs)
-                                                   : RunDiffCommand(diffArgs);
+        const Subcommand& command =
+            *std::find_if(subcommands.begin(), subcommands.end(), [](const Subcommand& c) { return c.pApp->parsed(); });
+        const int nExitCode = command.run();
         // A full or closed standard output loses the report; the image, if any, stays in place.
-        // To verify and diff, exit 1 means "differs": a lost report is trouble there.
+        // Where exit 1 means "differs", a lost report is trouble.
         if (!FlushReport()) {
             PrintError(corva::texts::kCliReportNotWritten);
-            return pVerify->parsed() || pDiff->parsed() ? kExitUsage : kExitFailed;
+            return command.bExitOneMeansDiffers ? kExitUsage : kExitFailed;
         }
         return nExitCode;
     } catch (const CUsageError& error) {
