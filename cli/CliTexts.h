@@ -221,6 +221,7 @@ inline constexpr char kFmtCliReplaceHidden[] =
     "row %d: its bytes 0x%08llX to 0x%08llX lie under %s in the image and would show in the new one; "
     "the row's own file is needed (%s, %u bytes, SHA-256 %s)";
 inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08X\n";
-inline constexpr char kFmtCliReplaceTempDir[] = "no temporary folder for the rows: %s";
+// The image and a row: the name a row taken from the image goes by where the build names its file.
+inline constexpr char kFmtCliReplaceRowOfImage[] = "%s (row %d)";
 
 }  // namespace corva::texts

@@ -338,23 +338,22 @@ int RunReplaceCommand(const ReplaceArguments& args)
                                      static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, *next));
     }
 
-    // The other rows come from the image: taken apart, they must give it back exactly, or the new
-    // image would differ from a build with the file in place by more than the row.
-    NameRowFiles(layout, texts::kExtractRowFileFormat, texts::kExtractProjectName);
-    CTemporaryFolder folder;
-    if (!folder.Create("corva-replace-")) {
-        throw CRefusal(FormatText(texts::kFmtCliReplaceTempDir, folder.Failure().c_str()));
+    // The other rows come from the image, each read in place as a file of its own: taken apart,
+    // they must give it back exactly, or the new image would differ from a build with the file in
+    // place by more than the row. Nothing is copied.
+    FileStandIns standIns;
+    std::vector<std::string> paths;
+    for (const ExtractRow& row : layout.rows) {
+        // Named after the image, and apart from every file the command reads from disk.
+        std::string strName = FormatText(texts::kFmtCliReplaceRowOfImage, ShownText(args.strImage).c_str(), row.nRow);
+        while (NamesAnyOf(strName, inputs) || standIns.count(strName) != 0) {
+            strName += '~';
+        }
+        standIns.emplace(strName, image.File().Slice(row.entry.dwOffset, row.entry.dwSize));
+        paths.push_back(std::move(strName));
     }
-    RowFilesWritten written = WriteRowFiles(image, layout, folder.Path());
-    if (written.failed) {
-        throw CRefusal(FormatText(texts::kFmtCliRowFileNotWritten, ShownText(*written.failed).c_str()));
-    }
-    // Copies of the image's rows: its owner's alone, as the folder is.
-    for (const std::string& strPath : written.paths) {
-        std::filesystem::permissions(PathFromUtf8(strPath), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-    }
-    std::vector<std::string>& paths = written.paths;
-    const RebuildComparison comparison = RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, texts::kFmtCliVerifyRow);
+    const RebuildComparison comparison =
+        RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, texts::kFmtCliVerifyRow, &standIns);
     if (const std::optional<std::string> failure = RebuildFailureText(comparison, args.strImage, kRebuildFailureTexts)) {
         throw CRefusal(*failure);
     }
@@ -369,7 +368,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
     // Where the rows go, before anything is written: a row taken from the image holds what lay over
     // it, which must stay covered in the new image unless the row's own file takes its place.
     const CImageWriter::Sink discard = [](const std::uint8_t*, std::size_t) { return true; };
-    if (const RebuildOutcome planned = Rebuild(choices, offsets, &discard, nullptr); planned.bBuilt) {
+    if (const RebuildOutcome planned = Rebuild(choices, offsets, &discard, nullptr, &standIns); planned.bBuilt) {
         for (const CoveredRange& shown : HiddenBytesShown(comparison.outcome.layout, planned.layout, args.nRow,
                                                           texts::kFmtCliVerifyRow)) {
             const auto nShown = static_cast<std::size_t>(shown.nRow - 1);
@@ -387,7 +386,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
         choices.strOutput = strOutput;
     }
     BuildManifest manifest;
-    const RebuildOutcome outcome = Rebuild(choices, offsets, nullptr, manifestOut ? &manifest : nullptr);
+    const RebuildOutcome outcome = Rebuild(choices, offsets, nullptr, manifestOut ? &manifest : nullptr, &standIns);
     for (const BuildMessage& message : outcome.messages) {
         if (message.kind != MessageKind::Done) {
             PrintMessageBox(stderr, message.strText);

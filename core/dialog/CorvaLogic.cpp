@@ -107,7 +107,7 @@ std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const
         m_burnImageCopy->nInputsChange != m_nBurnImageInputsChanges) {
         CInputFile file;
         std::optional<std::uint64_t> offset;
-        if (!strRow1.empty() && file.Open(strRow1)) {
+        if (!strRow1.empty() && m_wnd.OpenChosenFile(strRow1, file)) {
             offset = FindBurnImageCopy(file);
         }
         m_burnImageCopy = BurnImageCopy{strRow1, m_nBurnImageInputsChanges, offset};

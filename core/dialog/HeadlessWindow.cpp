@@ -124,6 +124,17 @@ std::optional<FileDialogResult> CHeadlessWindow::FileDialog(const FileDialogRequ
     return FileDialogResult{*strAnswer, FileNameOf(*strAnswer)};
 }
 
+bool CHeadlessWindow::OpenChosenFile(const std::string& strPath, CInputFile& file)
+{
+    if (m_pStandIns) {
+        if (const auto it = m_pStandIns->find(strPath); it != m_pStandIns->end()) {
+            file = it->second.Slice(0, it->second.GetLength());
+            return file.IsOpen();
+        }
+    }
+    return IWindowServices::OpenChosenFile(strPath, file);
+}
+
 void CHeadlessWindow::SetTimer(int nTimerId, unsigned nMs)
 {
     m_timers[nTimerId] = nMs;

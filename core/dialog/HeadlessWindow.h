@@ -10,8 +10,12 @@
 #include "core/dialog/DialogTemplate.h"
 #include "core/dialog/UserActions.h"
 #include "core/dialog/WindowServices.h"
+#include "core/files/FileIo.h"
 
 namespace corva {
+
+// Files by the name a file dialog answers with, each opened as a file of its own.
+using FileStandIns = std::map<std::string, CInputFile>;
 
 // The window without a screen: controls are an in-memory table built from the dialog template.
 // Tests and corva-cli act on it as a user acts on the real window.
@@ -77,6 +81,10 @@ public:
     void QueueFileDialogAnswer(std::optional<std::string> strPath) override;
     void ClearFileDialogAnswers() override { m_fileAnswers.clear(); }
     const std::vector<FileDialogRequest>& FileDialogRequests() const { return m_fileRequests; }
+    // Answers that name bytes held open (slices of an image) in place of files on disk; the table
+    // outlives the window's use of it.
+    void SetFileStandIns(const FileStandIns* pStandIns) { m_pStandIns = pStandIns; }
+    bool OpenChosenFile(const std::string& strPath, CInputFile& file) override;
 
     // The answer every question gets, No unless set; the questions asked, in order.
     void AnswerQuestions(bool bYes) { m_bQuestionAnswer = bYes; }
@@ -106,6 +114,7 @@ private:
     std::map<int, unsigned> m_timers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<FileDialogRequest> m_fileRequests;
+    const FileStandIns* m_pStandIns = nullptr;
     std::vector<std::string> m_messages;
     std::vector<std::string> m_questions;
     bool m_bQuestionAnswer = false;

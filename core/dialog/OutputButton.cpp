@@ -120,6 +120,7 @@ BuildPlan COutputBuild::PlanOfFields() const
         plan.rows[i].bBlank = !IsPathShown(static_cast<int>(i));
     }
     plan.nAlign = m_st.m_nAlign;
+    plan.openRowFile = [&wnd = m_wnd](const std::string& strPath, CInputFile& file) { return wnd.OpenChosenFile(strPath, file); };
     return plan;
 }
 

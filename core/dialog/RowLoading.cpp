@@ -47,7 +47,7 @@ const char* OpenFailureFormat(int nRow, const std::string& strPath)
 std::optional<std::uint32_t> OpenRowFile(IWindowServices& wnd, const MergeState& st, int nRow, CInputFile& file)
 {
     const auto n = static_cast<std::size_t>(nRow);
-    if (!file.Open(st.m_strPath[n])) {
+    if (!wnd.OpenChosenFile(st.m_strPath[n], file)) {
         wnd.MessageBox(MessageKind::Error, FormatText(OpenFailureFormat(nRow, st.m_strPath[n]), st.m_strFileName[n].c_str()));
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 
 namespace corva {
 
+class CInputFile;
 class COutputWriteJob;
 
 enum class FileDialogKind { Open, Save };
@@ -61,6 +62,9 @@ public:
     // come, let the user cancel it, and keep handling its events meanwhile, with the dialog's own
     // input refused.
     virtual void RunOutputWriteJob(COutputWriteJob& write);
+    // Opens a file the file dialog gave, for a row: here by its path; a window that answers its
+    // file dialog with bytes of its own (a slice of an image) opens those.
+    virtual bool OpenChosenFile(const std::string& strPath, CInputFile& file);
 };
 
 // The dialog's message map: what the window reports to the logic.

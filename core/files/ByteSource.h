@@ -38,6 +38,8 @@ public:
     {
         return m_file.ReadAt(nPos, pBuffer, nCount);
     }
+    // The open file, for slices of what was examined.
+    const CInputFile& File() const { return m_file; }
 
 private:
     CInputFile m_file;

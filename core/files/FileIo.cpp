@@ -1,26 +1,46 @@
 #include "core/files/FileIo.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace corva {
 
 bool CInputFile::Open(const std::string& strPath)
 {
-    m_file = os::OpenRegularFileForReading(PathFromUtf8(strPath));
-    return m_file.IsOpen();
+    m_file = std::make_shared<const os::CFileHandle>(os::OpenRegularFileForReading(PathFromUtf8(strPath)));
+    m_nBase = 0;
+    m_sliceLength.reset();
+    return m_file->IsOpen();
+}
+
+CInputFile CInputFile::Slice(std::uint64_t nOffset, std::uint64_t nLength) const
+{
+    CInputFile slice;
+    slice.m_file = m_file;
+    slice.m_nBase = m_nBase + std::min(nOffset, GetLength());
+    slice.m_sliceLength = std::min(nLength, GetLength() - std::min(nOffset, GetLength()));
+    return slice;
 }
 
 std::uint64_t CInputFile::GetLength() const
 {
-    return os::FileLength(m_file).value_or(0);
+    if (!IsOpen()) {
+        return 0;
+    }
+    const std::uint64_t nFile = os::FileLength(*m_file).value_or(0);
+    const std::uint64_t nAfterBase = nFile - std::min(m_nBase, nFile);
+    return m_sliceLength ? std::min(*m_sliceLength, nAfterBase) : nAfterBase;
 }
 
 std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed) const
 {
+    if (m_sliceLength) {
+        nCount = static_cast<std::size_t>(std::min<std::uint64_t>(nCount, *m_sliceLength - std::min(nPos, *m_sliceLength)));
+    }
     std::size_t nDone = 0;
     auto* pBytes = static_cast<unsigned char*>(pBuffer);
-    while (m_file.IsOpen() && nDone < nCount) {
-        const std::ptrdiff_t n = os::ReadAt(m_file, nPos + nDone, pBytes + nDone, nCount - nDone);
+    while (IsOpen() && nDone < nCount) {
+        const std::ptrdiff_t n = os::ReadAt(*m_file, m_nBase + nPos + nDone, pBytes + nDone, nCount - nDone);
         if (n <= 0) {
             if (n < 0 && pbFailed) {
                 *pbFailed = true;
@@ -34,7 +54,9 @@ std::size_t CInputFile::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nC
 
 void CInputFile::Close()
 {
-    m_file.Close();
+    m_file.reset();
+    m_nBase = 0;
+    m_sliceLength.reset();
 }
 
 void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uint32_t& dwWord)

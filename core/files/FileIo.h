@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,8 +11,8 @@
 
 namespace corva {
 
-// A regular file opened for reading by its UTF-8 path. Reads report how many bytes they got, so
-// that a caller never uses bytes that were not read.
+// A regular file opened for reading by its UTF-8 path, or a slice of one read as a file of its
+// own. Reads report how many bytes they got, so that a caller never uses bytes that were not read.
 class CInputFile {
 public:
     CInputFile() = default;
@@ -22,17 +23,25 @@ public:
 
     // False when the path names no regular file or it cannot be opened.
     bool Open(const std::string& strPath);
-    bool IsOpen() const { return m_file.IsOpen(); }
+    // Bytes [nOffset, nOffset + nLength) of this file, sharing its handle; shorter where the file
+    // ends first.
+    CInputFile Slice(std::uint64_t nOffset, std::uint64_t nLength) const;
+    bool IsOpen() const { return m_file && m_file->IsOpen(); }
     std::uint64_t GetLength() const;
     // Reads up to nCount bytes at nPos; fewer at the end of the file or on an error, which sets
     // *pbFailed when given.
     std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount, bool* pbFailed = nullptr) const;
     // Which file is open, whatever name opened it.
-    std::optional<os::SFileIdentity> Identity() const { return os::FileIdentity(m_file); }
+    std::optional<os::SFileIdentity> Identity() const
+    {
+        return IsOpen() ? os::FileIdentity(*m_file) : std::nullopt;
+    }
     void Close();
 
 private:
-    os::CFileHandle m_file;
+    std::shared_ptr<const os::CFileHandle> m_file;
+    std::uint64_t m_nBase = 0;
+    std::optional<std::uint64_t> m_sliceLength;  // a slice's length before the file's end cuts it
 };
 
 // Whether a UTF-8 path names anything at all, so that a file that cannot be opened is told apart

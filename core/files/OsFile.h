@@ -104,10 +104,6 @@ ECreateResult MoveToFreeName(const CFolder& folder, const CFileHandle& file, con
 bool RemoveFile(const CFolder& folder, const std::filesystem::path& name);
 // The names of the regular files in the folder; links, folders and anything else are left out.
 std::vector<std::filesystem::path> RegularFileNames(const CFolder& folder);
-// Makes a new folder that only the process's user may enter, read or change (mode 0700; on Windows
-// an access list of that user alone, which the files made in it take on). False, with the reason in
-// LastFailure, when it cannot be made or the name is taken.
-bool CreatePrivateFolder(const std::filesystem::path& path);
 // Makes a rename in the folder last across a power cut, where the system needs telling.
 void FlushFolder(const CFolder& folder);
 

@@ -225,11 +225,6 @@ bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name)
     return file.IsOpen() && TryLock(Fd(file), false) == ELock::kHeld;
 }
 
-bool CreatePrivateFolder(const std::filesystem::path& path)
-{
-    return ::mkdir(path.c_str(), S_IRWXU) == 0;
-}
-
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
 {
     for (;;) {

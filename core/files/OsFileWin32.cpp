@@ -297,37 +297,6 @@ bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name)
     return false;
 }
 
-bool CreatePrivateFolder(const std::filesystem::path& path)
-{
-    // The process's user, granted everything, inherited by what is made inside; no other entry,
-    // and none taken from the folder above.
-    HANDLE hToken = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &hToken)) {
-        return false;
-    }
-    DWORD nSize = 0;
-    ::GetTokenInformation(hToken, TokenUser, nullptr, 0, &nSize);
-    std::vector<unsigned char> user(nSize);
-    const bool bUser = nSize != 0 && ::GetTokenInformation(hToken, TokenUser, user.data(), nSize, &nSize);
-    ::CloseHandle(hToken);
-    if (!bUser) {
-        return false;
-    }
-    PSID pSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
-    std::vector<unsigned char> acl(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(pSid));
-    auto* pAcl = reinterpret_cast<PACL>(acl.data());
-    SECURITY_DESCRIPTOR descriptor{};
-    if (!::InitializeAcl(pAcl, static_cast<DWORD>(acl.size()), ACL_REVISION) ||
-        !::AddAccessAllowedAceEx(pAcl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS, pSid) ||
-        !::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-        !::SetSecurityDescriptorDacl(&descriptor, TRUE, pAcl, FALSE) ||
-        !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
-        return false;
-    }
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-    return ::CreateDirectoryW(SystemPath(path).c_str(), &attributes) != 0;
-}
-
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount)
 {
     nCount = std::min(nCount, kMaxTransfer);

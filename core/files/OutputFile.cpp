@@ -89,20 +89,6 @@ bool IsTempNameFor(const std::string& strStem, std::string_view strName)
            strCheck == TempNameCheck(strStem, strRandom);
 }
 
-// "<prefix><16 hex digits>.lock", the lock of a temporary folder of that prefix: the folder's name,
-// or nothing when the name is no such lock.
-constexpr std::string_view kFolderLockSuffix = ".lock";
-
-std::optional<std::string> LockedFolderName(std::string_view strPrefix, std::string_view strName)
-{
-    if (strName.size() != strPrefix.size() + kRandomDigits + kFolderLockSuffix.size() || !strName.starts_with(strPrefix) ||
-        !strName.ends_with(kFolderLockSuffix) ||
-        strName.substr(strPrefix.size(), kRandomDigits).find_first_not_of("0123456789abcdef") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    return std::string(strName.substr(0, strName.size() - kFolderLockSuffix.size()));
-}
-
 // Drawn afresh for every name: a generator's state would be shared by processes forked from one.
 std::uint64_t RandomNumber()
 {
@@ -359,74 +345,6 @@ bool COutputLock::Take(const std::string& strTarget)
         }
     }
     return false;
-}
-
-CTemporaryFolder::~CTemporaryFolder()
-{
-    std::error_code ec;
-    if (!m_path.empty()) {
-        std::filesystem::remove_all(m_path, ec);
-    }
-    // The lock goes last: without it, the folder is taken for one left behind.
-    if (!m_lockName.empty()) {
-        os::RemoveFile(m_base, m_lockName);
-    }
-}
-
-bool CTemporaryFolder::Create(const std::string& strPrefix)
-{
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        m_strFailure = ec.message();
-        return false;
-    }
-    if (!m_base.Open(base)) {
-        m_strFailure = os::LastFailure().strReason;
-        return false;
-    }
-    RemoveLeftovers(strPrefix);
-    constexpr int kAttempts = 16;
-    for (int n = 0; n < kAttempts; ++n) {
-        const std::string strName = strPrefix + Hex(RandomNumber(), kRandomDigits);
-        const std::filesystem::path lockName = PathFromUtf8(strName + std::string(kFolderLockSuffix));
-        switch (os::CreateNewFile(m_base, lockName, m_lock)) {
-        case os::ECreateResult::kCreated:
-            // Taken for a leftover by another command's clean-up in the moment before the lock.
-            if (!os::LockFile(m_lock) || !os::NamesFile(m_base, lockName, m_lock)) {
-                m_lock.Close();
-                continue;
-            }
-            if (!os::CreatePrivateFolder(base / PathFromUtf8(strName))) {
-                m_strFailure = os::LastFailure().strReason;
-                os::RemoveFile(m_base, lockName);
-                m_lock.Close();
-                continue;
-            }
-            m_lockName = lockName;
-            m_path = base / PathFromUtf8(strName);
-            return true;
-        case os::ECreateResult::kExists:
-            continue;
-        case os::ECreateResult::kFailed:
-            m_strFailure = os::LastFailure().strReason;
-            return false;
-        }
-    }
-    return false;
-}
-
-// A folder whose lock no live command holds is one a command left. The lock goes first, in one
-// step with the check: a command about to make its folder then finds its lock gone and makes another.
-void CTemporaryFolder::RemoveLeftovers(const std::string& strPrefix)
-{
-    for (const std::filesystem::path& name : os::RegularFileNames(m_base)) {
-        const std::optional<std::string> folder = LockedFolderName(strPrefix, Utf8FromPath(name));
-        if (folder && os::RemoveUnusedFile(m_base, name)) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_base.Path() / PathFromUtf8(*folder), ec);
-        }
-    }
 }
 
 std::string CReplacingOutputFile::TemporaryPath() const

@@ -95,30 +95,4 @@ private:
     CFolderLock m_lock;
 };
 
-// A folder of its own under the system's temporary folder, which only its owner may read, removed
-// with what it holds. A locked file beside it marks it as in use while the object lives: folders
-// that ended commands left behind (killed or interrupted) are removed by the next one made with
-// the same prefix, and only those.
-class CTemporaryFolder {
-public:
-    CTemporaryFolder() = default;
-    CTemporaryFolder(const CTemporaryFolder&) = delete;
-    CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
-    ~CTemporaryFolder();
-
-    // Named strPrefix and 16 hex digits. False, with the system's reason, when none can be made.
-    bool Create(const std::string& strPrefix);
-    const std::filesystem::path& Path() const { return m_path; }
-    const std::string& Failure() const { return m_strFailure; }
-
-private:
-    void RemoveLeftovers(const std::string& strPrefix);
-
-    os::CFolder m_base;
-    os::CFileHandle m_lock;
-    std::filesystem::path m_lockName;
-    std::filesystem::path m_path;
-    std::string m_strFailure;
-};
-
 }  // namespace corva

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ struct BuildPlan {
     // Where the BurnImage header's second copy lies in row 1's file, once its record has found it.
     std::optional<std::uint64_t> burnImageCopyInRow1 = std::nullopt;
     std::uint32_t nAlign = 0;  // recorded in the manifest; the offsets already keep it
+    // Opens a row's file by its path; unset, the path is opened as it stands.
+    std::function<bool(const std::string&, CInputFile&)> openRowFile = {};
 
     // Row i's place; past the rows in use, what the header's table still holds there (a deleted
     // row's words), which the records have always taken for a missing row 2.

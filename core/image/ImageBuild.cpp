@@ -94,7 +94,7 @@ FailureText CImageBuild::OpenRows(const std::function<void()>& afterRow)
             return texts::kMsgBlankRow;
         }
         auto file = std::make_shared<CInputFile>();
-        if (!file->Open(row.strPath)) {
+        if (!(m_plan.openRowFile ? m_plan.openRowFile(row.strPath, *file) : file->Open(row.strPath))) {
             return FormatText(PathExists(row.strPath) ? texts::kFmtReadFailed : texts::kFmtRowFileOpenFailed, row.strPath.c_str());
         }
         if (file->GetLength() < row.entry.dwSize) {

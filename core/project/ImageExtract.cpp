@@ -180,10 +180,10 @@ std::map<int, std::uint32_t> LayoutOffsets(const ExtractLayout& layout)
 }
 
 RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
-                       const CImageWriter::Sink* pSink, BuildManifest* pManifest)
+                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns)
 {
     RebuildOutcome outcome;
-    std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices);
+    std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices, pStandIns);
     // Typing one offset can move the rows after it, so the rows are looked at again after each
     // replay; each pass fixes at least the first row still out of place.
     for (std::size_t nPass = 0; nPass <= kMaxRows && run->m_report.outcome == BuildOutcome::Ready; ++nPass) {
@@ -200,7 +200,7 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
         if (!bTyped) {
             break;
         }
-        run = std::make_unique<CReplay>(choices);
+        run = std::make_unique<CReplay>(choices, pStandIns);
     }
     outcome.choices = choices;
     outcome.messages = run->m_report.messages;
@@ -233,14 +233,14 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
 }
 
 RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLayout& layout, const IByteSource& image,
-                                    const char* pszRowFormat)
+                                    const char* pszRowFormat, const FileStandIns* pStandIns)
 {
     CImageComparer comparer(image, RebuildRegionsOf(MapInputOf(layout), pszRowFormat));
     const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
         return comparer.Feed(pData, nCount);
     };
     RebuildComparison comparison;
-    comparison.outcome = Rebuild(choices, LayoutOffsets(layout), &sink, nullptr);
+    comparison.outcome = Rebuild(choices, LayoutOffsets(layout), &sink, nullptr, pStandIns);
     if (!comparison.outcome.bBuilt) {
         return comparison;
     }
@@ -255,7 +255,7 @@ RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLa
     const CImageWriter::Sink confirmSink = [&confirm](const std::uint8_t* pData, std::size_t nCount) {
         return confirm.Feed(pData, nCount);
     };
-    RebuildOutcome asProject = Rebuild(comparison.outcome.choices, {}, &confirmSink, nullptr);
+    RebuildOutcome asProject = Rebuild(comparison.outcome.choices, {}, &confirmSink, nullptr, pStandIns);
     if (!asProject.bBuilt) {
         comparison.outcome = std::move(asProject);
         comparison.compare = {};

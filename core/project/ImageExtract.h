@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialog/HeadlessWindow.h"
 #include "core/files/ByteSource.h"
 #include "core/image/ImageCompare.h"
 #include "core/image/ImageHeader.h"
@@ -80,9 +81,10 @@ struct RebuildOutcome {
 
 // Replays the choices through the window's handlers, types every offset of wantedOffsets (by row
 // number) the window does not give by itself, then presses the output button: the image goes to
-// pSink when one is given, else to choices.strOutput. pManifest, when given, takes the build's manifest.
+// pSink when one is given, else to choices.strOutput. pManifest, when given, takes the build's manifest;
+// pStandIns, when given, holds the files the choices name that are not on disk.
 RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
-                       const CImageWriter::Sink* pSink, BuildManifest* pManifest);
+                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns = nullptr);
 
 // Builds the choices, the rows at the layout's offsets, into a comparison with the image: the
 // outcome, and what the comparison found (empty when the build failed).
@@ -92,7 +94,7 @@ struct RebuildComparison {
     bool Same() const { return outcome.bBuilt && compare.Same(); }
 };
 RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLayout& layout, const IByteSource& image,
-                                    const char* pszRowFormat);
+                                    const char* pszRowFormat, const FileStandIns* pStandIns = nullptr);
 
 // The offsets of every row in the layout, by row number.
 std::map<int, std::uint32_t> LayoutOffsets(const ExtractLayout& layout);

@@ -2,8 +2,9 @@
 
 namespace corva {
 
-CReplay::CReplay(const BuildChoices& choices)
+CReplay::CReplay(const BuildChoices& choices, const FileStandIns* pStandIns)
 {
+    m_wnd.SetFileStandIns(pStandIns);
     m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
 }
 

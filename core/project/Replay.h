@@ -10,7 +10,8 @@ namespace corva {
 // The window as a replay of the choices leaves it just before the output button.
 class CReplay {
 public:
-    explicit CReplay(const BuildChoices& choices);
+    // pStandIns, when given, holds files the choices name that are not on disk.
+    explicit CReplay(const BuildChoices& choices, const FileStandIns* pStandIns = nullptr);
 
     // The text of the box that ended the replay, or the step it could not take.
     std::string Failure() const;

@@ -71,79 +71,37 @@ TEST(CliOutput, TwoBuildsToOneOutputAlwaysLeaveAnImageWithItsOwnManifest)
               (std::set<std::string>{"a1.bin", "a2.bin", "b.bin", "flash.bin", "m", "one.bin", "one.json", "two.bin", "two.json"}));
 }
 
-unsigned Mode(const fs::path& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
-}
-
-// The rows of the image are copied to a folder of the system's temporary folder while replace
-// works. Stopped there and killed, the copy is its owner's alone, and the next replace removes it.
-TEST(CliOutput, AKilledReplaceLeavesItsCopyOfTheRowsToItsOwnerAndTheNextReplaceRemovesIt)
+// replace reads the rows it keeps from the image in place: with no temporary folder at all it
+// gives the bytes of a fresh build with the new file, and nothing but its outputs is written.
+TEST(CliOutput, AReplaceReadsTheRowsItKeepsFromTheImageAndNeedsNoTemporaryFolder)
 {
     const CTempDir dir;
-    const fs::path temp = dir.Path() / "tmp";
-    fs::create_directory(temp);
-    // A large last row keeps the rebuild busy long enough to be stopped.
     const std::vector<std::string> rows = {test::MakeFile(dir.File("a.bin"), 0x1234, 0x11111111, 1),
                                            test::MakeFile(dir.File("b.bin"), 0x10, 0x22222222, 2),
-                                           test::MakeFile(dir.File("c.bin"), 32 << 20, 0x33333333, 3)};
+                                           test::MakeFile(dir.File("c.bin"), 4 << 20, 0x33333333, 3)};
     const std::string strImage = dir.File("flash.bin");
     const std::string strManifest = dir.File("flash.json");
     ASSERT_EQ(RunCli({"build", "-p", "r200", rows[0], rows[1], rows[2], "-o", strImage, "--manifest", strManifest}).nExitCode, 0);
     const std::string strNew = test::MakeFile(dir.File("new.bin"), 0x10, 0x44444444, 4);
-    const std::vector<std::string> replace = {"replace", strImage, "--row", "2", strNew, "--manifest", strManifest,
-                                              "-o", dir.File("out.bin")};
+    ASSERT_EQ(RunCli({"build", "-p", "r200", rows[0], strNew, rows[2], "-o", dir.File("fresh.bin")}).nExitCode, 0);
+    // The row files are out of reach, so every kept row can only come from the image.
+    for (const std::string& strRow : rows) {
+        fs::rename(PathFromUtf8(strRow), PathFromUtf8(strRow + ".away"));
+    }
+    const std::set<std::string> before = test::FolderNames(dir.Path());
 
-    // The moment every row file is in the folder, with the mode it keeps: stopped there, or the
-    // process ended first (then tried again).
-    fs::path copy;
-    pid_t pid = -1;
-    for (int nTry = 0; nTry < 5 && copy.empty(); ++nTry) {
-        pid = test::StartCli(replace, temp.string());
-        ASSERT_GT(pid, 0);
-        for (;;) {
-            std::error_code ec;
-            std::vector<fs::path> folders;
-            for (const fs::directory_entry& entry : fs::directory_iterator(temp, ec)) {
-                if (entry.is_directory(ec)) {
-                    folders.push_back(entry.path());
-                }
-            }
-            const std::set<std::string> names = folders.size() == 1 ? test::FolderNames(folders[0]) : std::set<std::string>();
-            const bool bRowsPrivate = names == std::set<std::string>{"a.bin", "b.bin", "c.bin"} &&
-                                      std::all_of(names.begin(), names.end(), [&](const std::string& strName) {
-                                          return Mode(folders[0] / strName) == 0600;
-                                      });
-            if (bRowsPrivate && ::kill(pid, SIGSTOP) == 0) {
-                copy = folders[0];
-                break;
-            }
-            int nStatus = 0;
-            if (::waitpid(pid, &nStatus, WNOHANG) == pid) {
-                pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
-    ASSERT_FALSE(copy.empty()) << "no replace was seen with its row files in place";
-    EXPECT_EQ(Mode(copy), 0700u);
-    for (const std::string& strName : test::FolderNames(copy)) {
-        EXPECT_EQ(Mode(copy / strName), 0600u) << strName;
-    }
-    ::kill(pid, SIGKILL);
+    const pid_t pid = test::StartCli({"replace", strImage, "--row", "2", strNew, "--manifest", strManifest, "-o",
+                                      dir.File("out.bin"), "--manifest-out", dir.File("out.json")},
+                                     (dir.Path() / "no such folder").string());
+    ASSERT_GT(pid, 0);
     int nStatus = 0;
-    ::waitpid(pid, &nStatus, 0);
-    ASSERT_TRUE(fs::exists(copy));
-
-    const pid_t again =
-        test::StartCli({"replace", strImage, "--row", "2", strNew, "--manifest", strManifest, "-o", dir.File("out2.bin")}, temp.string());
-    ASSERT_GT(again, 0);
-    ASSERT_EQ(::waitpid(again, &nStatus, 0), again);
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
-    EXPECT_TRUE(fs::exists(dir.File("out2.bin")));
-    EXPECT_TRUE(test::FolderNames(temp).empty());
+    EXPECT_TRUE(ReadAll(dir.File("out.bin")) == ReadAll(dir.File("fresh.bin")));
+    std::set<std::string> expected = before;
+    expected.insert({"out.bin", "out.json"});
+    EXPECT_EQ(test::FolderNames(dir.Path()), expected);
+    EXPECT_EQ(RunCli({"verify", dir.File("out.bin"), "--manifest", dir.File("out.json")}).nExitCode, 0);
 }
 
 }  // namespace

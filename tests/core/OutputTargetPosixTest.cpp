@@ -381,50 +381,6 @@ TEST(OutputTargetTest, TheOutputLockWaitsForALiveHolderAndTakesOverADeadOnes)
     EXPECT_TRUE(test::FolderNames(w.outFolder).empty());
 }
 
-// A temporary folder is its owner's alone. Making one removes the folders of its prefix that ended
-// commands left, and neither a live one nor one of another prefix.
-TEST(OutputTargetTest, ATemporaryFolderIsPrivateAndRemovesOnlyTheFoldersOfDeadCommands)
-{
-    const CTempDir dir;
-    const char* pszOld = std::getenv("TMPDIR");
-    const std::string strOld = pszOld ? pszOld : "";
-    ::setenv("TMPDIR", dir.Path().c_str(), 1);
-    const auto leaveFolder = [&](const std::string& strPrefix) {
-        return NewNames(dir.Path(), [&] {
-            RunChild([&] {
-                CTemporaryFolder folder;
-                const bool bMade = folder.Create(strPrefix);
-                if (bMade) {
-                    WriteFile((folder.Path() / "row1.bin").string(), {'r'});
-                }
-                ::_exit(bMade ? 0 : 3);
-            });
-        });
-    };
-    const std::set<std::string> dead = leaveFolder("corva-replace-");
-    const std::set<std::string> other = leaveFolder("corva-other-");
-    EXPECT_EQ(dead.size(), 2U);
-    {
-        CTemporaryFolder live;
-        ASSERT_TRUE(live.Create("corva-replace-"));
-        CTemporaryFolder fresh;
-        ASSERT_TRUE(fresh.Create("corva-replace-"));
-        struct stat st {};
-        ASSERT_EQ(::stat(fresh.Path().c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0700U);
-        for (const std::string& strName : dead) {
-            EXPECT_FALSE(fs::exists(dir.Path() / strName)) << strName;
-        }
-        EXPECT_TRUE(fs::exists(live.Path() / ""));
-    }
-    EXPECT_EQ(test::FolderNames(dir.Path()), other);
-    if (pszOld) {
-        ::setenv("TMPDIR", strOld.c_str(), 1);
-    } else {
-        ::unsetenv("TMPDIR");
-    }
-}
-
 // Something under a leftover's name that is no file is not even opened: opening a pipe wakes the
 // program waiting to write into it, and opening a device can act on the device.
 TEST(OutputTargetTest, TheCleanUpOpensNothingButFiles)

@@ -1,0 +1,12 @@
+#include "core/dialog/WindowServices.h"
+
+#include "core/files/FileIo.h"
+
+namespace corva {
+
+bool IWindowServices::OpenChosenFile(const std::string& strPath, CInputFile& file)
+{
+    return file.Open(strPath);
+}
+
+}  // namespace corva
