@@ -62,19 +62,26 @@ TEST(ManifestCheck, CountsTheFillBytesThatAreNot0xFFAndNamesTheFirst)
     }
 }
 
-// The window's check against a manifest whose image SHA-256 alone is wrong names both values,
-// with the row files at hand (the image is byte for byte the one they build) and without them.
-TEST(ManifestCheck, TheWindowsCheckNamesAWrongImageSha256WithBothValues)
+// An R220 image of three rows in the folder, and its manifest.
+bool BuildR220(const test::CTempDir& dir, const std::string& strImage, BuildManifest& manifest)
 {
-    const test::CTempDir dir;
     BuildChoices choices;
     choices.platform = ChipPlatform::R220;
     for (std::size_t i = 0; i < 3; ++i) {
         choices.files.push_back(test::MakeFile(dir.File("file" + std::to_string(i + 1) + ".bin"), 0x900 + i, 0x11223344));
     }
-    const std::string strImage = choices.strOutput = dir.File("flash.bin");
+    choices.strOutput = strImage;
+    return Rebuild(choices, {}, nullptr, &manifest).bBuilt;
+}
+
+// The window's check against a manifest whose image SHA-256 alone is wrong names both values,
+// with the row files at hand (the image is byte for byte the one they build) and without them.
+TEST(ManifestCheck, TheWindowsCheckNamesAWrongImageSha256WithBothValues)
+{
+    const test::CTempDir dir;
+    const std::string strImage = dir.File("flash.bin");
     BuildManifest manifest;
-    ASSERT_TRUE(Rebuild(choices, {}, nullptr, &manifest).bBuilt);
+    ASSERT_TRUE(BuildR220(dir, strImage, manifest));
     const std::string strSha256 = manifest.image.strSha256;
     const std::string strWrong(64, '0');
     manifest.image.strSha256 = strWrong;
@@ -108,14 +115,9 @@ TEST(ManifestCheck, TheWindowsCheckNamesAWrongImageSha256WithBothValues)
 TEST(ManifestCheck, TheWindowsCheckSaysWhatInspectFoundInChinese)
 {
     const test::CTempDir dir;
-    BuildChoices choices;
-    choices.platform = ChipPlatform::R220;
-    for (std::size_t i = 0; i < 3; ++i) {
-        choices.files.push_back(test::MakeFile(dir.File("file" + std::to_string(i + 1) + ".bin"), 0x900 + i, 0x11223344));
-    }
-    const std::string strImage = choices.strOutput = dir.File("flash.bin");
+    const std::string strImage = dir.File("flash.bin");
     BuildManifest manifest;
-    ASSERT_TRUE(Rebuild(choices, {}, nullptr, &manifest).bBuilt);
+    ASSERT_TRUE(BuildR220(dir, strImage, manifest));
     const std::string strManifest = dir.File("flash.json");
     ASSERT_TRUE(WriteManifestFile(strManifest, manifest));
     std::vector<std::uint8_t> image = test::ReadAll(strImage);
