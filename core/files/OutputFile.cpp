@@ -326,7 +326,11 @@ bool COutputLock::Take(const std::string& strTarget)
     if (!target || target->filename().empty() || !folder.Open(target->parent_path())) {
         return false;
     }
-    const std::filesystem::path name = PathFromUtf8("." + TempStem(*target) + std::string(kLockSuffix));
+    // Built up in place: GCC 12 at -O3 takes "." + a temporary for an overlapping copy.
+    std::string strLockName = ".";
+    strLockName += TempStem(*target);
+    strLockName += kLockSuffix;
+    const std::filesystem::path name = PathFromUtf8(strLockName);
     const auto waitEnd = std::chrono::steady_clock::now() + kLockWaitLimit;
     // A live command's lock is waited for, as is one being removed (Windows refuses its name until
     // its last handle is closed). Anything else under the name, or a folder that takes no file, is
