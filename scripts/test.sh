@@ -26,8 +26,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== Fuzzers =="
 scripts/fuzz.sh "${CORVA_FUZZ_SECONDS:-60}"
 
-echo "== Release build =="
-corva_linux_configure "$release_build"
+echo "== Release build, the benchmarks with it so that they cannot rot =="
+corva_linux_configure "$release_build" -DCORVA_BUILD_BENCH=ON
 cmake --build "$release_build" -j"$corva_jobs"
 ctest --test-dir "$release_build" --output-on-failure -j"$corva_jobs"
 
