@@ -21,6 +21,7 @@
 #include "core/files/NewFolders.h"
 #include "core/files/OutputFile.h"
 #include "core/image/ImageInspect.h"
+#include "core/image/InspectWording.h"
 #include "core/project/ExtractToFolder.h"
 #include "core/project/HiddenRowBytes.h"
 #include "core/project/ImageExtract.h"
@@ -98,12 +99,12 @@ KnownLayout LayoutFromProject(const std::string& strProject, const std::string& 
 std::string UnplacedLine(const UnplacedRow& row)
 {
     if (row.bPastEnd) {
-        return FormatText(texts::kFmtCliExtractOutside, row.nRow, row.strSource.c_str(), *row.offset, *row.size,
+        return FormatText(texts::kFmtCliExtractOutside, row.nRow, RecordPartName({row.source}).c_str(), *row.offset, *row.size,
                           static_cast<unsigned long long>(row.nImageLength));
     }
     const std::string strKnown = row.offset ? FormatText(texts::kFmtCliExtractOffsetOnly, *row.offset)
                                             : FormatText(texts::kFmtCliExtractSizeOnly, row.size.value_or(0));
-    return FormatText(texts::kFmtCliExtractNotPlaced, row.nRow, row.strSource.c_str(), strKnown.c_str());
+    return FormatText(texts::kFmtCliExtractNotPlaced, row.nRow, RecordPartName({row.source}).c_str(), strKnown.c_str());
 }
 
 // Every failed inspect check on the stream; how many failed.

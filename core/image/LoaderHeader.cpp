@@ -27,6 +27,12 @@ constexpr RecordSpec kSpec = {
 
 }  // namespace
 
+bool LoaderHeaderCrcHolds(const LoaderHeader& hdr)
+{
+    const Bytes bytes(reinterpret_cast<const std::uint8_t*>(&hdr), reinterpret_cast<const std::uint8_t*>(&hdr) + sizeof hdr);
+    return HasValidCrc(kSpec, bytes);
+}
+
 std::vector<RecordPlace> CLoaderHeaderType::Places(const RecordSettings&) const
 {
     return {{texts::kRecordLoaderHeader[0], kPlaces[0], sizeof(LoaderHeader), RecordPart{kSpec.kind, 1}},

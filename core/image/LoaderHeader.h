@@ -17,6 +17,9 @@ struct LoaderHeader {
 };
 static_assert(sizeof(LoaderHeader) == 64);
 
+// Whether the header's CRC is the one a build lays: over all 64 bytes, its own word as 0.
+bool LoaderHeaderCrcHolds(const LoaderHeader& hdr);
+
 // R220, after the rows: the first 32 bytes of row 1's file (bytes it does not have stay 0xFF),
 // where row 2 starts, and the block CRC, laid at 0 and 4096.
 class CLoaderHeaderType final : public IRecordType {

@@ -31,14 +31,14 @@ public:
     explicit CRecordedRows(RecordedLayout& layout) : m_layout(layout) {}
 
     // The first record to tell a fact about a row keeps it; the rows stay in row order.
-    void Tell(int nRow, std::optional<std::uint32_t> offset, std::optional<std::uint32_t> size, const char* pszSource,
+    void Tell(int nRow, std::optional<std::uint32_t> offset, std::optional<std::uint32_t> size, RecordKind source,
               std::uint32_t dwLeadWord = 0)
     {
         auto it = std::find_if(m_layout.rows.begin(), m_layout.rows.end(), [&](const RecordedRow& row) { return row.nRow == nRow; });
         if (it == m_layout.rows.end()) {
             it = m_layout.rows.insert(std::upper_bound(m_layout.rows.begin(), m_layout.rows.end(), nRow,
                                                        [](int n, const RecordedRow& row) { return n < row.nRow; }),
-                                      RecordedRow{nRow, {}, {}, dwLeadWord, pszSource});
+                                      RecordedRow{nRow, {}, {}, dwLeadWord, source});
         }
         if (!it->offset && offset) {
             it->offset = offset;
@@ -72,21 +72,21 @@ RecordedLayout RowsRecordedInImage(const IByteSource& image, const RecordSetting
             layout.nRowCount = static_cast<int>(hdr->nFileCount);
             for (std::uint32_t i = 0; i < hdr->nFileCount; ++i) {
                 const FileEntry& entry = hdr->entries[i];
-                rows.Tell(static_cast<int>(i) + 1, entry.dwOffset, entry.dwSize, texts::kInspectImageHeader, entry.dwLeadWord);
+                rows.Tell(static_cast<int>(i) + 1, entry.dwOffset, entry.dwSize, RecordKind::ImageHeader, entry.dwLeadWord);
             }
         }
         const SysInfoSlots slots = SysInfoSlotsFor(settings.nSysInfoAddr, settings.nSysInfoGap);
         const std::optional<SysInfoRecord> rec = ReadRecordAt<SysInfoRecord>(image, slots.nFirst);
         if (rec && Crc32Mpeg2(&*rec, kSysInfoRecordCrcSpan) == rec->dwRecCrc) {
-            rows.Tell(1, std::nullopt, rec->dwRow1Size, texts::kInspectSysInfoRecord);
-            rows.Tell(2, rec->dwRow2Offset, rec->dwRow2Size, texts::kInspectSysInfoRecord);
+            rows.Tell(1, std::nullopt, rec->dwRow1Size, RecordKind::SysInfoRecord);
+            rows.Tell(2, rec->dwRow2Offset, rec->dwRow2Size, RecordKind::SysInfoRecord);
         }
         break;
     }
     case ChipPlatform::R220: {
         const std::optional<LoaderHeader> hdr = ReadRecordAt<LoaderHeader>(image, 0);
-        if (hdr && BlockCrc32(&*hdr, offsetof(LoaderHeader, dwHdrCrc)) == hdr->dwHdrCrc) {
-            rows.Tell(2, hdr->dwNextOffset, std::nullopt, texts::kInspectLoaderHeader);
+        if (hdr && LoaderHeaderCrcHolds(*hdr)) {
+            rows.Tell(2, hdr->dwNextOffset, std::nullopt, RecordKind::LoaderHeader);
         }
         break;
     }
@@ -94,7 +94,7 @@ RecordedLayout RowsRecordedInImage(const IByteSource& image, const RecordSetting
         const std::optional<BurnImageHeader> burn = ReadRecordAt<BurnImageHeader>(image, 0);
         if (burn && BlockCrc32(&*burn, offsetof(BurnImageHeader, dwHdrCrc28)) == burn->dwHdrCrc28) {
             layout.bFastboot = 1;
-            rows.Tell(2, burn->dwRow2Offset, std::nullopt, texts::kInspectBurnImageHeader);
+            rows.Tell(2, burn->dwRow2Offset, std::nullopt, RecordKind::BurnImageHeader);
         }
         const std::optional<int> firstRow = SysInfoBlockFirstRow(settings.mode, layout.bFastboot);
         const std::optional<SysInfoBlock> blk = ReadRecordAt<SysInfoBlock>(image, settings.nSysInfoAddr);
@@ -104,7 +104,7 @@ RecordedLayout RowsRecordedInImage(const IByteSource& image, const RecordSetting
                 const std::uint32_t dwSize = blk->adwRows[static_cast<std::size_t>(2 * j + 1)];
                 // The block lists four rows whether the image has them or not; a row not there is 0, 0.
                 if (dwOffset != 0 || dwSize != 0) {
-                    rows.Tell(*firstRow + j, dwOffset, dwSize, texts::kInspectSysInfoBlock);
+                    rows.Tell(*firstRow + j, dwOffset, dwSize, RecordKind::SysInfoBlock);
                 }
             }
         }

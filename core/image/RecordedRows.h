@@ -18,7 +18,7 @@ struct RecordedRow {
     std::optional<std::uint32_t> offset;
     std::optional<std::uint32_t> size;
     std::uint32_t dwLeadWord = 0;  // the header's word, where the header gives the row
-    std::string strSource;         // the record that gives what is known
+    RecordKind source = RecordKind::ImageHeader;  // the record that gives what is known
 
     bool Placed() const { return offset && size; }
 };

@@ -257,11 +257,11 @@ KnownLayout KnownLayoutOfImage(RecordSettings settings, const IByteSource& image
     known.layout.settings = settings;
     for (const RecordedRow& row : recorded.rows) {
         if (!row.Placed()) {
-            known.unplaced.push_back({row.nRow, row.strSource, row.offset, row.size, false, nImageLength});
+            known.unplaced.push_back({row.nRow, row.source, row.offset, row.size, false, nImageLength});
             continue;
         }
         if (std::uint64_t{*row.offset} + *row.size > nImageLength) {
-            known.unplaced.push_back({row.nRow, row.strSource, row.offset, row.size, true, nImageLength});
+            known.unplaced.push_back({row.nRow, row.source, row.offset, row.size, true, nImageLength});
             continue;
         }
         known.layout.rows.push_back({row.nRow, {row.dwLeadWord, *row.offset, *row.size}, {}});

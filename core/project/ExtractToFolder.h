@@ -19,7 +19,7 @@ namespace corva {
 // A row the image's records name without placing it inside the image.
 struct UnplacedRow {
     int nRow = 0;
-    std::string strSource;  // the record that names it
+    RecordKind source = RecordKind::ImageHeader;  // the record that names it
     std::optional<std::uint32_t> offset;
     std::optional<std::uint32_t> size;
     bool bPastEnd = false;          // placed, but past the image's end

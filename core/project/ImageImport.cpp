@@ -28,14 +28,20 @@ constexpr RebuildFailureTexts kRebuildFailureTexts = {
 constexpr ManifestMismatchTexts kManifestMismatchTexts = {texts::kFmtImportManifestLengthMismatch, texts::kFmtImportManifestShaMismatch,
                                                            texts::kFmtImportManifestMismatch, texts::kFmtImportManifestRowPastEnd};
 
+// The record that names the row, in the window's words.
+std::string SourceName(const UnplacedRow& row)
+{
+    return RecordPartName({row.source}, texts::kInspectChinese);
+}
+
 std::string UnplacedLine(const UnplacedRow& row)
 {
     if (row.bPastEnd) {
-        return FormatText(texts::kFmtImportPastEnd, row.nRow, row.strSource.c_str(), *row.offset, *row.size,
+        return FormatText(texts::kFmtImportPastEnd, row.nRow, SourceName(row).c_str(), *row.offset, *row.size,
                           static_cast<ULL>(row.nImageLength));
     }
-    return row.offset ? FormatText(texts::kFmtImportOffsetOnly, row.nRow, row.strSource.c_str(), *row.offset)
-                      : FormatText(texts::kFmtImportSizeOnly, row.nRow, row.strSource.c_str(), row.size.value_or(0));
+    return row.offset ? FormatText(texts::kFmtImportOffsetOnly, row.nRow, SourceName(row).c_str(), *row.offset)
+                      : FormatText(texts::kFmtImportSizeOnly, row.nRow, SourceName(row).c_str(), row.size.value_or(0));
 }
 
 void AddRowLines(std::vector<std::string>& lines, const ExtractLayout& layout, const std::vector<CoveredRange>& covered)

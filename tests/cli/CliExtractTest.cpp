@@ -593,6 +593,21 @@ TEST(CliExtract, WithoutALayoutTheImagesOwnRecordsPlaceTheRows)
     EXPECT_NE(run.strOut.find(FormatText(texts::kFmtCliExtractNoProject, texts::kCliExtractRowsUnknown)), std::string::npos);
 }
 
+// An R220 image's loader header, whose CRC holds as the build lays it, gives row 2's offset alone:
+// nothing is placed, and the record is named with what it gave.
+TEST(CliExtract, WithoutALayoutARecordThatGivesOnlyAnOffsetIsNamed)
+{
+    const CCase files(FindCase("r220"));
+    const std::string strImage = files.File("flash.bin");
+    files.Build(strImage, files.RowFiles());
+    const nlohmann::json manifest = ReadJson(strImage + ".json");
+    const CliRun run = RunCli({"extract", strImage, "-p", "r220", "-d", files.File("d")});
+    EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+    const std::string strOffset = FormatText(texts::kFmtCliExtractOffsetOnly, manifest["rows"][1]["offset"].get<std::uint32_t>());
+    EXPECT_NE(run.strOut.find(FormatText(texts::kFmtCliExtractNotPlaced, 2, "loader header", strOffset.c_str())), std::string::npos)
+        << run.strOut << run.strErr;
+}
+
 // An R200 image whose row 1 carries the header that describes it is taken apart whole.
 TEST(CliExtract, WithoutALayoutAnR200HeaderInViewGivesTheWholeProject)
 {

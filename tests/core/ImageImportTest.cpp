@@ -139,6 +139,20 @@ TEST(ImageImport, WithoutALayoutOnlyTheRowsTheImageRecordsAreWritten)
     EXPECT_TRUE(ReadAll(dir.File("out/row3.bin")) == ReadAll(built.choices.files[2]));
 }
 
+// An R220 image's loader header gives row 2's offset alone (its CRC holding as the build lays it):
+// the report names the record in the window's words, with what it gave.
+TEST(ImageImport, ARowARecordOnlyPartlyPlacesIsNamedWithTheRecordInChinese)
+{
+    const CTempDir dir;
+    const BuiltImage built = Build(dir, kCases[1]);
+    const ImageImportReport report =
+        ImportImageFile(built.strImage, std::nullopt, {ChipPlatform::R220, PackMode::Normal, 0, 0}, dir.File("out"));
+    EXPECT_EQ(report.strError, texts::kImportNothingPlaced);
+    const std::string strLine = FormatText(texts::kFmtImportOffsetOnly, 2, "Loader 头", 0x1800U);
+    EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), strLine), report.lines.end())
+        << testing::PrintToString(report.lines);
+}
+
 std::string ChineseProjectError(const std::string& strPath)
 {
     try {
