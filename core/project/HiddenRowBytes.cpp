@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/files/FileIo.h"
+#include "core/image/ImageHeader.h"
+#include "core/image/LayoutMap.h"
 #include "core/project/ExtractToFolder.h"
 
 namespace corva {
@@ -54,6 +56,39 @@ std::optional<Span> FirstUncovered(Span want, std::vector<Span> have)
     return Span{nAt, nEnd};
 }
 
+// Whether a build of the layout shows bytes [nStart, nEnd) of the record laid before the rows:
+// no row and no record laid after them covers any of it.
+bool UnderRowsShows(const LayoutMapInput& layout, std::uint64_t nStart, std::uint64_t nEnd)
+{
+    for (const PlanRow& row : layout.rows) {
+        if (row.entry.dwOffset < nEnd && nStart < std::uint64_t{row.entry.dwOffset} + row.entry.dwSize) {
+            return false;
+        }
+    }
+    for (const RecordMapPlace& laid : LaidRecordPlaces(layout)) {
+        const RecordPlace& place = laid.place;
+        if (!laid.pType->LiesUnderRows() && place.nOffset < nEnd && nStart < place.nOffset + place.nSize) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the file table holds row nRow's first word, when the layout lays a file table.
+std::optional<Span> LeadWordInTable(const LayoutMapInput& layout, int nRow)
+{
+    for (const RecordMapPlace& laid : LaidRecordPlaces(layout)) {
+        const RecordPlace& place = laid.place;
+        if (place.part.kind == RecordKind::ImageHeader || place.part.kind == RecordKind::FileTable) {
+            const std::uint64_t nAt = kImageHeaderFixedBytes + sizeof(FileEntry) * static_cast<std::uint64_t>(nRow - 1);
+            if (nAt + sizeof(std::uint32_t) <= place.nOffset + place.nSize) {
+                return Span{nAt, nAt + sizeof(std::uint32_t)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<CoveredRange> HiddenBytesShown(const LayoutMapInput& before, const LayoutMapInput& after, int nReplaced,
@@ -71,6 +106,15 @@ std::vector<CoveredRange> HiddenBytesShown(const LayoutMapInput& before, const L
         const Span want{range.nStart - nOffset, range.nEnd - nOffset};
         if (const std::optional<Span> uncovered = FirstUncovered(want, CoveredInRow(hiddenAfter, after, nRow))) {
             shown.push_back({nRow, uncovered->nStart + nOffset, uncovered->nEnd + nOffset, range.strBy, false});
+        }
+        // The row's first word is also written into the file table, which may show in the new image
+        // where the old one's row 1 covered it.
+        const std::uint64_t nLeadEnd = std::min<std::uint64_t>(sizeof(std::uint32_t), before.rows[static_cast<std::size_t>(nRow - 1)].entry.dwSize);
+        if (want.nStart < nLeadEnd) {
+            const std::optional<Span> table = LeadWordInTable(after, nRow);
+            if (table && UnderRowsShows(after, table->nStart, table->nEnd)) {
+                shown.push_back({nRow, want.nStart + nOffset, std::min(want.nEnd, nLeadEnd) + nOffset, range.strBy, false});
+            }
         }
     }
     return shown;

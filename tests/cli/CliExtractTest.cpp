@@ -311,6 +311,46 @@ TEST(CliExtract, ReplaceGivesTheImageAFreshBuildWithTheFileInTheRowGives)
 
 // A row taken from the image holds the bytes of what lies over it there (row 4 of the R200 case
 // holds both SYSINFO copies). When --relayout moves it, those bytes would show: the row's own file
+// A row's first word stands in the file table too. Here SYSINFO copy 1 lies over row 2's first
+// word and row 1 covers the table; a shorter row 1 leaves the table in view, where the image's
+// bytes would stand for row 2's first word: its own file gives it, or nothing is written.
+TEST(CliExtract, AFirstWordUnderARecordThatTheFileTableWouldShowComesFromTheRowsOwnFile)
+{
+    const CTempDir dir;
+    const std::vector<std::string> rows = {test::MakeFile(dir.File("a.bin"), 0x12C, 0x11111111, 1),
+                                           test::MakeFile(dir.File("b.bin"), 0x1388, 0x22222222, 2),
+                                           test::MakeFile(dir.File("c.bin"), 0x10, 0x33333333, 3)};
+    const std::vector<std::string> settings = {"-p", "r200", "--sysinfo-addr", "0x100", "--sysinfo-gap", "0x100"};
+    const auto Build = [&](const std::vector<std::string>& files, const std::string& strOut, bool bManifest) {
+        std::vector<std::string> args = {"build"};
+        args.insert(args.end(), settings.begin(), settings.end());
+        args.insert(args.end(), files.begin(), files.end());
+        args.insert(args.end(), {"-o", strOut});
+        if (bManifest) {
+            args.insert(args.end(), {"--manifest", strOut + ".json"});
+        }
+        return RunCli(args).nExitCode;
+    };
+    const std::string strImage = dir.File("flash.bin");
+    ASSERT_EQ(Build(rows, strImage, true), 0);
+    const std::string strNew = test::MakeFile(dir.File("new.bin"), 0x10, 0x44444444, 4);
+    // Rows 2 and 3 where replace keeps them.
+    ASSERT_EQ(Build({strNew, rows[1], rows[2], "--offset", "2=0x130", "--offset", "3=0x14B8"}, dir.File("fresh.bin"), false), 0);
+    const auto Replace = [&](const std::string& strOut) {
+        return RunCli({"replace", strImage, "--row", "1", strNew, "--manifest", strImage + ".json", "-o", strOut});
+    };
+
+    const CliRun atHand = Replace(dir.File("replaced.bin"));
+    ASSERT_EQ(atHand.nExitCode, 0) << atHand.strErr;
+    EXPECT_TRUE(ReadAll(dir.File("replaced.bin")) == ReadAll(dir.File("fresh.bin")));
+
+    std::filesystem::rename(PathFromUtf8(rows[1]), PathFromUtf8(rows[1] + ".away"));
+    const CliRun refused = Replace(dir.File("refused.bin"));
+    EXPECT_EQ(refused.nExitCode, 1) << refused.strErr;
+    EXPECT_NE(refused.strErr.find("row 2: its bytes 0x00000130 to 0x00000134 lie under SYSINFO record copy 1"), std::string::npos)
+        << refused.strErr;
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(dir.File("refused.bin"))));
+}
 // takes its place when it is at hand with the manifest's SHA-256; without it nothing is written.
 TEST(CliExtract, RelayoutTakesAMovedRowWithHiddenBytesFromItsOwnFileOrRefuses)
 {
