@@ -5,7 +5,7 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
-#include "cli/InspectCommand.h"
+#include "cli/RecordCheckCommand.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
 #include "cli/Report.h"

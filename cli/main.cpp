@@ -14,7 +14,7 @@
 #include "cli/Console.h"
 #include "cli/DiffCommand.h"
 #include "cli/ExtractCommand.h"
-#include "cli/InspectCommand.h"
+#include "cli/RecordCheckCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "cli/VerifyCommand.h"

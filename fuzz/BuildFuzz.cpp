@@ -21,7 +21,7 @@
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
 #include "core/files/ByteSource.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/project/BuildDriver.h"
 #include "fuzz/BuildRecord.h"
 #include "core/project/ImageExtract.h"

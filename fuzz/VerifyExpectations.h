@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 
 namespace corva::fuzz {
 

@@ -11,7 +11,7 @@
 
 #include "core/dialog/MergeState.h"
 #include "core/files/ByteSource.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/Platforms.h"
 #include "fuzz/FuzzReader.h"

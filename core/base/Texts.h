@@ -358,17 +358,17 @@ inline constexpr char kFmtInspectWordMismatch[] = "the word at byte %llu is 0x%0
 inline constexpr char kFmtInspectByteMismatch[] = "byte %llu is 0x%02llX, expected 0x%02llX";
 inline constexpr char kFmtInspectCopiesDiffer[] = "they differ first at byte %llu";
 inline constexpr char kInspectNoSecondCopy[] = "no copy of the header at 4096, 8192, ... in the image";
-// Inspect's words in each language, corva-cli's English and the window's Chinese: the records,
-// the checks and what a failed check found, each in the order of its kind in ImageInspect.h. Every
-// number a finding takes is an unsigned long long.
-struct InspectWords {
+// The words of an image's record report in each language, corva-cli's English and the window's
+// Chinese: the records, the checks and what a failed check found, each in the order of its kind
+// (RecordPart.h, RecordDecode.h). Every number a finding takes is an unsigned long long.
+struct ReportWords {
     std::array<const char*, 7> records;
     const char* pszCopyFormat;    // the record, the copy's number
     const char* pszCopiesFormat;  // the record
     std::array<const char*, 7> checks;
     std::array<const char*, 10> findings;
 };
-inline constexpr InspectWords kInspectEnglish = {
+inline constexpr ReportWords kReportEnglish = {
     {kInspectImageHeader, kInspectFileTable, kInspectSysInfoRecord, kInspectLoaderHeader, kInspectSysInfoBlock,
      kInspectBurnImageHeader, kInspectImageChecksum},
     kFmtInspectCopy,
@@ -378,7 +378,7 @@ inline constexpr InspectWords kInspectEnglish = {
     {"", kFmtInspectOutside, kFmtInspectNoChecksum, kFmtInspectLengthMismatch, kFmtInspectReadShort, kFmtInspectCrcMismatch,
      kFmtInspectWordMismatch, kFmtInspectByteMismatch, kFmtInspectCopiesDiffer, kInspectNoSecondCopy},
 };
-inline constexpr InspectWords kInspectChinese = {
+inline constexpr ReportWords kReportChinese = {
     {"文件头", "文件表", "SYSINFO 记录", "Loader 头", "SYSINFO 块", "BurnImage 头", "镜像校验和"},
     "%s副本%d",
     "%s两个副本",

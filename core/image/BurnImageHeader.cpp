@@ -7,7 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 
 namespace corva {
 
@@ -137,8 +137,8 @@ void CBurnImageHeaderType::Inspect(CRecordInspector& inspector) const
     }
     inspector.InspectCopy(kSpec, 1, 0);
     if (!nSecondPos) {
-        inspector.AddCheck({kSpec.kind, RecordPart::kBoth}, InspectCheckKind::SecondCopy, false,
-                           {InspectFinding::NoSecondCopy, {}});
+        inspector.AddCheck({kSpec.kind, RecordPart::kBoth}, CheckKind::SecondCopy, false,
+                           {CheckFinding::NoSecondCopy, {}});
         return;
     }
     if (const std::optional<Bytes> second = inspector.InspectCopy(kSpec, 2, *nSecondPos)) {

@@ -6,7 +6,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/image/RecordChecks.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 
 namespace corva {
 
@@ -36,7 +36,7 @@ void CImageChecksumType::Inspect(CRecordInspector& inspector) const
 {
     constexpr RecordPart kPart{RecordKind::ImageChecksum};
     if (inspector.FileLength() < TrailingBytes()) {
-        inspector.AddCheck(kPart, InspectCheckKind::InImage, false, {InspectFinding::NoChecksum, {inspector.FileLength()}});
+        inspector.AddCheck(kPart, CheckKind::InImage, false, {CheckFinding::NoChecksum, {inspector.FileLength()}});
         return;
     }
     const std::uint64_t nLength = inspector.ImageLength();
@@ -46,7 +46,7 @@ void CImageChecksumType::Inspect(CRecordInspector& inspector) const
         const std::size_t nWant = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), nLength - nPos));
         const std::size_t nGot = inspector.Source().ReadAt(nPos, chunk.data(), nWant);
         if (nGot != nWant) {
-            inspector.AddCheck(kPart, InspectCheckKind::InImage, false, {InspectFinding::ReadShort, {nPos + nGot}});
+            inspector.AddCheck(kPart, CheckKind::InImage, false, {CheckFinding::ReadShort, {nPos + nGot}});
             return;
         }
         crc.Update(chunk.data(), nGot);
@@ -54,12 +54,12 @@ void CImageChecksumType::Inspect(CRecordInspector& inspector) const
     }
     Bytes stored(4);
     if (inspector.Source().ReadAt(nLength, stored.data(), stored.size()) != stored.size()) {
-        inspector.AddCheck(kPart, InspectCheckKind::InImage, false, {InspectFinding::ReadShort, {nLength}});
+        inspector.AddCheck(kPart, CheckKind::InImage, false, {CheckFinding::ReadShort, {nLength}});
         return;
     }
     inspector.AddRecord(kPart, nLength, 4, {{"dwChecksum", stored}});
     const std::uint32_t dwStored = WordIn(stored, 0);
-    inspector.AddCheck(kPart, InspectCheckKind::Crc, dwStored == crc.Value(), {InspectFinding::CrcMismatch, {dwStored, crc.Value()}});
+    inspector.AddCheck(kPart, CheckKind::Crc, dwStored == crc.Value(), {CheckFinding::CrcMismatch, {dwStored, crc.Value()}});
 }
 
 }  // namespace corva

@@ -6,7 +6,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 
 namespace corva {
 
@@ -79,8 +79,8 @@ void CImageHeaderType::Inspect(CRecordInspector& inspector) const
     constexpr RecordPart kPart{RecordKind::ImageHeader};
     inspector.AddRecord(kPart, 0, nLength,
                         {Field("nFileCount", offsetof(ImageHeader, nFileCount)), Field("dwImageLen", offsetof(ImageHeader, dwImageLen))});
-    inspector.AddCheck(kPart, InspectCheckKind::Length, inspector.FileLength() == dwImageLen,
-                       {InspectFinding::LengthMismatch, {inspector.FileLength(), dwImageLen}});
+    inspector.AddCheck(kPart, CheckKind::Length, inspector.FileLength() == dwImageLen,
+                       {CheckFinding::LengthMismatch, {inspector.FileLength(), dwImageLen}});
 }
 
 std::vector<FileEntry> ReadFileTable(const IByteSource& source, std::uint32_t nHeaderLength)

@@ -5,7 +5,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 
 namespace corva {
 
@@ -163,7 +163,7 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
         });
         const bool bCrcFails = copy != inspected.records.end() &&
                                std::any_of(inspected.checks.begin(), inspected.checks.end(), [&](const InspectCheck& check) {
-                                   return check.subject == copy->part && check.kind == InspectCheckKind::Crc && !check.bPassed;
+                                   return check.subject == copy->part && check.kind == CheckKind::Crc && !check.bPassed;
                                });
         if (record.crc && !bListed && bCrcFails) {
             std::uint32_t dwFound = 0;

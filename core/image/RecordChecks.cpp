@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/base/Crc.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 
 namespace corva {
 
@@ -49,8 +49,8 @@ std::optional<Bytes> CRecordInspector::InspectCopy(const RecordSpec& spec, int n
     const RecordPart part{spec.kind, nCopy};
     std::optional<Bytes> bytes = ReadRecord(nOffset, spec.nLength);
     if (!bytes) {
-        AddCheck(part, InspectCheckKind::InImage, false,
-                 {InspectFinding::Outside, {nOffset, nOffset + spec.nLength, m_result.nImageLength}});
+        AddCheck(part, CheckKind::InImage, false,
+                 {CheckFinding::Outside, {nOffset, nOffset + spec.nLength, m_result.nImageLength}});
         return std::nullopt;
     }
     std::vector<InspectField> fields;
@@ -61,26 +61,26 @@ std::optional<Bytes> CRecordInspector::InspectCopy(const RecordSpec& spec, int n
 
     const std::uint32_t dwStored = WordIn(*bytes, spec.nCrcOffset);
     const std::uint32_t dwComputed = ComputedCrc(spec, *bytes);
-    AddCheck(part, InspectCheckKind::Crc, dwStored == dwComputed, {InspectFinding::CrcMismatch, {dwStored, dwComputed}});
+    AddCheck(part, CheckKind::Crc, dwStored == dwComputed, {CheckFinding::CrcMismatch, {dwStored, dwComputed}});
 
     if (!spec.fixedWords.empty()) {
-        InspectDetail detail;
+        CheckDetail detail;
         for (const FixedWord& fixed : spec.fixedWords) {
             const std::uint32_t dwFound = WordIn(*bytes, fixed.nOffset);
             if (dwFound != fixed.dwValue) {
-                detail = {InspectFinding::WordMismatch, {fixed.nOffset, dwFound, fixed.dwValue}};
+                detail = {CheckFinding::WordMismatch, {fixed.nOffset, dwFound, fixed.dwValue}};
                 break;
             }
         }
-        AddCheck(part, InspectCheckKind::FixedWords, detail.finding == InspectFinding::None, detail);
+        AddCheck(part, CheckKind::FixedWords, detail.finding == CheckFinding::None, detail);
     }
     if (spec.nFillFirst < spec.nFillEnd) {
         const auto itFirst = bytes->begin() + spec.nFillFirst;
         const auto itEnd = bytes->begin() + spec.nFillEnd;
         const auto itBad = std::find_if(itFirst, itEnd, [&](std::uint8_t b) { return b != spec.bFill; });
-        AddCheck(part, InspectCheckKind::FillBytes, itBad == itEnd,
-                 itBad == itEnd ? InspectDetail{}
-                                : InspectDetail{InspectFinding::ByteMismatch,
+        AddCheck(part, CheckKind::FillBytes, itBad == itEnd,
+                 itBad == itEnd ? CheckDetail{}
+                                : CheckDetail{CheckFinding::ByteMismatch,
                                                 {static_cast<unsigned long long>(itBad - bytes->begin()), *itBad, spec.bFill}});
     }
     return bytes;
@@ -90,8 +90,8 @@ void CRecordInspector::CompareCopies(const RecordSpec& spec, const Bytes& first,
 {
     const auto mismatch = std::mismatch(first.begin(), first.end(), second.begin());
     const bool bSame = mismatch.first == first.end();
-    AddCheck({spec.kind, RecordPart::kBoth}, InspectCheckKind::Identical, bSame,
-             {InspectFinding::CopiesDiffer, {static_cast<unsigned long long>(mismatch.first - first.begin())}});
+    AddCheck({spec.kind, RecordPart::kBoth}, CheckKind::Identical, bSame,
+             {CheckFinding::CopiesDiffer, {static_cast<unsigned long long>(mismatch.first - first.begin())}});
 }
 
 void CRecordInspector::InspectPair(const RecordSpec& spec, std::uint64_t nFirst, std::uint64_t nSecond)
@@ -109,11 +109,11 @@ void CRecordInspector::AddRecord(const RecordPart& part, std::uint64_t nOffset, 
     m_result.records.push_back({part, RecordPartName(part), nOffset, nLength, std::move(fields)});
 }
 
-void CRecordInspector::AddCheck(const RecordPart& subject, InspectCheckKind kind, bool bPassed, const InspectDetail& detail)
+void CRecordInspector::AddCheck(const RecordPart& subject, CheckKind kind, bool bPassed, const CheckDetail& detail)
 {
-    const InspectDetail found = bPassed ? InspectDetail{} : detail;
-    m_result.checks.push_back({subject, kind, bPassed, found, RecordPartName(subject), InspectCheckName(kind),
-                               bPassed ? std::string() : InspectDetailText(found)});
+    const CheckDetail found = bPassed ? CheckDetail{} : detail;
+    m_result.checks.push_back({subject, kind, bPassed, found, RecordPartName(subject), CheckName(kind),
+                               bPassed ? std::string() : CheckDetailText(found)});
 }
 
 }  // namespace corva

@@ -8,7 +8,7 @@
 
 #include "core/files/ByteSource.h"
 #include "core/image/BuildPlan.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -72,7 +72,7 @@ public:
     void InspectPair(const RecordSpec& spec, std::uint64_t nFirst, std::uint64_t nSecond);
     void AddRecord(const RecordPart& part, std::uint64_t nOffset, std::uint32_t nLength, std::vector<InspectField> fields);
     // The detail counts only when the check failed.
-    void AddCheck(const RecordPart& subject, InspectCheckKind kind, bool bPassed, const InspectDetail& detail = {});
+    void AddCheck(const RecordPart& subject, CheckKind kind, bool bPassed, const CheckDetail& detail = {});
 
 private:
     const IByteSource& m_source;

@@ -2,7 +2,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 
 namespace corva {
 

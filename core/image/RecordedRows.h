@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/files/ByteSource.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/image/Platform.h"
 
 namespace corva {

@@ -7,7 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 
 namespace corva {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/files/ByteSource.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/image/Manifest.h"
 #include "core/project/BuildDriver.h"
 #include "core/project/ImageExtract.h"

@@ -5,8 +5,8 @@
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FullPath.h"
-#include "core/image/ImageInspect.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordDecode.h"
+#include "core/image/RecordWording.h"
 #include "core/image/ManifestCheck.h"
 #include "core/image/Platforms.h"
 #include "core/project/ImageVerify.h"
@@ -37,7 +37,7 @@ void AddInspectLines(ImageCheckReport& report, const std::string& strImage, cons
                                texts::kPlatformItems.at(static_cast<std::size_t>(settings.platform)),
                                texts::kPackModeItems.at(static_cast<std::size_t>(settings.mode))));
     for (const InspectRecord& record : result.records) {
-        lines.push_back(FormatText(texts::kFmtCheckInspectRecord, RecordPartName(record.part, texts::kInspectChinese).c_str(),
+        lines.push_back(FormatText(texts::kFmtCheckInspectRecord, RecordPartName(record.part, texts::kReportChinese).c_str(),
                                    static_cast<ULL>(record.nOffset), record.nLength));
         for (const InspectField& field : record.fields) {
             lines.push_back(field.IsWord() ? FormatText(texts::kFmtCheckInspectWord, field.strName.c_str(), field.Word())
@@ -48,7 +48,7 @@ void AddInspectLines(ImageCheckReport& report, const std::string& strImage, cons
     std::size_t nFailed = 0;
     for (const InspectCheck& check : result.checks) {
         nFailed += check.bPassed ? 0 : 1;
-        const CheckWording words = WordCheck(check, texts::kInspectChinese);
+        const CheckWording words = WordCheck(check, texts::kReportChinese);
         lines.push_back(check.bPassed ? FormatText(texts::kFmtCheckPassed, words.strSubject.c_str(), words.pszName)
                                       : FormatText(texts::kFmtCheckFailed, words.strSubject.c_str(), words.pszName,
                                                    words.strDetail.c_str()));
@@ -69,7 +69,7 @@ std::string RegionName(const PartId& id, const std::string& strName)
 {
     switch (id.kind) {
     case PartKind::Record:
-        return id.record ? RecordPartName(*id.record, texts::kInspectChinese) : strName;
+        return id.record ? RecordPartName(*id.record, texts::kReportChinese) : strName;
     case PartKind::Fill:
         return texts::kMapFill;
     case PartKind::PastEnd:

@@ -10,7 +10,7 @@
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
 #include "core/files/NewFolders.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 #include "core/project/ExtractToFolder.h"
 #include "core/project/LayoutFile.h"
 
@@ -31,7 +31,7 @@ constexpr ManifestMismatchTexts kManifestMismatchTexts = {texts::kFmtImportManif
 // The record that names the row, in the window's words.
 std::string SourceName(const UnplacedRow& row)
 {
-    return RecordPartName({row.source}, texts::kInspectChinese);
+    return RecordPartName({row.source}, texts::kReportChinese);
 }
 
 std::string UnplacedLine(const UnplacedRow& row)
@@ -107,7 +107,7 @@ void Report(ImageImportReport& report, const std::string& strImage, const std::s
         for (const InspectCheck& check : outcome.inspect.checks) {
             if (!check.bPassed) {
                 ++nFailed;
-                const CheckWording words = WordCheck(check, texts::kInspectChinese);
+                const CheckWording words = WordCheck(check, texts::kReportChinese);
                 report.lines.push_back(
                     FormatText(texts::kFmtCheckFailed, words.strSubject.c_str(), words.pszName, words.strDetail.c_str()));
             }

@@ -7,7 +7,7 @@
 #include "core/base/Texts.h"
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 #include "core/image/Platform.h"
 #include "core/project/JsonFile.h"
 #include "core/project/ValueParsing.h"

@@ -14,7 +14,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/ByteSource.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/support/TestSupport.h"
 

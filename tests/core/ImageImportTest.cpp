@@ -18,7 +18,7 @@
 #include "core/base/Sha256.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FileIo.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/image/Manifest.h"
 #include "core/project/ExtractToFolder.h"
 #include "core/project/ImageExtract.h"

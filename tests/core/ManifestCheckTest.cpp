@@ -9,7 +9,7 @@
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/image/ManifestCheck.h"
 #include "core/project/ImageCheckReport.h"
 #include "core/project/ImageExtract.h"

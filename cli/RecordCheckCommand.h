@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Arguments.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 
 namespace corva::cli {
 

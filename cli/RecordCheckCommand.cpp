@@ -1,4 +1,4 @@
-#include "cli/InspectCommand.h"
+#include "cli/RecordCheckCommand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 #include "core/image/Platforms.h"
 #include "core/project/ValueParsing.h"
 
@@ -79,7 +79,7 @@ Json ResultJson(const std::string& strImage, const InspectSettings& settings, co
     }
     for (const InspectCheck& check : result.checks) {
         constexpr const char* kCheckIds[] = {"in_image", "length", "crc", "fixed_words", "fill_bytes", "identical", "second_copy"};
-        static_assert(std::size(kCheckIds) == kInspectCheckKinds);
+        static_assert(std::size(kCheckIds) == kCheckKinds);
         Json item = {{"subject", check.strSubject}, {"check", check.strName}, {"ok", check.bPassed}, {"detail", check.strDetail}};
         AddPartId(item, PartId::Record(check.subject), false);
         item["check_id"] = kCheckIds[static_cast<std::size_t>(check.kind)];

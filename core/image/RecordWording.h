@@ -4,14 +4,14 @@
 #include <string>
 
 #include "core/base/Texts.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 
 namespace corva {
 
 // Inspect's records, checks and findings in the words of one language.
-std::string RecordPartName(const RecordPart& part, const texts::InspectWords& words = texts::kInspectEnglish);
-const char* InspectCheckName(InspectCheckKind kind, const texts::InspectWords& words = texts::kInspectEnglish);
-std::string InspectDetailText(const InspectDetail& detail, const texts::InspectWords& words = texts::kInspectEnglish);
+std::string RecordPartName(const RecordPart& part, const texts::ReportWords& words = texts::kReportEnglish);
+const char* CheckName(CheckKind kind, const texts::ReportWords& words = texts::kReportEnglish);
+std::string CheckDetailText(const CheckDetail& detail, const texts::ReportWords& words = texts::kReportEnglish);
 
 // A check as a report line says it: its subject, its name and, when it failed, what it found.
 struct CheckWording {
@@ -19,7 +19,7 @@ struct CheckWording {
     const char* pszName;
     std::string strDetail;
 };
-CheckWording WordCheck(const InspectCheck& check, const texts::InspectWords& words);
+CheckWording WordCheck(const InspectCheck& check, const texts::ReportWords& words);
 
 // The record copy a name in corva-cli's English words gives (as a manifest stores it), if any.
 std::optional<RecordPart> RecordPartNamed(const std::string& strName);

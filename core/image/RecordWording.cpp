@@ -1,14 +1,14 @@
-#include "core/image/InspectWording.h"
+#include "core/image/RecordWording.h"
 
 #include "core/base/NumberText.h"
 
 namespace corva {
 
-static_assert(std::tuple_size_v<decltype(texts::InspectWords::records)> == kRecordKinds);
-static_assert(std::tuple_size_v<decltype(texts::InspectWords::checks)> == kInspectCheckKinds);
-static_assert(std::tuple_size_v<decltype(texts::InspectWords::findings)> == kInspectFindings);
+static_assert(std::tuple_size_v<decltype(texts::ReportWords::records)> == kRecordKinds);
+static_assert(std::tuple_size_v<decltype(texts::ReportWords::checks)> == kCheckKinds);
+static_assert(std::tuple_size_v<decltype(texts::ReportWords::findings)> == kCheckFindings);
 
-std::string RecordPartName(const RecordPart& part, const texts::InspectWords& words)
+std::string RecordPartName(const RecordPart& part, const texts::ReportWords& words)
 {
     const char* pszRecord = words.records.at(static_cast<std::size_t>(part.kind));
     switch (part.nCopy) {
@@ -21,22 +21,22 @@ std::string RecordPartName(const RecordPart& part, const texts::InspectWords& wo
     }
 }
 
-const char* InspectCheckName(InspectCheckKind kind, const texts::InspectWords& words)
+const char* CheckName(CheckKind kind, const texts::ReportWords& words)
 {
     return words.checks.at(static_cast<std::size_t>(kind));
 }
 
-std::string InspectDetailText(const InspectDetail& detail, const texts::InspectWords& words)
+std::string CheckDetailText(const CheckDetail& detail, const texts::ReportWords& words)
 {
     // Every finding's text takes its numbers in this order; a text may use fewer.
     return FormatText(words.findings.at(static_cast<std::size_t>(detail.finding)), detail.values[0], detail.values[1],
                       detail.values[2]);
 }
 
-CheckWording WordCheck(const InspectCheck& check, const texts::InspectWords& words)
+CheckWording WordCheck(const InspectCheck& check, const texts::ReportWords& words)
 {
-    return {RecordPartName(check.subject, words), InspectCheckName(check.kind, words),
-            check.bPassed ? std::string() : InspectDetailText(check.detail, words)};
+    return {RecordPartName(check.subject, words), CheckName(check.kind, words),
+            check.bPassed ? std::string() : CheckDetailText(check.detail, words)};
 }
 
 std::optional<RecordPart> RecordPartNamed(const std::string& strName)

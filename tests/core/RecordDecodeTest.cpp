@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/base/Texts.h"
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 
 namespace corva {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // Images too short for the platform's records: each record that does not fit is reported as a
 // failed check and never read (the buffer is exactly as long as the image, so a read past it
 // shows under the sanitizers).
-TEST(ImageInspect, RecordsOutsideTheImageFailWithoutBeingRead)
+TEST(RecordDecode, RecordsOutsideTheImageFailWithoutBeingRead)
 {
     struct Case {
         InspectSettings settings;
@@ -38,7 +38,7 @@ TEST(ImageInspect, RecordsOutsideTheImageFailWithoutBeingRead)
 
             EXPECT_FALSE(result.AllPassed());
             const bool bOutsideReported = std::any_of(result.checks.begin(), result.checks.end(), [](const InspectCheck& check) {
-                return !check.bPassed && check.kind == InspectCheckKind::InImage;
+                return !check.bPassed && check.kind == CheckKind::InImage;
             });
             EXPECT_TRUE(bOutsideReported);
             for (const InspectRecord& record : result.records) {
@@ -50,7 +50,7 @@ TEST(ImageInspect, RecordsOutsideTheImageFailWithoutBeingRead)
 
 // An R200 image whose header is in view records its length; a file cut short or grown fails that
 // check. Where row 1 covers the header, its bytes do not agree with themselves and nothing is checked.
-TEST(ImageInspect, R200HeaderInViewChecksTheFileLength)
+TEST(RecordDecode, R200HeaderInViewChecksTheFileLength)
 {
     constexpr std::uint32_t kImageLength = 0x3E058;
     struct Case {
@@ -78,7 +78,7 @@ TEST(ImageInspect, R200HeaderInViewChecksTheFileLength)
         std::memcpy(image.data(), adwHeader, sizeof adwHeader);
         const InspectResult result = InspectImage(CMemoryByteSource(image), {ChipPlatform::R200, PackMode::Normal, c.nSysInfoAddr, 0});
         const auto it = std::find_if(result.checks.begin(), result.checks.end(),
-                                     [](const InspectCheck& check) { return check.kind == InspectCheckKind::Length; });
+                                     [](const InspectCheck& check) { return check.kind == CheckKind::Length; });
         if (!c.expectedDetail) {
             EXPECT_EQ(it, result.checks.end());
             continue;

@@ -1,4 +1,4 @@
-#include "core/image/ImageInspect.h"
+#include "core/image/RecordDecode.h"
 
 #include <algorithm>
 #include <cstring>

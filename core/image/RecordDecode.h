@@ -16,11 +16,11 @@ namespace corva {
 // Where the records of a platform were placed, as the build was told.
 using InspectSettings = RecordSettings;
 
-enum class InspectCheckKind { InImage, Length, Crc, FixedWords, FillBytes, Identical, SecondCopy };
-inline constexpr std::size_t kInspectCheckKinds = 7;
+enum class CheckKind { InImage, Length, Crc, FixedWords, FillBytes, Identical, SecondCopy };
+inline constexpr std::size_t kCheckKinds = 7;
 
 // What a failed check found, as numbers a report puts into its own words.
-enum class InspectFinding {
+enum class CheckFinding {
     None,
     Outside,         // the record's first and end byte, the image's end
     NoChecksum,      // the file's length
@@ -32,10 +32,10 @@ enum class InspectFinding {
     CopiesDiffer,    // the first byte that differs
     NoSecondCopy,
 };
-inline constexpr std::size_t kInspectFindings = 10;
+inline constexpr std::size_t kCheckFindings = 10;
 
-struct InspectDetail {
-    InspectFinding finding = InspectFinding::None;
+struct CheckDetail {
+    CheckFinding finding = CheckFinding::None;
     std::array<unsigned long long, 3> values{};
 };
 
@@ -60,9 +60,9 @@ struct InspectRecord {
 
 struct InspectCheck {
     RecordPart subject;
-    InspectCheckKind kind = InspectCheckKind::InImage;
+    CheckKind kind = CheckKind::InImage;
     bool bPassed = false;
-    InspectDetail detail;  // what was found, when the check failed
+    CheckDetail detail;  // what was found, when the check failed
     std::string strSubject;
     std::string strName;
     std::string strDetail;
