@@ -26,29 +26,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The manifest's build as command-line arguments, so it is checked as a build's arguments are;
-// a padded file is compared with its padding.
-BuildArguments ArgumentsFromChoices(const BuildChoices& choices, std::optional<std::uint64_t> padTo)
-{
-    BuildArguments args;
-    args.platform = PlatformName(choices.platform);
-    args.mode = PackModeName(choices.mode);
-    args.align = std::to_string(choices.nAlign);
-    if (choices.sysInfoAddr) {
-        args.sysInfoAddr = FormatText("0x%X", *choices.sysInfoAddr);
-    }
-    if (choices.sysInfoGap) {
-        args.sysInfoGap = FormatText("0x%X", *choices.sysInfoGap);
-    }
-    args.fastboot = choices.fastboot;
-    args.files = choices.files;
-    args.output = choices.strOutput;
-    if (padTo) {
-        args.padTo = std::to_string(*padTo);
-    }
-    return args;
-}
-
 // The image given and its checksum, without the padding after them: what a manifest's hashes cover.
 class CRawPartSource : public IByteSource {
 public:
@@ -284,7 +261,7 @@ int RunVerifyCommand(const VerifyArguments& args)
     }
 
     std::optional<BuildManifest> manifest;
-    BuildArguments buildArgs;
+    VerifyRun run;
     if (args.manifest) {
         manifest = LoadManifestOption(*args.manifest);
         // Only the raw bytes can be compared; a HEX or S-record file is a text about them.
@@ -292,18 +269,18 @@ int RunVerifyCommand(const VerifyArguments& args)
             throw CUsageError(FormatText(texts::kFmtCliVerifyEncoded, kOptManifest, ShownText(*args.manifest).c_str(),
                                          kImageFormatNames[static_cast<std::size_t>(manifest->form.format)]));
         }
-        const std::optional<BuildChoices> fromManifest = ChoicesFromManifest(*manifest, *args.manifest, args.strImage);
-        if (!fromManifest) {
+        const std::optional<std::vector<std::string>> rowPaths = RowFilesAtHand(*manifest, *args.manifest);
+        if (!rowPaths) {
             return VerifyByManifestAlone(args.strImage, image, *manifest, manifest->form.padTo, args.bJson);
         }
-        buildArgs = ArgumentsFromChoices(*fromManifest, manifest->form.padTo);
+        run = VerifyAgainstManifest(image, *manifest, *rowPaths, texts::kFmtCliVerifyRow);
     } else {
+        BuildArguments buildArgs;
         buildArgs.project = args.project;
         buildArgs.output = args.strImage;
+        const ResolvedBuild resolved = ResolveBuild(buildArgs);
+        run = VerifyAgainstBuild(image, resolved.choices, texts::kFmtCliVerifyRow, resolved.form.padTo);
     }
-    const ResolvedBuild resolved = ResolveBuild(buildArgs);
-    const VerifyRun run =
-        VerifyAgainstBuild(image, resolved.choices, manifest ? &*manifest : nullptr, texts::kFmtCliVerifyRow, resolved.form.padTo);
     if (!run.outcome) {
         const std::string strText = run.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently) : run.strFailure;
         throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, strText.c_str()));

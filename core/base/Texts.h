@@ -471,6 +471,9 @@ inline constexpr InputErrorText kErrManifestHugeNumber = {"%s: '%s' is beyond an
                                                           "%s: '%s' 超出清单中任何数值的范围"};
 inline constexpr InputErrorText kErrManifestBadRow = {"%s: '%s' is not a row number from 1 to 8",
                                                       "%s: '%s' 不是 1 到 8 之间的文件序号"};
+// Where, the row number as written, the row that belongs there.
+inline constexpr InputErrorText kErrManifestRowOrder = {"%s: row %s where row %s belongs (rows are listed 1, 2, ... in order)",
+                                                        "%1$s: 此处应为文件 %3$s, 而非文件 %2$s (文件按 1, 2, ... 依次列出)"};
 inline constexpr InputErrorText kErrManifestMissingKey = {"%s: '%s' is missing", "%s: 缺少 '%s'"};
 inline constexpr InputErrorText kErrManifestUnknownFormat = {"%s: unknown format '%s' (bin, hex or srec)",
                                                              "%s: 未知的格式 '%s' (可选 bin, hex, srec)"};

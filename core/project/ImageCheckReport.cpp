@@ -170,7 +170,7 @@ LayoutMapInput ManifestLayout(const BuildManifest& manifest)
 // The expected image's build: from the manifest, else the project; the error as the window says it.
 struct ExpectedBuild {
     std::optional<BuildManifest> manifest;
-    std::optional<BuildChoices> choices;  // nothing for a manifest whose files are not at hand
+    std::optional<BuildChoices> choices;  // a project's; a manifest is built as it stands
     std::string strError;
 };
 
@@ -180,7 +180,6 @@ ExpectedBuild ReadExpectedBuild(const std::string& strWith, const std::string& s
     ExpectedBuild expected;
     expected.strError = std::move(file.strError);
     if (file.manifest) {
-        expected.choices = ChoicesFromManifest(*file.manifest, strWith, strImage);
         expected.manifest = std::move(file.manifest);
     } else if (file.project) {
         expected.choices = std::move(file.project);
@@ -217,9 +216,11 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
     lines.push_back(FormatText(expected.manifest ? texts::kFmtCheckWithManifest : texts::kFmtCheckWithProject,
                                ShownText(*strWith).c_str()));
     LayoutMapInput layout;
-    if (expected.choices) {
-        const VerifyRun run = VerifyAgainstBuild(image, *expected.choices, expected.manifest ? &*expected.manifest : nullptr,
-                                                 texts::kFmtCheckRow);
+    const std::optional<std::vector<std::string>> rowPaths =
+        expected.manifest ? RowFilesAtHand(*expected.manifest, *strWith) : std::nullopt;
+    if (expected.choices || rowPaths) {
+        const VerifyRun run = rowPaths ? VerifyAgainstManifest(image, *expected.manifest, *rowPaths, texts::kFmtCheckRow)
+                                       : VerifyAgainstBuild(image, *expected.choices, texts::kFmtCheckRow);
         layout = run.layout;
         if (run.outcome) {
             AddOutcomeLines(lines, *run.outcome);

@@ -31,19 +31,23 @@ struct VerifyRun {
     LayoutMapInput layout;  // the rows and settings of the build as the replay left them
 };
 
-// Replays the choices up to the output button, offsets the manifest holds that the replay did
-// not give typed in as a user would, then renders the expected image beside the image given
-// and compares them, in one pass and constant memory. Region names of rows follow pszRowFormat.
-// A file padded to padTo bytes is compared with its padding.
-VerifyRun VerifyAgainstBuild(const IByteSource& image, BuildChoices choices, const BuildManifest* pManifest,
-                             const char* pszRowFormat, std::optional<std::uint64_t> padTo = std::nullopt);
+// Replays a project's choices up to the output button, then renders the expected image beside the
+// image given and compares them, in one pass and constant memory. Region names of rows follow
+// pszRowFormat. A file padded to padTo bytes is compared with its padding.
+VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choices, const char* pszRowFormat,
+                             std::optional<std::uint64_t> padTo = std::nullopt);
+
+// Renders the build the manifest stores, its rows' bytes from rowPaths, beside the image given and
+// compares them in one pass, then holds the rows and the image to the manifest's digests. A padded
+// manifest's padding is compared too.
+VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& manifest,
+                                const std::vector<std::string>& rowPaths, const char* pszRowFormat);
 
 // A row file named in a manifest: as given from the working folder, else beside the manifest.
 std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest);
 
-// The build a manifest describes, its files as RowFileAtHand finds them (full paths), strImage as
-// the output; nothing when a row file is not at hand.
-std::optional<BuildChoices> ChoicesFromManifest(const BuildManifest& manifest, const std::string& strManifest,
-                                                const std::string& strImage);
+// Every row file of a manifest as RowFileAtHand finds it (full paths), in row order; nothing when
+// one is not at hand.
+std::optional<std::vector<std::string>> RowFilesAtHand(const BuildManifest& manifest, const std::string& strManifest);
 
 }  // namespace corva

@@ -223,7 +223,13 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
     settings.bFastboot = root.OptionalFlag("fastboot") ? 1 : 0;
     manifest.nAlign = root.Number32("align");
     for (const CManifestObject& row : root.List("rows")) {
-        manifest.rows.push_back({row.RowNumber("row"),
+        // A row's place in the list is its place in the image's file table.
+        const int nRow = row.RowNumber("row");
+        if (nRow != static_cast<int>(manifest.rows.size()) + 1) {
+            throw CInputError(texts::kErrManifestRowOrder,
+                              {row.Where("row"), std::to_string(nRow), std::to_string(manifest.rows.size() + 1)});
+        }
+        manifest.rows.push_back({nRow,
                                  row.Text("file"),
                                  {row.Number32("lead_word"), row.Number32("offset"), row.Number32("size")},
                                  row.Text("sha256"),

@@ -91,6 +91,7 @@ TEST(CliManifestRead, WhatNoManifestHoldsIsRefusedByNameInEveryCommand)
         {"number beyond any double", Raw(Key("/rows/1/offset"), "1e400"),
          "rows[1].offset: '1e400' is beyond any number a manifest holds"},
         {"row number 9", Set(Key("/rows/3/row"), 9), "rows[3].row: '9' is not a row number from 1 to 8"},
+        {"rows out of order", Set(Key("/rows/1/row"), 3), "rows[1].row: row 3 where row 2 belongs (rows are listed 1, 2, ... in order)"},
         {"offset as a string", Set(Key("/rows/1/offset"), "0x1238"), "'rows[1].offset' must be a number"},
         {"fastboot as a string", Set(Key("/fastboot"), "no"), "'fastboot' must be true or false"},
         {"row without its SHA-256",
