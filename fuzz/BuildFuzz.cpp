@@ -36,8 +36,9 @@
 // removed, offsets typed with and without Enter, timers, further builds). After every press of
 // the output button: a success box means an image of exactly the stated length that inspects
 // clean and a manifest that agrees with it and its row files, and the first build, which the
-// driver runs as corva-cli does, verifies identical against the window read back as a project;
-// anything else means the output folder is as it was.
+// driver runs as corva-cli does, verifies identical against the window read back as a project,
+// and its plan, as the replay gives it, equals the plan read from its manifest, both rendering the
+// image; anything else means the output folder is as it was.
 
 using namespace corva;
 using corva::fuzz::CFuzzReader;
@@ -438,6 +439,7 @@ private:
         // earlier build, neither of which a project holds.
         if (m_bVerify) {
             fuzz::CheckVerifiesIdentical(m_logic, m_wnd, strTarget, *it->second.second);
+            fuzz::CheckPlanOfManifest(m_logic, m_wnd, strTarget, m_manifest, *it->second.second);
         }
         CheckRoundTrip(m_logic, *it->second.second);
         outAfter.erase(strName);

@@ -1,6 +1,7 @@
 #include "fuzz/BuildRecord.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -10,7 +11,9 @@
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
 #include "core/files/ByteSource.h"
+#include "core/image/ImageBuild.h"
 #include "core/image/ImageCompare.h"
+#include "core/image/ManifestPlan.h"
 #include "core/project/BuildDriver.h"
 #include "core/project/ProjectFromWindow.h"
 #include "fuzz/FuzzSupport.h"
@@ -125,6 +128,70 @@ void CheckVerifiesIdentical(const CCorvaLogic& logic, const CHeadlessWindow& wnd
                      static_cast<unsigned long long>(result.nFoundLength));
     }
     FUZZ_CHECK(result.Same());
+}
+
+namespace {
+
+template <typename T>
+bool SameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Everything a build reads of a plan, the open files aside.
+bool SamePlans(const BuildPlan& a, const BuildPlan& b)
+{
+    const RecordSettings& x = a.settings;
+    const RecordSettings& y = b.settings;
+    const bool bSettings = x.platform == y.platform && x.mode == y.mode && x.nSysInfoAddr == y.nSysInfoAddr &&
+                           x.nSysInfoGap == y.nSysInfoGap && x.bFastboot == y.bFastboot &&
+                           x.dwFastbootWord28 == y.dwFastbootWord28 && x.dwFastbootWord32 == y.dwFastbootWord32;
+    const bool bRows = a.rows.size() == b.rows.size() &&
+                       std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), [](const PlanRow& r, const PlanRow& s) {
+                           return SameBytes(r.entry, s.entry) && r.strPath == s.strPath && r.bBlank == s.bBlank;
+                       });
+    return bSettings && bRows && a.nImageLength == b.nImageLength && a.nAlign == b.nAlign &&
+           SameBytes(a.words.m_hdr, b.words.m_hdr) && SameBytes(a.words.m_sysInfo, b.words.m_sysInfo) &&
+           SameBytes(a.words.m_ldrHdr, b.words.m_ldrHdr) && SameBytes(a.words.m_sysInfoBlk, b.words.m_sysInfoBlk);
+}
+
+Bytes Render(BuildPlan plan)
+{
+    CImageBuild build(std::move(plan));
+    FUZZ_CHECK(!build.CheckPlan() && !build.OpenRows() && !build.LayAfterRows());
+    Bytes bytes;
+    const RenderResult result = build.RenderToSink([&bytes](const std::uint8_t* pData, std::size_t nCount) {
+        bytes.insert(bytes.end(), pData, pData + nCount);
+        return true;
+    });
+    FUZZ_CHECK(result.Ok());
+    return bytes;
+}
+
+}  // namespace
+
+void CheckPlanOfManifest(const CCorvaLogic& logic, const CHeadlessWindow& wnd, const std::string& strTarget,
+                         const BuildManifest& manifest, const Bytes& image)
+{
+    CHeadlessDialog replay;
+    const BuildChoices choices = ChoicesFromWindow(logic, wnd, strTarget);
+    FUZZ_CHECK(CBuildDriver(replay.Window(), replay.Logic()).Run(choices, ReplayEnd::BeforeOutput).outcome == BuildOutcome::Ready);
+    std::optional<BuildPlan> replayed = replay.Logic().PlanOfFields();
+    FUZZ_CHECK(replayed.has_value());
+    // The words as the replay holds them before a build lays any, apart from the window's own.
+    RecordWords replayedWords = replay.Logic().State();
+    BuildPlan fromReplay{replayed->settings, replayed->rows, replayed->nImageLength, replayedWords};
+    fromReplay.nAlign = replayed->nAlign;
+
+    std::vector<std::string> paths;
+    for (const PlanRow& row : fromReplay.rows) {
+        paths.push_back(row.strPath);
+    }
+    RecordWords manifestWords;
+    const BuildPlan fromManifest = PlanOfManifest(manifest, paths, manifestWords);
+    FUZZ_CHECK(SamePlans(fromReplay, fromManifest));
+    FUZZ_CHECK(Render(fromReplay) == image);
+    FUZZ_CHECK(Render(fromManifest) == image);
 }
 
 }  // namespace corva::fuzz

@@ -20,4 +20,9 @@ void CheckManifest(const CCorvaLogic& logic, const BuildManifest& manifest, cons
 void CheckVerifiesIdentical(const CCorvaLogic& logic, const CHeadlessWindow& wnd, const std::string& strTarget,
                             const std::vector<std::uint8_t>& image);
 
+// The plan a fresh replay of the window's choices gives at the output button equals the plan read
+// from that build's manifest, and each renders exactly image.
+void CheckPlanOfManifest(const CCorvaLogic& logic, const CHeadlessWindow& wnd, const std::string& strTarget,
+                         const BuildManifest& manifest, const std::vector<std::uint8_t>& image);
+
 }  // namespace corva::fuzz

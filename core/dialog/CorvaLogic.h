@@ -57,6 +57,10 @@ public:
 
     // Output build.
     void OnOutput();
+    // The build the fields describe, as the output button takes it before it asks for a file: the
+    // offsets read back from their fields, each a multiple of the alignment, and the record words
+    // this window carries. Nothing, once the box that says why is shown, when a field refuses.
+    std::optional<BuildPlan> PlanOfFields();
     // The project file the window's settings came from (UTF-8), an input like the row files: no
     // build may replace it.
     void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
@@ -83,6 +87,7 @@ public:
     std::optional<std::uint64_t> BurnImageCopyOffset() const;
 
 private:
+    bool ReadOffsetFields();
     bool IsPathShown(int nRow) const;
     std::string OffsetText(int nRow) const;
     void ShowOffset(int nRow);

@@ -25,18 +25,16 @@ namespace {
 // written before every check has passed.
 class COutputBuild {
 public:
-    COutputBuild(IWindowServices& wnd, MergeState& st, const std::optional<std::string>& strProjectFile,
-                 const OutputForm& form, BuildManifest* pManifest, const CImageWriter::Sink* pSink)
-        : m_wnd(wnd), m_st(st), m_strProjectFile(strProjectFile), m_form(form), m_pManifest(pManifest), m_pSink(pSink)
+    COutputBuild(IWindowServices& wnd, const std::optional<std::string>& strProjectFile, const OutputForm& form,
+                 BuildManifest* pManifest, const CImageWriter::Sink* pSink)
+        : m_wnd(wnd), m_strProjectFile(strProjectFile), m_form(form), m_pManifest(pManifest), m_pSink(pSink)
     {
     }
 
-    void Run();
+    void Run(BuildPlan plan);
     bool FormRefused() const { return m_bFormRefused; }
 
 private:
-    bool ReadOffsets();
-    BuildPlan PlanOfFields() const;
     void Render(CImageBuild& build, const std::string& strOutput);
     bool IsInputFile(const std::string& strOutput, const BuildPlan& plan) const;
     bool Fail(const std::string& strText)
@@ -46,11 +44,8 @@ private:
     }
     // Shows the failure that ends the build; true when there is none.
     bool Passed(const FailureText& failure) { return !failure || Fail(*failure); }
-    bool IsPathShown(int nRow) const { return IsRowPathShown(m_wnd, nRow); }
-    int LastRow() const { return m_st.FileCount() - 1; }
 
     IWindowServices& m_wnd;
-    MergeState& m_st;
     const std::optional<std::string>& m_strProjectFile;
     const OutputForm& m_form;
     bool m_bFormRefused = false;
@@ -58,17 +53,9 @@ private:
     const CImageWriter::Sink* m_pSink;
 };
 
-void COutputBuild::Run()
+void COutputBuild::Run(BuildPlan plan)
 {
-    if (!ReadOffsets()) {
-        return;
-    }
-    m_st.m_hdr.dwImageLen = m_st.RowEnd(LastRow());
-    if (!IsAcceptedAlignment(m_st.m_nAlign)) {
-        Fail(texts::kMsgAlignInvalidOutput);
-        return;
-    }
-    CImageBuild build(PlanOfFields());
+    CImageBuild build(std::move(plan));
     if (!Passed(build.CheckPlan()) || !Passed(build.OpenRows([this] { m_wnd.Sleep(kRowCopyPauseMs); }))) {
         return;
     }
@@ -109,21 +96,6 @@ void COutputBuild::Run()
     Render(build, answer->strPathName);
 }
 
-// The build as the fields give it: the platform and mode chosen, the rows with the offsets read
-// back, a row whose path field is empty as blank, and the record words the window carries.
-BuildPlan COutputBuild::PlanOfFields() const
-{
-    const auto platform = static_cast<ChipPlatform>(m_wnd.GetCurSel(IDC_COMBO_PLATFORM));
-    const auto mode = static_cast<PackMode>(m_wnd.GetCurSel(IDC_COMBO_PACKMODE));
-    BuildPlan plan{m_st.Settings(platform, mode), m_st.PlanRows(), m_st.m_hdr.dwImageLen, m_st};
-    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-        plan.rows[i].bBlank = !IsPathShown(static_cast<int>(i));
-    }
-    plan.nAlign = m_st.m_nAlign;
-    plan.openRowFile = [&wnd = m_wnd](const std::string& strPath, CInputFile& file) { return wnd.OpenChosenFile(strPath, file); };
-    return plan;
-}
-
 // To the chosen file, or to the sink that stands for it.
 void COutputBuild::Render(CImageBuild& build, const std::string& strOutput)
 {
@@ -140,7 +112,7 @@ void COutputBuild::Render(CImageBuild& build, const std::string& strOutput)
         result = write.TakeResult();
     }
     if (result.bImageCrcValid) {
-        m_st.m_hdr.dwImageCrc = result.dwImageCrc;
+        build.Plan().words.m_hdr.dwImageCrc = result.dwImageCrc;
     }
     if (!result.Ok()) {
         Fail(RenderFailureText(result));
@@ -150,24 +122,6 @@ void COutputBuild::Render(CImageBuild& build, const std::string& strOutput)
         *m_pManifest = build.Manifest();
     }
     m_wnd.MessageBox(MessageKind::Done, texts::kMsgOutputDone);
-}
-
-bool COutputBuild::ReadOffsets()
-{
-    const std::uint32_t nAlign = m_st.m_nAlign;
-    if (nAlign == 0) {
-        return Fail(texts::kMsgAlignInvalidOutput);
-    }
-    for (int i = 0; i <= LastRow(); ++i) {
-        const std::uint32_t v = ParseHexText(m_wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]));
-        const std::uint32_t r = v % nAlign;
-        if (r != 0) {
-            return Fail(FormatText(texts::kFmtRowOffsetNotAligned, i + 1, static_cast<int>(nAlign), v + nAlign - r,
-                                   v + 2 * nAlign - r));
-        }
-        m_st.Entry(i).dwOffset = v;
-    }
-    return true;
 }
 
 // The same file under another name, or through a link, is still the same file: compared by what
@@ -183,13 +137,58 @@ bool COutputBuild::IsInputFile(const std::string& strOutput, const BuildPlan& pl
 
 }  // namespace
 
+bool CCorvaLogic::ReadOffsetFields()
+{
+    const std::uint32_t nAlign = m_st.m_nAlign;
+    if (nAlign == 0) {
+        m_wnd.MessageBox(MessageKind::Error, texts::kMsgAlignInvalidOutput);
+        return false;
+    }
+    for (int i = 0; i < m_st.FileCount(); ++i) {
+        const std::uint32_t v = ParseHexText(m_wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]));
+        const std::uint32_t r = v % nAlign;
+        if (r != 0) {
+            m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtRowOffsetNotAligned, i + 1, static_cast<int>(nAlign),
+                                                            v + nAlign - r, v + 2 * nAlign - r));
+            return false;
+        }
+        m_st.Entry(i).dwOffset = v;
+    }
+    return true;
+}
+
+// The build as the fields give it: the platform and mode chosen, the rows with the offsets read
+// back, a row whose path field is empty as blank, and the record words the window carries.
+std::optional<BuildPlan> CCorvaLogic::PlanOfFields()
+{
+    if (!ReadOffsetFields()) {
+        return std::nullopt;
+    }
+    m_st.m_hdr.dwImageLen = m_st.RowEnd(m_st.FileCount() - 1);
+    if (!IsAcceptedAlignment(m_st.m_nAlign)) {
+        m_wnd.MessageBox(MessageKind::Error, texts::kMsgAlignInvalidOutput);
+        return std::nullopt;
+    }
+    BuildPlan plan{m_st.Settings(CurrentPlatform(), CurrentPackMode()), m_st.PlanRows(), m_st.m_hdr.dwImageLen, m_st};
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+        plan.rows[i].bBlank = !IsPathShown(static_cast<int>(i));
+    }
+    plan.nAlign = m_st.m_nAlign;
+    plan.openRowFile = [&wnd = m_wnd](const std::string& strPath, CInputFile& file) { return wnd.OpenChosenFile(strPath, file); };
+    return plan;
+}
+
 void CCorvaLogic::OnOutput()
 {
     // Nothing throws out of a handler: an allocation that fails ends the build with its message.
     m_bOutputFormRefused = false;
     try {
-        COutputBuild build(m_wnd, m_st, m_strProjectFile, m_outputForm, m_pManifest, m_pOutputSink);
-        build.Run();
+        std::optional<BuildPlan> plan = PlanOfFields();
+        if (!plan) {
+            return;
+        }
+        COutputBuild build(m_wnd, m_strProjectFile, m_outputForm, m_pManifest, m_pOutputSink);
+        build.Run(std::move(*plan));
         m_bOutputFormRefused = build.FormRefused();
     } catch (const std::bad_alloc&) {
         m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);

@@ -11,13 +11,16 @@ bool OpenRow(const BuildPlan& plan, const std::string& strPath, CInputFile& file
     return plan.openRowFile ? plan.openRowFile(strPath, file) : file.Open(strPath);
 }
 
-// The header's fixed words as a fresh window holds them for these rows.
-void StartWords(RecordWords& words, std::size_t nRows, std::uint32_t dwImageLen)
+// The header as a fresh window holds it for these rows: its fixed words and its file table.
+void StartWords(RecordWords& words, const std::vector<PlanRow>& rows, std::uint32_t dwImageLen)
 {
     words = RecordWords{};
     words.m_hdr.dwMagic = kUpdfMagic;
-    words.m_hdr.nFileCount = static_cast<std::uint32_t>(nRows);
+    words.m_hdr.nFileCount = static_cast<std::uint32_t>(rows.size());
     words.m_hdr.dwImageLen = dwImageLen;
+    for (std::size_t i = 0; i < rows.size() && i < words.m_hdr.entries.size(); ++i) {
+        words.m_hdr.entries[i] = rows[i].entry;
+    }
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ BuildPlan PlanOfManifest(const BuildManifest& manifest, const std::vector<std::s
     }
     // The image length is the window's 32-bit word; a last row past 4 GiB is refused by the build.
     const std::uint32_t dwImageLen = rows.empty() ? 0 : rows.back().entry.dwOffset + rows.back().entry.dwSize;
-    StartWords(words, rows.size(), dwImageLen);
+    StartWords(words, rows, dwImageLen);
     BuildPlan plan{manifest.settings, std::move(rows), dwImageLen, words};
     plan.nAlign = manifest.nAlign;
     plan.openRowFile = std::move(openRowFile);
