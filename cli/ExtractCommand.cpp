@@ -25,6 +25,7 @@
 #include "core/project/ExtractToFolder.h"
 #include "core/project/HiddenRowBytes.h"
 #include "core/project/ImageExtract.h"
+#include "core/project/ImageReplace.h"
 #include "core/project/ImageVerify.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ProjectFile.h"
@@ -330,95 +331,57 @@ int RunReplaceCommand(const ReplaceArguments& args)
         throw CUsageError(FormatText(texts::kFmtCliReplaceTooLarge, ShownText(args.strFile).c_str(),
                                      static_cast<unsigned long long>(nFileSize)));
     }
-    const auto nIndex = static_cast<std::size_t>(args.nRow - 1);
-    if (const std::optional<std::uint32_t> next = RowCollision(layout, args.nRow, nFileSize); next && !args.bRelayout) {
-        const FileEntry& entry = layout.rows[nIndex].entry;
+    ReplaceRequest request;
+    request.nRow = args.nRow;
+    request.strFile = strFile;
+    request.nFileSize = nFileSize;
+    request.bRelayout = args.bRelayout;
+    request.ownFiles = ownFiles;
+    request.pszFmtRowOfImage = texts::kFmtCliReplaceRowOfImage;
+    request.strImageName = args.strImage;
+    request.keepApart = inputs;
+    request.pszRowFormat = texts::kFmtCliVerifyRow;
+    BuildManifest manifest;
+    const ReplaceOutcome outcome = ReplaceRow(known, image, request, strOutput, nullptr, manifestOut ? &manifest : nullptr);
+    switch (outcome.stop) {
+    case ReplaceStop::NoFit: {
+        const FileEntry& entry = layout.rows[static_cast<std::size_t>(args.nRow - 1)].entry;
         const std::uint64_t nEnd = std::uint64_t{entry.dwOffset} + nFileSize;
         throw CUsageError(FormatText(texts::kFmtCliReplaceNoFit, args.nRow, ShownText(args.strFile).c_str(),
                                      static_cast<unsigned long long>(nFileSize), entry.dwOffset,
-                                     static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, *next));
+                                     static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, outcome.nextOffset));
     }
-
-    // The other rows come from the image, each read in place as a file of its own: taken apart,
-    // they must give it back exactly, or the new image would differ from a build with the file in
-    // place by more than the row. Nothing is copied.
-    FileStandIns standIns;
-    std::vector<std::string> paths;
-    for (const ExtractRow& row : layout.rows) {
-        // Named after the image, and apart from every file the command reads from disk.
-        std::string strName = FormatText(texts::kFmtCliReplaceRowOfImage, ShownText(args.strImage).c_str(), row.nRow);
-        while (NamesAnyOf(strName, inputs) || standIns.count(strName) != 0) {
-            strName += '~';
-        }
-        standIns.emplace(strName, image.File().Slice(row.entry.dwOffset, row.entry.dwSize));
-        paths.push_back(std::move(strName));
+    case ReplaceStop::RowsDiffer:
+        throw CRefusal(RebuildFailureText(outcome.rebuild, args.strImage, kRebuildFailureTexts).value_or(""));
+    case ReplaceStop::HiddenBytesShow: {
+        const CoveredRange& shown = outcome.hidden;
+        const FileEntry& entry = layout.rows[static_cast<std::size_t>(shown.nRow - 1)].entry;
+        throw CRefusal(FormatText(texts::kFmtCliReplaceHidden, shown.nRow, static_cast<unsigned long long>(shown.nStart),
+                                  static_cast<unsigned long long>(shown.nEnd), shown.strBy.c_str(),
+                                  ShownText(known.givenNames[shown.nRow]).c_str(), entry.dwSize,
+                                  known.rowDigests[shown.nRow].first.c_str()));
     }
-    const RebuildComparison comparison =
-        RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, texts::kFmtCliVerifyRow, &standIns);
-    if (const std::optional<std::string> failure = RebuildFailureText(comparison, args.strImage, kRebuildFailureTexts)) {
-        throw CRefusal(*failure);
+    case ReplaceStop::BuildFailed:
+    case ReplaceStop::None:
+        break;
     }
-
-    paths[nIndex] = strFile;
-    BuildChoices choices = ChoicesForRows(layout, paths);
-    choices.strOutput = strOutput;
-    std::map<int, std::uint32_t> offsets = LayoutOffsets(layout);
-    if (args.bRelayout) {
-        std::erase_if(offsets, [&](const auto& offset) { return offset.first > args.nRow; });
-    }
-    // Where the rows go, before anything is written: a row taken from the image holds what lay over
-    // it, which must stay covered in the new image unless the row's own file takes its place.
-    const CImageWriter::Sink discard = [](const std::uint8_t*, std::size_t) { return true; };
-    if (const RebuildOutcome planned = Rebuild(choices, offsets, &discard, nullptr, &standIns); planned.bBuilt) {
-        for (const CoveredRange& shown : HiddenBytesShown(comparison.outcome.layout, planned.layout, args.nRow,
-                                                          texts::kFmtCliVerifyRow)) {
-            const auto nShown = static_cast<std::size_t>(shown.nRow - 1);
-            const FileEntry& entry = layout.rows[nShown].entry;
-            const std::string& strSha256 = known.rowDigests[shown.nRow].first;
-            const std::optional<std::string> own = FileWithDigest(ownFiles[shown.nRow], entry.dwSize, strSha256);
-            if (!own) {
-                throw CRefusal(FormatText(texts::kFmtCliReplaceHidden, shown.nRow, static_cast<unsigned long long>(shown.nStart),
-                                          static_cast<unsigned long long>(shown.nEnd), shown.strBy.c_str(),
-                                          ShownText(known.givenNames[shown.nRow]).c_str(), entry.dwSize, strSha256.c_str()));
-            }
-            paths[nShown] = *own;
-        }
-        choices = ChoicesForRows(layout, paths);
-        choices.strOutput = strOutput;
-    }
-    BuildManifest manifest;
-    const RebuildOutcome outcome = Rebuild(choices, offsets, nullptr, manifestOut ? &manifest : nullptr, &standIns);
-    for (const BuildMessage& message : outcome.messages) {
+    for (const BuildMessage& message : outcome.build.messages) {
         if (message.kind != MessageKind::Done) {
             PrintMessageBox(stderr, message.strText);
         }
     }
-    if (!outcome.bBuilt) {
-        if (outcome.strFailure.empty()) {
+    if (outcome.stop == ReplaceStop::BuildFailed) {
+        if (outcome.build.strFailure.empty()) {
             PrintError(texts::kCliBuildEndedSilently);
         }
         return kExitFailed;
     }
-    for (std::size_t i = nIndex + 1; i < layout.rows.size() && i < outcome.layout.rows.size(); ++i) {
-        const std::uint32_t dwBefore = layout.rows[i].entry.dwOffset;
-        const std::uint32_t dwAfter = outcome.layout.rows[i].entry.dwOffset;
-        if (dwBefore != dwAfter) {
-            WriteText(stdout, FormatText(texts::kFmtCliReplaceMoved, static_cast<int>(i) + 1, dwBefore, dwAfter));
-        }
+    for (const RowMove& move : outcome.moved) {
+        WriteText(stdout, FormatText(texts::kFmtCliReplaceMoved, move.nRow, move.dwFrom, move.dwTo));
     }
     if (manifestOut) {
         known.givenNames[args.nRow] = args.strFile;
         NameRowsAsGiven(manifest, known.givenNames);
-        // A row taken from the image stands for its own file, first word included, which a record
-        // may cover in the image.
-        for (ManifestRow& row : manifest.rows) {
-            const auto it = known.rowDigests.find(row.nRow);
-            if (row.nRow != args.nRow && it != known.rowDigests.end()) {
-                row.strSha256 = it->second.first;
-                row.dwCrc32 = it->second.second;
-                row.entry.dwLeadWord = layout.rows[static_cast<std::size_t>(row.nRow - 1)].entry.dwLeadWord;
-            }
-        }
         if (const std::optional<std::string> error = manifestTarget->Commit(manifest)) {
             PrintError(*error);
             return kExitFailed;
