@@ -29,6 +29,7 @@
 #include "fuzz/ExpectedImage.h"
 #include "fuzz/FuzzReader.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ReplaceExpectation.h"
 #include "fuzz/VerifyExpectations.h"
 
 // A whole build through the headless window: random settings, small random row files, typed
@@ -37,8 +38,9 @@
 // the output button: a success box means an image of exactly the stated length that inspects
 // clean and a manifest that agrees with it and its row files, and the first build, which the
 // driver runs as corva-cli does, verifies identical against the window read back as a project,
-// and its plan, as the replay gives it, equals the plan read from its manifest, both rendering the
-// image; anything else means the output folder is as it was.
+// its plan, as the replay gives it, equals the plan read from its manifest, both rendering the
+// image, and a replace of one of its rows gives the bytes of a fresh build with the new file or
+// stops; anything else means the output folder is as it was.
 
 using namespace corva;
 using corva::fuzz::CFuzzReader;
@@ -440,12 +442,31 @@ private:
         if (m_bVerify) {
             fuzz::CheckVerifiesIdentical(m_logic, m_wnd, strTarget, *it->second.second);
             fuzz::CheckPlanOfManifest(m_logic, m_wnd, strTarget, m_manifest, *it->second.second);
+            CheckReplace(strTarget);
         }
         CheckRoundTrip(m_logic, *it->second.second);
         outAfter.erase(strName);
         outBefore.erase(strName);
         FUZZ_CHECK(outAfter == outBefore);
         return true;
+    }
+
+    // One row of the image just built given a new file, with and without moving the rows after it,
+    // with the row files at hand or not.
+    void CheckReplace(const std::string& strImage)
+    {
+        if (m_manifest.rows.empty()) {
+            return;
+        }
+        const int nRow = 1 + m_in.Byte() % static_cast<int>(m_manifest.rows.size());
+        const std::uint8_t bHow = m_in.Byte();
+        const fs::path folder = Folder().Out().parent_path() / "replace";
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fs::create_directories(folder);
+        const fs::path newFile = folder / "new.bin";
+        WriteAll(newFile, MakeFileBytes(m_in, static_cast<unsigned>(m_files.size()) + 100));
+        fuzz::CheckReplaceGivesFreshBuild(m_manifest, strImage, nRow, newFile.string(), (bHow & 1) != 0, (bHow & 2) != 0);
     }
 
     // A handler that ended before its file dialog leaves the queued answer unused; no answer
