@@ -115,11 +115,11 @@ void CheckVerifiesIdentical(const CCorvaLogic& logic, const CHeadlessWindow& wnd
     const CImageWriter::Sink sink = [&comparer](const std::uint8_t* pData, std::size_t nCount) {
         return comparer.Feed(pData, nCount);
     };
-    replay.Logic().SetOutputSink(&sink);
     replay.Window().ClearMessages();
-    replay.Window().Click(IDC_BTN_OUTPUT);
-    const std::vector<MessageKind>& kinds = replay.Window().MessageKinds();
-    FUZZ_CHECK(kinds.size() == 1 && kinds.back() == MessageKind::Done);
+    std::optional<BuildPlan> plan = replay.Logic().PlanOfFields();
+    FUZZ_CHECK(plan.has_value() && replay.Window().Messages().empty());
+    CImageBuild build(std::move(*plan));
+    FUZZ_CHECK(!build.BuildInto(sink));
     const CompareResult result = comparer.Finish();
     if (result.first) {
         std::fprintf(stderr, "verify: first difference at 0x%llx, lengths %llu and %llu\n",
@@ -158,13 +158,11 @@ bool SamePlans(const BuildPlan& a, const BuildPlan& b)
 Bytes Render(BuildPlan plan)
 {
     CImageBuild build(std::move(plan));
-    FUZZ_CHECK(!build.CheckPlan() && !build.OpenRows() && !build.LayAfterRows());
     Bytes bytes;
-    const RenderResult result = build.RenderToSink([&bytes](const std::uint8_t* pData, std::size_t nCount) {
+    FUZZ_CHECK(!build.BuildInto([&bytes](const std::uint8_t* pData, std::size_t nCount) {
         bytes.insert(bytes.end(), pData, pData + nCount);
         return true;
-    });
-    FUZZ_CHECK(result.Ok());
+    }));
     return bytes;
 }
 

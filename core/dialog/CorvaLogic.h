@@ -66,9 +66,6 @@ public:
     void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
     // When set, a build that writes its image also fills *pManifest, from the pass that writes it.
     void SetBuildManifest(BuildManifest* pManifest) { m_pManifest = pManifest; }
-    // When set, the output button renders the image into *pSink instead of asking for a file:
-    // the image a build would write, for comparing. The window never sets it.
-    void SetOutputSink(const CImageWriter::Sink* pSink) { m_pOutputSink = pSink; }
 
     // How the builds write their file; the window leaves the raw image, corva-cli may choose
     // padding and a record format.
@@ -105,7 +102,6 @@ private:
     MergeState m_st;
     std::optional<std::string> m_strProjectFile;
     BuildManifest* m_pManifest = nullptr;
-    const CImageWriter::Sink* m_pOutputSink = nullptr;
     OutputForm m_outputForm;
     bool m_bOutputFormRefused = false;
     // Counts the loads of row 1 and the imports of a fastboot file: each may change the copy.

@@ -26,8 +26,8 @@ namespace {
 class COutputBuild {
 public:
     COutputBuild(IWindowServices& wnd, const std::optional<std::string>& strProjectFile, const OutputForm& form,
-                 BuildManifest* pManifest, const CImageWriter::Sink* pSink)
-        : m_wnd(wnd), m_strProjectFile(strProjectFile), m_form(form), m_pManifest(pManifest), m_pSink(pSink)
+                 BuildManifest* pManifest)
+        : m_wnd(wnd), m_strProjectFile(strProjectFile), m_form(form), m_pManifest(pManifest)
     {
     }
 
@@ -50,7 +50,6 @@ private:
     const OutputForm& m_form;
     bool m_bFormRefused = false;
     BuildManifest* m_pManifest;
-    const CImageWriter::Sink* m_pSink;
 };
 
 void COutputBuild::Run(BuildPlan plan)
@@ -60,14 +59,6 @@ void COutputBuild::Run(BuildPlan plan)
         return;
     }
 
-    if (m_pSink) {
-        if (Passed(build.LayAfterRows())) {
-            // The raw bytes and their padding, as a raw file holds them, for comparing with one.
-            build.Writer().SetOutputForm({ImageFormat::Binary, m_form.padTo, 0});
-            Render(build, {});
-        }
-        return;
-    }
     const auto answer = m_wnd.FileDialog({FileDialogKind::Save, texts::kDefaultNameOutput});
     if (!answer) {
         return;
@@ -96,21 +87,16 @@ void COutputBuild::Run(BuildPlan plan)
     Render(build, answer->strPathName);
 }
 
-// To the chosen file, or to the sink that stands for it.
+// To the chosen file.
 void COutputBuild::Render(CImageBuild& build, const std::string& strOutput)
 {
     if (m_pManifest) {
         build.CaptureManifest();
     }
-    RenderResult result;
-    if (m_pSink) {
-        result = build.RenderToSink(*m_pSink);
-    } else {
-        // The window decides where the write runs; the steps before and after stay here, in order.
-        COutputWriteJob write(build.Writer(), strOutput);
-        m_wnd.RunOutputWriteJob(write);
-        result = write.TakeResult();
-    }
+    // The window decides where the write runs; the steps before and after stay here, in order.
+    COutputWriteJob write(build.Writer(), strOutput);
+    m_wnd.RunOutputWriteJob(write);
+    const RenderResult result = write.TakeResult();
     if (result.bImageCrcValid) {
         build.Plan().words.m_hdr.dwImageCrc = result.dwImageCrc;
     }
@@ -187,7 +173,7 @@ void CCorvaLogic::OnOutput()
         if (!plan) {
             return;
         }
-        COutputBuild build(m_wnd, m_strProjectFile, m_outputForm, m_pManifest, m_pOutputSink);
+        COutputBuild build(m_wnd, m_strProjectFile, m_outputForm, m_pManifest);
         build.Run(std::move(*plan));
         m_bOutputFormRefused = build.FormRefused();
     } catch (const std::bad_alloc&) {

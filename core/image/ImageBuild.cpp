@@ -119,6 +119,24 @@ FailureText CImageBuild::LayAfterRows()
     return LayRecords(RecordStage::AfterRows);
 }
 
+FailureText CImageBuild::BuildInto(const CImageWriter::Sink& sink, std::optional<std::uint64_t> padTo, bool bManifest)
+{
+    FailureText failure = CheckPlan();
+    failure = failure ? failure : OpenRows();
+    failure = failure ? failure : LayAfterRows();
+    if (failure) {
+        return failure;
+    }
+    if (bManifest) {
+        CaptureManifest();
+    }
+    m_writer.SetOutputForm({ImageFormat::Binary, padTo, 0});
+    if (const RenderResult result = m_writer.RenderToSink(sink); !result.Ok()) {
+        return RenderFailureText(result);
+    }
+    return std::nullopt;
+}
+
 void CImageBuild::CaptureManifest()
 {
     // The places as the map shows them, from what this build found: no file is read again.

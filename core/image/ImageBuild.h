@@ -29,6 +29,11 @@ public:
     // found them and the digests, so that nothing is read again.
     void CaptureManifest();
     RenderResult RenderToSink(const CImageWriter::Sink& sink) { return m_writer.RenderToSink(sink); }
+    // Every pass, then the render into sink of the raw image, padded to padTo when given: the image
+    // a comparison with a file takes; with bManifest, Manifest() gives its manifest after. The
+    // failure that ended the build, or nothing.
+    FailureText BuildInto(const CImageWriter::Sink& sink, std::optional<std::uint64_t> padTo = std::nullopt,
+                          bool bManifest = false);
     // The manifest of the image rendered, once CaptureManifest was called before the render.
     BuildManifest Manifest() const;
 

@@ -8,6 +8,8 @@
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/files/WindowsNames.h"
+#include "core/image/ImageBuild.h"
+#include "core/image/ManifestPlan.h"
 #include "core/image/Platforms.h"
 #include "core/project/Replay.h"
 
@@ -211,12 +213,28 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
 
     CCorvaLogic& logic = run->m_logic;
     CHeadlessWindow& wnd = run->m_wnd;
-    logic.SetOutputSink(pSink);
-    logic.SetBuildManifest(pManifest);
     wnd.ClearMessages();
-    if (!pSink) {
-        wnd.QueueFileDialogAnswer(choices.strOutput);
+    if (pSink) {
+        // Nothing is written: the plan the window holds at its output button is built straight into the sink.
+        std::optional<BuildPlan> plan = logic.PlanOfFields();
+        if (!plan) {
+            outcome.strFailure = wnd.Messages().empty() ? std::string() : wnd.Messages().back();
+            return outcome;
+        }
+        CImageBuild build(std::move(*plan));
+        if (const FailureText failure = build.BuildInto(*pSink, std::nullopt, pManifest != nullptr)) {
+            outcome.strFailure = *failure;
+            return outcome;
+        }
+        if (pManifest) {
+            *pManifest = build.Manifest();
+        }
+        outcome.bBuilt = true;
+        outcome.layout = MapInputOfPlan(build.Plan());
+        return outcome;
     }
+    logic.SetBuildManifest(pManifest);
+    wnd.QueueFileDialogAnswer(choices.strOutput);
     wnd.Click(IDC_BTN_OUTPUT);
     const std::vector<std::string>& messages = wnd.Messages();
     const std::vector<MessageKind>& kinds = wnd.MessageKinds();

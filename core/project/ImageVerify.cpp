@@ -33,21 +33,20 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choic
         run.strFailure = replay.Failure();
         return run;
     }
-
-    CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
-    const CImageWriter::Sink sink = SinkInto(comparer);
-    replay.m_logic.SetOutputSink(&sink);
-    // The padding of a padded file is compared too.
-    replay.m_logic.SetOutputForm({ImageFormat::Binary, padTo, 0});
     replay.m_wnd.ClearMessages();
-    replay.m_wnd.Click(IDC_BTN_OUTPUT);
-    const auto& kinds = replay.m_wnd.MessageKinds();
-    if (kinds.empty() || kinds.back() != MessageKind::Done) {
-        run.strFailure = kinds.empty() ? std::string() : replay.m_wnd.Messages().back();
+    std::optional<BuildPlan> plan = replay.m_logic.PlanOfFields();
+    if (!plan) {
+        run.strFailure = replay.m_wnd.Messages().empty() ? std::string() : replay.m_wnd.Messages().back();
+        return run;
+    }
+    CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
+    CImageBuild build(std::move(*plan));
+    if (const FailureText failure = build.BuildInto(SinkInto(comparer), padTo)) {
+        run.strFailure = *failure;
         return run;
     }
     // The output's records are placed from what the build found: the map shows those.
-    run.layout = LayoutMapInputOf(replay.m_logic);
+    run.layout = MapInputOfPlan(build.Plan());
     VerifyOutcome outcome;
     outcome.compare = comparer.Finish();
     run.outcome = std::move(outcome);
@@ -64,18 +63,9 @@ VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& m
     run.layout.burnImageCopyInRow1 = BurnImageCopyOfRow1(build.Plan());
 
     CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
-    FailureText failure = build.CheckPlan();
-    failure = failure ? failure : build.OpenRows();
-    failure = failure ? failure : build.LayAfterRows();
-    if (failure) {
-        run.strFailure = *failure;
-        return run;
-    }
     // A padded file is compared with its padding; the digests are those of the raw image all the same.
-    build.Writer().SetOutputForm({ImageFormat::Binary, manifest.form.padTo, 0});
-    build.CaptureManifest();
-    if (const RenderResult result = build.RenderToSink(SinkInto(comparer)); !result.Ok()) {
-        run.strFailure = RenderFailureText(result);
+    if (const FailureText failure = build.BuildInto(SinkInto(comparer), manifest.form.padTo, true)) {
+        run.strFailure = *failure;
         return run;
     }
     run.layout = MapInputOfPlan(build.Plan());
