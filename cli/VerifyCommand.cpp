@@ -26,48 +26,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The image given and its checksum, without the padding after them: what a manifest's hashes cover.
-class CRawPartSource : public IByteSource {
-public:
-    CRawPartSource(const IByteSource& file, std::uint64_t nLength) : m_file(file), m_nLength(std::min(nLength, file.Length()))
-    {
-    }
-    std::uint64_t Length() const override { return m_nLength; }
-    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override
-    {
-        if (nPos >= m_nLength) {
-            return 0;
-        }
-        return m_file.ReadAt(nPos, pBuffer, static_cast<std::size_t>(std::min<std::uint64_t>(nCount, m_nLength - nPos)));
-    }
-
-private:
-    const IByteSource& m_file;
-    std::uint64_t m_nLength;
-};
-
-// The bytes of the padding that are not 0xFF: how many, and the first.
-ManifestMismatch PaddingMismatch(const IByteSource& file, std::uint64_t nFrom)
-{
-    ManifestMismatch padding{texts::kCliVerifyPadding, 0, {}, {}, 0, {PartKind::Padding, 0, std::nullopt}};
-    std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
-    for (std::uint64_t nPos = nFrom; nPos < file.Length();) {
-        const std::size_t nGot =
-            file.ReadAt(nPos, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), file.Length() - nPos)));
-        if (nGot == 0) {
-            break;
-        }
-        for (std::size_t i = 0; i < nGot; ++i) {
-            if (chunk[i] != 0xFF) {
-                padding.nAddress = padding.nFillBytes == 0 ? nPos + i : padding.nAddress;
-                ++padding.nFillBytes;
-            }
-        }
-        nPos += nGot;
-    }
-    return padding;
-}
-
 std::string RegionName(const std::string& strName, bool bPastEnd)
 {
     if (!strName.empty()) {
@@ -166,24 +124,17 @@ std::string CrcText(std::optional<std::uint32_t> crc)
     return crc ? FormatText("0x%08X", *crc) : std::string(texts::kCliVerifyNoByte);
 }
 
-int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest,
-                          std::optional<std::uint64_t> padTo, bool bJson)
+int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest, bool bJson)
 {
-    // A padded file: the hashes hold for what comes before the padding, which must be all 0xFF.
-    const std::uint64_t nExpectedLength = padTo.value_or(manifest.image.nLengthWithChecksum);
-    const CRawPartSource raw(image, manifest.image.nLengthWithChecksum);
-    ManifestCheckResult result = CheckAgainstManifest(padTo ? raw : image, manifest, texts::kFmtCliVerifyRow);
-    if (padTo) {
-        const ManifestMismatch padding = PaddingMismatch(image, manifest.image.nLengthWithChecksum);
-        if (padding.nFillBytes != 0) {
-            result.mismatches.push_back(padding);
+    ManifestCheckResult result = CheckAgainstManifest(image, manifest, texts::kFmtCliVerifyRow);
+    for (ManifestMismatch& mismatch : result.mismatches) {
+        if (mismatch.id.kind == PartKind::Padding) {
+            mismatch.strName = texts::kCliVerifyPadding;
         }
     }
     // The whole file's hash decides; the parts only say where it differs.
-    const bool bSame = result.bImageSame && image.Length() == nExpectedLength &&
-                       std::none_of(result.mismatches.begin(), result.mismatches.end(), [](const ManifestMismatch& mismatch) {
-                           return mismatch.id.kind == PartKind::Padding;
-                       });
+    const bool bSame = result.Same();
+    const std::uint64_t nExpectedLength = result.nExpectedLength;
     if (bJson) {
         Json json = {{"command", "verify"},
                      {"image", strImage},
@@ -271,7 +222,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         }
         const std::optional<std::vector<std::string>> rowPaths = RowFilesAtHand(*manifest, *args.manifest);
         if (!rowPaths) {
-            return VerifyByManifestAlone(args.strImage, image, *manifest, manifest->form.padTo, args.bJson);
+            return VerifyByManifestAlone(args.strImage, image, *manifest, args.bJson);
         }
         run = VerifyAgainstManifest(image, *manifest, *rowPaths, texts::kFmtCliVerifyRow);
     } else {

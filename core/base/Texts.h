@@ -235,6 +235,8 @@ inline constexpr char kFmtCheckWithProject[] = "预期镜像: 工程 %s 的构�
 inline constexpr char kFmtCheckWithManifest[] = "预期镜像: 清单 %s 的构建";
 inline constexpr char kFmtCheckRow[] = "文件%d";
 inline constexpr char kCheckPastEnd[] = "预期镜像末尾之后";
+// The bytes a factory output adds after the image up to the flash's size.
+inline constexpr char kCheckPadding[] = "镜像之后的补齐 (0xFF)";
 inline constexpr char kCheckNoByte[] = "无";
 inline constexpr char kFmtCheckSame[] = "一致: 镜像与预期镜像逐字节相同 (%llu 字节)。";
 // Address, where, expected byte, found byte.

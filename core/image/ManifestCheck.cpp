@@ -60,9 +60,47 @@ std::vector<Span> Uncovered(std::vector<Span> spans, std::uint64_t nEnd)
     return gaps;
 }
 
-}  // namespace
+// The image and its checksum, without the padding after them: what a manifest's hashes cover.
+class CLeadingBytes : public IByteSource {
+public:
+    CLeadingBytes(const IByteSource& file, std::uint64_t nLength) : m_file(file), m_nLength(std::min(nLength, file.Length())) {}
+    std::uint64_t Length() const override { return m_nLength; }
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override
+    {
+        if (nPos >= m_nLength) {
+            return 0;
+        }
+        return m_file.ReadAt(nPos, pBuffer, static_cast<std::size_t>(std::min<std::uint64_t>(nCount, m_nLength - nPos)));
+    }
 
-ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildManifest& manifest, const char* pszRowFormat)
+private:
+    const IByteSource& m_file;
+    std::uint64_t m_nLength;
+};
+
+// The bytes of the padding from nFrom on that are not 0xFF: how many, and the first.
+ManifestMismatch PaddingMismatch(const IByteSource& file, std::uint64_t nFrom)
+{
+    ManifestMismatch padding{{}, 0, {}, {}, 0, {PartKind::Padding, 0, std::nullopt}};
+    std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
+    for (std::uint64_t nPos = nFrom; nPos < file.Length();) {
+        const std::size_t nGot =
+            file.ReadAt(nPos, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), file.Length() - nPos)));
+        if (nGot == 0) {
+            break;
+        }
+        for (std::size_t i = 0; i < nGot; ++i) {
+            if (chunk[i] != 0xFF) {
+                padding.nAddress = padding.nFillBytes == 0 ? nPos + i : padding.nAddress;
+                ++padding.nFillBytes;
+            }
+        }
+        nPos += nGot;
+    }
+    return padding;
+}
+
+ManifestCheckResult CheckImageAgainstManifest(const IByteSource& image, const BuildManifest& manifest, const char* pszRowFormat)
 {
     ManifestCheckResult result;
     std::vector<Span> rowSpans;
@@ -176,6 +214,31 @@ ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildMa
     }
     std::stable_sort(result.mismatches.begin(), result.mismatches.end(),
                      [](const ManifestMismatch& a, const ManifestMismatch& b) { return a.nAddress < b.nAddress; });
+    return result;
+}
+
+}  // namespace
+
+bool ManifestCheckResult::Same() const
+{
+    return bImageSame && nFileLength == nExpectedLength &&
+           std::none_of(mismatches.begin(), mismatches.end(),
+                        [](const ManifestMismatch& mismatch) { return mismatch.id.kind == PartKind::Padding; });
+}
+
+ManifestCheckResult CheckAgainstManifest(const IByteSource& file, const BuildManifest& manifest, const char* pszRowFormat)
+{
+    // A padded file: the hashes hold for what comes before the padding, which must be all 0xFF.
+    const std::optional<std::uint64_t> padTo = manifest.form.padTo;
+    const CLeadingBytes image(file, manifest.image.nLengthWithChecksum);
+    ManifestCheckResult result = CheckImageAgainstManifest(padTo ? image : file, manifest, pszRowFormat);
+    result.nFileLength = file.Length();
+    result.nExpectedLength = padTo.value_or(manifest.image.nLengthWithChecksum);
+    if (padTo) {
+        if (const ManifestMismatch padding = PaddingMismatch(file, manifest.image.nLengthWithChecksum); padding.nFillBytes != 0) {
+            result.mismatches.push_back(padding);
+        }
+    }
     return result;
 }
 

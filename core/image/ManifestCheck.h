@@ -22,16 +22,22 @@ struct ManifestMismatch {
 };
 
 struct ManifestCheckResult {
-    bool bImageSame = false;  // length and SHA-256 of the whole file as the manifest holds them
-    std::uint64_t nFoundLength = 0;  // the whole file's length and SHA-256 as read
+    bool bImageSame = false;  // length and SHA-256 of the image as the manifest holds them
+    std::uint64_t nFoundLength = 0;  // the image's length and SHA-256 as read: the file before any padding
     std::string strFoundSha256;
-    std::vector<ManifestMismatch> mismatches;  // in address order of the parts
+    std::uint64_t nFileLength = 0;      // the whole file's length,
+    std::uint64_t nExpectedLength = 0;  // and the one the manifest gives it, padding included
+    std::vector<ManifestMismatch> mismatches;  // in address order of the parts, then the padding
     std::vector<int> uncheckedRows;            // rows that a record or another row lies over
+
+    // The file is the one the manifest describes: its image, its length, and padding of 0xFF alone.
+    bool Same() const;
 };
 
-// Checks an image against a manifest alone, when the row files are not at hand, in one pass:
-// the whole file by its SHA-256; each row no record or other row lies over by its SHA-256; each
-// record copy by the CRC it stores; the fill as 0xFF.
-ManifestCheckResult CheckAgainstManifest(const IByteSource& image, const BuildManifest& manifest, const char* pszRowFormat);
+// Checks an image file against a manifest alone, when the row files are not at hand, in one pass:
+// the image by its SHA-256; each row no record or other row lies over by its SHA-256; each record
+// copy by the CRC it stores; the fill as 0xFF; a padded file's padding as 0xFF too (a mismatch of
+// kind Padding, without a name: its first wrong byte and their count).
+ManifestCheckResult CheckAgainstManifest(const IByteSource& file, const BuildManifest& manifest, const char* pszRowFormat);
 
 }  // namespace corva

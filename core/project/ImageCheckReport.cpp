@@ -74,8 +74,9 @@ std::string RegionName(const PartId& id, const std::string& strName)
         return texts::kMapFill;
     case PartKind::PastEnd:
         return texts::kCheckPastEnd;
-    case PartKind::Row:
     case PartKind::Padding:
+        return texts::kCheckPadding;
+    case PartKind::Row:
         break;
     }
     return strName;
@@ -121,17 +122,16 @@ void AddOutcomeLines(std::vector<std::string>& lines, const VerifyOutcome& outco
     }
 }
 
-void AddManifestAloneLines(std::vector<std::string>& lines, const ManifestCheckResult& result, const BuildManifest& manifest,
-                           std::uint64_t nLength)
+void AddManifestAloneLines(std::vector<std::string>& lines, const ManifestCheckResult& result, const BuildManifest& manifest)
 {
-    if (result.bImageSame) {
-        lines.push_back(FormatText(texts::kFmtCheckHashSame, static_cast<ULL>(nLength)));
+    if (result.Same()) {
+        lines.push_back(FormatText(texts::kFmtCheckHashSame, static_cast<ULL>(result.nFileLength)));
         return;
     }
     lines.push_back(texts::kCheckHashDiffers);
-    if (result.nFoundLength != manifest.image.nLengthWithChecksum) {
-        lines.push_back(FormatText(texts::kFmtCheckLengths, static_cast<ULL>(manifest.image.nLengthWithChecksum),
-                                   static_cast<ULL>(result.nFoundLength)));
+    if (result.nFileLength != result.nExpectedLength) {
+        lines.push_back(FormatText(texts::kFmtCheckLengths, static_cast<ULL>(result.nExpectedLength),
+                                   static_cast<ULL>(result.nFileLength)));
     }
     if (result.strFoundSha256 != manifest.image.strSha256) {
         lines.push_back(FormatText(texts::kFmtCheckSha, texts::kCheckImage, result.strFoundSha256.c_str(),
@@ -146,7 +146,7 @@ void AddManifestAloneLines(std::vector<std::string>& lines, const ManifestCheckR
             const std::string strFound = mismatch.foundCrc ? FormatText("0x%08X", *mismatch.foundCrc) : texts::kCheckNoByte;
             lines.push_back(FormatText(texts::kFmtCheckHashRecord, strWhere.c_str(), nAddress, strFound.c_str(),
                                        *mismatch.expectedCrc));
-        } else if (mismatch.id.kind == PartKind::Fill) {
+        } else if (mismatch.id.kind == PartKind::Fill || mismatch.id.kind == PartKind::Padding) {
             lines.push_back(FormatText(texts::kFmtCheckHashFill, strWhere.c_str(), static_cast<ULL>(mismatch.nFillBytes), nAddress));
         } else {
             lines.push_back(FormatText(texts::kFmtCheckHashRow, strWhere.c_str(), nAddress));
@@ -232,8 +232,8 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
         }
     } else {
         const ManifestCheckResult result = CheckAgainstManifest(image, *expected.manifest, texts::kFmtCheckRow);
-        AddManifestAloneLines(lines, result, *expected.manifest, image.Length());
-        report.verifySame = result.bImageSame;
+        AddManifestAloneLines(lines, result, *expected.manifest);
+        report.verifySame = result.Same();
         layout = ManifestLayout(*expected.manifest);
     }
     const InspectResult result = InspectImage(image, layout.settings);

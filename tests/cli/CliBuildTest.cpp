@@ -15,6 +15,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/project/BuildDriver.h"
+#include "core/project/ImageCheckReport.h"
 #include "tests/cli/CliBuildCases.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
@@ -548,6 +549,8 @@ TEST(CliVerify, APaddedFileIsCheckedWithItsPaddingAndAnEncodedOneNeedsTheRawImag
             EXPECT_EQ(run.nExitCode, pad.nExit) << strWith << run.strOut << run.strErr;
             const nlohmann::json result = nlohmann::json::parse(run.strOut);
             EXPECT_EQ(result["expected_length"], nPadTo);
+            // The window's image check comes to the same answer.
+            EXPECT_EQ(CheckImageFile(strFile, strWith, {}).verifySame, pad.nExit == 0) << strWith;
         }
     }
     const CliRun named = RunCli({"verify", test::WriteFile(files.Path("check.bin"), badPadding), "--manifest", strAlone, "--json"});
