@@ -168,8 +168,11 @@ LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSo
     LayoutReading reading;
     reading.nImageLength = image.Length();
     reading.nLayoutLength = manifest.image.nLengthWithChecksum;
-    // Only whether the image is the manifest's counts here, not how its differences are named.
-    const ManifestCheckResult check = CheckAgainstManifest(image, manifest, "%d");
+    // Only whether the image is the manifest's counts here, not how its differences are named. The
+    // rows are taken from the image itself, so the file must be the image alone, without padding.
+    BuildManifest unpadded = manifest;
+    unpadded.form.padTo.reset();
+    const ManifestCheckResult check = CheckAgainstManifest(image, unpadded, "%d");
     if (!check.bImageSame) {
         reading.mismatch = LayoutMismatch::ManifestOfOtherImage;
         reading.nImageLength = check.nFoundLength;
