@@ -8,6 +8,7 @@
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
+#include "core/image/RecordedRows.h"
 
 namespace corva {
 
@@ -143,6 +144,16 @@ void CBurnImageHeaderType::Inspect(CRecordInspector& inspector) const
     }
     if (const std::optional<Bytes> second = inspector.InspectCopy(kSpec, 2, *nSecondPos)) {
         inspector.CompareCopies(kSpec, *first, *second);
+    }
+}
+
+// A header at byte 0 whose CRC holds says row 2 is a fastboot file, and where it starts.
+void CBurnImageHeaderType::TellRows(CRecordedRows& rows) const
+{
+    const std::optional<BurnImageHeader> burn = rows.ReadAt<BurnImageHeader>(0);
+    if (burn && BlockCrc32(&*burn, offsetof(BurnImageHeader, dwHdrCrc28)) == burn->dwHdrCrc28) {
+        rows.TellFastboot();
+        rows.Tell(2, burn->dwRow2Offset, std::nullopt, kSpec.kind);
     }
 }
 

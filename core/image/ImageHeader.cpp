@@ -7,6 +7,7 @@
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
+#include "core/image/RecordedRows.h"
 
 namespace corva {
 
@@ -94,6 +95,23 @@ std::vector<FileEntry> ReadFileTable(const IByteSource& source, std::uint32_t nH
         table.push_back({adwWords[0], adwWords[1], adwWords[2]});
     }
     return table;
+}
+
+// R200: the file table, where inspect took the header as in view (it agrees with the image's length).
+void CImageHeaderType::TellRows(CRecordedRows& rows) const
+{
+    if (!m_bFixedWords) {
+        return;
+    }
+    const std::optional<ImageHeader> hdr = rows.ReadAt<ImageHeader>(0);
+    if (!hdr || !rows.InspectFound(RecordKind::ImageHeader) || hdr->nFileCount < 1 || hdr->nFileCount > kMaxRows) {
+        return;
+    }
+    rows.TellRowCount(static_cast<int>(hdr->nFileCount));
+    for (std::uint32_t i = 0; i < hdr->nFileCount; ++i) {
+        const FileEntry& entry = hdr->entries[i];
+        rows.Tell(static_cast<int>(i) + 1, entry.dwOffset, entry.dwSize, RecordKind::ImageHeader, entry.dwLeadWord);
+    }
 }
 
 }  // namespace corva

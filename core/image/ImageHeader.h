@@ -42,6 +42,7 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     // R200: the header records the image length, checked against the file's.
     void Inspect(CRecordInspector& inspector) const override;
+    void TellRows(CRecordedRows& rows) const override;
     const char* ShortName() const override { return texts::kRecordShortHeader; }
 
 private:

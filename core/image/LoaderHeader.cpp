@@ -7,6 +7,7 @@
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
+#include "core/image/RecordedRows.h"
 
 namespace corva {
 
@@ -63,6 +64,15 @@ std::optional<std::uint32_t> CLoaderHeaderType::CrcOffset() const
 void CLoaderHeaderType::Inspect(CRecordInspector& inspector) const
 {
     inspector.InspectPair(kSpec, kPlaces[0], kPlaces[1]);
+}
+
+// Where row 2 starts.
+void CLoaderHeaderType::TellRows(CRecordedRows& rows) const
+{
+    const std::optional<LoaderHeader> hdr = rows.ReadAt<LoaderHeader>(kPlaces[0]);
+    if (hdr && LoaderHeaderCrcHolds(*hdr)) {
+        rows.Tell(2, hdr->dwNextOffset, std::nullopt, kSpec.kind);
+    }
 }
 
 }  // namespace corva

@@ -29,6 +29,7 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
+    void TellRows(CRecordedRows& rows) const override;
     const char* ShortName() const override { return texts::kRecordShortLoaderHeader; }
     bool BelongsInRow1() const override { return true; }
 };

@@ -26,6 +26,9 @@ const CImageChecksumType kImageChecksum;
 const std::array<const IRecordType*, 2> kR200 = {&kHeaderAndFileTable, &kSysInfoRecord};
 const std::array<const IRecordType*, 2> kR220 = {&kFileTableOnly, &kLoaderHeader};
 const std::array<const IRecordType*, 3> kR260 = {&kSysInfoBlock, &kBurnImageHeader, &kImageChecksum};
+// The BurnImage header says whether row 2 is a fastboot file, which decides the rows the SYSINFO
+// block lists, and its word for row 2 is the one believed.
+const std::array<const IRecordType*, 3> kR260RowFacts = {&kBurnImageHeader, &kSysInfoBlock, &kImageChecksum};
 
 }  // namespace
 
@@ -40,6 +43,11 @@ std::span<const IRecordType* const> PlatformRecords(ChipPlatform platform)
         return kR260;
     }
     return {};
+}
+
+std::span<const IRecordType* const> PlatformRowFactRecords(ChipPlatform platform)
+{
+    return platform == ChipPlatform::R260 ? std::span<const IRecordType* const>(kR260RowFacts) : PlatformRecords(platform);
 }
 
 std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings)

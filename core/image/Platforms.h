@@ -11,6 +11,10 @@ namespace corva {
 // inspect checks them. A new platform is a new table; a new record type is a new file and a row here.
 std::span<const IRecordType* const> PlatformRecords(ChipPlatform platform);
 
+// The platform's records in the order they tell what an image says about its rows: the first to
+// tell a fact about a row keeps it.
+std::span<const IRecordType* const> PlatformRowFactRecords(ChipPlatform platform);
+
 // Every copy of the platform's records whose place the settings fix, in table order.
 std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings);
 

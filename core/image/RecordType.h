@@ -14,6 +14,7 @@ namespace corva {
 struct BuildPlan;
 struct RecordSettings;
 class CRecordInspector;
+class CRecordedRows;
 class IRecordType;
 
 // The message that ends a build, or nothing when the step succeeded.
@@ -85,6 +86,8 @@ public:
     virtual std::optional<std::uint32_t> CrcOffset() const { return std::nullopt; }
     virtual FailureText Lay(BuildPlan& plan, CImageWriter& writer) const = 0;
     virtual void Inspect(CRecordInspector& inspector) const = 0;
+    // What the record, read back from an image, says about the image's rows; most say nothing.
+    virtual void TellRows(CRecordedRows&) const {}
     // The record's name where the window says which bytes of a row it replaces.
     virtual const char* ShortName() const = 0;
     // Whether row 1's file keeps room for the record's copies, so laying them there is no accident.

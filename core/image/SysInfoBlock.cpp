@@ -7,6 +7,7 @@
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
+#include "core/image/RecordedRows.h"
 
 namespace corva {
 
@@ -107,6 +108,25 @@ void CSysInfoBlockType::Inspect(CRecordInspector& inspector) const
     const std::vector<RecordPlace> places = Places(inspector.Settings());
     if (places.size() == 2) {
         inspector.InspectPair(kSpec, places[0].nOffset, places[1].nOffset);
+    }
+}
+
+// The places of the rows the block lists, as the fastboot file the image holds decides them.
+void CSysInfoBlockType::TellRows(CRecordedRows& rows) const
+{
+    const RecordSettings& settings = rows.Settings();
+    const std::optional<int> firstRow = SysInfoBlockFirstRow(settings.mode, rows.Layout().bFastboot);
+    const std::optional<SysInfoBlock> blk = rows.ReadAt<SysInfoBlock>(settings.nSysInfoAddr);
+    if (!firstRow || !blk || BlockCrc32(&*blk, kSysInfoBlockCrcSpan) != blk->dwBlkCrc) {
+        return;
+    }
+    for (int j = 0; j < kBlockRowCount && *firstRow + j <= kMaxRows; ++j) {
+        const std::uint32_t dwOffset = blk->adwRows[static_cast<std::size_t>(2 * j)];
+        const std::uint32_t dwSize = blk->adwRows[static_cast<std::size_t>(2 * j + 1)];
+        // The block lists its rows whether the image has them or not; a row not there is 0, 0.
+        if (dwOffset != 0 || dwSize != 0) {
+            rows.Tell(*firstRow + j, dwOffset, dwSize, kSpec.kind);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
+#include "core/image/RecordedRows.h"
 
 namespace corva {
 
@@ -110,6 +111,17 @@ void CSysInfoRecordType::Inspect(CRecordInspector& inspector) const
 {
     const std::vector<RecordPlace> places = Places(inspector.Settings());
     inspector.InspectPair(kSpec, places[0].nOffset, places[1].nOffset);
+}
+
+// Row 1's size, and row 2's place.
+void CSysInfoRecordType::TellRows(CRecordedRows& rows) const
+{
+    const SysInfoSlots slots = SysInfoSlotsFor(rows.Settings().nSysInfoAddr, rows.Settings().nSysInfoGap);
+    const std::optional<SysInfoRecord> rec = rows.ReadAt<SysInfoRecord>(slots.nFirst);
+    if (rec && Crc32Mpeg2(&*rec, kSysInfoRecordCrcSpan) == rec->dwRecCrc) {
+        rows.Tell(1, std::nullopt, rec->dwRow1Size, kSpec.kind);
+        rows.Tell(2, rec->dwRow2Offset, rec->dwRow2Size, kSpec.kind);
+    }
 }
 
 }  // namespace corva
