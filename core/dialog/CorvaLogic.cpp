@@ -8,6 +8,7 @@
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/image/BurnImageHeader.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
 
@@ -99,7 +100,7 @@ PackMode CCorvaLogic::CurrentPackMode() const
 
 std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const
 {
-    if (CurrentPlatform() != ChipPlatform::R260 || m_st.m_bFastboot != 1) {
+    if (!PlatformFindsCopyInRow1(m_st.Settings(CurrentPlatform(), CurrentPackMode()))) {
         return std::nullopt;
     }
     const std::string& strRow1 = m_st.m_strPath[0];

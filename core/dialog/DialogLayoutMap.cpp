@@ -8,6 +8,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
 
@@ -69,7 +70,7 @@ LayoutMapInput LayoutMapInputOf(const CCorvaLogic& logic)
     LayoutMapInput input{st.PlanRows(), st.Settings(logic.CurrentPlatform(), logic.CurrentPackMode()), st.m_nAlign, {}};
     // The BurnImage header copies lie inside row 1's file; the logic keeps where the second is, so
     // drawing the map reads no file.
-    if (input.settings.platform == ChipPlatform::R260 && st.m_bFastboot == 1) {
+    if (PlatformFindsCopyInRow1(input.settings)) {
         input.burnImageCopyInRow1 = logic.BurnImageCopyOffset();
     }
     return input;
@@ -114,7 +115,7 @@ LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServic
     std::vector<std::string> notes;
     NoteFieldsNotHex(logic, wnd, notes);
     const MergeState& st = logic.State();
-    if (input.settings.platform == ChipPlatform::R260 && st.m_bFastboot == 1 && IsRowPathShown(wnd, 0) &&
+    if (PlatformFindsCopyInRow1(input.settings) && IsRowPathShown(wnd, 0) &&
         !input.burnImageCopyInRow1) {
         notes.push_back(FormatText(texts::kFmtMapNoBurnImageCopy, ShownText(FileNameOf(st.m_strPath[0])).c_str()));
     }

@@ -36,6 +36,8 @@ public:
     void TellRows(CRecordedRows& rows) const override;
     const char* ShortName() const override { return texts::kRecordShortBurnImage; }
     bool BelongsInRow1() const override { return true; }
+    // Laid only with a fastboot file.
+    bool FindsCopyInRow1(const RecordSettings& settings) const override;
 };
 
 }  // namespace corva

@@ -11,7 +11,6 @@ namespace corva {
 
 namespace {
 
-constexpr std::size_t kR260NormalMinRows = 5;
 constexpr unsigned long long kMaxImageLength = 0xFFFFFFFFULL;
 
 }  // namespace
@@ -48,9 +47,10 @@ std::string RenderFailureText(const RenderResult& result)
 FailureText CImageBuild::CheckPlan() const
 {
     const std::vector<PlanRow>& rows = m_plan.rows;
-    if (m_plan.settings.platform == ChipPlatform::R260 && m_plan.settings.mode == PackMode::Normal &&
-        rows.size() < kR260NormalMinRows) {
-        return texts::kMsgR260NeedsFiles;
+    for (const IRecordType* pRecord : PlatformRecords(m_plan.settings.platform)) {
+        if (FailureText failure = pRecord->CheckRowCount(m_plan.settings, rows.size())) {
+            return failure;
+        }
     }
     if (rows.empty() || rows.back().bBlank) {
         return texts::kMsgBlankRow;

@@ -5,6 +5,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/image/Platforms.h"
 #include "core/image/RecordDecode.h"
 
 namespace corva {
@@ -28,7 +29,7 @@ std::vector<std::optional<std::uint64_t>> RecordCrcPlaces(const BuildManifest& m
         input.rows.push_back({row.entry, row.strFile.empty() ? std::string("-") : row.strFile, nullptr});
     }
     // Only the count matters here: the manifest gives the copy's place.
-    if (manifest.settings.platform == ChipPlatform::R260 && manifest.settings.bFastboot == 1) {
+    if (PlatformFindsCopyInRow1(manifest.settings)) {
         input.burnImageCopyInRow1 = 0;
     }
     const std::vector<ManifestRecordPlace> places = ManifestRecordPlaces(input);

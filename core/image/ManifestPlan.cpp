@@ -1,6 +1,7 @@
 #include "core/image/ManifestPlan.h"
 
 #include "core/image/BurnImageHeader.h"
+#include "core/image/Platforms.h"
 
 namespace corva {
 
@@ -57,7 +58,7 @@ LayoutMapInput MapInputOfPlan(const BuildPlan& plan)
 
 std::optional<std::uint64_t> BurnImageCopyOfRow1(const BuildPlan& plan)
 {
-    if (plan.settings.platform != ChipPlatform::R260 || plan.settings.bFastboot != 1 || plan.rows.empty()) {
+    if (!PlatformFindsCopyInRow1(plan.settings) || plan.rows.empty()) {
         return std::nullopt;
     }
     CInputFile row1;

@@ -61,6 +61,13 @@ std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings)
     return places;
 }
 
+bool PlatformFindsCopyInRow1(const RecordSettings& settings)
+{
+    const auto records = PlatformRecords(settings.platform);
+    return std::any_of(records.begin(), records.end(),
+                       [&](const IRecordType* pRecord) { return pRecord->FindsCopyInRow1(settings); });
+}
+
 std::uint32_t PlatformTrailingBytes(ChipPlatform platform)
 {
     std::uint32_t nBytes = 0;

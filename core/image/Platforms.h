@@ -20,6 +20,9 @@ std::vector<RecordPlace> PlatformRecordPlaces(const RecordSettings& settings);
 
 // How the platform's records in this mode follow the SYSINFO settings: the strictest of them.
 SysInfoUse PlatformSysInfoUse(const RecordSettings& settings);
+// Whether a build with these settings finds in row 1's file where a record's second copy goes
+// (the R260 BurnImage header, with a fastboot file).
+bool PlatformFindsCopyInRow1(const RecordSettings& settings);
 // The bytes the platform's records add after the image itself (its checksum).
 std::uint32_t PlatformTrailingBytes(ChipPlatform platform);
 

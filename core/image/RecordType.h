@@ -92,6 +92,11 @@ public:
     virtual const char* ShortName() const = 0;
     // Whether row 1's file keeps room for the record's copies, so laying them there is no accident.
     virtual bool BelongsInRow1() const { return false; }
+    // Whether a build with these settings looks in row 1's file for the place of the record's
+    // second copy, so that the map knows it only once that file has been read.
+    virtual bool FindsCopyInRow1(const RecordSettings&) const { return false; }
+    // Why nRows rows are too few for the record, before any file is read; nothing when they are not.
+    virtual FailureText CheckRowCount(const RecordSettings&, std::size_t /*nRows*/) const { return std::nullopt; }
 };
 
 // The message for a record copy that does not fit in an image of nImageLength bytes.

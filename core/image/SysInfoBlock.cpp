@@ -74,6 +74,15 @@ std::vector<RecordPlace> CSysInfoBlockType::Places(const RecordSettings& setting
             {texts::kRecordSysInfoBlock[1], places[1], sizeof(SysInfoBlock), RecordPart{kSpec.kind, 2}}};
 }
 
+FailureText CSysInfoBlockType::CheckRowCount(const RecordSettings& settings, std::size_t nRows) const
+{
+    constexpr std::size_t kNormalMinRows = 5;
+    if (settings.mode == PackMode::Normal && nRows < kNormalMinRows) {
+        return texts::kMsgR260NeedsFiles;
+    }
+    return std::nullopt;
+}
+
 SysInfoUse CSysInfoBlockType::SysInfoSettingsUse(const RecordSettings& settings) const
 {
     return SysInfoBlockFirstRow(settings.mode, settings.bFastboot) ? SysInfoUse::Required : SysInfoUse::None;

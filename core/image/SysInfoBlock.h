@@ -36,6 +36,8 @@ public:
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
     void TellRows(CRecordedRows& rows) const override;
+    // Normal mode lists four rows after row 1.
+    FailureText CheckRowCount(const RecordSettings& settings, std::size_t nRows) const override;
     const char* ShortName() const override { return texts::kRecordShortSysInfo; }
 };
 
