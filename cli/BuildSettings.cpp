@@ -96,6 +96,38 @@ OutputForm FormFromArguments(const BuildArguments& args)
     return form;
 }
 
+ProjectFile ReadProjectArgument(const std::string& strProject)
+{
+    // A relative name without a working folder says so, rather than "no such file".
+    RequireFile(kOptProject, PathArgument(kOptProject, strProject));
+    return LoadProjectFile(strProject);
+}
+
+// What every build's choices must hold before a file is read: rows, each a file, offsets for
+// rows there are, an output in a folder that is there.
+void RequireBuildable(const BuildChoices& choices)
+{
+    if (choices.files.empty()) {
+        throw CUsageError(texts::kCliNoInputFiles);
+    }
+    const int nRows = static_cast<int>(choices.files.size()) + (choices.fastboot ? 1 : 0);
+    if (nRows > kMaxRows) {
+        throw CUsageError(FormatText(texts::kFmtCliTooManyRows, nRows));
+    }
+    for (const std::string& strFile : choices.files) {
+        RequireFile(kArgFile, strFile);
+    }
+    if (choices.fastboot) {
+        RequireFile(kOptFastboot, *choices.fastboot);
+    }
+    if (!choices.offsets.empty() && choices.offsets.rbegin()->first > nRows) {
+        throw CUsageError(FormatText(texts::kFmtCliOffsetRowUnused, choices.offsets.rbegin()->first, nRows));
+    }
+    if (choices.strOutput.empty()) {
+        throw CUsageError(texts::kCliNoOutputFile);
+    }
+}
+
 }  // namespace
 
 std::uint64_t ParseSize(const char* pszWhere, const std::string& strText)
@@ -137,9 +169,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
 {
     ProjectFile project;
     if (args.project) {
-        // A relative name without a working folder says so, rather than "no such file".
-        RequireFile(kOptProject, PathArgument(kOptProject, *args.project));
-        project = LoadProjectFile(*args.project);
+        project = ReadProjectArgument(*args.project);
     }
 
     Override(project.platform, args.platform, kOptPlatform);
@@ -175,26 +205,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
         choices.offsets[nRow] = dwOffset;
     }
     resolved.form = FormFromArguments(args);
-
-    if (choices.files.empty()) {
-        throw CUsageError(texts::kCliNoInputFiles);
-    }
-    const int nRows = static_cast<int>(choices.files.size()) + (choices.fastboot ? 1 : 0);
-    if (nRows > kMaxRows) {
-        throw CUsageError(FormatText(texts::kFmtCliTooManyRows, nRows));
-    }
-    for (const std::string& strFile : choices.files) {
-        RequireFile(kArgFile, strFile);
-    }
-    if (choices.fastboot) {
-        RequireFile(kOptFastboot, *choices.fastboot);
-    }
-    if (!choices.offsets.empty() && choices.offsets.rbegin()->first > nRows) {
-        throw CUsageError(FormatText(texts::kFmtCliOffsetRowUnused, choices.offsets.rbegin()->first, nRows));
-    }
-    if (choices.strOutput.empty()) {
-        throw CUsageError(texts::kCliNoOutputFile);
-    }
+    RequireBuildable(choices);
     // The manifest must not replace the image or any file the build reads.
     if (resolved.manifest) {
         std::vector<std::string> taken = BuildInputFiles(choices);
@@ -210,6 +221,17 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     if (resolved.manifest) {
         RequireOutputFolder(kOptManifest, *resolved.manifest);
     }
+    return resolved;
+}
+
+ResolvedBuild ResolveProject(const std::string& strProject, const std::string& strImage)
+{
+    ProjectFile project = ReadProjectArgument(strProject);
+    project.output = ProjectValue{PathArgument(kArgImage, strImage), kArgImage, strImage};
+    ResolvedBuild resolved;
+    resolved.choices = ChoicesFromProject(project);
+    resolved.givenNames = GivenRowNames(project);
+    RequireBuildable(resolved.choices);
     return resolved;
 }
 

@@ -23,6 +23,9 @@ struct ResolvedBuild {
 // Merges the command line over the project file over the defaults and checks the input; bad
 // input is a usage error.
 ResolvedBuild ResolveBuild(const BuildArguments& args);
+// A project's build as it stands, for the commands that read an image (verify, diff, extract,
+// replace): its choices with strImage in place of its output, checked as a build's are.
+ResolvedBuild ResolveProject(const std::string& strProject, const std::string& strImage);
 
 // The files a build reads: its rows and the fastboot file, full paths.
 std::vector<std::string> BuildInputFiles(const BuildChoices& choices);

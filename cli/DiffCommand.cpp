@@ -39,10 +39,7 @@ struct NamedLayout {
 
 NamedLayout LayoutFromProject(const std::string& strProject, const std::string& strImage)
 {
-    BuildArguments buildArgs;
-    buildArgs.project = strProject;
-    buildArgs.output = strImage;
-    const ReplayedLayout replayed = ReplayLayout(ResolveBuild(buildArgs).choices);
+    const ReplayedLayout replayed = ReplayLayout(ResolveProject(strProject, strImage).choices);
     if (!replayed.layout) {
         throw CUsageError(FormatText(texts::kFmtCliDiffBuildFailed, replayed.strFailure.c_str()));
     }

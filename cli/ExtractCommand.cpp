@@ -74,11 +74,8 @@ KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string
 KnownLayout LayoutFromProject(const std::string& strProject, const std::string& strImage, const IByteSource& image,
                               std::vector<std::string>* pInputs = nullptr)
 {
-    BuildArguments buildArgs;
-    buildArgs.project = strProject;
-    // Only replayed up to the output button: nothing is written there.
-    buildArgs.output = strImage;
-    const ResolvedBuild resolved = ResolveBuild(buildArgs);
+    // Only replayed up to the output button: nothing is written to the image.
+    const ResolvedBuild resolved = ResolveProject(strProject, strImage);
     if (pInputs) {
         const std::vector<std::string> files = BuildInputFiles(resolved.choices);
         pInputs->insert(pInputs->end(), files.begin(), files.end());

@@ -226,11 +226,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         }
         run = VerifyAgainstManifest(image, *manifest, *rowPaths, texts::kFmtCliVerifyRow);
     } else {
-        BuildArguments buildArgs;
-        buildArgs.project = args.project;
-        buildArgs.output = args.strImage;
-        const ResolvedBuild resolved = ResolveBuild(buildArgs);
-        run = VerifyAgainstBuild(image, resolved.choices, texts::kFmtCliVerifyRow, resolved.form.padTo);
+        run = VerifyAgainstBuild(image, ResolveProject(*args.project, args.strImage).choices, texts::kFmtCliVerifyRow);
     }
     if (!run.outcome) {
         const std::string strText = run.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently) : run.strFailure;

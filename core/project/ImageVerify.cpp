@@ -23,8 +23,7 @@ CImageWriter::Sink SinkInto(CImageComparer& comparer)
 
 }  // namespace
 
-VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choices, const char* pszRowFormat,
-                             std::optional<std::uint64_t> padTo)
+VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choices, const char* pszRowFormat)
 {
     VerifyRun run;
     CReplay replay(choices);
@@ -41,7 +40,7 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choic
     }
     CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
     CImageBuild build(std::move(*plan));
-    if (const FailureText failure = build.BuildInto(SinkInto(comparer), padTo)) {
+    if (const FailureText failure = build.BuildInto(SinkInto(comparer))) {
         run.strFailure = *failure;
         return run;
     }

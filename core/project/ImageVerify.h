@@ -33,9 +33,8 @@ struct VerifyRun {
 
 // Replays a project's choices up to the output button, then renders the expected image beside the
 // image given and compares them, in one pass and constant memory. Region names of rows follow
-// pszRowFormat. A file padded to padTo bytes is compared with its padding.
-VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choices, const char* pszRowFormat,
-                             std::optional<std::uint64_t> padTo = std::nullopt);
+// pszRowFormat.
+VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choices, const char* pszRowFormat);
 
 // Renders the build the manifest stores, its rows' bytes from rowPaths, beside the image given and
 // compares them in one pass, then holds the rows and the image to the manifest's digests. A padded
