@@ -69,6 +69,9 @@ inline const std::vector<BuildCase>& BuildCases()
         {"r260-normal-fastboot-gap-0", ChipPlatform::R260, PackMode::Normal, 0x20000, 0, 8,
          {{0x3000, 0x11223344, true}, {0x300}, {0x301}, {0x40}, {0x41}}, 0x400, {}},
         {"r260-cpu-only-sysinfo-0", ChipPlatform::R260, PackMode::CpuOnly, 0, 0, 8, {{0x1000}, {0x200}}, std::nullopt, {}},
+        // On R200 a SYSINFO setting of 0 is the field's own default place.
+        {"r200-sysinfo-0", ChipPlatform::R200, PackMode::Normal, 0, 0, 8,
+         {{0x1234, 0xA1A2A3A4}, {0x10}, {0x100, kUpdfMagic}, {0x7}}, std::nullopt, {{4, 0x40000}}},
     };
     return kCases;
 }
