@@ -55,6 +55,13 @@ inline constexpr char kCliMapRecordHeading[] = "record                   start  
 inline constexpr char kFmtCliMapRecord[] = "%-24s 0x%08llX  0x%08llX\n";
 // Help of corva-cli.
 inline constexpr char kCliDescription[] = "Merges firmware binaries into one flash image, and checks images.";
+inline constexpr char kCliHelpFooter[] = "corva-cli help SUBCOMMAND (or corva-cli SUBCOMMAND --help) describes one subcommand.";
+// The subcommands, listed.
+inline constexpr char kFmtCliSubcommandRequired[] = "a subcommand is required: %s (corva-cli help lists them)";
+// The word given, the subcommand it most likely meant.
+inline constexpr char kFmtCliNotSubcommandNear[] = "'%s' is not a subcommand; did you mean '%s'?";
+// The word given, the subcommands.
+inline constexpr char kFmtCliNotSubcommand[] = "'%s' is not a subcommand: %s";
 inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";
 inline constexpr char kCliHelpFiles[] = "Input files: the first goes to row 1, each further one to a new row";
 inline constexpr char kCliHelpOutput[] = "The flash image to write";

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <exception>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "cli/Console.h"
 #include "cli/DiffCommand.h"
 #include "cli/ExtractCommand.h"
+#include "cli/NearestName.h"
 #include "cli/RecordCheckCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
@@ -37,6 +39,58 @@ Subcommand MakeSubcommand(CLI::App& app, CLI::App* (*add)(CLI::App&, Arguments&)
 {
     auto args = std::make_shared<Arguments>();
     return {add(app, *args), [args, run] { return run(*args); }, bExitOneMeansDiffers};
+}
+
+std::string JoinedNames(const std::vector<std::string>& names)
+{
+    std::string strList;
+    for (const std::string& strName : names) {
+        strList += (strList.empty() ? "" : ", ") + strName;
+    }
+    return strList;
+}
+
+// What is answered before the options are parsed: `corva-cli help [SUBCOMMAND]`, a bare
+// corva-cli, and a first word that is no subcommand (with the one it most likely meant). Nothing
+// when the arguments go to a subcommand, or start with an option of corva-cli's own.
+std::optional<int> AnswerBeforeSubcommand(const CLI::App& app, const std::vector<Subcommand>& subcommands,
+                                          const std::vector<std::string>& args)
+{
+    using namespace corva;
+    using namespace corva::cli;
+    std::vector<std::string> names;
+    for (const Subcommand& command : subcommands) {
+        names.push_back(command.pApp->get_name());
+    }
+    if (args.size() < 2) {
+        PrintError(FormatText(texts::kFmtCliSubcommandRequired, JoinedNames(names).c_str()));
+        return kExitUsage;
+    }
+    std::string strWord = args[1];
+    if (strWord.empty() || strWord[0] == '-') {
+        return std::nullopt;
+    }
+    const auto Named = [&](const std::string& strName) {
+        return std::find_if(subcommands.begin(), subcommands.end(),
+                            [&](const Subcommand& command) { return command.pApp->get_name() == strName; });
+    };
+    if (strWord == "help") {
+        if (args.size() == 2) {
+            WriteText(stdout, app.help());
+            return kExitSuccess;
+        }
+        if (const auto it = Named(args[2]); it != subcommands.end()) {
+            WriteText(stdout, it->pApp->help(app.get_name()));
+            return kExitSuccess;
+        }
+        strWord = args[2];
+    } else if (Named(strWord) != subcommands.end()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> nearest = NearestName(strWord, names);
+    PrintError(nearest ? FormatText(texts::kFmtCliNotSubcommandNear, strWord.c_str(), nearest->c_str())
+                       : FormatText(texts::kFmtCliNotSubcommand, strWord.c_str(), JoinedNames(names).c_str()));
+    return kExitUsage;
 }
 
 }  // namespace
@@ -64,6 +118,11 @@ int main(int argc, char** argv)
         MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand, false),
         MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand, true),
     };
+
+    app.footer(corva::texts::kCliHelpFooter);
+    if (const std::optional<int> answered = AnswerBeforeSubcommand(app, subcommands, args)) {
+        return *answered;
+    }
 
     try {
         app.parse(static_cast<int>(argPointers.size()), argPointers.data());

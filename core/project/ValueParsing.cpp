@@ -28,11 +28,20 @@ bool IsAllDigits(std::string_view str, std::string_view strDigits)
     return !str.empty() && str.find_first_not_of(strDigits) == std::string_view::npos;
 }
 
+// Names are written in lower case, and taken in any case: the docs write platforms as "R220".
+bool SameNameIgnoringCase(std::string_view strName, std::string_view strText)
+{
+    const auto Lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    return strName.size() == strText.size() &&
+           std::equal(strName.begin(), strName.end(), strText.begin(), [&](char a, char b) { return a == Lower(b); });
+}
+
 template <typename Enum, std::size_t N>
 Enum ParseName(const std::array<const char*, N>& names, const texts::InputErrorText& error, const std::string& strWhere,
                const std::string& strText)
 {
-    const auto it = std::find(names.begin(), names.end(), strText);
+    const auto it =
+        std::find_if(names.begin(), names.end(), [&](const char* pszName) { return SameNameIgnoringCase(pszName, strText); });
     if (it == names.end()) {
         throw CInputError(error, {strWhere, ShownText(strText)});
     }

@@ -89,6 +89,29 @@ TEST(CliBuild, EveryPlatformAndModeBuildsTheWindowsBytesAndPassesInspect)
     }
 }
 
+// Platform and mode names are the docs' "R220" as well as "r220", in every command.
+TEST(CliBuild, PlatformAndModeNamesAreTakenInAnyCase)
+{
+    const BuildCase& c = FindCase("r260-cpu-only");
+    const CCaseFiles files(c);
+    const std::string strLower = files.Path("lower.bin");
+    ASSERT_EQ(RunCli(BuildArgs(c, files, strLower)).nExitCode, 0);
+    std::vector<std::string> args = BuildArgs(c, files, files.Path("upper.bin"));
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-p") {
+            args[i + 1] = "R260";
+        } else if (args[i] == "-m") {
+            args[i + 1] = "CPU-Only";
+        }
+    }
+    const CliRun upper = RunCli(args);
+    ASSERT_EQ(upper.nExitCode, 0) << upper.strErr;
+    EXPECT_TRUE(ReadAll(files.Path("upper.bin")) == ReadAll(strLower));
+    const CliRun inspect = RunCli({"inspect", strLower, "-p", "R260", "-m", "CPU-ONLY", "--sysinfo-addr", "0x4000",
+                                   "--sysinfo-gap", "0x800"});
+    EXPECT_EQ(inspect.nExitCode, 0) << inspect.strOut << inspect.strErr;
+}
+
 // zlib's CRC-32 bit by bit, apart from the tool's own routines.
 std::uint32_t ZlibCrc32(const std::uint8_t* pData, std::size_t nLength)
 {

@@ -116,5 +116,41 @@ TEST(CliUsage, EverySubcommandHasHelp)
     }
 }
 
+// `corva-cli help [SUBCOMMAND]` is the help of --help; no subcommand, or a word that is none, is
+// one line naming what there is, or the subcommand a typo most likely meant.
+TEST(CliUsage, HelpAndMistypedSubcommandsSayWhatThereIs)
+{
+    for (const char* pszCommand : {"build", "inspect", "verify", "extract", "replace", "diff"}) {
+        const CliRun help = RunCli({"help", pszCommand});
+        EXPECT_EQ(help.nExitCode, 0) << pszCommand;
+        EXPECT_EQ(help.strOut, RunCli({pszCommand, "--help"}).strOut) << pszCommand;
+    }
+    const CliRun help = RunCli({"help"});
+    EXPECT_EQ(help.nExitCode, 0);
+    EXPECT_EQ(help.strOut, RunCli({"--help"}).strOut);
+    EXPECT_NE(help.strOut.find("corva-cli help SUBCOMMAND"), std::string::npos);
+
+    const std::string kAll = "build, inspect, verify, extract, replace, diff";
+    struct Case {
+        std::vector<std::string> args;
+        std::string strLine;
+    };
+    const Case kCases[] = {
+        {{}, "corva-cli: error: a subcommand is required: " + kAll + " (corva-cli help lists them)\n"},
+        {{"biuld", "a.bin"}, "corva-cli: error: 'biuld' is not a subcommand; did you mean 'build'?\n"},
+        {{"verfiy"}, "corva-cli: error: 'verfiy' is not a subcommand; did you mean 'verify'?\n"},
+        {{"inpsect"}, "corva-cli: error: 'inpsect' is not a subcommand; did you mean 'inspect'?\n"},
+        {{"frobnicate"}, "corva-cli: error: 'frobnicate' is not a subcommand: " + kAll + "\n"},
+        {{"help", "dif"}, "corva-cli: error: 'dif' is not a subcommand; did you mean 'diff'?\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.nExitCode, 2);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, c.strLine);
+    }
+}
+
 }  // namespace
 }  // namespace corva

@@ -193,7 +193,12 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         Words expected;
     };
     const Case kCases[] = {
-        {{"corva-cli", ""}, Subcommands()},
+        {{"corva-cli", ""}, [] {
+             Words words = Subcommands();
+             words.insert("help");
+             return words;
+         }()},
+        {{"corva-cli", "help", ""}, Subcommands()},
         {{"corva-cli", "-"}, OptionNames(Help({}))},
         {{"corva-cli", "build", "a.bin", "-"}, OptionNames(Help({"build"}))},
         {{"corva-cli", "inspect", "-"}, OptionNames(Help({"inspect"}))},
