@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib.sh
 source scripts/lib.sh
 scripts/install-deps.sh
-corva_linux_build build corva
+# The window, and what `cmake --install build` puts beside it: corva-cli and the compressed pages.
+corva_linux_build build corva corva-cli corva_install_data
 # Without a display Qt would abort with a page about platform plugins; say instead how to run it.
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]] &&
   [[ " $* " != *" --version "* && " $* " != *" --help "* ]]; then
