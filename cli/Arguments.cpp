@@ -40,6 +40,7 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     pBuild->add_flag("--map", args.bMap, texts::kCliHelpMap);
     pBuild->add_flag("--json", args.bJson, texts::kCliHelpJson);
     pBuild->add_flag("--force", args.bForce, texts::kCliHelpForce);
+    pBuild->add_flag("--strict", args.bStrict, texts::kCliHelpStrict);
     return pBuild;
 }
 

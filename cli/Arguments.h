@@ -30,6 +30,7 @@ struct BuildArguments {
     bool bMap = false;
     bool bJson = false;
     bool bForce = false;
+    bool bStrict = false;
 };
 
 // Where an image's records lie, as inspect is told.

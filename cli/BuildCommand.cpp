@@ -126,12 +126,71 @@ void AddMissing(Json& target, const Json& more)
     }
 }
 
+// What --strict holds against a build: the warnings a replay up to the output button gives, its
+// boxes of kind Warning and the window's notes on the layout (overlapping rows, an offset below
+// the minimum, ...), each once, in order.
+std::vector<std::string> WarningsOfBuild(const BuildChoices& choices)
+{
+    CHeadlessDialog dialog;
+    const BuildReport report = CBuildDriver(dialog.Window(), dialog.Logic()).Run(choices, ReplayEnd::BeforeOutput);
+    std::vector<std::string> warnings;
+    const auto Add = [&warnings](std::string strText) {
+        while (!strText.empty() && strText.back() == '\n') {
+            strText.pop_back();
+        }
+        if (std::find(warnings.begin(), warnings.end(), strText) == warnings.end()) {
+            warnings.push_back(std::move(strText));
+        }
+    };
+    for (const BuildMessage& message : report.messages) {
+        if (message.kind == MessageKind::Warning) {
+            Add(message.strText);
+        }
+    }
+    if (report.outcome == BuildOutcome::Ready) {
+        for (const std::string& strNote : MakeLayoutMapView(dialog.Logic()).notes) {
+            Add(strNote);
+        }
+    }
+    return warnings;
+}
+
+// A build --strict stops before anything is written: each warning an error line, or the JSON of a
+// build that failed.
+int RefuseWarnings(const ResolvedBuild& resolved, const std::vector<std::string>& warnings)
+{
+    if (resolved.bJson) {
+        Json json = {{"command", "build"},
+                     {"ok", false},
+                     {"output", resolved.choices.strOutput},
+                     {"platform", PlatformName(resolved.choices.platform)},
+                     {"mode", PackModeName(resolved.choices.mode)},
+                     {"messages", Json::array()},
+                     {"error", texts::kCliStrictRefused}};
+        for (const std::string& strWarning : warnings) {
+            json["messages"].push_back({{"text", strWarning}, {"warning", true}});
+        }
+        PrintJson(json);
+        return kExitFailed;
+    }
+    for (const std::string& strWarning : warnings) {
+        PrintError(FormatText(texts::kFmtCliStrictWarning, strWarning.c_str()));
+    }
+    PrintError(texts::kCliStrictRefused);
+    return kExitFailed;
+}
+
 }  // namespace
 
 int RunBuildCommand(const BuildArguments& args)
 {
     const ResolvedBuild resolved = ResolveBuild(args);
     const BuildChoices& choices = resolved.choices;
+    if (args.bStrict) {
+        if (const std::vector<std::string> warnings = WarningsOfBuild(choices); !warnings.empty()) {
+            return RefuseWarnings(resolved, warnings);
+        }
+    }
     std::optional<CManifestTarget> manifestTarget;
     if (resolved.manifest) {
         manifestTarget.emplace(choices.strOutput, kOptManifest, *resolved.manifest, args.bForce);

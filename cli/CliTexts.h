@@ -91,6 +91,12 @@ inline constexpr char kFmtCliManifestTargetUnusable[] = "%s: the manifest cannot
 inline constexpr char kFmtCliManifestReadOnly[] = "%s: the manifest %s is read-only; --force replaces it";
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
 inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
+inline constexpr char kCliHelpStrict[] =
+    "Treat every warning as an error: a build that warns (overlapping rows, an offset below the minimum, ...) "
+    "stops with exit 1 before anything is written";
+// A warning, as --strict reports it.
+inline constexpr char kFmtCliStrictWarning[] = "%s (a warning; --strict makes it an error)";
+inline constexpr char kCliStrictRefused[] = "--strict: the build gives warnings; nothing is written";
 inline constexpr char kCliReadOnlyOutputHint[] = "the output file is read-only; --force replaces it";
 inline constexpr char kCliHelpInspect[] = "Decode the records of a flash image and verify their CRCs, copies and fixed bytes.";
 inline constexpr char kCliHelpImage[] = "The flash image";

@@ -89,6 +89,55 @@ TEST(CliBuild, EveryPlatformAndModeBuildsTheWindowsBytesAndPassesInspect)
     }
 }
 
+// --strict: a build that warns stops with exit 1 before anything is written, naming each warning;
+// one that does not warn writes the bytes it writes without it.
+TEST(CliBuild, StrictTurnsEveryWarningIntoAnErrorAndWritesNothing)
+{
+    for (const BuildCase& c : BuildCases()) {
+        SCOPED_TRACE(c.pszName);
+        const CCaseFiles files(c);
+        ASSERT_EQ(RunCli(BuildArgs(c, files, files.Path("plain.bin"))).nExitCode, 0);
+        std::vector<std::string> strict = BuildArgs(c, files, files.Path("strict.bin"));
+        strict.push_back("--strict");
+        const CliRun run = RunCli(strict);
+        if (run.nExitCode == 0) {
+            EXPECT_TRUE(ReadAll(files.Path("strict.bin")) == ReadAll(files.Path("plain.bin")));
+            continue;
+        }
+        // A record over a row's bytes is a warning too.
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
+        EXPECT_NE(run.strErr.find("(a warning; --strict makes it an error)\n"), std::string::npos) << run.strErr;
+    }
+
+    // R200 with row 3 typed inside row 2: the build warns and writes; --strict refuses.
+    BuildCase overlapping = FindCase("r200");
+    overlapping.offsets = {{3, 0x1240}, {4, 0x40000}};
+    const CCaseFiles files(overlapping);
+    const CliRun warned = RunCli(BuildArgs(overlapping, files, files.Path("warned.bin")));
+    ASSERT_EQ(warned.nExitCode, 0) << warned.strOut << warned.strErr;
+    ASSERT_NE(warned.strErr, "");
+    std::vector<std::string> strict = BuildArgs(overlapping, files, files.Path("strict.bin"));
+    strict.push_back("--strict");
+    const CliRun run = RunCli(strict);
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
+    EXPECT_NE(run.strErr.find(FormatText(texts::kFmtMapOverlap, 2, "3")), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("(a warning; --strict makes it an error)\n"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find(std::string("corva-cli: error: ") + texts::kCliStrictRefused + "\n"), std::string::npos);
+
+    strict.push_back("--json");
+    const CliRun json = RunCli(strict);
+    EXPECT_EQ(json.nExitCode, 1);
+    const nlohmann::json result = nlohmann::json::parse(json.strOut);
+    EXPECT_EQ(result["ok"], false);
+    EXPECT_EQ(result["error"], texts::kCliStrictRefused);
+    ASSERT_FALSE(result["messages"].empty());
+    EXPECT_EQ(result["messages"][0]["warning"], true);
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
+}
+
 // Platform and mode names are the docs' "R220" as well as "r220", in every command.
 TEST(CliBuild, PlatformAndModeNamesAreTakenInAnyCase)
 {
