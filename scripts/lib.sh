@@ -1,6 +1,6 @@
 # What the scripts in this folder share; they source it after `set -euo pipefail`. Each concern
 # has its file in scripts/lib/, all sourced here.
-#   CORVA_JOBS       parallel build jobs (default 2)
+#   CORVA_JOBS       parallel build jobs (default: the processors nproc reports)
 #   CORVA_CACHE_DIR  builds for Windows kept across work trees (default /var/cache/corva)
 # build-qt-windows.sh, build-windows-isal.sh and build-windows-deps.sh read these two themselves and
 # do not source this file: their own text is the key of what they cache, and a key that changed
@@ -9,7 +9,7 @@
 
 CORVA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CORVA_LIB=$CORVA_ROOT/scripts/lib.sh
-corva_jobs=${CORVA_JOBS:-2}
+corva_jobs=${CORVA_JOBS:-$(nproc)}
 export CORVA_CACHE_DIR=${CORVA_CACHE_DIR:-/var/cache/corva}
 
 # shellcheck source=scripts/lib/exit.sh
