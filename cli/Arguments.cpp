@@ -41,6 +41,7 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     pBuild->add_flag("--json", args.bJson, texts::kCliHelpJson);
     pBuild->add_flag("--force", args.bForce, texts::kCliHelpForce);
     pBuild->add_flag("--strict", args.bStrict, texts::kCliHelpStrict);
+    pBuild->add_flag("--dry-run", args.bDryRun, texts::kCliHelpDryRun);
     return pBuild;
 }
 

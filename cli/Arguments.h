@@ -31,6 +31,7 @@ struct BuildArguments {
     bool bJson = false;
     bool bForce = false;
     bool bStrict = false;
+    bool bDryRun = false;
 };
 
 // Where an image's records lie, as inspect is told.

@@ -97,6 +97,10 @@ inline constexpr char kCliHelpStrict[] =
 // A warning, as --strict reports it.
 inline constexpr char kFmtCliStrictWarning[] = "%s (a warning; --strict makes it an error)";
 inline constexpr char kCliStrictRefused[] = "--strict: the build gives warnings; nothing is written";
+inline constexpr char kCliHelpDryRun[] =
+    "Check and lay everything as the build does and print what --map, --json and --manifest ask, but write no image";
+// The output, the length of the image with its checksum.
+inline constexpr char kFmtCliDryRunDone[] = "dry run: %s would be written, the image %llu bytes; nothing was written\n";
 inline constexpr char kCliReadOnlyOutputHint[] = "the output file is read-only; --force replaces it";
 inline constexpr char kCliHelpInspect[] = "Decode the records of a flash image and verify their CRCs, copies and fixed bytes.";
 inline constexpr char kCliHelpImage[] = "The flash image";

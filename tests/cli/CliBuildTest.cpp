@@ -138,6 +138,61 @@ TEST(CliBuild, StrictTurnsEveryWarningIntoAnErrorAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
 }
 
+// --dry-run takes every step and check of the build and writes no image: its manifest and JSON are
+// the real build's (the JSON saying it was a dry run), and what the build refuses it refuses.
+TEST(CliBuild, DryRunChecksAndReportsAsTheBuildDoesAndWritesNoImage)
+{
+    const auto Json = [](const std::string& strText) { return nlohmann::json::parse(strText); };
+    const auto FileJson = [&](const std::string& strPath) {
+        const std::vector<std::uint8_t> text = ReadAll(strPath);
+        return nlohmann::json::parse(text.begin(), text.end());
+    };
+    for (const BuildCase& c : BuildCases()) {
+        SCOPED_TRACE(c.pszName);
+        const CCaseFiles files(c);
+        std::vector<std::string> real = ManifestBuildArgs(c, files, files.Path("real.bin"), files.Path("real.json"));
+        real.push_back("--json");
+        const CliRun built = RunCli(real);
+        ASSERT_EQ(built.nExitCode, 0) << built.strErr;
+
+        const std::string strDry = files.Path("dry.bin");
+        std::vector<std::string> dry = ManifestBuildArgs(c, files, strDry, files.Path("dry.json"));
+        dry.insert(dry.end(), {"--json", "--dry-run"});
+        const CliRun run = RunCli(dry);
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strDry)));
+        EXPECT_EQ(FileJson(files.Path("dry.json")), FileJson(files.Path("real.json")));
+        nlohmann::json dryJson = Json(run.strOut);
+        nlohmann::json realJson = Json(built.strOut);
+        EXPECT_EQ(dryJson["dry_run"], true);
+        for (const char* pszKey : {"rows", "records", "image"}) {
+            EXPECT_EQ(dryJson[pszKey], realJson[pszKey]) << pszKey;
+        }
+
+        std::vector<std::string> plain = BuildArgs(c, files, strDry);
+        plain.push_back("--dry-run");
+        const CliRun text = RunCli(plain);
+        EXPECT_EQ(text.nExitCode, 0);
+        EXPECT_EQ(text.strOut, FormatText(texts::kFmtCliDryRunDone, strDry.c_str(),
+                                          static_cast<unsigned long long>(ReadAll(files.Path("real.bin")).size())));
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strDry)));
+    }
+
+    const BuildCase& c = FindCase("r220");
+    const CCaseFiles files(c);
+    const std::string strDry = files.Path("dry.bin");
+    std::vector<std::string> tooSmall = BuildArgs(c, files, strDry);
+    tooSmall.insert(tooSmall.end(), {"--dry-run", "--pad-to", "1K"});
+    EXPECT_EQ(RunCli(tooSmall).nExitCode, 2);
+    std::vector<std::string> ontoInput = BuildArgs(c, files, files.files[0]);
+    ontoInput.push_back("--dry-run");
+    const CliRun input = RunCli(ontoInput);
+    EXPECT_EQ(input.nExitCode, 1);
+    EXPECT_NE(input.strErr.find(FormatText(texts::kFmtOutputIsInput, files.files[0].c_str()).substr(0, 20)), std::string::npos)
+        << input.strErr;
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strDry)));
+}
+
 // Platform and mode names are the docs' "R220" as well as "r220", in every command.
 TEST(CliBuild, PlatformAndModeNamesAreTakenInAnyCase)
 {
