@@ -19,16 +19,23 @@ std::string ByteText(std::optional<std::uint8_t> byte)
     return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCliVerifyNoByte);
 }
 
-void PrintError(const std::string& strText)
+std::string OneLine(const std::string& strText)
 {
-    // One line, whatever the text carries.
     std::string strLine = strText;
+    while (!strLine.empty() && (strLine.back() == '\n' || strLine.back() == '\r')) {
+        strLine.pop_back();
+    }
     for (char& ch : strLine) {
         if (ch == '\n' || ch == '\r') {
             ch = ' ';
         }
     }
-    WriteText(stderr, FormatText(texts::kFmtCliError, strLine.c_str()));
+    return strLine;
+}
+
+void PrintError(const std::string& strText)
+{
+    WriteText(stderr, FormatText(texts::kFmtCliError, OneLine(strText).c_str()));
 }
 
 bool FlushReport()
@@ -38,7 +45,15 @@ bool FlushReport()
 
 void PrintJson(const nlohmann::ordered_json& json)
 {
-    const std::string strText = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Every document says first which shape it has.
+    nlohmann::ordered_json document = json;
+    if (json.is_object() && !json.contains("schema_version")) {
+        document = {{"schema_version", kJsonSchemaVersion}};
+        for (const auto& [strKey, value] : json.items()) {
+            document[strKey] = value;
+        }
+    }
+    const std::string strText = document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     WriteText(stdout, strText + '\n');
 }
 

@@ -18,7 +18,12 @@ void PrintError(const std::string& strText);
 bool FlushReport();
 // A byte as reports show it: 0x12, or "none" where an image has no byte.
 std::string ByteText(std::optional<std::uint8_t> byte);
-// One JSON document on standard output; text that is not UTF-8 is replaced, never fatal.
+// The shape of corva-cli's JSON documents: raised only by a change that is more than an addition.
+inline constexpr int kJsonSchemaVersion = 1;
+// A text as one line: line feeds inside it become blanks, those at its end are dropped.
+std::string OneLine(const std::string& strText);
+// One JSON document on standard output, its "schema_version" first; text that is not UTF-8 is
+// replaced, never fatal.
 void PrintJson(const nlohmann::ordered_json& json);
 // What a part is, as data beside the words of its "where": "kind" (row, record, fill, past_end or
 // padding; left out where the item has a kind of its own), "row" for a row, "record" and "copy"

@@ -93,6 +93,24 @@ std::optional<int> AnswerBeforeSubcommand(const CLI::App& app, const std::vector
     return kExitUsage;
 }
 
+// An error ends the command: its line on standard error and, when the subcommand was given
+// --json, a document on standard output that says so, for scripts that read only that.
+int ReportError(const std::string& strText, int nExitCode, const std::vector<Subcommand>& subcommands,
+                const std::vector<std::string>& args)
+{
+    using namespace corva::cli;
+    PrintError(strText);
+    const auto command = std::find_if(subcommands.begin(), subcommands.end(), [&](const Subcommand& c) {
+        return args.size() > 1 && c.pApp->get_name() == args[1];
+    });
+    if (command != subcommands.end() && command->pApp->get_option_no_throw("--json") != nullptr &&
+        std::find(args.begin() + 2, args.end(), "--json") != args.end()) {
+        PrintJson({{"command", command->pApp->get_name()}, {"ok", false}, {"error", OneLine(strText)}, {"exit_code", nExitCode}});
+        FlushReport();
+    }
+    return nExitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -136,8 +154,7 @@ int main(int argc, char** argv)
             WriteText(stderr, err.str());
             return nExitCode;
         }
-        PrintError(error.what());
-        return kExitUsage;
+        return ReportError(error.what(), kExitUsage, subcommands, args);
     }
 
     try {
@@ -152,13 +169,10 @@ int main(int argc, char** argv)
         }
         return nExitCode;
     } catch (const CUsageError& error) {
-        PrintError(error.what());
-        return kExitUsage;
+        return ReportError(error.what(), kExitUsage, subcommands, args);
     } catch (const corva::CInputError& error) {
-        PrintError(error.what());
-        return kExitUsage;
+        return ReportError(error.what(), kExitUsage, subcommands, args);
     } catch (const std::exception& error) {
-        PrintError(error.what());
-        return kExitFailed;
+        return ReportError(error.what(), kExitFailed, subcommands, args);
     }
 }

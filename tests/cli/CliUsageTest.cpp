@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,47 @@ TEST(CliUsage, HelpAndMistypedSubcommandsSayWhatThereIs)
         EXPECT_EQ(run.strOut, "");
         EXPECT_EQ(run.strErr, c.strLine);
     }
+}
+
+// Every JSON document starts with its schema_version; with --json an error is a document too, the
+// same text as the line on standard error, so a script that reads standard output alone sees it.
+TEST(CliUsage, JsonDocumentsCarryTheirSchemaVersionAndErrorsToo)
+{
+    CTempDir dir;
+    const std::string strA = test::MakeFile(dir.File("a.bin"), 0x2000, 1);
+    const std::string strImage = dir.File("flash.bin");
+    const CliRun built = RunCli({"build", strA, "-p", "r220", "-o", strImage, "--json"});
+    ASSERT_EQ(built.nExitCode, 0) << built.strErr;
+    const std::vector<std::vector<std::string>> kDocuments = {
+        {"inspect", strImage, "-p", "r220", "--json"},
+        {"diff", strImage, strImage, "-p", "r220", "--json"},
+    };
+    for (const CliRun& run : {built, RunCli(kDocuments[0]), RunCli(kDocuments[1])}) {
+        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(run.strOut);
+        EXPECT_EQ(json.begin().key(), "schema_version") << run.strOut;
+        EXPECT_EQ(json["schema_version"], 1);
+    }
+
+    const std::vector<std::vector<std::string>> kErrors = {
+        {"build", "--json", "-o", dir.File("x.bin")},
+        {"build", strA, "-p", "r999", "-o", dir.File("x.bin"), "--json"},
+        {"inspect", dir.File("gone.bin"), "-p", "r200", "--json"},
+        {"verify", dir.File("gone.bin"), "--manifest", dir.File("gone.json"), "--json"},
+        {"diff", strImage, dir.File("gone.bin"), "--json"},
+    };
+    for (const std::vector<std::string>& args : kErrors) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.nExitCode, 2);
+        const nlohmann::json json = nlohmann::json::parse(run.strOut);
+        EXPECT_EQ(json["schema_version"], 1);
+        EXPECT_EQ(json["command"], args[0]);
+        EXPECT_EQ(json["ok"], false);
+        EXPECT_EQ(json["exit_code"], 2);
+        EXPECT_EQ("corva-cli: error: " + json["error"].get<std::string>() + "\n", OneLine(run.strErr)) << run.strErr;
+    }
+    // Without --json an error is its line alone.
+    EXPECT_EQ(RunCli({"inspect", dir.File("gone.bin"), "-p", "r200"}).strOut, "");
 }
 
 }  // namespace

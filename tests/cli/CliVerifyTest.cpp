@@ -106,7 +106,8 @@ TEST(CliVerify, AWrongImageSha256InTheManifestIsNamedWithBothValues)
     const CliRun atHandJson = RunCli({"verify", strImage, "--manifest", strAtHand, "--json"});
     EXPECT_EQ(atHandJson.nExitCode, 1);
     EXPECT_EQ(nlohmann::json::parse(atHandJson.strOut),
-              nlohmann::json({{"command", "verify"},
+              nlohmann::json({{"schema_version", 1},
+                              {"command", "verify"},
                               {"image", strImage},
                               {"ok", false},
                               {"expected_length", nLength},
