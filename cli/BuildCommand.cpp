@@ -289,11 +289,7 @@ int RunBuildCommand(const BuildArguments& args)
     const bool bWritten = report.outcome == BuildOutcome::Written;
     // A --pad-to or --base the image does not fit is bad input: its box becomes the error line.
     const bool bFormRefused = args.bDryRun ? dryRun.bFormRefused : logic.OutputFormRefused();
-    for (const BuildMessage& message : report.messages) {
-        if (message.kind != MessageKind::Done && !(bFormRefused && message.kind == MessageKind::Error)) {
-            PrintMessageBox(stderr, message.strText);
-        }
-    }
+    PrintBuildMessages(report.messages, bFormRefused);
     if (report.outcome == BuildOutcome::Refused) {
         throw CUsageError(RefusalText(report, choices));
     }

@@ -55,6 +55,7 @@ inline constexpr char kCliMapRecordHeading[] = "record                   start  
 inline constexpr char kFmtCliMapRecord[] = "%-24s 0x%08llX  0x%08llX\n";
 // Help of corva-cli.
 inline constexpr char kCliDescription[] = "Merges firmware binaries into one flash image, and checks images.";
+inline constexpr char kCliHelpQuiet[] = "Print nothing but errors (a JSON document asked for still is); the exit code says the rest";
 inline constexpr char kCliHelpFooter[] = "corva-cli help SUBCOMMAND (or corva-cli SUBCOMMAND --help) describes one subcommand.";
 // The subcommands, listed.
 inline constexpr char kFmtCliSubcommandRequired[] = "a subcommand is required: %s (corva-cli help lists them)";

@@ -9,7 +9,7 @@ std::vector<std::string> PrepareConsole(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
-void WriteText(std::FILE* pStream, std::string_view text)
+void WriteConsoleText(std::FILE* pStream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), pStream);
 }

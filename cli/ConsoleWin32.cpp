@@ -36,7 +36,7 @@ std::vector<std::string> PrepareConsole(int argc, char** argv)
 
 // The C runtime hands a console one byte at a time, and the console decodes each write on its own:
 // a console gets the whole text at once, as UTF-16, after what the stream still buffers.
-void WriteText(std::FILE* pStream, std::string_view text)
+void WriteConsoleText(std::FILE* pStream, std::string_view text)
 {
     const auto hOut = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(pStream)));
     DWORD nMode = 0;

@@ -362,11 +362,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
     case ReplaceStop::None:
         break;
     }
-    for (const BuildMessage& message : outcome.build.messages) {
-        if (message.kind != MessageKind::Done) {
-            PrintMessageBox(stderr, message.strText);
-        }
-    }
+    PrintBuildMessages(outcome.build.messages);
     if (outcome.stop == ReplaceStop::BuildFailed) {
         if (outcome.build.strFailure.empty()) {
             PrintError(texts::kCliBuildEndedSilently);

@@ -14,6 +14,19 @@ void PrintMessageBox(std::FILE* pStream, const std::string& strText)
     WriteText(pStream, strText.empty() || strText.back() != '\n' ? strText + '\n' : strText);
 }
 
+void PrintBuildMessages(const std::vector<BuildMessage>& messages, bool bSkipErrors)
+{
+    for (const BuildMessage& message : messages) {
+        const std::string strText =
+            message.strText.empty() || message.strText.back() != '\n' ? message.strText + '\n' : message.strText;
+        if (message.kind == MessageKind::Warning) {
+            WriteText(stderr, strText);
+        } else if (message.kind == MessageKind::Error && !bSkipErrors) {
+            WriteAlways(stderr, strText);
+        }
+    }
+}
+
 std::string ByteText(std::optional<std::uint8_t> byte)
 {
     return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCliVerifyNoByte);
@@ -35,7 +48,7 @@ std::string OneLine(const std::string& strText)
 
 void PrintError(const std::string& strText)
 {
-    WriteText(stderr, FormatText(texts::kFmtCliError, OneLine(strText).c_str()));
+    WriteAlways(stderr, FormatText(texts::kFmtCliError, OneLine(strText).c_str()));
 }
 
 bool FlushReport()
@@ -54,7 +67,7 @@ void PrintJson(const nlohmann::ordered_json& json)
         }
     }
     const std::string strText = document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    WriteText(stdout, strText + '\n');
+    WriteAlways(stdout, strText + '\n');
 }
 
 void AddPartId(nlohmann::ordered_json& item, const PartId& id, bool bWithKind)

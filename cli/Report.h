@@ -5,13 +5,18 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/image/RecordPart.h"
+#include "core/project/BuildDriver.h"
 
 namespace corva::cli {
 
 // A message box's text exactly as shown, ended by one line feed.
 void PrintMessageBox(std::FILE* pStream, const std::string& strText);
+// The boxes a build showed, other than its success, on standard error: an error box is printed
+// even with -q, which leaves out the warnings. Boxes of kind Error are skipped with bSkipErrors.
+void PrintBuildMessages(const std::vector<BuildMessage>& messages, bool bSkipErrors = false);
 // "corva-cli: error: ..." on standard error.
 void PrintError(const std::string& strText);
 // Hands standard output on; false when any of the report could not be written.

@@ -137,6 +137,10 @@ int main(int argc, char** argv)
         MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand, true),
     };
 
+    bool bQuiet = false;
+    for (const Subcommand& command : subcommands) {
+        command.pApp->add_flag("-q,--quiet", bQuiet, corva::texts::kCliHelpQuiet);
+    }
     app.footer(corva::texts::kCliHelpFooter);
     if (const std::optional<int> answered = AnswerBeforeSubcommand(app, subcommands, args)) {
         return *answered;
@@ -157,6 +161,7 @@ int main(int argc, char** argv)
         return ReportError(error.what(), kExitUsage, subcommands, args);
     }
 
+    SetQuiet(bQuiet);
     try {
         const Subcommand& command =
             *std::find_if(subcommands.begin(), subcommands.end(), [](const Subcommand& c) { return c.pApp->parsed(); });

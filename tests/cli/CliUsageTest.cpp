@@ -194,5 +194,52 @@ TEST(CliUsage, JsonDocumentsCarryTheirSchemaVersionAndErrorsToo)
     EXPECT_EQ(RunCli({"inspect", dir.File("gone.bin"), "-p", "r200"}).strOut, "");
 }
 
+// -q: nothing but errors. A success is silent on both streams; a difference or a failed check is
+// the exit code alone; a build's warnings go, its error box stays; a JSON document asked for stays.
+TEST(CliUsage, QuietPrintsNothingButErrors)
+{
+    CTempDir dir;
+    const std::string strA = test::MakeFile(dir.File("a.bin"), 0x2000, 1);
+    const std::string strB = test::MakeFile(dir.File("b.bin"), 0x300, 2);
+    const std::string strImage = dir.File("flash.bin");
+    const std::string strManifest = dir.File("flash.json");
+    ASSERT_EQ(RunCli({"build", "-p", "r220", strA, strB, "-o", strImage, "--manifest", strManifest}).nExitCode, 0);
+    std::vector<std::uint8_t> changed = test::ReadAll(strImage);
+    changed[0x1800] ^= 1;
+    const std::string strChanged = test::WriteFile(dir.File("changed.bin"), changed);
+    struct Case {
+        std::vector<std::string> args;
+        int nExit;
+    };
+    const Case kSilent[] = {
+        {{"build", "-p", "r220", strA, strB, "-o", dir.File("again.bin"), "-q"}, 0},
+        {{"inspect", strImage, "-p", "r220", "-q"}, 0},
+        {{"verify", strImage, "--manifest", strManifest, "-q"}, 0},
+        {{"verify", strChanged, "--manifest", strManifest, "--quiet"}, 1},
+        {{"diff", strImage, strChanged, "-p", "r220", "-q"}, 1},
+        {{"extract", strImage, "--manifest", strManifest, "-d", dir.File("rows"), "-q"}, 0},
+        {{"replace", strImage, "--row", "2", strB, "--manifest", strManifest, "-o", dir.File("new.bin"), "-q"}, 0},
+    };
+    for (const Case& c : kSilent) {
+        SCOPED_TRACE(c.args[0]);
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.nExitCode, c.nExit) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "");
+    }
+
+    // Row 2 typed below its minimum, so the build warns, and past 4 GiB, so it then fails.
+    const CliRun failed = RunCli({"build", "-p", "r220", strA, strB, "--offset", "2=0xFFFFFF00", "-o", dir.File("x.bin"), "-q"});
+    EXPECT_EQ(failed.nExitCode, 1);
+    EXPECT_EQ(failed.strOut, "");
+    EXPECT_NE(failed.strErr, "");
+    const CliRun loud = RunCli({"build", "-p", "r220", strA, strB, "--offset", "2=0xFFFFFF00", "-o", dir.File("x.bin")});
+    EXPECT_NE(loud.strErr.find(failed.strErr), std::string::npos) << loud.strErr << failed.strErr;
+
+    const CliRun json = RunCli({"inspect", strImage, "-p", "r220", "-q", "--json"});
+    EXPECT_EQ(json.nExitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(json.strOut)["command"], "inspect");
+}
+
 }  // namespace
 }  // namespace corva
