@@ -15,6 +15,7 @@
 #include "cli/Console.h"
 #include "cli/DiffCommand.h"
 #include "cli/ExtractCommand.h"
+#include "cli/HelpFormatter.h"
 #include "cli/NearestName.h"
 #include "cli/RecordCheckCommand.h"
 #include "cli/Report.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv)
     CLI::App app(corva::texts::kCliDescription, "corva-cli");
     // Options are -x and --xx on every system; "/" starts a path. Subcommands inherit this.
     app.allow_windows_style_options(false);
+    // Subcommands take the formatter the program has when they are added.
+    app.formatter(std::make_shared<CHelpFormatter>());
     app.require_subcommand(1);
     std::string strVersion = corva::FormatText(corva::texts::kFmtVersion, "corva-cli", CORVA_VERSION);
     strVersion.pop_back();  // CLI11 ends the line itself

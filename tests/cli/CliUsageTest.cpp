@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,19 @@ TEST(CliUsage, EverySubcommandHasHelp)
         EXPECT_NE(run.strOut.find("--platform"), std::string::npos) << pszCommand;
         EXPECT_NE(run.strOut.find("--json"), std::string::npos) << pszCommand;
     }
+    // Every line fits a terminal of 100 columns; a long description goes on under itself.
+    const std::vector<std::vector<std::string>> kHelps = {{"--help"},         {"build", "--help"},   {"inspect", "--help"},
+                                                          {"verify", "--help"}, {"extract", "--help"}, {"replace", "--help"},
+                                                          {"diff", "--help"}};
+    for (const std::vector<std::string>& args : kHelps) {
+        const CliRun run = RunCli(args);
+        std::istringstream lines(run.strOut);
+        for (std::string strLine; std::getline(lines, strLine);) {
+            EXPECT_LE(strLine.size(), 100u) << args[0] << ": " << strLine;
+        }
+    }
+    const CliRun build = RunCli({"build", "--help"});
+    EXPECT_NE(build.strOut.find("\n                              checksum): decimal"), std::string::npos) << build.strOut;
 }
 
 // `corva-cli help [SUBCOMMAND]` is the help of --help; no subcommand, or a word that is none, is

@@ -123,7 +123,10 @@ Words Subcommands()
     const std::string kEntryStart = "\n  ";
     for (std::size_t nAt = strHelp.find("Subcommands:"); (nAt = strHelp.find(kEntryStart, nAt)) != std::string::npos;) {
         nAt += kEntryStart.size();
-        names.insert(strHelp.substr(nAt, strHelp.find(' ', nAt) - nAt));
+        // A description that goes on under itself is no entry.
+        if (strHelp[nAt] != ' ') {
+            names.insert(strHelp.substr(nAt, strHelp.find(' ', nAt) - nAt));
+        }
     }
     return names;
 }
