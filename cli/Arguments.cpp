@@ -98,6 +98,7 @@ CLI::App* AddExtractCommand(CLI::App& app, ExtractArguments& args)
     AddText(*pExtract, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X");
     pExtract->add_flag("--force", args.bForce, texts::kCliHelpExtractForce);
     pExtract->add_flag("--overwrite", args.bOverwrite, texts::kCliHelpExtractOverwrite);
+    pExtract->add_flag("--json", args.bJson, texts::kCliHelpJson);
     return pExtract;
 }
 
@@ -113,6 +114,7 @@ CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args)
     pReplace->add_option("-o,--output", args.strOutput, texts::kCliHelpReplaceOutput)->type_name("FILE")->required();
     AddText(*pReplace, kOptManifestOut, args.manifestOut, texts::kCliHelpReplaceManifestOut, "FILE.json");
     pReplace->add_flag("--relayout", args.bRelayout, texts::kCliHelpRelayout);
+    pReplace->add_flag("--json", args.bJson, texts::kCliHelpJson);
     return pReplace;
 }
 

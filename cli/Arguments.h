@@ -66,6 +66,7 @@ struct ExtractArguments {
     std::string strDir;
     bool bForce = false;
     bool bOverwrite = false;
+    bool bJson = false;
 };
 
 struct ReplaceArguments {
@@ -77,6 +78,7 @@ struct ReplaceArguments {
     std::string strOutput;
     std::optional<std::string> manifestOut;
     bool bRelayout = false;
+    bool bJson = false;
 };
 
 struct DiffArguments {

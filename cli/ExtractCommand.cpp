@@ -1,6 +1,7 @@
 #include "cli/ExtractCommand.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "cli/BuildSettings.h"
@@ -140,6 +141,55 @@ void PrintRows(const ExtractLayout& layout, const std::vector<CoveredRange>& cov
     }
 }
 
+using Json = nlohmann::ordered_json;
+
+// The rows as extract wrote them, each with what lies over or under its bytes.
+Json RowsJson(const ExtractLayout& layout, const std::vector<CoveredRange>& covered)
+{
+    Json rows = Json::array();
+    for (const ExtractRow& row : layout.rows) {
+        Json item = {{"row", row.nRow},
+                     {"offset", row.entry.dwOffset},
+                     {"size", row.entry.dwSize},
+                     {"end", std::uint64_t{row.entry.dwOffset} + row.entry.dwSize},
+                     {"file", row.strName},
+                     {"covered", Json::array()}};
+        for (const CoveredRange& range : covered) {
+            if (range.nRow == row.nRow) {
+                item["covered"].push_back({{"start", range.nStart}, {"end", range.nEnd}, {"by", range.strBy}, {"under", range.bUnder}});
+            }
+        }
+        rows.push_back(std::move(item));
+    }
+    return rows;
+}
+
+Json UnplacedJson(const std::vector<UnplacedRow>& unplaced)
+{
+    Json rows = Json::array();
+    for (const UnplacedRow& row : unplaced) {
+        Json item = {{"row", row.nRow},
+                     {"offset", row.offset ? Json(*row.offset) : Json(nullptr)},
+                     {"size", row.size ? Json(*row.size) : Json(nullptr)},
+                     {"past_end", row.bPastEnd},
+                     {"text", OneLine(UnplacedLine(row))}};
+        AddPartId(item, PartId::Record(RecordPart{row.source}), false);
+        rows.push_back(std::move(item));
+    }
+    return rows;
+}
+
+Json FailedChecksJson(const InspectResult& inspect)
+{
+    Json checks = Json::array();
+    for (const InspectCheck& check : inspect.checks) {
+        if (!check.bPassed) {
+            checks.push_back({{"subject", check.strSubject}, {"check", check.strName}, {"detail", check.strDetail}});
+        }
+    }
+    return checks;
+}
+
 InspectResult RequireInspectPasses(const IByteSource& image, const RecordSettings& settings, const std::string& strImage,
                                    bool bForce, const char* pszRefusalFormat)
 {
@@ -194,9 +244,14 @@ int RunExtractCommand(const ExtractArguments& args)
             request.inputs.push_back(FullPathFromWorkingFolder(*input, kArgImage));
         }
     }
+    // With --json the document says it all; standard error keeps the error lines alone.
+    if (args.bJson) {
+        SetQuiet(true);
+    }
     const ExtractOutcome outcome = ExtractToFolder(known, image, request);
     const ExtractLayout& layout = known.layout;
     const InspectResult& inspect = outcome.inspect;
+    Json json = {{"command", "extract"}, {"ok", true}, {"image", args.strImage}, {"dir", Utf8FromPath(folder)}};
     switch (outcome.stop) {
     case ExtractStop::InspectFailed: {
         const std::size_t nFailed = ReportFailedChecks(inspect, stderr);
@@ -224,6 +279,7 @@ int RunExtractCommand(const ExtractArguments& args)
         }
         WriteText(stdout, FormatText(texts::kFmtCliExtractForced, nFailed, inspect.checks.size()));
         ReportFailedChecks(inspect, stdout);
+        json["failed_checks"] = FailedChecksJson(inspect);
     }
     switch (outcome.stop) {
     case ExtractStop::RowFileNotWritten:
@@ -235,6 +291,13 @@ int RunExtractCommand(const ExtractArguments& args)
         }
         PrintRows(layout, {});
         WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, strFailure.c_str()));
+        if (args.bJson) {
+            json["ok"] = false;
+            json["rows"] = RowsJson(layout, {});
+            json["project"] = nullptr;
+            json["error"] = OneLine(strFailure);
+            PrintJson(json);
+        }
         return kExitFailed;
     }
     case ExtractStop::ProjectNotWritten:
@@ -248,10 +311,22 @@ int RunExtractCommand(const ExtractArguments& args)
             WriteText(stdout, UnplacedLine(row));
         }
         WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, texts::kCliExtractRowsUnknown));
+        if (args.bJson) {
+            json["rows"] = RowsJson(layout, {});
+            json["unplaced"] = UnplacedJson(known.unplaced);
+            json["project"] = nullptr;
+            json["no_project_reason"] = texts::kCliExtractRowsUnknown;
+            PrintJson(json);
+        }
         return kExitSuccess;
     }
     PrintRows(layout, outcome.covered);
     WriteText(stdout, FormatText(texts::kFmtCliExtractProject, ShownText(outcome.strPath).c_str(), ShownText(args.strImage).c_str()));
+    if (args.bJson) {
+        json["rows"] = RowsJson(layout, outcome.covered);
+        json["project"] = outcome.strPath;
+        PrintJson(json);
+    }
     return kExitSuccess;
 }
 
@@ -338,8 +413,21 @@ int RunReplaceCommand(const ReplaceArguments& args)
     request.strImageName = args.strImage;
     request.keepApart = inputs;
     request.pszRowFormat = texts::kFmtCliVerifyRow;
+    // With --json the document says it all; standard error keeps the error lines alone.
+    if (args.bJson) {
+        SetQuiet(true);
+    }
     BuildManifest manifest;
     const ReplaceOutcome outcome = ReplaceRow(known, image, request, strOutput, nullptr, manifestOut ? &manifest : nullptr);
+    Json json = {{"command", "replace"}, {"ok", true},       {"image", args.strImage},
+                 {"row", args.nRow},     {"file", strFile}, {"output", strOutput}};
+    Json messages = Json::array();
+    for (const BuildMessage& message : outcome.build.messages) {
+        if (message.kind != MessageKind::Done) {
+            messages.push_back({{"text", message.strText}, {"warning", message.kind == MessageKind::Warning}});
+        }
+    }
+    json["messages"] = messages;
     switch (outcome.stop) {
     case ReplaceStop::NoFit: {
         const FileEntry& entry = layout.rows[static_cast<std::size_t>(args.nRow - 1)].entry;
@@ -367,20 +455,37 @@ int RunReplaceCommand(const ReplaceArguments& args)
         if (outcome.build.strFailure.empty()) {
             PrintError(texts::kCliBuildEndedSilently);
         }
+        if (args.bJson) {
+            json["ok"] = false;
+            json["error"] = OneLine(outcome.build.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently)
+                                                                     : outcome.build.strFailure);
+            PrintJson(json);
+        }
         return kExitFailed;
     }
+    json["moved"] = Json::array();
     for (const RowMove& move : outcome.moved) {
         WriteText(stdout, FormatText(texts::kFmtCliReplaceMoved, move.nRow, move.dwFrom, move.dwTo));
+        json["moved"].push_back({{"row", move.nRow}, {"from", move.dwFrom}, {"to", move.dwTo}});
     }
     if (manifestOut) {
         known.givenNames[args.nRow] = args.strFile;
         NameRowsAsGiven(manifest, known.givenNames);
         if (const std::optional<std::string> error = manifestTarget->Commit(manifest)) {
             PrintError(*error);
+            if (args.bJson) {
+                json["ok"] = false;
+                json["error"] = OneLine(*error);
+                PrintJson(json);
+            }
             return kExitFailed;
         }
     }
     PrintMessageBox(stdout, texts::kMsgOutputDone);
+    if (args.bJson) {
+        json["manifest_out"] = manifestOut ? Json(*manifestOut) : Json(nullptr);
+        PrintJson(json);
+    }
     return kExitSuccess;
 }
 

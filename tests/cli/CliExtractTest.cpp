@@ -309,6 +309,62 @@ TEST(CliExtract, ReplaceGivesTheImageAFreshBuildWithTheFileInTheRowGives)
     }
 }
 
+// extract --json and replace --json say as data what their lines say: the rows with their files and
+// what covers them, the project; the rows that moved; a refusal as ok false with its exit code.
+TEST(CliExtract, ExtractAndReplaceReportAsJson)
+{
+    const BuildCase& c = FindCase("r200");
+    const CCase files(c);
+    const std::string strImage = files.File("flash.bin");
+    files.Build(strImage, files.RowFiles());
+    const nlohmann::json manifest = ReadJson(strImage + ".json");
+
+    const CliRun extract = RunCli({"extract", strImage, "--manifest", strImage + ".json", "-d", files.File("out"), "--json"});
+    ASSERT_EQ(extract.nExitCode, 0) << extract.strErr;
+    EXPECT_EQ(extract.strErr, "");
+    const nlohmann::json extracted = nlohmann::json::parse(extract.strOut);
+    EXPECT_EQ(extracted["schema_version"], 1);
+    EXPECT_EQ(extracted["ok"], true);
+    ASSERT_EQ(extracted["rows"].size(), manifest["rows"].size());
+    for (std::size_t i = 0; i < manifest["rows"].size(); ++i) {
+        EXPECT_EQ(extracted["rows"][i]["offset"], manifest["rows"][i]["offset"]);
+        EXPECT_EQ(extracted["rows"][i]["size"], manifest["rows"][i]["size"]);
+        EXPECT_TRUE(std::filesystem::exists(files.Folder() / "out" / extracted["rows"][i]["file"].get<std::string>()));
+    }
+    // Row 4 holds both SYSINFO copies.
+    EXPECT_EQ(extracted["rows"][3]["covered"].size(), 2u) << extract.strOut;
+    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(extracted["project"].get<std::string>())));
+
+    const std::string strNew = MakeSpecFile(files.File("new.bin"), {0x2000}, 77);
+    const std::vector<std::string> replace = {"replace", strImage, "--row", "1", strNew, "--manifest", strImage + ".json",
+                                              "-o", files.File("new-image.bin"), "--json"};
+    // Row 4 holds the SYSINFO copies: moved, it needs its own file, which is at hand.
+    std::vector<std::string> relayout = replace;
+    relayout.push_back("--relayout");
+    const CliRun moved = RunCli(relayout);
+    ASSERT_EQ(moved.nExitCode, 0) << moved.strErr;
+    const nlohmann::json result = nlohmann::json::parse(moved.strOut);
+    EXPECT_EQ(result["ok"], true);
+    EXPECT_EQ(result["row"], 1);
+    ASSERT_FALSE(result["moved"].empty());
+    EXPECT_EQ(result["moved"][0]["row"], 2);
+    EXPECT_EQ(result["moved"][0]["from"], manifest["rows"][1]["offset"]);
+    const CliRun text = RunCli({"replace", strImage, "--row", "1", strNew, "--manifest", strImage + ".json", "-o",
+                                files.File("text-image.bin"), "--relayout"});
+    EXPECT_NE(text.strOut.find(FormatText(texts::kFmtCliReplaceMoved, 2, manifest["rows"][1]["offset"].get<std::uint32_t>(),
+                                          result["moved"][0]["to"].get<std::uint32_t>())),
+              std::string::npos)
+        << text.strOut << text.strErr;
+
+    // Without --relayout the larger file does not fit: bad input, as a document too.
+    const CliRun noFit = RunCli(replace);
+    EXPECT_EQ(noFit.nExitCode, 2);
+    const nlohmann::json refused = nlohmann::json::parse(noFit.strOut);
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(refused["exit_code"], 2);
+    EXPECT_EQ(refused["command"], "replace");
+}
+
 // A row taken from the image holds the bytes of what lies over it there (row 4 of the R200 case
 // holds both SYSINFO copies). When --relayout moves it, those bytes would show: the row's own file
 // A row's first word stands in the file table too. Here SYSINFO copy 1 lies over row 2's first
