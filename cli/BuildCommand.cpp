@@ -15,9 +15,6 @@
 #include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
-#include "core/files/FullPath.h"
-#include "core/files/OutputFile.h"
-#include "core/image/ImageBuild.h"
 #include "core/image/Manifest.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ValueParsing.h"
@@ -183,74 +180,6 @@ int RefuseWarnings(const ResolvedBuild& resolved, const std::vector<std::string>
     return kExitFailed;
 }
 
-// --dry-run: the replay up to the output button, then the window's plan taken through every pass
-// and check the output button takes, rendered into nothing: the manifest's digests are taken on the
-// way, and no file is written. The report reads as a build's; Written means "would be written".
-struct DryRunFacts {
-    bool bFormRefused = false;
-    std::uint64_t nFileLength = 0;  // the image and its checksum, as the build would render them
-};
-
-BuildReport DryRun(CHeadlessWindow& wnd, CCorvaLogic& logic, const ResolvedBuild& resolved, const BuildArguments& args,
-                   BuildManifest* pManifest, DryRunFacts& facts)
-{
-    const BuildChoices& choices = resolved.choices;
-    BuildReport report = CBuildDriver(wnd, logic).Run(choices, ReplayEnd::BeforeOutput);
-    if (report.outcome != BuildOutcome::Ready) {
-        return report;
-    }
-    report.lastStep = BuildStep::Output;
-    report.outcome = BuildOutcome::Failed;
-    const auto Fail = [&report](const std::string& strText) {
-        report.messages.push_back({strText, MessageKind::Error});
-        return report;
-    };
-    wnd.ClearMessages();
-    std::optional<BuildPlan> plan = logic.PlanOfFields();
-    if (!plan) {
-        return Fail(wnd.Messages().empty() ? std::string() : wnd.Messages().back());
-    }
-    CImageBuild build(std::move(*plan));
-    FailureText failure = build.CheckPlan();
-    failure = failure ? failure : build.OpenRows();
-    if (failure) {
-        return Fail(*failure);
-    }
-    // What the output button checks of the file once the save dialog has named it.
-    std::vector<std::string> inputs = BuildInputFiles(choices);
-    if (args.project) {
-        inputs.push_back(FullPathFromWorkingFolder(*args.project, kOptProject));
-    }
-    if (NamesAnyOf(choices.strOutput, inputs)) {
-        return Fail(FormatText(texts::kFmtOutputIsInput, choices.strOutput.c_str()));
-    }
-    if (IsReadOnlyOutput(choices.strOutput) &&
-        !wnd.AskYesNo(FormatText(texts::kFmtAskReplaceReadOnlyOutput, choices.strOutput.c_str()))) {
-        return Fail(FormatText(texts::kFmtOutputCreateFailedBecause, choices.strOutput.c_str(), texts::kReasonOutputReadOnly));
-    }
-    if (const FailureText laid = build.LayAfterRows()) {
-        return Fail(*laid);
-    }
-    facts.nFileLength = build.Writer().FileLength();
-    if (const std::optional<std::string> refusal = OutputFormRefusal(resolved.form, facts.nFileLength)) {
-        facts.bFormRefused = true;
-        return Fail(*refusal);
-    }
-    if (pManifest) {
-        build.CaptureManifest();
-    }
-    // The digests are those of the raw image whatever the form, so the raw image is what is rendered.
-    const RenderResult result = build.RenderToSink([](const std::uint8_t*, std::size_t) { return true; });
-    if (!result.Ok()) {
-        return Fail(RenderFailureText(result));
-    }
-    if (pManifest) {
-        *pManifest = build.Manifest();
-    }
-    report.outcome = BuildOutcome::Written;
-    return report;
-}
-
 }  // namespace
 
 int RunBuildCommand(const BuildArguments& args)
@@ -274,21 +203,22 @@ int RunBuildCommand(const BuildArguments& args)
     wnd.AnswerQuestions(args.bForce);
     logic.SetProjectFile(args.project);
     logic.SetOutputForm(resolved.form);
+    // A dry run is the same build on a window whose write renders every byte and writes none.
+    wnd.WriteNothing(args.bDryRun);
     BuildManifest manifest;
-    if (resolved.bJson || resolved.manifest) {
+    if (resolved.bJson || resolved.manifest || args.bDryRun) {
         logic.SetBuildManifest(&manifest);
     }
-    DryRunFacts dryRun;
-    const BuildReport report =
-        args.bDryRun
-            ? DryRun(wnd, logic, resolved, args, (resolved.bJson || resolved.manifest) ? &manifest : nullptr, dryRun)
-            : CBuildDriver(wnd, logic).Run(choices);
+    BuildReport report = CBuildDriver(wnd, logic).Run(choices);
     NameRowsAsGiven(manifest, resolved.givenNames);
 
     // Written, or with --dry-run would be written.
     const bool bWritten = report.outcome == BuildOutcome::Written;
+    if (args.bDryRun && bWritten) {
+        report.messages.pop_back();  // the success box: nothing was written
+    }
     // A --pad-to or --base the image does not fit is bad input: its box becomes the error line.
-    const bool bFormRefused = args.bDryRun ? dryRun.bFormRefused : logic.OutputFormRefused();
+    const bool bFormRefused = logic.OutputFormRefused();
     PrintBuildMessages(report.messages, bFormRefused);
     if (report.outcome == BuildOutcome::Refused) {
         throw CUsageError(RefusalText(report, choices));
@@ -356,7 +286,7 @@ int RunBuildCommand(const BuildArguments& args)
         PrintJson(json);
     } else if (bWritten && args.bDryRun) {
         WriteText(stdout, FormatText(texts::kFmtCliDryRunDone, ShownText(choices.strOutput).c_str(),
-                                     static_cast<unsigned long long>(dryRun.nFileLength)));
+                                     static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
         if (resolved.bMap) {
             PrintMap(map, records);
         }

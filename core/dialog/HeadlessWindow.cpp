@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/base/NumberText.h"
+#include "core/dialog/OutputWriteJob.h"
 #include "core/files/FileIo.h"
 
 namespace corva {
@@ -122,6 +123,15 @@ std::optional<FileDialogResult> CHeadlessWindow::FileDialog(const FileDialogRequ
         return std::nullopt;
     }
     return FileDialogResult{*strAnswer, FileNameOf(*strAnswer)};
+}
+
+void CHeadlessWindow::RunOutputWriteJob(COutputWriteJob& write)
+{
+    if (m_bWriteNothing) {
+        write.RunWithoutWriting();
+    } else {
+        write.Run();
+    }
 }
 
 bool CHeadlessWindow::OpenChosenFile(const std::string& strPath, CInputFile& file)

@@ -86,6 +86,10 @@ public:
     void SetFileStandIns(const FileStandIns* pStandIns) { m_pStandIns = pStandIns; }
     bool OpenChosenFile(const std::string& strPath, CInputFile& file) override;
 
+    // With bYes, the output button's write renders the image and writes nothing (a dry run).
+    void WriteNothing(bool bYes) { m_bWriteNothing = bYes; }
+    void RunOutputWriteJob(COutputWriteJob& write) override;
+
     // The answer every question gets, No unless set; the questions asked, in order.
     void AnswerQuestions(bool bYes) { m_bQuestionAnswer = bYes; }
     const std::vector<std::string>& Questions() const { return m_questions; }
@@ -118,6 +122,7 @@ private:
     std::vector<std::string> m_messages;
     std::vector<std::string> m_questions;
     bool m_bQuestionAnswer = false;
+    bool m_bWriteNothing = false;
     std::vector<MessageKind> m_messageKinds;
     std::vector<unsigned> m_sleeps;
 };

@@ -15,11 +15,21 @@ void IWindowServices::RunOutputWriteJob(COutputWriteJob& write)
 
 void COutputWriteJob::Run()
 {
+    RunRender([this] { return m_writer.RenderToFile(m_strTarget); });
+}
+
+void COutputWriteJob::RunWithoutWriting()
+{
+    RunRender([this] { return m_writer.RenderToSink([](const std::uint8_t*, std::size_t) { return true; }); });
+}
+
+void COutputWriteJob::RunRender(const std::function<RenderResult()>& render)
+{
     m_writer.SetProgress([this](std::uint64_t nDone, std::uint64_t) { m_nDone.store(nDone, std::memory_order_relaxed); });
     m_writer.SetStop(&m_stop);
     // Nothing may leave a thread of its own: the exception waits for the thread that reads the result.
     try {
-        m_result = m_writer.RenderToFile(m_strTarget);
+        m_result = render();
     } catch (...) {
         m_failure = std::current_exception();
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,8 @@ public:
 
     // Renders the image into the target, once, on whichever thread runs it.
     void Run();
+    // Renders every byte as Run does and writes none: a dry run, whose target stays as it is.
+    void RunWithoutWriting();
     // The write stops after the chunk it is at; the target stays as it was.
     void Cancel() { m_stop.Request(); }
     bool IsCancelRequested() const { return m_stop.Requested(); }
@@ -33,6 +36,8 @@ public:
     RenderResult TakeResult();
 
 private:
+    void RunRender(const std::function<RenderResult()>& render);
+
     CImageWriter& m_writer;
     std::string m_strTarget;
     CRenderStop m_stop;
