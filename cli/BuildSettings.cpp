@@ -244,9 +244,4 @@ std::vector<std::string> BuildInputFiles(const BuildChoices& choices)
     return files;
 }
 
-bool NamesAnyOf(const std::string& strPath, const std::vector<std::string>& files)
-{
-    return std::any_of(files.begin(), files.end(), [&](const std::string& strFile) { return NamesSameFile(strFile, strPath); });
-}
-
 }  // namespace corva::cli

@@ -29,9 +29,6 @@ ResolvedBuild ResolveProject(const std::string& strProject, const std::string& s
 
 // The files a build reads: its rows and the fastboot file, full paths.
 std::vector<std::string> BuildInputFiles(const BuildChoices& choices);
-// Whether a full path names one of the files under any name: the same path, a link, another
-// spelling the system takes for the same file.
-bool NamesAnyOf(const std::string& strPath, const std::vector<std::string>& files);
 
 // A size in bytes up to 4 GiB: decimal, hexadecimal with 0x, or decimal with K or M (binary
 // multiples, as flash sizes are given).

@@ -77,4 +77,9 @@ bool NamesSameFile(const std::string& strFirst, const std::string& strSecond)
     return identity && identity == os::PathIdentity(PathFromUtf8(strSecond));
 }
 
+bool NamesAnyOf(const std::string& strPath, const std::vector<std::string>& files)
+{
+    return std::any_of(files.begin(), files.end(), [&](const std::string& strFile) { return NamesSameFile(strFile, strPath); });
+}
+
 }  // namespace corva

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace corva {
 
@@ -23,5 +24,7 @@ std::string FullPathFromWorkingFolder(const std::string& strPath, const std::str
 // Whether two full paths name one file: the same path, or one file the system knows by both names
 // (a link, another case on a system that ignores it). A file not made yet is named by its path alone.
 bool NamesSameFile(const std::string& strFirst, const std::string& strSecond);
+// Whether a full path names one of the files under any name, as NamesSameFile takes it.
+bool NamesAnyOf(const std::string& strPath, const std::vector<std::string>& files);
 
 }  // namespace corva

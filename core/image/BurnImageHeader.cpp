@@ -32,6 +32,11 @@ constexpr RecordSpec kSpec = {
     CrcKind::Block, offsetof(BurnImageHeader, dwHdrCrc28), offsetof(BurnImageHeader, dwHdrCrc28),
 };
 
+// Laid only with a fastboot file.
+bool IsLaid(const RecordSettings& settings)
+{
+    return settings.bFastboot == 1;
+}
 
 std::size_t CountDifferences(const Bytes& a, const Bytes& b)
 {
@@ -66,16 +71,16 @@ std::optional<std::uint64_t> FindBurnImageCopy(const CInputFile& row1File)
     return std::nullopt;
 }
 
-// The copies lie inside row 1's file, so the map shows them only once row 1 is loaded and the
-// copy has been found there.
 bool CBurnImageHeaderType::FindsCopyInRow1(const RecordSettings& settings) const
 {
-    return settings.bFastboot == 1;
+    return IsLaid(settings);
 }
 
+// The copies lie inside row 1's file, so the map shows them only once row 1 is loaded and the
+// copy has been found there.
 std::vector<RecordMapPlace> CBurnImageHeaderType::MapPlaces(const RecordSettings& settings, const RecordMapFacts& facts) const
 {
-    if (!FindsCopyInRow1(settings) || !facts.row1Offset || !facts.burnImageCopyInRow1) {
+    if (!IsLaid(settings) || !facts.row1Offset || !facts.burnImageCopyInRow1) {
         return {};
     }
     const std::uint64_t nRow1 = *facts.row1Offset;
@@ -84,7 +89,7 @@ std::vector<RecordMapPlace> CBurnImageHeaderType::MapPlaces(const RecordSettings
 
 FailureText CBurnImageHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) const
 {
-    if (!FindsCopyInRow1(plan.settings)) {
+    if (!IsLaid(plan.settings)) {
         return std::nullopt;
     }
     const CInputFile& row1File = *plan.rows.at(0).file;

@@ -36,7 +36,7 @@ public:
     void TellRows(CRecordedRows& rows) const override;
     const char* ShortName() const override { return texts::kRecordShortBurnImage; }
     bool BelongsInRow1() const override { return true; }
-    // Laid only with a fastboot file.
+    // With a fastboot file, the copy's second place is where row 1's file repeats the header.
     bool FindsCopyInRow1(const RecordSettings& settings) const override;
 };
 

@@ -1,7 +1,5 @@
 #include "core/project/ImageReplace.h"
 
-#include <algorithm>
-
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/files/FullPath.h"
@@ -10,11 +8,6 @@
 namespace corva {
 
 namespace {
-
-bool NamesAnyOf(const std::string& strName, const std::vector<std::string>& files)
-{
-    return std::any_of(files.begin(), files.end(), [&](const std::string& strFile) { return NamesSameFile(strFile, strName); });
-}
 
 // Each row as a file of its own read in place from the image, named after the image and apart
 // from every file read from disk.
