@@ -52,14 +52,14 @@ std::string StepDescription(BuildStep step)
     return {};
 }
 
-std::string RefusalText(const BuildReport& report, const BuildChoices& choices)
+Message RefusalText(const BuildReport& report, const BuildChoices& choices)
 {
     const bool bRowStep = report.lastStep == BuildStep::OpenRow || report.lastStep == BuildStep::AddRow ||
                           report.lastStep == BuildStep::Offset;
     const std::string strStep = StepDescription(report.lastStep);
-    return bRowStep ? FormatText(texts::kFmtCliRefusedRow, strStep.c_str(), report.nRow, PlatformName(choices.platform),
+    return bRowStep ? MakeMessage(texts::kFmtCliRefusedRow, strStep.c_str(), report.nRow, PlatformName(choices.platform),
                                  PackModeName(choices.mode))
-                    : FormatText(texts::kFmtCliRefused, strStep.c_str(), PlatformName(choices.platform),
+                    : MakeMessage(texts::kFmtCliRefused, strStep.c_str(), PlatformName(choices.platform),
                                  PackModeName(choices.mode));
 }
 
@@ -129,27 +129,27 @@ void AddMissing(Json& target, const Json& more)
 // What --strict holds against a build: the warnings a replay up to the output button gives, its
 // boxes of kind Warning and the window's notes on the layout (overlapping rows, an offset below
 // the minimum, ...), each once, in order.
-std::vector<std::string> WarningsOfBuild(const BuildChoices& choices)
+std::vector<BuildMessage> WarningsOfBuild(const BuildChoices& choices)
 {
     CHeadlessDialog dialog;
     const BuildReport report = CBuildDriver(dialog.Window(), dialog.Logic()).Run(choices, ReplayEnd::BeforeOutput);
-    std::vector<std::string> warnings;
-    const auto Add = [&warnings](std::string strText) {
-        while (!strText.empty() && strText.back() == '\n') {
-            strText.pop_back();
-        }
-        if (std::find(warnings.begin(), warnings.end(), strText) == warnings.end()) {
-            warnings.push_back(std::move(strText));
+    std::vector<BuildMessage> warnings;
+    const auto Add = [&warnings](const Message& message) {
+        const bool bSeen = std::any_of(warnings.begin(), warnings.end(), [&](const BuildMessage& seen) {
+            return OneLine(seen.message.strChinese) == OneLine(message.strChinese);
+        });
+        if (!bSeen) {
+            warnings.push_back({message, MessageKind::Warning});
         }
     };
     for (const BuildMessage& message : report.messages) {
         if (message.kind == MessageKind::Warning) {
-            Add(message.strText);
+            Add(message.message);
         }
     }
     if (report.outcome == BuildOutcome::Ready) {
-        for (const std::string& strNote : MakeLayoutMapView(dialog.Logic()).notes) {
-            Add(strNote);
+        for (const Message& note : MakeLayoutMapView(dialog.Logic()).notes) {
+            Add(note);
         }
     }
     return warnings;
@@ -157,7 +157,7 @@ std::vector<std::string> WarningsOfBuild(const BuildChoices& choices)
 
 // A build --strict stops before anything is written: each warning an error line, or the JSON of a
 // build that failed.
-int RefuseWarnings(const ResolvedBuild& resolved, const std::vector<std::string>& warnings)
+int RefuseWarnings(const ResolvedBuild& resolved, const std::vector<BuildMessage>& warnings)
 {
     if (resolved.bJson) {
         Json json = {{"command", "build"},
@@ -166,17 +166,22 @@ int RefuseWarnings(const ResolvedBuild& resolved, const std::vector<std::string>
                      {"platform", PlatformName(resolved.choices.platform)},
                      {"mode", PackModeName(resolved.choices.mode)},
                      {"messages", Json::array()},
-                     {"error", texts::kCliStrictRefused}};
-        for (const std::string& strWarning : warnings) {
-            json["messages"].push_back({{"text", strWarning}, {"warning", true}});
+                     {"error", texts::kCliStrictRefused.pszEnglish},
+                     {"error_code", texts::kCliStrictRefused.pszCode}};
+        for (const BuildMessage& warning : warnings) {
+            json["messages"].push_back(BuildMessageJson(warning));
         }
         PrintJson(json);
         return kExitFailed;
     }
-    for (const std::string& strWarning : warnings) {
-        PrintError(FormatText(texts::kFmtCliStrictWarning, strWarning.c_str()));
+    for (const BuildMessage& warning : warnings) {
+        const Message& message = warning.message;
+        PrintError(MessageOf({message.strCode.c_str(), MessageCause::Rules, texts::kFmtCliStrictWarning.pszEnglish,
+                              texts::kFmtCliStrictWarning.pszChinese},
+                             FormatText(texts::kFmtCliStrictWarning.pszEnglish, message.strEnglish.c_str()),
+                             FormatText(texts::kFmtCliStrictWarning.pszChinese, message.strChinese.c_str())));
     }
-    PrintError(texts::kCliStrictRefused);
+    PrintError(MakeMessage(texts::kCliStrictRefused));
     return kExitFailed;
 }
 
@@ -187,7 +192,7 @@ int RunBuildCommand(const BuildArguments& args)
     const ResolvedBuild resolved = ResolveBuild(args);
     const BuildChoices& choices = resolved.choices;
     if (args.bStrict) {
-        if (const std::vector<std::string> warnings = WarningsOfBuild(choices); !warnings.empty()) {
+        if (const std::vector<BuildMessage> warnings = WarningsOfBuild(choices); !warnings.empty()) {
             return RefuseWarnings(resolved, warnings);
         }
     }
@@ -224,21 +229,21 @@ int RunBuildCommand(const BuildArguments& args)
         throw CUsageError(RefusalText(report, choices));
     }
     if (bFormRefused && !report.messages.empty()) {
-        throw CUsageError(report.messages.back().strText);
+        throw CUsageError(report.messages.back().message);
     }
     // The box that ended the build; a build can also end without one.
     const auto itEnding = std::find_if(report.messages.rbegin(), report.messages.rend(),
                                        [](const BuildMessage& message) { return message.kind != MessageKind::Warning; });
     const bool bSilent = !bWritten && itEnding == report.messages.rend();
     if (bSilent) {
-        PrintError(texts::kCliBuildEndedSilently);
+        PrintError(MakeMessage(texts::kCliBuildEndedSilently));
     }
     if (!bWritten && !args.bForce && !wnd.Questions().empty()) {
-        PrintError(texts::kCliReadOnlyOutputHint);
+        PrintError(MakeMessage(texts::kCliReadOnlyOutputHint));
     }
 
     // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
-    std::optional<std::string> manifestError;
+    std::optional<Message> manifestError;
     manifest.form = resolved.form;
     if (bWritten && manifestTarget) {
         manifestError = manifestTarget->Commit(manifest);
@@ -261,7 +266,7 @@ int RunBuildCommand(const BuildArguments& args)
             json["dry_run"] = true;
         }
         for (const BuildMessage& message : report.messages) {
-            json["messages"].push_back({{"text", message.strText}, {"warning", message.kind == MessageKind::Warning}});
+            json["messages"].push_back(BuildMessageJson(message));
         }
         if (bWritten) {
             json["rows"] = MapJson(map);
@@ -278,10 +283,13 @@ int RunBuildCommand(const BuildArguments& args)
             json["image"] = ManifestImageJson(manifest);
             if (manifestError) {
                 json["ok"] = false;
-                json["error"] = *manifestError;
+                json["error"] = manifestError->strEnglish;
+                json["error_code"] = manifestError->strCode;
             }
         } else {
-            json["error"] = bSilent ? std::string(texts::kCliBuildEndedSilently) : itEnding->strText;
+            const Message ending = bSilent ? MakeMessage(texts::kCliBuildEndedSilently) : itEnding->message;
+            json["error"] = bSilent ? ending.strEnglish : ending.strChinese;
+            json["error_code"] = ending.strCode;
         }
         PrintJson(json);
     } else if (bWritten && args.bDryRun) {
@@ -291,12 +299,15 @@ int RunBuildCommand(const BuildArguments& args)
             PrintMap(map, records);
         }
     } else if (bWritten) {
-        PrintMessageBox(stdout, report.messages.back().strText);
+        PrintMessageBox(stdout, report.messages.back().message);
         if (resolved.bMap) {
             PrintMap(map, records);
         }
     }
-    return bWritten && !manifestError ? kExitSuccess : kExitFailed;
+    if (bWritten) {
+        return manifestError ? ExitCodeOf(manifestError->cause) : kExitSuccess;
+    }
+    return bSilent ? kExitUsage : ExitCodeOf(itEnding->message.cause);
 }
 
 }  // namespace corva::cli

@@ -35,16 +35,16 @@ void Override(std::optional<ProjectValue>& value, const std::optional<std::strin
 void RequireUsablePath(const std::string& strWhere, const std::string& strPath, const std::error_code& ec)
 {
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
-        throw CUsageError(FormatText(texts::kFmtCliPathUnusable, strWhere.c_str(), ec.message().c_str(), ShownText(strPath).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliPathUnusable, strWhere.c_str(), ec.message().c_str(), ShownText(strPath).c_str()));
     }
 }
 
 void RequireFile(const std::string& strWhere, const std::string& strPath)
 {
     std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(strPath, ec)) {
+    if (const MessageFormat* pFormat = NoFileToReadFormat(strPath, ec)) {
         RequireUsablePath(strWhere, strPath, ec);
-        throw CUsageError(FormatText(pszFormat, strWhere.c_str(), ShownText(strPath).c_str()));
+        throw CUsageError(MakeMessage(*pFormat, strWhere.c_str(), ShownText(strPath).c_str()));
     }
 }
 
@@ -64,7 +64,7 @@ void RequireOutputFolder(const char* pszOption, const std::string& strOutput)
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         RequireUsablePath(pszOption, Utf8FromPath(folder), ec);
-        throw CUsageError(FormatText(texts::kFmtCliNoSuchDirectory, pszOption, ShownText(Utf8FromPath(folder)).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliNoSuchDirectory, pszOption, ShownText(Utf8FromPath(folder)).c_str()));
     }
 }
 
@@ -72,7 +72,7 @@ ImageFormat ParseFormat(const char* pszWhere, const std::string& strText)
 {
     const auto it = std::find(kImageFormatNames.begin(), kImageFormatNames.end(), strText);
     if (it == kImageFormatNames.end()) {
-        throw CUsageError(FormatText(texts::kFmtCliUnknownFormat, pszWhere, ShownText(strText).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliUnknownFormat, pszWhere, ShownText(strText).c_str()));
     }
     return static_cast<ImageFormat>(it - kImageFormatNames.begin());
 }
@@ -90,7 +90,7 @@ OutputForm FormFromArguments(const BuildArguments& args)
         form.dwBase = ParseNumber32(kOptBase, *args.base);
         // The raw image has no addresses: a base there is a mistake, not a no-op.
         if (form.format == ImageFormat::Binary) {
-            throw CUsageError(FormatText(texts::kFmtCliBaseNeedsRecords, kOptBase));
+            throw CUsageError(MakeMessage(texts::kFmtCliBaseNeedsRecords, kOptBase));
         }
     }
     return form;
@@ -108,11 +108,11 @@ ProjectFile ReadProjectArgument(const std::string& strProject)
 void RequireBuildable(const BuildChoices& choices)
 {
     if (choices.files.empty()) {
-        throw CUsageError(texts::kCliNoInputFiles);
+        throw CUsageError(MakeMessage(texts::kCliNoInputFiles));
     }
     const int nRows = static_cast<int>(choices.files.size()) + (choices.fastboot ? 1 : 0);
     if (nRows > kMaxRows) {
-        throw CUsageError(FormatText(texts::kFmtCliTooManyRows, nRows));
+        throw CUsageError(MakeMessage(texts::kFmtCliTooManyRows, nRows));
     }
     for (const std::string& strFile : choices.files) {
         RequireFile(kArgFile, strFile);
@@ -121,10 +121,10 @@ void RequireBuildable(const BuildChoices& choices)
         RequireFile(kOptFastboot, *choices.fastboot);
     }
     if (!choices.offsets.empty() && choices.offsets.rbegin()->first > nRows) {
-        throw CUsageError(FormatText(texts::kFmtCliOffsetRowUnused, choices.offsets.rbegin()->first, nRows));
+        throw CUsageError(MakeMessage(texts::kFmtCliOffsetRowUnused, choices.offsets.rbegin()->first, nRows));
     }
     if (choices.strOutput.empty()) {
-        throw CUsageError(texts::kCliNoOutputFile);
+        throw CUsageError(MakeMessage(texts::kCliNoOutputFile));
     }
 }
 
@@ -160,7 +160,7 @@ std::uint64_t ParseSize(const char* pszWhere, const std::string& strText)
                         ec == std::errc() && pEnd == strDigits.data() + strDigits.size() &&
                         nValue <= kRecordAddressSpace / nUnit;
     if (!bValid) {
-        throw CUsageError(FormatText(texts::kFmtCliBadSize, pszWhere, ShownText(strText).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliBadSize, pszWhere, ShownText(strText).c_str()));
     }
     return nValue * nUnit;
 }
@@ -214,7 +214,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
         }
         taken.push_back(choices.strOutput);
         if (NamesAnyOf(*resolved.manifest, taken)) {
-            throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifest, ShownText(*resolved.manifest).c_str()));
+            throw CUsageError(MakeMessage(texts::kFmtCliManifestIsInput, kOptManifest, ShownText(*resolved.manifest).c_str()));
         }
     }
     RequireOutputFolder(kOptOutput, choices.strOutput);

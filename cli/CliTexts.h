@@ -2,32 +2,47 @@
 
 #include <array>
 
+#include "core/base/Message.h"
+
 namespace corva::texts {
 
+// A text of corva-cli's own: one English text for both languages, with its code.
+constexpr MessageFormat CliMessage(const char* pszCode, MessageCause cause, const char* pszText)
+{
+    return {pszCode, cause, pszText, pszText};
+}
+
 // corva-cli: errors (one line each), report headings and help.
+// The text, then its code; without a code, the text alone.
+inline constexpr char kFmtCliErrorCoded[] = "corva-cli: error: %s [%s]\n";
 inline constexpr char kFmtCliError[] = "corva-cli: error: %s\n";
-inline constexpr char kFmtCliOffsetRowUnused[] = "--offset %d: the build has %d rows";
-inline constexpr char kFmtCliNoSuchFile[] = "%s: no such file: %s";
-inline constexpr char kFmtCliNoSuchDirectory[] = "%s: no such directory: %s";
-inline constexpr char kFmtCliNotAFile[] = "%s: not a file that can be read: %s";
+inline constexpr char kFmtCliWarningCoded[] = "corva-cli: warning: %s [%s]\n";
+inline constexpr char kFmtCliWarning[] = "corva-cli: warning: %s\n";
+// Errors that come with no code of their own: the command line's syntax, and the unforeseen.
+inline constexpr char kCliCodeUsage[] = "usage";
+inline constexpr char kCliCodeInternal[] = "internal-error";
+inline constexpr MessageFormat kFmtCliOffsetRowUnused = CliMessage("offset-row-unused", MessageCause::Trouble, "--offset %d: the build has %d rows");
+inline constexpr MessageFormat kFmtCliNoSuchFile = CliMessage("file-missing", MessageCause::Trouble, "%s: no such file: %s");
+inline constexpr MessageFormat kFmtCliNoSuchDirectory = CliMessage("folder-missing", MessageCause::Trouble, "%s: no such directory: %s");
+inline constexpr MessageFormat kFmtCliNotAFile = CliMessage("not-a-file", MessageCause::Trouble, "%s: not a file that can be read: %s");
 // Where, the system's reason, the path.
-inline constexpr char kFmtCliPathUnusable[] = "%s: %s: %s";
-inline constexpr char kFmtCliTooManyRows[] = "%d rows (files and the fastboot file); the window holds at most 8";
-inline constexpr char kCliNoInputFiles[] = "no input file given";
-inline constexpr char kCliNoOutputFile[] = "no output file given (-o)";
+inline constexpr MessageFormat kFmtCliPathUnusable = CliMessage("path-unusable", MessageCause::Trouble, "%s: %s: %s");
+inline constexpr MessageFormat kFmtCliTooManyRows = CliMessage("row-limit", MessageCause::Rules, "%d rows (files and the fastboot file); the window holds at most 8");
+inline constexpr MessageFormat kCliNoInputFiles = CliMessage("no-input-file", MessageCause::Trouble, "no input file given");
+inline constexpr MessageFormat kCliNoOutputFile = CliMessage("no-output-file", MessageCause::Trouble, "no output file given (-o)");
 // The values of --format, in the order of ImageFormat.
-inline constexpr char kFmtCliBadSize[] =
-    "%s: '%s' is not a size up to 4 GiB (decimal, hexadecimal with 0x, or decimal with K or M)";
-inline constexpr char kFmtCliUnknownFormat[] = "%s: unknown format '%s' (bin, hex or srec)";
-inline constexpr char kFmtCliBaseNeedsRecords[] = "%s: a base address applies to --format hex and srec only";
-inline constexpr char kFmtCliRefused[] = "%s: the window does not allow this step here (platform %s, mode %s)";
-inline constexpr char kFmtCliRefusedRow[] = "%s for row %d: the window does not allow this step here (platform %s, mode %s)";
-inline constexpr char kCliReportNotWritten[] = "the report could not be written to standard output";
-inline constexpr char kCliBuildEndedSilently[] = "the build ended without a message and wrote no output file";
-inline constexpr char kFmtCliInspectNeedsSysInfo[] = "platform r260 in mode %s needs --sysinfo-addr and --sysinfo-gap";
-inline constexpr char kFmtCliInspectNoSysInfo[] = "%s: platform %s in mode %s has no SYSINFO record";
-inline constexpr char kFmtCliInspectUnreadable[] = "%s: cannot open the image";
-inline constexpr char kFmtCliInspectModeUnused[] = "-m %s: the packing mode applies to platform r260 only";
+inline constexpr MessageFormat kFmtCliBadSize = CliMessage("bad-size", MessageCause::Trouble,
+    "%s: '%s' is not a size up to 4 GiB (decimal, hexadecimal with 0x, or decimal with K or M)");
+inline constexpr MessageFormat kFmtCliUnknownFormat = CliMessage("unknown-format", MessageCause::Trouble, "%s: unknown format '%s' (bin, hex or srec)");
+inline constexpr MessageFormat kFmtCliBaseNeedsRecords = CliMessage("base-needs-records", MessageCause::Trouble, "%s: a base address applies to --format hex and srec only");
+inline constexpr MessageFormat kFmtCliRefused = CliMessage("step-refused", MessageCause::Trouble, "%s: the window does not allow this step here (platform %s, mode %s)");
+inline constexpr MessageFormat kFmtCliRefusedRow = CliMessage("step-refused", MessageCause::Trouble, "%s for row %d: the window does not allow this step here (platform %s, mode %s)");
+inline constexpr MessageFormat kCliReportNotWritten = CliMessage("report-not-written", MessageCause::Trouble, "the report could not be written to standard output");
+inline constexpr MessageFormat kCliBuildEndedSilently = CliMessage("build-ended-silently", MessageCause::Trouble, "the build ended without a message and wrote no output file");
+inline constexpr MessageFormat kFmtCliInspectNeedsSysInfo = CliMessage("sysinfo-missing", MessageCause::Rules, "platform r260 in mode %s needs --sysinfo-addr and --sysinfo-gap");
+inline constexpr MessageFormat kFmtCliInspectNoSysInfo = CliMessage("sysinfo-unused", MessageCause::Trouble, "%s: platform %s in mode %s has no SYSINFO record");
+inline constexpr MessageFormat kFmtCliInspectUnreadable = CliMessage("image-unreadable", MessageCause::Trouble, "%s: cannot open the image");
+inline constexpr MessageFormat kFmtCliInspectModeUnused = CliMessage("mode-unused", MessageCause::Trouble, "-m %s: the packing mode applies to platform r260 only");
 // The steps of a build, as a user would name them in error messages.
 inline constexpr char kCliStepPlatform[] = "-p (the platform selection)";
 inline constexpr char kCliStepPackMode[] = "-m (the packing-mode selection)";
@@ -58,11 +73,11 @@ inline constexpr char kCliDescription[] = "Merges firmware binaries into one fla
 inline constexpr char kCliHelpQuiet[] = "Print nothing but errors (a JSON document asked for still is); the exit code says the rest";
 inline constexpr char kCliHelpFooter[] = "corva-cli help SUBCOMMAND (or corva-cli SUBCOMMAND --help) describes one subcommand.";
 // The subcommands, listed.
-inline constexpr char kFmtCliSubcommandRequired[] = "a subcommand is required: %s (corva-cli help lists them)";
+inline constexpr MessageFormat kFmtCliSubcommandRequired = CliMessage("usage", MessageCause::Trouble, "a subcommand is required: %s (corva-cli help lists them)");
 // The word given, the subcommand it most likely meant.
-inline constexpr char kFmtCliNotSubcommandNear[] = "'%s' is not a subcommand; did you mean '%s'?";
+inline constexpr MessageFormat kFmtCliNotSubcommandNear = CliMessage("usage", MessageCause::Trouble, "'%s' is not a subcommand; did you mean '%s'?");
 // The word given, the subcommands.
-inline constexpr char kFmtCliNotSubcommand[] = "'%s' is not a subcommand: %s";
+inline constexpr MessageFormat kFmtCliNotSubcommand = CliMessage("usage", MessageCause::Trouble, "'%s' is not a subcommand: %s");
 inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";
 inline constexpr char kCliHelpFiles[] = "Input files: the first goes to row 1, each further one to a new row";
 inline constexpr char kCliHelpOutput[] = "The flash image to write";
@@ -86,23 +101,23 @@ inline constexpr char kCliHelpBase[] =
 inline constexpr char kCliHelpMap[] = "After a successful build, print the layout and mark overlapping rows";
 inline constexpr char kCliHelpManifest[] =
     "After a successful build, write a JSON manifest of the rows, records and image (SHA-256, CRC-32) to FILE";
-inline constexpr char kFmtCliManifestIsInput[] = "%s: the image or an input file of the build: %s";
-inline constexpr char kFmtCliManifestNotWritten[] = "the manifest could not be written: %s: %s";
-inline constexpr char kFmtCliManifestTargetUnusable[] = "%s: the manifest cannot be written to %s: %s";
-inline constexpr char kFmtCliManifestReadOnly[] = "%s: the manifest %s is read-only; --force replaces it";
+inline constexpr MessageFormat kFmtCliManifestIsInput = CliMessage("output-is-input", MessageCause::Trouble, "%s: the image or an input file of the build: %s");
+inline constexpr MessageFormat kFmtCliManifestNotWritten = CliMessage("manifest-not-written", MessageCause::Trouble, "the manifest could not be written: %s: %s");
+inline constexpr MessageFormat kFmtCliManifestTargetUnusable = CliMessage("manifest-not-written", MessageCause::Trouble, "%s: the manifest cannot be written to %s: %s");
+inline constexpr MessageFormat kFmtCliManifestReadOnly = CliMessage("output-read-only", MessageCause::Trouble, "%s: the manifest %s is read-only; --force replaces it");
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
 inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
 inline constexpr char kCliHelpStrict[] =
     "Treat every warning as an error: a build that warns (overlapping rows, an offset below the minimum, ...) "
     "stops with exit 1 before anything is written";
 // A warning, as --strict reports it.
-inline constexpr char kFmtCliStrictWarning[] = "%s (a warning; --strict makes it an error)";
-inline constexpr char kCliStrictRefused[] = "--strict: the build gives warnings; nothing is written";
+inline constexpr MessageFormat kFmtCliStrictWarning = CliMessage("strict-warning", MessageCause::Rules, "%s (a warning; --strict makes it an error)");
+inline constexpr MessageFormat kCliStrictRefused = CliMessage("strict-warnings", MessageCause::Rules, "--strict: the build gives warnings; nothing is written");
 inline constexpr char kCliHelpDryRun[] =
     "Check and lay everything as the build does and print what --map, --json and --manifest ask, but write no image";
 // The output, the length of the image with its checksum.
 inline constexpr char kFmtCliDryRunDone[] = "dry run: %s would be written, the image %llu bytes; nothing was written\n";
-inline constexpr char kCliReadOnlyOutputHint[] = "the output file is read-only; --force replaces it";
+inline constexpr MessageFormat kCliReadOnlyOutputHint = CliMessage("output-read-only", MessageCause::Trouble, "the output file is read-only; --force replaces it");
 inline constexpr char kCliHelpInspect[] = "Decode the records of a flash image and verify their CRCs, copies and fixed bytes.";
 inline constexpr char kCliHelpImage[] = "The flash image";
 inline constexpr char kCliHelpInspectPlatform[] = "r200|r220|r260";
@@ -123,9 +138,9 @@ inline constexpr char kCliHelpDiffManifest[] = "Take the layout from this manife
 inline constexpr char kCliHelpDiffPlatform[] =
     "r200|r220|r260: take the layout from the records the first image carries, as inspect reads them";
 // Verify.
-inline constexpr char kCliVerifyNeedsOne[] = "verify needs --project or --manifest";
-inline constexpr char kFmtCliVerifyBadManifest[] = "%s: not a manifest: %s";
-inline constexpr char kFmtCliVerifyBuildFailed[] = "the expected image cannot be made: %s";
+inline constexpr MessageFormat kCliVerifyNeedsOne = CliMessage("verify-needs-layout", MessageCause::Trouble, "verify needs --project or --manifest");
+inline constexpr MessageFormat kFmtCliVerifyBadManifest = CliMessage("not-a-manifest", MessageCause::Trouble, "%s: not a manifest: %s");
+inline constexpr MessageFormat kFmtCliVerifyBuildFailed = CliMessage("expected-image-failed", MessageCause::Trouble, "the expected image cannot be made: %s");
 inline constexpr char kFmtCliVerifySame[] = "%s: identical to the expected image (%llu bytes)\n";
 inline constexpr char kFmtCliVerifySameButNotManifests[] =
     "%s: identical to the image the row files build (%llu bytes), which is not the manifest's\n";
@@ -148,8 +163,8 @@ inline constexpr char kFmtCliVerifyHashRecord[] = "  %-28s at 0x%08llX: stored C
 inline constexpr char kFmtCliVerifyHashRecordBytes[] = "  %-28s at 0x%08llX: its bytes do not give its stored CRC\n";
 inline constexpr char kFmtCliVerifyHashFill[] = "  %-28s %llu bytes differ, the first at 0x%08llX\n";
 inline constexpr char kFmtCliVerifyUnchecked[] = "  %-28s not checked: a record or another row lies over it\n";
-inline constexpr char kFmtCliVerifyEncoded[] =
-    "%s: %s describes an image written as %s; verify compares raw images: build it again without --format to verify it";
+inline constexpr MessageFormat kFmtCliVerifyEncoded = CliMessage("manifest-encoded", MessageCause::Trouble,
+    "%s: %s describes an image written as %s; verify compares raw images: build it again without --format to verify it");
 inline constexpr char kCliVerifyPadding[] = "padding";
 inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
 // Diff.
@@ -160,8 +175,8 @@ inline constexpr char kFmtCliDiffSame[] = "  %-28s 0x%08llX  0x%08llX  same\n";
 inline constexpr char kFmtCliDiffPart[] = "  %-28s 0x%08llX  0x%08llX  %llu bytes differ, the first at 0x%08llX\n";
 inline constexpr char kFmtCliDiffRange[] = "  %-28s 0x%08llX  0x%08llX  %llu bytes differ\n";
 inline constexpr char kCliDiffBytes[] = "bytes";
-inline constexpr char kFmtCliDiffBuildFailed[] = "the layout cannot be taken from the project: %s";
-inline constexpr char kFmtCliDiffReadFailed[] = "%s and %s: the images could not be read to their ends";
+inline constexpr MessageFormat kFmtCliDiffBuildFailed = CliMessage("layout-failed", MessageCause::Trouble, "the layout cannot be taken from the project: %s");
+inline constexpr MessageFormat kFmtCliDiffReadFailed = CliMessage("image-unreadable", MessageCause::Trouble, "%s and %s: the images could not be read to their ends");
 // How the layout was found, as --json names it.
 inline constexpr char kCliDiffLayoutProject[] = "project";
 inline constexpr char kCliDiffLayoutManifest[] = "manifest";
@@ -187,31 +202,31 @@ inline constexpr char kCliHelpReplaceOutput[] = "The new flash image; never the 
 inline constexpr char kCliHelpReplaceManifestOut[] = "Write the new image's JSON manifest to FILE";
 inline constexpr char kCliHelpRelayout[] =
     "When the file does not fit before the next row, move the rows after it where the layout puts them";
-inline constexpr char kCliExtractNeedsLayout[] = "extract needs --manifest, --project or -p";
-inline constexpr char kCliReplaceNeedsLayout[] = "replace needs --manifest or --project";
-inline constexpr char kFmtCliExtractOptionUnused[] = "%s: the layout comes from %s";
-inline constexpr char kFmtCliExtractRowIsInput[] = "%s: would replace an input, nothing written: %s; extract to another folder";
-inline constexpr char kFmtCliExtractNamesTaken[] =
-    "%s: already there, nothing written: %s; --overwrite replaces regular files, or extract to another folder";
-inline constexpr char kFmtCliExtractFolderBusy[] = "%s: another command is writing the folder %s; nothing written";
-inline constexpr char kFmtCliExtractDirUnusable[] = "%s: cannot make the folder: %s";
+inline constexpr MessageFormat kCliExtractNeedsLayout = CliMessage("extract-needs-layout", MessageCause::Trouble, "extract needs --manifest, --project or -p");
+inline constexpr MessageFormat kCliReplaceNeedsLayout = CliMessage("replace-needs-layout", MessageCause::Trouble, "replace needs --manifest or --project");
+inline constexpr MessageFormat kFmtCliExtractOptionUnused = CliMessage("option-unused", MessageCause::Trouble, "%s: the layout comes from %s");
+inline constexpr MessageFormat kFmtCliExtractRowIsInput = CliMessage("output-is-input", MessageCause::Trouble, "%s: would replace an input, nothing written: %s; extract to another folder");
+inline constexpr MessageFormat kFmtCliExtractNamesTaken = CliMessage("names-taken", MessageCause::Rules,
+    "%s: already there, nothing written: %s; --overwrite replaces regular files, or extract to another folder");
+inline constexpr MessageFormat kFmtCliExtractFolderBusy = CliMessage("folder-busy", MessageCause::Trouble, "%s: another command is writing the folder %s; nothing written");
+inline constexpr MessageFormat kFmtCliExtractDirUnusable = CliMessage("folder-unusable", MessageCause::Trouble, "%s: cannot make the folder: %s");
 // Manifest, image, the image's length, the manifest's.
-inline constexpr char kFmtCliManifestMismatch[] =
-    "%s: not the manifest of %s: the image (%llu bytes) does not have the manifest's length (%llu) and SHA-256";
-inline constexpr char kFmtCliManifestLengthMismatch[] =
-    "%s: not the manifest of %s: the image (%llu bytes) has the manifest's SHA-256 but not its length (%llu)";
+inline constexpr MessageFormat kFmtCliManifestMismatch = CliMessage("manifest-mismatch", MessageCause::Rules,
+    "%s: not the manifest of %s: the image (%llu bytes) does not have the manifest's length (%llu) and SHA-256");
+inline constexpr MessageFormat kFmtCliManifestLengthMismatch = CliMessage("manifest-mismatch", MessageCause::Rules,
+    "%s: not the manifest of %s: the image (%llu bytes) has the manifest's SHA-256 but not its length (%llu)");
 // Manifest, image, the length, the image's SHA-256, the manifest's.
-inline constexpr char kFmtCliManifestShaMismatch[] =
-    "%s: not the manifest of %s: the image has the manifest's length (%llu bytes) but not its SHA-256 (%s, the manifest's %s)";
+inline constexpr MessageFormat kFmtCliManifestShaMismatch = CliMessage("manifest-mismatch", MessageCause::Rules,
+    "%s: not the manifest of %s: the image has the manifest's length (%llu bytes) but not its SHA-256 (%s, the manifest's %s)");
 // Manifest, row, offset, size, end, image, the image's end.
-inline constexpr char kFmtCliManifestRowPastEnd[] =
-    "%s: row %d lies at 0x%08X (0x%X bytes, to 0x%08llX), past the end of %s at 0x%08llX";
-inline constexpr char kFmtCliProjectLengthMismatch[] =
-    "%s: the project gives an image of %llu bytes, %s is %llu bytes";
-inline constexpr char kFmtCliProjectReplayFailed[] = "%s: the project cannot be replayed: %s";
+inline constexpr MessageFormat kFmtCliManifestRowPastEnd = CliMessage("manifest-row-past-end", MessageCause::Rules,
+    "%s: row %d lies at 0x%08X (0x%X bytes, to 0x%08llX), past the end of %s at 0x%08llX");
+inline constexpr MessageFormat kFmtCliProjectLengthMismatch = CliMessage("project-mismatch", MessageCause::Rules,
+    "%s: the project gives an image of %llu bytes, %s is %llu bytes");
+inline constexpr MessageFormat kFmtCliProjectReplayFailed = CliMessage("project-not-replayed", MessageCause::Trouble, "%s: the project cannot be replayed: %s");
 inline constexpr char kFmtCliInspectFailedList[] = "  %s: %s: %s\n";
-inline constexpr char kFmtCliExtractInspectFailed[] = "%s fails %zu of %zu inspect checks; --force extracts it anyway";
-inline constexpr char kFmtCliReplaceInspectFailed[] = "%s fails %zu of %zu inspect checks; it is not replaced into";
+inline constexpr MessageFormat kFmtCliExtractInspectFailed = CliMessage("inspect-failed", MessageCause::Rules, "%s fails %zu of %zu inspect checks; --force extracts it anyway");
+inline constexpr MessageFormat kFmtCliReplaceInspectFailed = CliMessage("inspect-failed", MessageCause::Rules, "%s fails %zu of %zu inspect checks; it is not replaced into");
 inline constexpr char kFmtCliExtractForced[] = "extracted although %zu of %zu inspect checks fail:\n";
 inline constexpr char kFmtCliExtractRow[] = "row %d: 0x%08X to 0x%08llX (0x%X bytes) -> %s\n";
 inline constexpr char kFmtCliExtractCovered[] = "  0x%08llX to 0x%08llX holds the image's bytes of %s\n";
@@ -223,21 +238,21 @@ inline constexpr char kFmtCliExtractOutside[] = "row %d: not placed: %s puts it 
 inline constexpr char kFmtCliExtractProject[] = "%s: its build gives %s byte for byte\n";
 inline constexpr char kFmtCliExtractNoProject[] = "no project written: %s\n";
 inline constexpr char kCliExtractRowsUnknown[] = "the image does not record all of its rows";
-inline constexpr char kCliExtractNothingPlaced[] = "the image's records place none of its rows";
-inline constexpr char kFmtCliRebuildDiffers[] =
-    "the rows do not build %s again: first difference at 0x%08llX in %s (image 0x%02X, build %s)";
-inline constexpr char kFmtCliRebuildLength[] = "the rows do not build %s again: it is %llu bytes, the build %llu";
-inline constexpr char kFmtCliRebuildFailed[] = "the rows do not build %s again: %s";
-inline constexpr char kFmtCliRowFileNotWritten[] = "%s: the row file could not be written";
-inline constexpr char kFmtCliProjectNotWritten[] = "%s: the project could not be written";
-inline constexpr char kFmtCliReplaceNoRow[] = "--row %d: the image has rows 1 to %d";
-inline constexpr char kFmtCliReplaceTooLarge[] = "%s: %llu bytes; a row holds at most 4294967295 bytes (4 GiB less one byte)";
-inline constexpr char kFmtCliReplaceNoFit[] =
+inline constexpr MessageFormat kCliExtractNothingPlaced = CliMessage("nothing-placed", MessageCause::Rules, "the image's records place none of its rows");
+inline constexpr MessageFormat kFmtCliRebuildDiffers = CliMessage("rebuild-differs", MessageCause::Rules,
+    "the rows do not build %s again: first difference at 0x%08llX in %s (image 0x%02X, build %s)");
+inline constexpr MessageFormat kFmtCliRebuildLength = CliMessage("rebuild-differs", MessageCause::Rules, "the rows do not build %s again: it is %llu bytes, the build %llu");
+inline constexpr MessageFormat kFmtCliRebuildFailed = CliMessage("rebuild-failed", MessageCause::Rules, "the rows do not build %s again: %s");
+inline constexpr MessageFormat kFmtCliRowFileNotWritten = CliMessage("output-not-written", MessageCause::Trouble, "%s: the row file could not be written");
+inline constexpr MessageFormat kFmtCliProjectNotWritten = CliMessage("output-not-written", MessageCause::Trouble, "%s: the project could not be written");
+inline constexpr MessageFormat kFmtCliReplaceNoRow = CliMessage("no-such-row", MessageCause::Trouble, "--row %d: the image has rows 1 to %d");
+inline constexpr MessageFormat kFmtCliReplaceTooLarge = CliMessage("file-too-large", MessageCause::Rules, "%s: %llu bytes; a row holds at most 4294967295 bytes (4 GiB less one byte)");
+inline constexpr MessageFormat kFmtCliReplaceNoFit = CliMessage("row-does-not-fit", MessageCause::Rules,
     "row %d: %s is 0x%llX bytes; from 0x%08X it ends at 0x%08llX (aligned to %u), past row %d at 0x%08X; "
-    "--relayout moves the rows after it";
-inline constexpr char kFmtCliReplaceHidden[] =
+    "--relayout moves the rows after it");
+inline constexpr MessageFormat kFmtCliReplaceHidden = CliMessage("row-bytes-hidden", MessageCause::Rules,
     "row %d: its bytes 0x%08llX to 0x%08llX lie under %s in the image and would show in the new one; "
-    "the row's own file is needed (%s, %u bytes, SHA-256 %s)";
+    "the row's own file is needed (%s, %u bytes, SHA-256 %s)");
 inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08X\n";
 // The image and a row: the name a row taken from the image goes by where the build names its file.
 inline constexpr char kFmtCliReplaceRowOfImage[] = "%s (row %d)";

@@ -17,6 +17,10 @@ std::vector<std::string> PrepareConsole(int argc, char** argv);
 // operating system.
 void WriteConsoleText(std::FILE* pStream, std::string_view text);
 
+// Whether the user's display language is Chinese where the system has one apart from the locale
+// variables (Windows); false elsewhere. One implementation per operating system.
+bool SystemLanguageIsChinese();
+
 // -q: the reports and messages of a command go nowhere; errors and JSON documents still do.
 void SetQuiet(bool bQuiet);
 // A report or message: written as WriteConsoleText writes it, unless -q was given.

@@ -14,4 +14,10 @@ void WriteConsoleText(std::FILE* pStream, std::string_view text)
     std::fwrite(text.data(), 1, text.size(), pStream);
 }
 
+// The locale variables say it all.
+bool SystemLanguageIsChinese()
+{
+    return false;
+}
+
 }  // namespace corva::cli

@@ -51,4 +51,9 @@ void WriteConsoleText(std::FILE* pStream, std::string_view text)
     std::fwrite(text.data(), 1, text.size(), pStream);
 }
 
+bool SystemLanguageIsChinese()
+{
+    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE;
+}
+
 }  // namespace corva::cli

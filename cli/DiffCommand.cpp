@@ -8,6 +8,7 @@
 #include "cli/RecordCheckCommand.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
+#include "cli/MessageLanguage.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -24,11 +25,11 @@ using Json = nlohmann::ordered_json;
 void OpenImage(CFileByteSource& source, const std::string& strPath)
 {
     std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(strPath, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgImage, ShownText(strPath).c_str()));
+    if (const MessageFormat* pFormat = NoFileToReadFormat(strPath, ec)) {
+        throw CUsageError(MakeMessage(*pFormat, kArgImage, ShownText(strPath).c_str()));
     }
     if (!source.Open(strPath)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, ShownText(strPath).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, ShownText(strPath).c_str()));
     }
 }
 
@@ -41,7 +42,7 @@ NamedLayout LayoutFromProject(const std::string& strProject, const std::string& 
 {
     const ReplayedLayout replayed = ReplayLayout(ResolveProject(strProject, strImage).choices);
     if (!replayed.layout) {
-        throw CUsageError(FormatText(texts::kFmtCliDiffBuildFailed, replayed.strFailure.c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliDiffBuildFailed, replayed.failure.In(MessageLanguage())));
     }
     return {{CompareRegionsOf(*replayed.layout, texts::kFmtCliVerifyRow), true}, texts::kCliDiffLayoutProject};
 }
@@ -188,7 +189,7 @@ int RunDiffCommand(const DiffArguments& args)
     const NamedLayout chosen = ChooseLayout(args, imageA);
     const ImageDiff diff = DiffImages(imageA, imageB, chosen.layout);
     if (diff.bReadFailed) {
-        throw CUsageError(FormatText(texts::kFmtCliDiffReadFailed, ShownText(args.strImageA).c_str(), ShownText(args.strImageB).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliDiffReadFailed, ShownText(args.strImageA).c_str(), ShownText(args.strImageB).c_str()));
     }
     if (args.bJson) {
         PrintJson(DiffJson(args, chosen.pszSource, diff));

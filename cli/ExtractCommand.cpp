@@ -11,12 +11,13 @@
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
 #include "cli/ManifestTarget.h"
+#include "cli/MessageLanguage.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/InputError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
 #include "core/files/NewFolders.h"
@@ -37,24 +38,26 @@ namespace {
 
 // An image the command cannot take apart exactly, or a file it could not write: not bad usage, a
 // failed command.
-class CRefusal : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 void OpenImage(const std::string& strImage, CFileByteSource& image)
 {
     std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(strImage, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgImage, ShownText(strImage).c_str()));
+    if (const MessageFormat* pFormat = NoFileToReadFormat(strImage, ec)) {
+        throw CUsageError(MakeMessage(*pFormat, kArgImage, ShownText(strImage).c_str()));
     }
     if (!image.Open(strImage)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, ShownText(strImage).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, ShownText(strImage).c_str()));
     }
 }
 
-constexpr ManifestMismatchTexts kManifestMismatchTexts = {texts::kFmtCliManifestLengthMismatch, texts::kFmtCliManifestShaMismatch,
-                                                           texts::kFmtCliManifestMismatch, texts::kFmtCliManifestRowPastEnd};
+constexpr ManifestMismatchTexts kManifestMismatchTexts = {
+    texts::kFmtCliManifestLengthMismatch.pszEnglish, texts::kFmtCliManifestShaMismatch.pszEnglish,
+    texts::kFmtCliManifestMismatch.pszEnglish, texts::kFmtCliManifestRowPastEnd.pszEnglish};
+
+// A text of corva-cli's own made elsewhere, given the code of its kind.
+Message CliText(const MessageFormat& format, const std::string& strText)
+{
+    return MessageOf(format, strText, strText);
+}
 
 KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string& strImage, const IByteSource& image)
 {
@@ -65,9 +68,9 @@ KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string
         return std::move(reading.known);
     // The image is the manifest's but the manifest cannot be taken as it stands: bad input.
     case LayoutMismatch::ManifestRowPastEnd:
-        throw CUsageError(strText);
+        throw CUsageError(CliText(texts::kFmtCliManifestRowPastEnd, strText));
     default:
-        throw CRefusal(strText);
+        throw CRefusal(CliText(texts::kFmtCliManifestMismatch, strText));
     }
 }
 
@@ -85,9 +88,9 @@ KnownLayout LayoutFromProject(const std::string& strProject, const std::string& 
     switch (reading.mismatch) {
     case LayoutMismatch::ProjectNotReplayed:
         throw CUsageError(
-            FormatText(texts::kFmtCliProjectReplayFailed, ShownText(strProject).c_str(), reading.strDetail.c_str()));
+            MakeMessage(texts::kFmtCliProjectReplayFailed, ShownText(strProject).c_str(), reading.detail.In(MessageLanguage())));
     case LayoutMismatch::ProjectLengthDiffers:
-        throw CRefusal(FormatText(texts::kFmtCliProjectLengthMismatch, ShownText(strProject).c_str(),
+        throw CRefusal(MakeMessage(texts::kFmtCliProjectLengthMismatch, ShownText(strProject).c_str(),
                                   static_cast<unsigned long long>(reading.nLayoutLength), ShownText(strImage).c_str(),
                                   static_cast<unsigned long long>(reading.nImageLength)));
     default:
@@ -121,9 +124,18 @@ std::size_t ReportFailedChecks(const InspectResult& inspect, std::FILE* pStream)
 }
 
 constexpr RebuildFailureTexts kRebuildFailureTexts = {
-    texts::kFmtCliRebuildFailed, texts::kFmtCliRebuildDiffers, texts::kFmtCliRebuildLength, texts::kCliBuildEndedSilently,
-    texts::kCliVerifyPastEnd,    texts::kCliVerifyFill,        texts::kCliVerifyNoByte,
+    texts::kFmtCliRebuildFailed.pszEnglish, texts::kFmtCliRebuildDiffers.pszEnglish,
+    texts::kFmtCliRebuildLength.pszEnglish, texts::kCliBuildEndedSilently.pszEnglish,
+    texts::kCliVerifyPastEnd,               texts::kCliVerifyFill,
+    texts::kCliVerifyNoByte,
 };
+
+// Why the rows do not give the image again, with the code of that refusal.
+Message RebuildFailure(const RebuildComparison& comparison, const std::string& strImage)
+{
+    return CliText(texts::kFmtCliRebuildDiffers,
+                   RebuildFailureText(comparison, strImage, kRebuildFailureTexts, MessageLanguage()).value_or(""));
+}
 
 void PrintRows(const ExtractLayout& layout, const std::vector<CoveredRange>& covered)
 {
@@ -191,12 +203,12 @@ Json FailedChecksJson(const InspectResult& inspect)
 }
 
 InspectResult RequireInspectPasses(const IByteSource& image, const RecordSettings& settings, const std::string& strImage,
-                                   bool bForce, const char* pszRefusalFormat)
+                                   bool bForce, const MessageFormat& refusal)
 {
     InspectResult inspect = InspectImage(image, settings);
     if (!inspect.AllPassed() && !bForce) {
         const std::size_t nFailed = ReportFailedChecks(inspect, stderr);
-        throw CRefusal(FormatText(pszRefusalFormat, ShownText(strImage).c_str(), nFailed, inspect.checks.size()));
+        throw CRefusal(MakeMessage(refusal, ShownText(strImage), nFailed, inspect.checks.size()));
     }
     return inspect;
 }
@@ -212,11 +224,11 @@ int RunExtractCommand(const ExtractArguments& args)
                                            std::pair{kOptSysInfoAddr, &args.sysInfoAddr},
                                            std::pair{kOptSysInfoGap, &args.sysInfoGap}}) {
         if (*value && bGivenLayout) {
-            throw CUsageError(FormatText(texts::kFmtCliExtractOptionUnused, pszOption, args.manifest ? kOptManifest : kOptProject));
+            throw CUsageError(MakeMessage(texts::kFmtCliExtractOptionUnused, pszOption, args.manifest ? kOptManifest : kOptProject));
         }
     }
     if (!bGivenLayout && !args.platform) {
-        throw CUsageError(texts::kCliExtractNeedsLayout);
+        throw CUsageError(MakeMessage(texts::kCliExtractNeedsLayout));
     }
     if (args.strDir.empty()) {
         throw CInputError(texts::kErrEmptyPath, {kOptDir});
@@ -225,7 +237,7 @@ int RunExtractCommand(const ExtractArguments& args)
     // Removed again, when empty, however the command ends.
     const CNewFolders made(folder);
     if (!made.Made()) {
-        throw CUsageError(FormatText(texts::kFmtCliExtractDirUnusable, kOptDir, ShownText(Utf8FromPath(folder)).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliExtractDirUnusable, kOptDir, ShownText(Utf8FromPath(folder)).c_str()));
     }
 
     KnownLayout known;
@@ -255,20 +267,20 @@ int RunExtractCommand(const ExtractArguments& args)
     switch (outcome.stop) {
     case ExtractStop::InspectFailed: {
         const std::size_t nFailed = ReportFailedChecks(inspect, stderr);
-        throw CRefusal(FormatText(texts::kFmtCliExtractInspectFailed, ShownText(args.strImage).c_str(), nFailed,
+        throw CRefusal(MakeMessage(texts::kFmtCliExtractInspectFailed, ShownText(args.strImage).c_str(), nFailed,
                                   inspect.checks.size()));
     }
     case ExtractStop::NothingPlaced:
         for (const UnplacedRow& row : known.unplaced) {
             WriteText(stdout, UnplacedLine(row));
         }
-        throw CRefusal(texts::kCliExtractNothingPlaced);
+        throw CRefusal(MakeMessage(texts::kCliExtractNothingPlaced));
     case ExtractStop::RowFileIsInput:
-        throw CUsageError(FormatText(texts::kFmtCliExtractRowIsInput, kOptDir, ShownNames(outcome.names).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliExtractRowIsInput, kOptDir, ShownNames(outcome.names).c_str()));
     case ExtractStop::NamesTaken:
-        throw CRefusal(FormatText(texts::kFmtCliExtractNamesTaken, kOptDir, ShownNames(outcome.names).c_str()));
+        throw CRefusal(MakeMessage(texts::kFmtCliExtractNamesTaken, kOptDir, ShownNames(outcome.names).c_str()));
     case ExtractStop::FolderBusy:
-        throw CRefusal(FormatText(texts::kFmtCliExtractFolderBusy, kOptDir, ShownText(outcome.strPath).c_str()));
+        throw CRefusal(MakeMessage(texts::kFmtCliExtractFolderBusy, kOptDir, ShownText(outcome.strPath).c_str()));
     default:
         break;
     }
@@ -283,25 +295,26 @@ int RunExtractCommand(const ExtractArguments& args)
     }
     switch (outcome.stop) {
     case ExtractStop::RowFileNotWritten:
-        throw CRefusal(FormatText(texts::kFmtCliRowFileNotWritten, ShownText(outcome.strPath).c_str()));
+        throw CRefusal(MakeMessage(texts::kFmtCliRowFileNotWritten, ShownText(outcome.strPath).c_str()));
     case ExtractStop::RebuildDiffers: {
-        const std::string strFailure = RebuildFailureText(*outcome.rebuild, args.strImage, kRebuildFailureTexts).value_or("");
+        const Message failure = RebuildFailure(*outcome.rebuild, args.strImage);
         if (!args.bForce) {
-            throw CRefusal(strFailure);
+            throw CRefusal(failure);
         }
         PrintRows(layout, {});
-        WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, strFailure.c_str()));
+        WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, failure.strEnglish.c_str()));
         if (args.bJson) {
             json["ok"] = false;
             json["rows"] = RowsJson(layout, {});
             json["project"] = nullptr;
-            json["error"] = OneLine(strFailure);
+            json["error"] = OneLine(failure.strEnglish);
+            json["error_code"] = failure.strCode;
             PrintJson(json);
         }
         return kExitFailed;
     }
     case ExtractStop::ProjectNotWritten:
-        throw CRefusal(FormatText(texts::kFmtCliProjectNotWritten, ShownText(outcome.strPath).c_str()));
+        throw CRefusal(MakeMessage(texts::kFmtCliProjectNotWritten, ShownText(outcome.strPath).c_str()));
     default:
         break;
     }
@@ -335,11 +348,11 @@ int RunReplaceCommand(const ReplaceArguments& args)
     CFileByteSource image;
     OpenImage(args.strImage, image);
     if (!args.manifest && !args.project) {
-        throw CUsageError(texts::kCliReplaceNeedsLayout);
+        throw CUsageError(MakeMessage(texts::kCliReplaceNeedsLayout));
     }
     std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(args.strFile, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgFile, ShownText(args.strFile).c_str()));
+    if (const MessageFormat* pFormat = NoFileToReadFormat(args.strFile, ec)) {
+        throw CUsageError(MakeMessage(*pFormat, kArgFile, ShownText(args.strFile).c_str()));
     }
     if (args.strOutput.empty()) {
         throw CInputError(texts::kErrEmptyPath, {kOptOutput});
@@ -367,25 +380,21 @@ int RunReplaceCommand(const ReplaceArguments& args)
     }
     const std::string strOutput = FullPathFromWorkingFolder(args.strOutput, kOptOutput);
     if (NamesAnyOf(strOutput, inputs)) {
-        std::string strText = FormatText(texts::kFmtOutputIsInput, strOutput.c_str());
-        while (!strText.empty() && strText.back() == '\n') {
-            strText.pop_back();
-        }
-        throw CUsageError(strText);
+        throw CUsageError(MakeMessage(texts::kOutputIsInput, strOutput));
     }
     std::optional<std::string> manifestOut;
     if (args.manifestOut) {
         manifestOut = FullPathFromWorkingFolder(*args.manifestOut, kOptManifestOut);
         inputs.push_back(strOutput);
         if (NamesAnyOf(*manifestOut, inputs)) {
-            throw CUsageError(FormatText(texts::kFmtCliManifestIsInput, kOptManifestOut, ShownText(*manifestOut).c_str()));
+            throw CUsageError(MakeMessage(texts::kFmtCliManifestIsInput, kOptManifestOut, ShownText(*manifestOut).c_str()));
         }
     }
 
     ExtractLayout& layout = known.layout;
     const int nRows = static_cast<int>(layout.rows.size());
     if (args.nRow < 1 || args.nRow > nRows) {
-        throw CUsageError(FormatText(texts::kFmtCliReplaceNoRow, args.nRow, nRows));
+        throw CUsageError(MakeMessage(texts::kFmtCliReplaceNoRow, args.nRow, nRows));
     }
     RequireInspectPasses(image, layout.settings, args.strImage, false, texts::kFmtCliReplaceInspectFailed);
     // The command has no --force: a read-only manifest stays, as a read-only output does.
@@ -396,11 +405,11 @@ int RunReplaceCommand(const ReplaceArguments& args)
 
     CInputFile file;
     if (!file.Open(strFile)) {
-        throw CUsageError(FormatText(texts::kFmtCliNotAFile, kArgFile, ShownText(args.strFile).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliNotAFile, kArgFile, ShownText(args.strFile).c_str()));
     }
     const std::uint64_t nFileSize = file.GetLength();
     if (nFileSize > 0xFFFFFFFFULL) {
-        throw CUsageError(FormatText(texts::kFmtCliReplaceTooLarge, ShownText(args.strFile).c_str(),
+        throw CUsageError(MakeMessage(texts::kFmtCliReplaceTooLarge, ShownText(args.strFile).c_str(),
                                      static_cast<unsigned long long>(nFileSize)));
     }
     ReplaceRequest request;
@@ -424,7 +433,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
     Json messages = Json::array();
     for (const BuildMessage& message : outcome.build.messages) {
         if (message.kind != MessageKind::Done) {
-            messages.push_back({{"text", message.strText}, {"warning", message.kind == MessageKind::Warning}});
+            messages.push_back(BuildMessageJson(message));
         }
     }
     json["messages"] = messages;
@@ -432,16 +441,16 @@ int RunReplaceCommand(const ReplaceArguments& args)
     case ReplaceStop::NoFit: {
         const FileEntry& entry = layout.rows[static_cast<std::size_t>(args.nRow - 1)].entry;
         const std::uint64_t nEnd = std::uint64_t{entry.dwOffset} + nFileSize;
-        throw CUsageError(FormatText(texts::kFmtCliReplaceNoFit, args.nRow, ShownText(args.strFile).c_str(),
+        throw CUsageError(MakeMessage(texts::kFmtCliReplaceNoFit, args.nRow, ShownText(args.strFile).c_str(),
                                      static_cast<unsigned long long>(nFileSize), entry.dwOffset,
                                      static_cast<unsigned long long>(nEnd), layout.nAlign, args.nRow + 1, outcome.nextOffset));
     }
     case ReplaceStop::RowsDiffer:
-        throw CRefusal(RebuildFailureText(outcome.rebuild, args.strImage, kRebuildFailureTexts).value_or(""));
+        throw CRefusal(RebuildFailure(outcome.rebuild, args.strImage));
     case ReplaceStop::HiddenBytesShow: {
         const CoveredRange& shown = outcome.hidden;
         const FileEntry& entry = layout.rows[static_cast<std::size_t>(shown.nRow - 1)].entry;
-        throw CRefusal(FormatText(texts::kFmtCliReplaceHidden, shown.nRow, static_cast<unsigned long long>(shown.nStart),
+        throw CRefusal(MakeMessage(texts::kFmtCliReplaceHidden, shown.nRow, static_cast<unsigned long long>(shown.nStart),
                                   static_cast<unsigned long long>(shown.nEnd), shown.strBy.c_str(),
                                   ShownText(known.givenNames[shown.nRow]).c_str(), entry.dwSize,
                                   known.rowDigests[shown.nRow].first.c_str()));
@@ -452,16 +461,18 @@ int RunReplaceCommand(const ReplaceArguments& args)
     }
     PrintBuildMessages(outcome.build.messages);
     if (outcome.stop == ReplaceStop::BuildFailed) {
-        if (outcome.build.strFailure.empty()) {
-            PrintError(texts::kCliBuildEndedSilently);
+        const bool bSilent = outcome.build.failure.strChinese.empty();
+        const Message failure = bSilent ? MakeMessage(texts::kCliBuildEndedSilently) : outcome.build.failure;
+        if (bSilent) {
+            PrintError(failure);
         }
         if (args.bJson) {
             json["ok"] = false;
-            json["error"] = OneLine(outcome.build.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently)
-                                                                     : outcome.build.strFailure);
+            json["error"] = OneLine(bSilent ? failure.strEnglish : failure.strChinese);
+            json["error_code"] = failure.strCode;
             PrintJson(json);
         }
-        return kExitFailed;
+        return bSilent ? kExitUsage : ExitCodeOf(failure.cause);
     }
     json["moved"] = Json::array();
     for (const RowMove& move : outcome.moved) {
@@ -471,17 +482,18 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (manifestOut) {
         known.givenNames[args.nRow] = args.strFile;
         NameRowsAsGiven(manifest, known.givenNames);
-        if (const std::optional<std::string> error = manifestTarget->Commit(manifest)) {
+        if (const std::optional<Message> error = manifestTarget->Commit(manifest)) {
             PrintError(*error);
             if (args.bJson) {
                 json["ok"] = false;
-                json["error"] = OneLine(*error);
+                json["error"] = OneLine(error->strEnglish);
+                json["error_code"] = error->strCode;
                 PrintJson(json);
             }
-            return kExitFailed;
+            return ExitCodeOf(error->cause);
         }
     }
-    PrintMessageBox(stdout, texts::kMsgOutputDone);
+    PrintMessageBox(stdout, MakeMessage(texts::kOutputDone));
     if (args.bJson) {
         json["manifest_out"] = manifestOut ? Json(*manifestOut) : Json(nullptr);
         PrintJson(json);

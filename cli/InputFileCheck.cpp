@@ -7,12 +7,12 @@
 
 namespace corva::cli {
 
-const char* NoFileToReadFormat(const std::string& strPath, std::error_code& ec)
+const MessageFormat* NoFileToReadFormat(const std::string& strPath, std::error_code& ec)
 {
     if (std::filesystem::is_regular_file(PathFromUtf8(strPath), ec)) {
         return nullptr;
     }
-    return PathExists(strPath) ? texts::kFmtCliNotAFile : texts::kFmtCliNoSuchFile;
+    return PathExists(strPath) ? &texts::kFmtCliNotAFile : &texts::kFmtCliNoSuchFile;
 }
 
 }  // namespace corva::cli

@@ -14,13 +14,13 @@ BuildManifest LoadManifestOption(const std::string& strPath)
 {
     // Missing, or a folder, a pipe or a device: said as for any file to read.
     std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(strPath, ec)) {
-        throw CUsageError(FormatText(pszFormat, kOptManifest, ShownText(strPath).c_str()));
+    if (const MessageFormat* pFormat = NoFileToReadFormat(strPath, ec)) {
+        throw CUsageError(MakeMessage(*pFormat, kOptManifest, ShownText(strPath).c_str()));
     }
     ManifestFile file = ReadManifestFile(strPath);
     switch (file.error) {
     case ManifestFileError::NotManifest:
-        throw CUsageError(FormatText(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
     case ManifestFileError::NotJson:
     case ManifestFileError::BadValue:
         throw *file.why;

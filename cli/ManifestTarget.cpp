@@ -3,9 +3,10 @@
 #include <stdexcept>
 
 #include "cli/CliTexts.h"
+#include "cli/UsageError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/project/ManifestJson.h"
 
 namespace corva::cli {
@@ -17,23 +18,23 @@ CManifestTarget::CManifestTarget(const std::string& strImage, const char* pszOpt
     m_lock.Take(strImage);
     // Marked read-only by its user, as an image is: replaced only on the same word.
     if (IsReadOnlyOutput(strPath) && !force.value_or(false)) {
-        throw std::runtime_error(force ? FormatText(texts::kFmtCliManifestReadOnly, pszOption, ShownText(strPath).c_str())
-                                       : FormatText(texts::kFmtCliManifestTargetUnusable, pszOption,
-                                                    ShownText(strPath).c_str(), texts::kReasonOutputReadOnly));
+        throw CUsageError(force ? MakeMessage(texts::kFmtCliManifestReadOnly, pszOption, ShownText(strPath).c_str())
+                                : MakeMessage(texts::kFmtCliManifestTargetUnusable, pszOption, ShownText(strPath).c_str(),
+                                              texts::kReasonReadOnly));
     }
     if (!m_file.Create(strPath)) {
-        throw std::runtime_error(FormatText(texts::kFmtCliManifestTargetUnusable, pszOption, ShownText(strPath).c_str(),
-                                            m_file.Failure().strReason.c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliManifestTargetUnusable, pszOption, ShownText(strPath).c_str(),
+                                      m_file.Failure().reason));
     }
 }
 
-std::optional<std::string> CManifestTarget::Commit(const BuildManifest& manifest)
+std::optional<Message> CManifestTarget::Commit(const BuildManifest& manifest)
 {
     const std::string strText = ManifestText(manifest);
     if (m_file.Write(strText.data(), strText.size()) && m_file.Commit()) {
         return std::nullopt;
     }
-    return FormatText(texts::kFmtCliManifestNotWritten, ShownText(m_strPath).c_str(), m_file.Failure().strReason.c_str());
+    return MakeMessage(texts::kFmtCliManifestNotWritten, ShownText(m_strPath).c_str(), m_file.Failure().reason);
 }
 
 }  // namespace corva::cli

@@ -20,7 +20,7 @@ public:
                     std::optional<bool> force);
 
     // Writes the manifest in place; the error line when it could not be written.
-    std::optional<std::string> Commit(const BuildManifest& manifest);
+    std::optional<Message> Commit(const BuildManifest& manifest);
 
 private:
     COutputLock m_lock;

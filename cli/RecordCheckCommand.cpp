@@ -100,17 +100,17 @@ InspectSettings ResolveInspectSettings(const RecordOptions& args)
     const char* pszPlatform = PlatformName(settings.platform);
     const char* pszMode = PackModeName(settings.mode);
     if (settings.platform != ChipPlatform::R260 && settings.mode != PackMode::Normal) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectModeUnused, pszMode));
+        throw CUsageError(MakeMessage(texts::kFmtCliInspectModeUnused, pszMode));
     }
     const SysInfoUse sysInfoUse = PlatformSysInfoUse(settings);
     const bool bHasSysInfo = sysInfoUse != SysInfoUse::None;
     for (const auto& [pszOption, value] : {std::pair{kOptSysInfoAddr, &args.sysInfoAddr}, std::pair{kOptSysInfoGap, &args.sysInfoGap}}) {
         if (*value && !bHasSysInfo) {
-            throw CUsageError(FormatText(texts::kFmtCliInspectNoSysInfo, pszOption, pszPlatform, pszMode));
+            throw CUsageError(MakeMessage(texts::kFmtCliInspectNoSysInfo, pszOption, pszPlatform, pszMode));
         }
     }
     if (sysInfoUse == SysInfoUse::Required && (!args.sysInfoAddr || !args.sysInfoGap)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectNeedsSysInfo, pszMode));
+        throw CUsageError(MakeMessage(texts::kFmtCliInspectNeedsSysInfo, pszMode));
     }
     if (args.sysInfoAddr) {
         settings.nSysInfoAddr = ParseNumber32(kOptSysInfoAddr, *args.sysInfoAddr);
@@ -125,12 +125,12 @@ int RunInspectCommand(const InspectArguments& args)
 {
     const InspectSettings settings = ResolveInspectSettings(args.records);
     std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgImage, args.strImage.c_str()));
+    if (const MessageFormat* pFormat = NoFileToReadFormat(args.strImage, ec)) {
+        throw CUsageError(MakeMessage(*pFormat, kArgImage, args.strImage.c_str()));
     }
     CFileByteSource source;
     if (!source.Open(args.strImage)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, args.strImage.c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, args.strImage.c_str()));
     }
     const InspectResult result = InspectImage(source, settings);
     if (args.bJson) {

@@ -4,27 +4,33 @@
 
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/MessageLanguage.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 
 namespace corva::cli {
 
-void PrintMessageBox(std::FILE* pStream, const std::string& strText)
+void PrintMessageBox(std::FILE* pStream, const Message& message)
 {
-    WriteText(pStream, strText.empty() || strText.back() != '\n' ? strText + '\n' : strText);
+    WriteText(pStream, OneLine(message.In(MessageLanguage())) + '\n');
 }
 
 void PrintBuildMessages(const std::vector<BuildMessage>& messages, bool bSkipErrors)
 {
     for (const BuildMessage& message : messages) {
-        const std::string strText =
-            message.strText.empty() || message.strText.back() != '\n' ? message.strText + '\n' : message.strText;
         if (message.kind == MessageKind::Warning) {
-            WriteText(stderr, strText);
+            PrintWarning(message.message);
         } else if (message.kind == MessageKind::Error && !bSkipErrors) {
-            WriteAlways(stderr, strText);
+            PrintError(message.message);
         }
     }
+}
+
+nlohmann::ordered_json BuildMessageJson(const BuildMessage& message)
+{
+    return {{"text", message.message.strChinese},
+            {"warning", message.kind == MessageKind::Warning},
+            {"code", message.message.strCode}};
 }
 
 std::string ByteText(std::optional<std::uint8_t> byte)
@@ -46,9 +52,25 @@ std::string OneLine(const std::string& strText)
     return strLine;
 }
 
-void PrintError(const std::string& strText)
+namespace {
+
+std::string MessageLine(const Message& message, const char* pszCoded, const char* pszPlain)
 {
-    WriteAlways(stderr, FormatText(texts::kFmtCliError, OneLine(strText).c_str()));
+    const std::string strText = OneLine(message.In(MessageLanguage()));
+    return message.strCode.empty() ? FormatText(pszPlain, strText.c_str())
+                                   : FormatText(pszCoded, strText.c_str(), message.strCode.c_str());
+}
+
+}  // namespace
+
+void PrintError(const Message& message)
+{
+    WriteAlways(stderr, MessageLine(message, texts::kFmtCliErrorCoded, texts::kFmtCliError));
+}
+
+void PrintWarning(const Message& message)
+{
+    WriteText(stderr, MessageLine(message, texts::kFmtCliWarningCoded, texts::kFmtCliWarning));
 }
 
 bool FlushReport()

@@ -12,13 +12,17 @@
 
 namespace corva::cli {
 
-// A message box's text exactly as shown, ended by one line feed.
-void PrintMessageBox(std::FILE* pStream, const std::string& strText);
+// A message box's text in the user's language, ended by one line feed.
+void PrintMessageBox(std::FILE* pStream, const Message& message);
 // The boxes a build showed, other than its success, on standard error: an error box is printed
 // even with -q, which leaves out the warnings. Boxes of kind Error are skipped with bSkipErrors.
 void PrintBuildMessages(const std::vector<BuildMessage>& messages, bool bSkipErrors = false);
-// "corva-cli: error: ..." on standard error.
-void PrintError(const std::string& strText);
+// "corva-cli: error: TEXT [CODE]" on standard error, one line in the user's language.
+void PrintError(const Message& message);
+// "corva-cli: warning: TEXT [CODE]"; left out with -q.
+void PrintWarning(const Message& message);
+// A box as JSON lists it: the window's text as before, whether it warns, and its code.
+nlohmann::ordered_json BuildMessageJson(const BuildMessage& message);
 // Hands standard output on; false when any of the report could not be written.
 bool FlushReport();
 // A byte as reports show it: 0x12, or "none" where an image has no byte.

@@ -1,18 +1,53 @@
 #pragma once
 
 #include <stdexcept>
+#include <utility>
+
+#include "core/base/Message.h"
 
 namespace corva::cli {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailed = 1;  // the merge or a check failed
-inline constexpr int kExitUsage = 2;
+// The exit codes of every subcommand.
+inline constexpr int kExitSuccess = 0;  // done; for verify and diff: the same
+inline constexpr int kExitFailed = 1;   // refused by the tool's rules; for verify and diff: different
+inline constexpr int kExitUsage = 2;    // bad usage, unreadable input, or trouble writing
 
-// Bad input found by corva-cli itself: reported as one line, before anything is written, as a
-// CInputError from the core is.
-class CUsageError : public std::runtime_error {
+// The exit code a message that ends a command gives.
+constexpr int ExitCodeOf(MessageCause cause)
+{
+    return cause == MessageCause::Rules ? kExitFailed : kExitUsage;
+}
+
+// An error that ends a command: reported as one line, before anything is written where it can be.
+class CCommandError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    CCommandError(Message message, MessageCause cause)
+        : std::runtime_error(message.strEnglish), m_message(std::move(message))
+    {
+        m_message.cause = cause;
+    }
+    const Message& What() const { return m_message; }
+
+private:
+    Message m_message;
+};
+
+// Bad input found by corva-cli itself (exit 2), as a CInputError from the core is.
+class CUsageError : public CCommandError {
+public:
+    explicit CUsageError(Message message) : CCommandError(std::move(message), MessageCause::Trouble) {}
+};
+
+// Input the tool's rules refuse (exit 1).
+class CRefusal : public CCommandError {
+public:
+    explicit CRefusal(Message message) : CCommandError(std::move(message), MessageCause::Rules) {}
+};
+
+// A message that keeps its own cause (a box of the build).
+class CMessageError : public CCommandError {
+public:
+    explicit CMessageError(const Message& message) : CCommandError(message, message.cause) {}
 };
 
 }  // namespace corva::cli

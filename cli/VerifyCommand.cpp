@@ -7,6 +7,7 @@
 #include "cli/Console.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
+#include "cli/MessageLanguage.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -200,15 +201,15 @@ int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image,
 int RunVerifyCommand(const VerifyArguments& args)
 {
     if (!args.project && !args.manifest) {
-        throw CUsageError(texts::kCliVerifyNeedsOne);
+        throw CUsageError(MakeMessage(texts::kCliVerifyNeedsOne));
     }
     CFileByteSource image;
     std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgImage, ShownText(args.strImage).c_str()));
+    if (const MessageFormat* pFormat = NoFileToReadFormat(args.strImage, ec)) {
+        throw CUsageError(MakeMessage(*pFormat, kArgImage, ShownText(args.strImage).c_str()));
     }
     if (!image.Open(args.strImage)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, ShownText(args.strImage).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, ShownText(args.strImage).c_str()));
     }
 
     std::optional<BuildManifest> manifest;
@@ -217,7 +218,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         manifest = LoadManifestOption(*args.manifest);
         // Only the raw bytes can be compared; a HEX or S-record file is a text about them.
         if (manifest->form.format != ImageFormat::Binary) {
-            throw CUsageError(FormatText(texts::kFmtCliVerifyEncoded, kOptManifest, ShownText(*args.manifest).c_str(),
+            throw CUsageError(MakeMessage(texts::kFmtCliVerifyEncoded, kOptManifest, ShownText(*args.manifest).c_str(),
                                          kImageFormatNames[static_cast<std::size_t>(manifest->form.format)]));
         }
         const std::optional<std::vector<std::string>> rowPaths = RowFilesAtHand(*manifest, *args.manifest);
@@ -229,8 +230,8 @@ int RunVerifyCommand(const VerifyArguments& args)
         run = VerifyAgainstBuild(image, ResolveProject(*args.project, args.strImage).choices, texts::kFmtCliVerifyRow);
     }
     if (!run.outcome) {
-        const std::string strText = run.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently) : run.strFailure;
-        throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, strText.c_str()));
+        const Message failure = run.failure.strChinese.empty() ? MakeMessage(texts::kCliBuildEndedSilently) : run.failure;
+        throw CUsageError(MakeMessage(texts::kFmtCliVerifyBuildFailed, failure));
     }
     const VerifyOutcome& outcome = *run.outcome;
     if (args.bJson) {

@@ -64,7 +64,7 @@ std::optional<int> AnswerBeforeSubcommand(const CLI::App& app, const std::vector
         names.push_back(command.pApp->get_name());
     }
     if (args.size() < 2) {
-        PrintError(FormatText(texts::kFmtCliSubcommandRequired, JoinedNames(names).c_str()));
+        PrintError(MakeMessage(texts::kFmtCliSubcommandRequired, JoinedNames(names).c_str()));
         return kExitUsage;
     }
     std::string strWord = args[1];
@@ -89,24 +89,35 @@ std::optional<int> AnswerBeforeSubcommand(const CLI::App& app, const std::vector
         return std::nullopt;
     }
     const std::optional<std::string> nearest = NearestName(strWord, names);
-    PrintError(nearest ? FormatText(texts::kFmtCliNotSubcommandNear, strWord.c_str(), nearest->c_str())
-                       : FormatText(texts::kFmtCliNotSubcommand, strWord.c_str(), JoinedNames(names).c_str()));
+    PrintError(nearest ? MakeMessage(texts::kFmtCliNotSubcommandNear, strWord.c_str(), nearest->c_str())
+                       : MakeMessage(texts::kFmtCliNotSubcommand, strWord.c_str(), JoinedNames(names).c_str()));
     return kExitUsage;
+}
+
+// A text of CLI11's or the system's, the same in either language; trouble, never a rule.
+corva::Message CodedText(const char* pszCode, const std::string& strText)
+{
+    return {pszCode, corva::MessageCause::Trouble, strText, strText};
 }
 
 // An error ends the command: its line on standard error and, when the subcommand was given
 // --json, a document on standard output that says so, for scripts that read only that.
-int ReportError(const std::string& strText, int nExitCode, const std::vector<Subcommand>& subcommands,
+int ReportError(const corva::Message& message, const std::vector<Subcommand>& subcommands,
                 const std::vector<std::string>& args)
 {
     using namespace corva::cli;
-    PrintError(strText);
+    const int nExitCode = ExitCodeOf(message.cause);
+    PrintError(message);
     const auto command = std::find_if(subcommands.begin(), subcommands.end(), [&](const Subcommand& c) {
         return args.size() > 1 && c.pApp->get_name() == args[1];
     });
     if (command != subcommands.end() && command->pApp->get_option_no_throw("--json") != nullptr &&
         std::find(args.begin() + 2, args.end(), "--json") != args.end()) {
-        PrintJson({{"command", command->pApp->get_name()}, {"ok", false}, {"error", OneLine(strText)}, {"exit_code", nExitCode}});
+        PrintJson({{"command", command->pApp->get_name()},
+                   {"ok", false},
+                   {"error", OneLine(message.strEnglish)},
+                   {"error_code", message.strCode},
+                   {"exit_code", nExitCode}});
         FlushReport();
     }
     return nExitCode;
@@ -161,7 +172,7 @@ int main(int argc, char** argv)
             WriteText(stderr, err.str());
             return nExitCode;
         }
-        return ReportError(error.what(), kExitUsage, subcommands, args);
+        return ReportError(CodedText(corva::texts::kCliCodeUsage, error.what()), subcommands, args);
     }
 
     SetQuiet(bQuiet);
@@ -172,15 +183,15 @@ int main(int argc, char** argv)
         // A full or closed standard output loses the report; the image, if any, stays in place.
         // Where exit 1 means "differs", a lost report is trouble.
         if (!FlushReport()) {
-            PrintError(corva::texts::kCliReportNotWritten);
+            PrintError(MakeMessage(corva::texts::kCliReportNotWritten));
             return command.bExitOneMeansDiffers ? kExitUsage : kExitFailed;
         }
         return nExitCode;
-    } catch (const CUsageError& error) {
-        return ReportError(error.what(), kExitUsage, subcommands, args);
+    } catch (const CCommandError& error) {
+        return ReportError(error.What(), subcommands, args);
     } catch (const corva::CInputError& error) {
-        return ReportError(error.what(), kExitUsage, subcommands, args);
+        return ReportError(error.AsMessage(), subcommands, args);
     } catch (const std::exception& error) {
-        return ReportError(error.what(), kExitFailed, subcommands, args);
+        return ReportError(CodedText(corva::texts::kCliCodeInternal, error.what()), subcommands, args);
     }
 }

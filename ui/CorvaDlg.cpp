@@ -301,9 +301,11 @@ int CCorvaDlg::GetCurSel(int nId) const
     return pCombo ? pCombo->currentIndex() : -1;
 }
 
-void CCorvaDlg::MessageBox(MessageKind kind, const std::string& strText)
+void CCorvaDlg::MessageBox(MessageKind kind, const Message& message)
 {
+    const std::string& strText = message.strChinese;
     m_messages.push_back(strText);
+    m_shownMessages.push_back(message);
     m_messageKinds.push_back(kind);
     // Every kind looks the same: the text and one OK button. File names go into messages; they
     // must never be read as markup, and a name's bytes that are not UTF-8 are shown as such.

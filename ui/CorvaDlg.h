@@ -47,7 +47,7 @@ public:
     void AddComboItem(int nId, const std::string& strText) override;
     void SetCurSel(int nId, int nIndex) override;
     int GetCurSel(int nId) const override;  // also IUserActions
-    void MessageBox(MessageKind kind, const std::string& strText) override;
+    void MessageBox(MessageKind kind, const Message& message) override;
     bool AskYesNo(const std::string& strQuestion) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
@@ -71,6 +71,7 @@ public:
     void QueueFileDialogAnswer(std::optional<std::string> strPath) override;
     const std::vector<std::string>& Messages() const override { return m_messages; }
     const std::vector<MessageKind>& MessageKinds() const override { return m_messageKinds; }
+    const std::vector<Message>& ShownMessages() const override { return m_shownMessages; }
     void ClearFileDialogAnswers() override { m_fileAnswers.clear(); }
 
     // Where each kind of file dialog starts, and what it learns from the user's choice.
@@ -112,6 +113,7 @@ private:
     std::map<int, QTimer*> m_timers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<std::string> m_messages;
+    std::vector<Message> m_shownMessages;
     std::vector<MessageKind> m_messageKinds;
     FileDialogPlaces m_places;
     std::string m_strProposedOutput;

@@ -133,8 +133,8 @@ void CMapStatusLine::Refresh(const CCorvaLogic& logic, const IWindowServices& wn
     m_pCancel->hide();
     const LayoutMapView view = PreviewLayoutMapView(logic, wnd);
     QStringList lines = leading;
-    for (const std::string& strNote : view.notes) {
-        lines << ToQt(strNote);
+    for (const Message& note : view.notes) {
+        lines << ToQt(note.strChinese);
     }
     m_pStatus->SetFullText(lines.join(QLatin1Char('\n')));
     m_pMap->SetView(view);

@@ -38,6 +38,12 @@ std::string CInputError::Message(Language language) const
     return language == Language::English ? std::string(what()) : Render(*m_pText, m_arguments, language);
 }
 
+Message CInputError::AsMessage() const
+{
+    return {m_pText->pszCode != nullptr ? m_pText->pszCode : "", MessageCause::Trouble, what(),
+            Message(Language::Chinese)};
+}
+
 std::string FormatInputErrorText(const char* pszFormat, const std::vector<std::string>& arguments)
 {
     std::string strResult;

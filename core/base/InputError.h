@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Message.h"
 #include "core/base/Texts.h"
 
 namespace corva {
-
-enum class Language { English, Chinese };
 
 // One value an input error names: a text shown as it is in either language (a file, a key, a
 // value as given), or a word of each language (a kind of value, an encoding).
@@ -35,6 +34,8 @@ public:
     const texts::InputErrorText& Text() const { return *m_pText; }
     const std::vector<CErrorArgument>& Arguments() const { return m_arguments; }
     std::string Message(Language language) const;
+    // Both languages with the text's code; input that cannot be taken is trouble, never a rule.
+    corva::Message AsMessage() const;
 
 private:
     const texts::InputErrorText* m_pText;

@@ -405,6 +405,7 @@ inline constexpr char kFmtPastRecordAddressSpace[] =
 struct InputErrorText {
     const char* pszEnglish;
     const char* pszChinese;
+    const char* pszCode = nullptr;  // the error's, the same in both languages; none for a word
 };
 inline constexpr InputErrorText kErrUnknownPlatform = {"%s: unknown platform '%s' (r200, r220 or r260)",
                                                        "%s: 未知的平台 '%s' (可选 r200, r220, r260)"};

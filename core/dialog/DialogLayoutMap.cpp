@@ -5,7 +5,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/image/Platforms.h"
@@ -38,26 +38,26 @@ bool IsHexText(std::string_view strText)
             std::all_of(strTrimmed.begin() + 2, strTrimmed.end(), IsHexDigit));
 }
 
-void NoteFieldsNotHex(const CCorvaLogic& logic, const IWindowServices& wnd, std::vector<std::string>& notes)
+void NoteFieldsNotHex(const CCorvaLogic& logic, const IWindowServices& wnd, std::vector<Message>& notes)
 {
     const MergeState& st = logic.State();
     for (int i = 0; i < st.FileCount(); ++i) {
         const std::string strText = wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]);
         if (IsRowPathShown(wnd, i) && !IsHexText(strText)) {
-            notes.push_back(FormatText(texts::kFmtMapRowOffsetNotHex, i + 1, ShownText(strText).c_str(),
-                                       static_cast<unsigned>(ParseHexText(strText))));
+            notes.push_back(MakeMessage(texts::kMapRowOffsetNotHex, i + 1, ShownText(strText),
+                                        static_cast<unsigned>(ParseHexText(strText))));
         }
     }
     if (!SysInfoFieldsEnabled(logic.CurrentPlatform(), logic.CurrentPackMode())) {
         return;
     }
-    const std::pair<int, const char*> fields[] = {{IDC_EDIT_SYSINFO_ADDR, texts::kFieldSysInfoAddr},
-                                                  {IDC_EDIT_SYSINFO_GAP, texts::kFieldSysInfoGap}};
-    for (const auto& [nId, pszName] : fields) {
+    const std::pair<int, const MessageFormat*> fields[] = {{IDC_EDIT_SYSINFO_ADDR, &texts::kFieldWordSysInfoAddr},
+                                                           {IDC_EDIT_SYSINFO_GAP, &texts::kFieldWordSysInfoGap}};
+    for (const auto& [nId, pName] : fields) {
         const std::string strText = wnd.GetDlgItemText(nId);
         if (!IsHexText(strText)) {
-            notes.push_back(FormatText(texts::kFmtMapFieldNotHex, pszName, ShownText(strText).c_str(),
-                                       static_cast<unsigned>(ParseHexText(strText))));
+            notes.push_back(MakeMessage(texts::kMapFieldNotHex, *pName, ShownText(strText),
+                                        static_cast<unsigned>(ParseHexText(strText))));
         }
     }
 }
@@ -112,12 +112,14 @@ LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServic
         block.bUncommitted = block.kind == MapBlockKind::Row &&
                              std::any_of(typed.begin(), typed.end(), [&](const auto& row) { return row.first == block.nRow; });
     }
-    std::vector<std::string> notes;
+    std::vector<Message> notes;
     NoteFieldsNotHex(logic, wnd, notes);
     const MergeState& st = logic.State();
     if (PlatformFindsCopyInRow1(input.settings) && IsRowPathShown(wnd, 0) &&
         !input.burnImageCopyInRow1) {
-        notes.push_back(FormatText(texts::kFmtMapNoBurnImageCopy, ShownText(FileNameOf(st.m_strPath[0])).c_str()));
+        const MessageFormat& format = texts::kMapNoBurnImageCopy;
+        notes.push_back(MessageOf(format, FormatText(format.pszEnglish, ShownText(st.m_strPath[0]).c_str()),
+                                  FormatText(format.pszChinese, ShownText(FileNameOf(st.m_strPath[0])).c_str())));
     }
     view.notes.insert(view.notes.begin(), notes.begin(), notes.end());
     return view;

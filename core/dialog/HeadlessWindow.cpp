@@ -99,9 +99,10 @@ int CHeadlessWindow::GetCurSel(int nId) const
     return GetControl(nId).nCurSel;
 }
 
-void CHeadlessWindow::MessageBox(MessageKind kind, const std::string& strText)
+void CHeadlessWindow::MessageBox(MessageKind kind, const Message& message)
 {
-    m_messages.push_back(strText);
+    m_messages.push_back(message.strChinese);
+    m_shownMessages.push_back(message);
     m_messageKinds.push_back(kind);
 }
 

@@ -47,7 +47,7 @@ public:
     void AddComboItem(int nId, const std::string& strText) override;
     void SetCurSel(int nId, int nIndex) override;
     int GetCurSel(int nId) const override;  // also IUserActions
-    void MessageBox(MessageKind kind, const std::string& strText) override;
+    void MessageBox(MessageKind kind, const Message& message) override;
     bool AskYesNo(const std::string& strQuestion) override;
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) override;
     void SetTimer(int nTimerId, unsigned nMs) override;
@@ -96,10 +96,12 @@ public:
 
     const std::vector<std::string>& Messages() const override { return m_messages; }
     const std::vector<MessageKind>& MessageKinds() const override { return m_messageKinds; }
+    const std::vector<Message>& ShownMessages() const override { return m_shownMessages; }
     void ClearMessages()
     {
         m_messages.clear();
         m_messageKinds.clear();
+        m_shownMessages.clear();
     }
     const std::vector<unsigned>& Sleeps() const { return m_sleeps; }
 
@@ -120,6 +122,7 @@ private:
     std::vector<FileDialogRequest> m_fileRequests;
     const FileStandIns* m_pStandIns = nullptr;
     std::vector<std::string> m_messages;
+    std::vector<Message> m_shownMessages;
     std::vector<std::string> m_questions;
     bool m_bQuestionAnswer = false;
     bool m_bWriteNothing = false;

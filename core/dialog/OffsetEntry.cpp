@@ -1,5 +1,5 @@
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 
@@ -20,7 +20,7 @@ void CCorvaLogic::OnEditKey(int nId, int nKey)
         const int nAlign = m_wnd.GetDlgItemInt(IDC_EDIT_ALIGN);
         m_st.m_nAlign = static_cast<std::uint32_t>(nAlign);
         if (!IsAcceptedAlignment(nAlign)) {
-            m_wnd.MessageBox(MessageKind::Error, texts::kMsgAlignInvalidEntry);
+            m_wnd.MessageBox(MessageKind::Error, MakeMessage(texts::kAlignInvalidEntry, m_wnd.GetDlgItemText(IDC_EDIT_ALIGN)));
             return;
         }
         RecalcOffsets(0);

@@ -1,5 +1,5 @@
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/image/LayoutMap.h"
@@ -58,14 +58,19 @@ bool CCorvaLogic::CommitRowOffset(int nRow, std::uint32_t v)
     const std::uint32_t r = m_st.m_nAlign == 0 ? 0 : v % m_st.m_nAlign;
     if (r != 0) {
         const std::uint32_t dwNext = AlignUp(v);
-        m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtOffsetNotAligned, static_cast<int>(m_st.m_nAlign),
-                                                        dwNext, dwNext + m_st.m_nAlign));
+        const auto nAlign = static_cast<int>(m_st.m_nAlign);
+        const MessageFormat& format = texts::kOffsetNotAligned;
+        m_wnd.MessageBox(MessageKind::Error,
+                         MessageOf(format, FormatText(format.pszEnglish, nRow + 1, v, nAlign, dwNext, dwNext + m_st.m_nAlign),
+                                   FormatText(format.pszChinese, nAlign, dwNext, dwNext + m_st.m_nAlign)));
         return false;
     }
     if (nRow > 0) {
         const std::uint32_t m = AlignUp(m_st.RowEnd(nRow - 1));
         if (v < m) {
-            m_wnd.MessageBox(MessageKind::Warning, FormatText(texts::kFmtOffsetTooSmall, m));
+            const MessageFormat& format = texts::kOffsetTooSmall;
+            m_wnd.MessageBox(MessageKind::Warning, MessageOf(format, FormatText(format.pszEnglish, nRow + 1, v, m),
+                                                             FormatText(format.pszChinese, m)));
         }
     }
     m_st.Entry(nRow).dwOffset = v;

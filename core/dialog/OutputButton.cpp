@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/dialog/OutputWriteJob.h"
@@ -37,9 +37,9 @@ public:
 private:
     void Render(CImageBuild& build, const std::string& strOutput);
     bool IsInputFile(const std::string& strOutput, const BuildPlan& plan) const;
-    bool Fail(const std::string& strText)
+    bool Fail(const Message& message)
     {
-        m_wnd.MessageBox(MessageKind::Error, strText);
+        m_wnd.MessageBox(MessageKind::Error, message);
         return false;
     }
     // Shows the failure that ends the build; true when there is none.
@@ -65,13 +65,13 @@ void COutputBuild::Run(BuildPlan plan)
     }
     m_wnd.SetDlgItemText(IDC_EDIT_OUTPUT_PATH, answer->strPathName);
     if (IsInputFile(answer->strPathName, build.Plan())) {
-        Fail(FormatText(texts::kFmtOutputIsInput, answer->strPathName.c_str()));
+        Fail(MakeMessage(texts::kOutputIsInput, answer->strPathName));
         return;
     }
     // Marked read-only by its user: replaced only when the user says so, as an editor would.
     if (IsReadOnlyOutput(answer->strPathName) &&
         !m_wnd.AskYesNo(FormatText(texts::kFmtAskReplaceReadOnlyOutput, answer->strPathName.c_str()))) {
-        Fail(FormatText(texts::kFmtOutputCreateFailedBecause, answer->strPathName.c_str(), texts::kReasonOutputReadOnly));
+        Fail(MakeMessage(texts::kOutputCreateFailedBecause, answer->strPathName, texts::kReasonReadOnly));
         return;
     }
     if (!Passed(build.LayAfterRows())) {
@@ -107,7 +107,7 @@ void COutputBuild::Render(CImageBuild& build, const std::string& strOutput)
     if (m_pManifest) {
         *m_pManifest = build.Manifest();
     }
-    m_wnd.MessageBox(MessageKind::Done, texts::kMsgOutputDone);
+    m_wnd.MessageBox(MessageKind::Done, MakeMessage(texts::kOutputDone));
 }
 
 // The same file under another name, or through a link, is still the same file: compared by what
@@ -127,15 +127,18 @@ bool CCorvaLogic::ReadOffsetFields()
 {
     const std::uint32_t nAlign = m_st.m_nAlign;
     if (nAlign == 0) {
-        m_wnd.MessageBox(MessageKind::Error, texts::kMsgAlignInvalidOutput);
+        m_wnd.MessageBox(MessageKind::Error, MakeMessage(texts::kAlignInvalidOutput, std::to_string(nAlign)));
         return false;
     }
     for (int i = 0; i < m_st.FileCount(); ++i) {
         const std::uint32_t v = ParseHexText(m_wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]));
         const std::uint32_t r = v % nAlign;
         if (r != 0) {
-            m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtRowOffsetNotAligned, i + 1, static_cast<int>(nAlign),
-                                                            v + nAlign - r, v + 2 * nAlign - r));
+            const MessageFormat& format = texts::kRowOffsetNotAligned;
+            const std::uint32_t dwNext = v + nAlign - r;
+            m_wnd.MessageBox(MessageKind::Error,
+                             MessageOf(format, FormatText(format.pszEnglish, i + 1, v, static_cast<int>(nAlign), dwNext, dwNext + nAlign),
+                                       FormatText(format.pszChinese, i + 1, static_cast<int>(nAlign), dwNext, dwNext + nAlign)));
             return false;
         }
         m_st.Entry(i).dwOffset = v;
@@ -152,7 +155,7 @@ std::optional<BuildPlan> CCorvaLogic::PlanOfFields()
     }
     m_st.m_hdr.dwImageLen = m_st.RowEnd(m_st.FileCount() - 1);
     if (!IsAcceptedAlignment(m_st.m_nAlign)) {
-        m_wnd.MessageBox(MessageKind::Error, texts::kMsgAlignInvalidOutput);
+        m_wnd.MessageBox(MessageKind::Error, MakeMessage(texts::kAlignInvalidOutput, std::to_string(m_st.m_nAlign)));
         return std::nullopt;
     }
     BuildPlan plan{m_st.Settings(CurrentPlatform(), CurrentPackMode()), m_st.PlanRows(), m_st.m_hdr.dwImageLen, m_st};
@@ -177,7 +180,7 @@ void CCorvaLogic::OnOutput()
         build.Run(std::move(*plan));
         m_bOutputFormRefused = build.FormRefused();
     } catch (const std::bad_alloc&) {
-        m_wnd.MessageBox(MessageKind::Error, texts::kMsgImageNoMemory);
+        m_wnd.MessageBox(MessageKind::Error, MakeMessage(texts::kImageNoMemory));
     }
 }
 

@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/files/FileIo.h"
@@ -37,9 +37,16 @@ std::string DefaultFileName(int nRow, ChipPlatform platform, PackMode mode, std:
 
 // Row 1 reports every failure to open as a failed read; the other rows say that the file does
 // not exist only when nothing is there, and a file that is there but cannot be read is unreadable.
-const char* OpenFailureFormat(int nRow, const std::string& strPath)
+const MessageFormat& OpenFailureFormat(int nRow, const std::string& strPath)
 {
-    return nRow == 0 || PathExists(strPath) ? texts::kFmtReadFailed : texts::kFmtNotExist;
+    return nRow == 0 || PathExists(strPath) ? texts::kReadFailed : texts::kNotExist;
+}
+
+// The window names the file; corva-cli's English gives its path.
+Message FileMessage(const MessageFormat& format, const MergeState& st, std::size_t n)
+{
+    return MessageOf(format, FormatText(format.pszEnglish, st.m_strPath[n].c_str()),
+                     FormatText(format.pszChinese, st.m_strFileName[n].c_str()));
 }
 
 // Opens the file just chosen for a row and takes its length, which a row's size field must hold;
@@ -48,12 +55,12 @@ std::optional<std::uint32_t> OpenRowFile(IWindowServices& wnd, const MergeState&
 {
     const auto n = static_cast<std::size_t>(nRow);
     if (!wnd.OpenChosenFile(st.m_strPath[n], file)) {
-        wnd.MessageBox(MessageKind::Error, FormatText(OpenFailureFormat(nRow, st.m_strPath[n]), st.m_strFileName[n].c_str()));
+        wnd.MessageBox(MessageKind::Error, FileMessage(OpenFailureFormat(nRow, st.m_strPath[n]), st, n));
         return std::nullopt;
     }
     const std::uint64_t nLength = file.GetLength();
     if (nLength > kMaxFileLength) {
-        wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtFileTooLarge, st.m_strFileName[n].c_str()));
+        wnd.MessageBox(MessageKind::Error, FileMessage(texts::kFileTooLarge, st, n));
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(nLength);
@@ -66,7 +73,7 @@ bool CCorvaLogic::CheckRowOrder(int nRow)
     if (IsPathShown(nRow - 1)) {
         return true;
     }
-    m_wnd.MessageBox(MessageKind::Error, texts::kMsgRowOrder);
+    m_wnd.MessageBox(MessageKind::Error, MakeMessage(texts::kRowOrder, nRow + 1));
     return false;
 }
 
@@ -85,7 +92,7 @@ void CCorvaLogic::OnOpenFile(int nRow)
         strSysInfoAddr = m_wnd.GetDlgItemText(IDC_EDIT_SYSINFO_ADDR);
         const std::string strSysInfoGap = m_wnd.GetDlgItemText(IDC_EDIT_SYSINFO_GAP);
         if ((strSysInfoAddr.empty() || strSysInfoGap.empty()) && mode != PackMode::McuOnly) {
-            m_wnd.MessageBox(MessageKind::Error, texts::kMsgSetSysInfoFirst);
+            m_wnd.MessageBox(MessageKind::Error, MakeMessage(texts::kSetSysInfoFirst, texts::kPackModeNames[static_cast<std::size_t>(mode)]));
             return;
         }
     }
@@ -113,7 +120,10 @@ void CCorvaLogic::OnOpenFile(int nRow)
         entry.dwOffset = 0;
         const std::uint32_t v = ParseHexText(strSysInfoAddr);
         if (mode == PackMode::Normal && entry.dwSize >= v) {
-            m_wnd.MessageBox(MessageKind::Error, FormatText(texts::kFmtSizeBeyondSysInfo, m_st.m_strFileName[0].c_str()));
+            const MessageFormat& format = texts::kSizeBeyondSysInfo;
+            m_wnd.MessageBox(MessageKind::Error,
+                             MessageOf(format, FormatText(format.pszEnglish, m_st.m_strPath[0].c_str(), entry.dwSize, v),
+                                       FormatText(format.pszChinese, m_st.m_strFileName[0].c_str())));
             return;
         }
         if (mode == PackMode::Normal || mode == PackMode::McuOnly) {

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 
@@ -91,7 +91,7 @@ void CCorvaLogic::OnAddRow()
     m_st.m_hdr.nFileCount += 1;
     if (m_st.m_hdr.nFileCount > kMaxRows) {
         m_st.m_hdr.nFileCount = kMaxRows;
-        m_wnd.MessageBox(MessageKind::Error, texts::kMsgRowLimit);
+        m_wnd.MessageBox(MessageKind::Error, MakeMessage(texts::kRowLimit));
         return;
     }
     ShowRows();

@@ -31,6 +31,8 @@ public:
     virtual const std::vector<std::string>& Messages() const = 0;
     // The kind of each of those boxes, in the same order.
     virtual const std::vector<MessageKind>& MessageKinds() const = 0;
+    // Those boxes with their codes and their English texts, for corva-cli.
+    virtual const std::vector<Message>& ShownMessages() const = 0;
 };
 
 }  // namespace corva

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/base/Message.h"
+
 namespace corva {
 
 class CInputFile;
@@ -49,7 +51,8 @@ public:
     virtual void AddComboItem(int nId, const std::string& strText) = 0;
     virtual void SetCurSel(int nId, int nIndex) = 0;
     virtual int GetCurSel(int nId) const = 0;  // -1 when nothing is selected
-    virtual void MessageBox(MessageKind kind, const std::string& strText) = 0;  // modal, one OK button
+    // Modal, one OK button; the window shows the Chinese text.
+    virtual void MessageBox(MessageKind kind, const Message& message) = 0;
     // Modal, Yes and No, No the default: true when the user answers Yes.
     virtual bool AskYesNo(const std::string& strQuestion) = 0;
     virtual std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request) = 0;

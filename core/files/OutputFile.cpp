@@ -10,7 +10,7 @@
 
 #include "core/base/Crc.h"
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/files/FileIo.h"
 #include "core/files/OsFile.h"
 
@@ -97,27 +97,33 @@ std::uint64_t RandomNumber()
 }
 
 // What the name is when it is no file: said for the kinds a user may give by mistake.
-const char* KindReason(std::filesystem::file_type type)
+Message KindReason(std::filesystem::file_type type)
 {
     switch (type) {
     case std::filesystem::file_type::directory:
-        return texts::kReasonOutputIsFolder;
+        return MakeMessage(texts::kReasonIsFolder);
     case std::filesystem::file_type::fifo:
-        return texts::kReasonOutputIsPipe;
+        return MakeMessage(texts::kReasonIsPipe);
     case std::filesystem::file_type::character:
     case std::filesystem::file_type::block:
-        return texts::kReasonOutputIsDevice;
+        return MakeMessage(texts::kReasonIsDevice);
     case std::filesystem::file_type::socket:
-        return texts::kReasonOutputIsSocket;
+        return MakeMessage(texts::kReasonIsSocket);
     default:
-        return "";
+        return {};
     }
+}
+
+// The system's words, the same in either language.
+Message SystemReason(const std::string& strReason)
+{
+    return {"", MessageCause::None, strReason, strReason};
 }
 
 // The file a target name stands for: links followed, as the system follows them when it opens
 // the name, to a file that may not exist yet. Nothing, with the reason, for a loop or a link the
 // system would not follow for this process.
-std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target, std::string& strReason)
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target, Message& reason)
 {
     constexpr int kMaxLinks = 40;
     for (int n = 0; n < kMaxLinks; ++n) {
@@ -127,13 +133,13 @@ std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target, s
             return bFailed ? std::nullopt : std::optional(target);
         }
         if (os::IsUntrustedLink(target)) {
-            strReason = FormatText(texts::kFmtReasonUntrustedLink, Utf8FromPath(target).c_str());
+            reason = MakeMessage(texts::kReasonUntrustedLink, Utf8FromPath(target));
             return std::nullopt;
         }
         const bool bFull = link->is_absolute() || os::IsPathTakenAsWritten(*link);
         target = bFull ? *link : target.parent_path() / *link;
     }
-    strReason = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+    reason = SystemReason(std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
     return std::nullopt;
 }
 
@@ -146,8 +152,8 @@ CReplacingOutputFile::~CReplacingOutputFile()
 
 bool IsReadOnlyOutput(const std::string& strTarget)
 {
-    std::string strReason;
-    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
+    Message reason;
+    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), reason);
     return target && os::IsReadOnlyFile(*target);
 }
 
@@ -159,7 +165,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
     m_bTargetTaken = false;
     std::optional<std::filesystem::path> target = PathFromUtf8(strTarget);
     if (targetRule == ETarget::kReplaceThroughLinks) {
-        target = FollowLinks(*target, m_failure.strReason);
+        target = FollowLinks(*target, m_failure.reason);
     } else {
         // The name itself, never what a link there names.
         std::error_code ec;
@@ -176,13 +182,13 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
     // A device's name makes no file in any folder, and a name with a character the system keeps
     // out of names would make something else than the file (a stream of another file on Windows).
     if (os::IsDeviceName(target->filename())) {
-        m_failure.strReason = texts::kReasonOutputIsDevice;
+        m_failure.reason = MakeMessage(texts::kReasonIsDevice);
         return false;
     }
     if (const std::optional<char> reserved = os::ReservedNameCharacter(target->filename())) {
         const std::string strCharacter =
             static_cast<unsigned char>(*reserved) < 0x20 ? FormatText("0x%02X", *reserved) : std::string(1, *reserved);
-        m_failure.strReason = FormatText(texts::kFmtReasonReservedCharacter, strCharacter.c_str());
+        m_failure.reason = MakeMessage(texts::kReasonReservedCharacter, strCharacter);
         return false;
     }
     // Only a regular file can be replaced by another; a folder, a pipe, a device or a socket
@@ -191,7 +197,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
     const std::filesystem::file_type type = std::filesystem::status(*target, ec).type();
     if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
         // A name the system cannot even look up (too long, a loop, a folder without access) says why.
-        m_failure.strReason = type == std::filesystem::file_type::none && ec ? ec.message() : KindReason(type);
+        m_failure.reason = type == std::filesystem::file_type::none && ec ? SystemReason(ec.message()) : KindReason(type);
         return false;
     }
     if (!m_folder.Open(target->parent_path())) {
@@ -199,7 +205,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
     }
     // Found now rather than after the whole image is written.
     if (os::IsHeldByAnotherProgram(m_folder, target->filename())) {
-        m_failure.strReason = texts::kReasonFileInUse;
+        m_failure.reason = MakeMessage(texts::kReasonInUse);
         return false;
     }
     const std::string strStem = TempStem(*target);
@@ -229,7 +235,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
             // The target itself may be writable: the folder is what refuses.
             Fail();
             const std::string strFolder = m_folder.Path().empty() ? "." : Utf8FromPath(m_folder.Path());
-            m_failure.strReason = FormatText(texts::kFmtReasonFolderRefusesFile, strFolder.c_str(), m_failure.strReason.c_str());
+            m_failure.reason = MakeMessage(texts::kReasonFolderRefusesFile, strFolder, m_failure.reason);
             return false;
         }
         }
@@ -239,7 +245,8 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
 
 bool CReplacingOutputFile::Fail()
 {
-    m_failure = os::LastFailure();
+    const os::SFailure failure = os::LastFailure();
+    m_failure = {failure.bNoSpace, SystemReason(failure.strReason)};
     return false;
 }
 
@@ -303,9 +310,9 @@ bool CReplacingOutputFile::Commit()
     } else if (!os::MoveOver(m_folder, m_file, m_tempName, m_targetName)) {
         Fail();
         // Opened by another program while the image was written: the system only says "denied".
-        m_failure.strReason = os::IsHeldByAnotherProgram(m_folder, m_targetName)
-                                  ? std::string(texts::kReasonFileInUse)
-                                  : FormatText(texts::kFmtReasonRenameRefused, m_failure.strReason.c_str());
+        m_failure.reason = os::IsHeldByAnotherProgram(m_folder, m_targetName)
+                               ? MakeMessage(texts::kReasonInUse)
+                               : MakeMessage(texts::kReasonRenameRefused, m_failure.reason);
         Discard();
         return false;
     }
@@ -320,8 +327,8 @@ bool CReplacingOutputFile::Commit()
 bool COutputLock::Take(const std::string& strTarget)
 {
     Release();
-    std::string strReason;
-    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), strReason);
+    Message reason;
+    const std::optional<std::filesystem::path> target = FollowLinks(PathFromUtf8(strTarget), reason);
     os::CFolder folder;
     if (!target || target->filename().empty() || !folder.Open(target->parent_path())) {
         return false;

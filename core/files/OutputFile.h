@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/base/Message.h"
 #include "core/files/FolderLock.h"
 #include "core/files/OsFile.h"
 
@@ -13,6 +14,13 @@ namespace corva {
 // Whether the file a target names (through links) is marked read-only, which a build replaces only
 // when the user says so.
 bool IsReadOnlyOutput(const std::string& strTarget);
+
+// Why an output could not be made: a full disk, or the reason in both languages (the system's
+// own words are the same in either).
+struct OutputFailure {
+    bool bNoSpace = false;
+    Message reason;
+};
 
 // An output file that appears only when it is complete: the bytes go to a temporary file in the
 // target's folder, which is flushed to disk and then renamed over the target. Until Commit
@@ -53,7 +61,7 @@ public:
     bool TargetTaken() const { return m_bTargetTaken; }
     // Why the last call failed, as the system told it or as the refused target is; no reason for
     // a target with no file name, one that is taken, or a link that cannot be read.
-    const os::SFailure& Failure() const { return m_failure; }
+    const OutputFailure& Failure() const { return m_failure; }
 
 private:
     void StartWriteBack();
@@ -69,7 +77,7 @@ private:
     std::filesystem::path m_tempName;
     // Released before the folder above is closed.
     os::CInterruptGuard m_guard;
-    os::SFailure m_failure;
+    OutputFailure m_failure;
     ETarget m_target = ETarget::kReplaceThroughLinks;
     bool m_bTargetTaken = false;
 };

@@ -4,7 +4,7 @@
 
 #include "core/base/Crc.h"
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
@@ -94,12 +94,13 @@ FailureText CBurnImageHeaderType::Lay(BuildPlan& plan, CImageWriter& writer) con
     }
     const CInputFile& row1File = *plan.rows.at(0).file;
     BurnImageHeader block{};
+    const std::string& strRow1 = plan.rows.at(0).strPath;
     if (row1File.ReadAt(0, &block, sizeof block) != sizeof block) {
-        return texts::kMsgBurnImageInvalid;
+        return MakeMessage(texts::kBurnImageShort, strRow1);
     }
     const std::optional<std::uint64_t> copyPos = FindBurnImageCopy(row1File);
     if (!copyPos) {
-        return texts::kMsgBurnImageInvalid;
+        return MakeMessage(texts::kBurnImageNoCopy, strRow1);
     }
     const std::array<std::uint64_t, 2> places = {0, *copyPos};
     for (int nCopy = 1; nCopy <= 2; ++nCopy) {

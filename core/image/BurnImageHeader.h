@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/files/FileIo.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -34,7 +34,7 @@ public:
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
     void TellRows(CRecordedRows& rows) const override;
-    const char* ShortName() const override { return texts::kRecordShortBurnImage; }
+    const MessageFormat& ShortName() const override { return texts::kShortBurnImage; }
     bool BelongsInRow1() const override { return true; }
     // With a fastboot file, the copy's second place is where row 1's file repeats the header.
     bool FindsCopyInRow1(const RecordSettings& settings) const override;

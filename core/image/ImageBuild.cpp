@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/files/FileIo.h"
 #include "core/image/Platforms.h"
 
@@ -15,29 +15,28 @@ constexpr unsigned long long kMaxImageLength = 0xFFFFFFFFULL;
 
 }  // namespace
 
-std::string RenderFailureText(const RenderResult& result)
+Message RenderFailureText(const RenderResult& result)
 {
+    const bool bNoReason = result.reason.strChinese.empty();
     switch (result.error) {
     case RenderError::FileTooShort:
-        return FormatText(texts::kFmtRowFileShort, result.strPath.c_str(), result.nExpected);
+        return MakeMessage(texts::kRowFileShort, result.strPath, result.nExpected);
     case RenderError::ReadFailed:
-        return FormatText(texts::kFmtReadFailed, result.strPath.c_str());
+        return MakeMessage(texts::kReadFailed, result.strPath);
     case RenderError::NoMemory:
-        return texts::kMsgImageNoMemory;
+        return MakeMessage(texts::kImageNoMemory);
     case RenderError::OutputCreate:
-        return result.strReason.empty()
-                   ? FormatText(texts::kFmtOutputCreateFailed, result.strPath.c_str())
-                   : FormatText(texts::kFmtOutputCreateFailedBecause, result.strPath.c_str(), result.strReason.c_str());
+        return bNoReason ? MakeMessage(texts::kOutputCreateFailed, result.strPath)
+                         : MakeMessage(texts::kOutputCreateFailedBecause, result.strPath, result.reason);
     case RenderError::Cancelled:
-        return texts::kMsgOutputCancelled;
+        return MakeMessage(texts::kOutputCancelled);
     case RenderError::OutputWrite:
     case RenderError::None:
         break;
     }
     // Space is the one cause a user can act on without the system's words.
-    return result.bNoSpace || result.strReason.empty()
-               ? FormatText(texts::kFmtOutputWriteFailed, result.strPath.c_str())
-               : FormatText(texts::kFmtOutputWriteFailedBecause, result.strPath.c_str(), result.strReason.c_str());
+    return result.bNoSpace || bNoReason ? MakeMessage(texts::kOutputWriteFailed, result.strPath)
+                                        : MakeMessage(texts::kOutputWriteFailedBecause, result.strPath, result.reason);
 }
 
 // The image length comes from the last row alone, so rows typed out of order, a last row whose
@@ -53,23 +52,23 @@ FailureText CImageBuild::CheckPlan() const
         }
     }
     if (rows.empty() || rows.back().bBlank) {
-        return texts::kMsgBlankRow;
+        return MakeMessage(texts::kBlankRow);
     }
     // The image length is a 32-bit word: a last row ending past it would leave a wrapped length
     // that blames whichever row no longer fits.
     const FileEntry& last = rows.back().entry;
     const auto nLastEnd = static_cast<unsigned long long>(last.dwOffset) + last.dwSize;
     if (nLastEnd > kMaxImageLength) {
-        return FormatText(texts::kFmtRowPastImageLimit, static_cast<int>(rows.size()), last.dwOffset, last.dwSize, nLastEnd,
-                          kMaxImageLength);
+        return MakeMessage(texts::kRowPastImageLimit, static_cast<int>(rows.size()), last.dwOffset, last.dwSize, nLastEnd,
+                           kMaxImageLength);
     }
     const auto nImageLength = static_cast<unsigned>(m_writer.ImageLength());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const FileEntry& entry = rows[i].entry;
         if (!rows[i].bBlank && !m_writer.Contains(entry.dwOffset, entry.dwSize)) {
             const auto nEnd = static_cast<unsigned long long>(entry.dwOffset) + entry.dwSize;
-            return FormatText(texts::kFmtRowOutsideImage, static_cast<int>(i) + 1, entry.dwOffset, entry.dwSize, nEnd,
-                              nImageLength);
+            return MakeMessage(texts::kRowOutsideImage, static_cast<int>(i) + 1, entry.dwOffset, entry.dwSize, nEnd,
+                               nImageLength);
         }
     }
     for (const RecordPlace& place : PlatformRecordPlaces(m_plan.settings)) {
@@ -91,14 +90,14 @@ FailureText CImageBuild::OpenRows(const std::function<void()>& afterRow)
     for (std::size_t i = 0; i < m_plan.rows.size(); ++i) {
         PlanRow& row = m_plan.rows[i];
         if (row.bBlank) {
-            return texts::kMsgBlankRow;
+            return MakeMessage(texts::kBlankRow);
         }
         auto file = std::make_shared<CInputFile>();
         if (!(m_plan.openRowFile ? m_plan.openRowFile(row.strPath, *file) : file->Open(row.strPath))) {
-            return FormatText(PathExists(row.strPath) ? texts::kFmtReadFailed : texts::kFmtRowFileOpenFailed, row.strPath.c_str());
+            return MakeMessage(PathExists(row.strPath) ? texts::kReadFailed : texts::kRowFileOpenFailed, row.strPath);
         }
         if (file->GetLength() < row.entry.dwSize) {
-            return FormatText(texts::kFmtRowFileShort, row.strPath.c_str(), row.entry.dwSize);
+            return MakeMessage(texts::kRowFileShort, row.strPath, row.entry.dwSize);
         }
         m_writer.CopyFile(row.entry.dwOffset, file, row.strPath, row.entry.dwSize);
         row.file = std::move(file);

@@ -51,6 +51,6 @@ private:
 };
 
 // The message for a render that failed.
-std::string RenderFailureText(const RenderResult& result);
+Message RenderFailureText(const RenderResult& result);
 
 }  // namespace corva

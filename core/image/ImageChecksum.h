@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -14,7 +14,7 @@ public:
     FailureText Lay(BuildPlan& plan, CImageWriter& writer) const override;
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
-    const char* ShortName() const override { return texts::kRecordShortChecksum; }
+    const MessageFormat& ShortName() const override { return texts::kShortChecksum; }
 };
 
 }  // namespace corva

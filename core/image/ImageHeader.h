@@ -7,7 +7,7 @@
 
 #include "core/files/ByteSource.h"
 #include "core/image/Platform.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -43,7 +43,7 @@ public:
     // R200: the header records the image length, checked against the file's.
     void Inspect(CRecordInspector& inspector) const override;
     void TellRows(CRecordedRows& rows) const override;
-    const char* ShortName() const override { return texts::kRecordShortHeader; }
+    const MessageFormat& ShortName() const override { return texts::kShortHeader; }
 
 private:
     bool m_bFixedWords;

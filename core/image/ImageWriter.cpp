@@ -204,7 +204,7 @@ RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_
         RenderResult result;
         result.error = RenderError::OutputCreate;
         result.strPath = strTarget;
-        result.strReason = out.Failure().strReason;
+        result.reason = out.Failure().reason;
         return result;
     }
     RenderResult result = RenderEncoded(
@@ -217,7 +217,7 @@ RenderResult CImageWriter::RenderToFile(const std::string& strTarget, std::size_
     if (result.error == RenderError::OutputWrite) {
         result.strPath = strTarget;
         result.bNoSpace = out.Failure().bNoSpace;
-        result.strReason = out.Failure().strReason;
+        result.reason = out.Failure().reason;
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/Message.h"
 #include "core/files/FileIo.h"
 #include "core/image/OutputForm.h"
 #include "core/image/StreamDigest.h"
@@ -20,8 +21,8 @@ enum class RenderError {
     FileTooShort,   // a row file yielded fewer bytes than its range: strPath, nExpected
     NoMemory,       // the chunk buffer could not be allocated
     ReadFailed,     // the system failed to read a row file: strPath
-    OutputCreate,   // the output file could not be created: strPath, strReason when the system gave one
-    OutputWrite,    // the output file could not be written or put in place: strPath, bNoSpace, strReason
+    OutputCreate,   // the output file could not be created: strPath, reason when the system gave one
+    OutputWrite,    // the output file could not be written or put in place: strPath, bNoSpace, reason
     Cancelled,      // stopped on request before the output was complete
 };
 
@@ -30,7 +31,7 @@ struct RenderResult {
     std::string strPath;
     std::uint32_t nExpected = 0;
     bool bNoSpace = false;
-    std::string strReason;
+    Message reason;  // why, in both languages, where there is a reason
     // CRC-32/MPEG-2 of the image as composed at the marked point; valid once every chunk passed.
     bool bImageCrcValid = false;
     std::uint32_t dwImageCrc = 0;

@@ -5,7 +5,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/files/FileIo.h"
 #include "core/image/Platforms.h"
 
@@ -13,11 +13,11 @@ namespace corva {
 
 namespace {
 
-std::string RowList(const std::vector<int>& rows)
+std::string RowList(const std::vector<int>& rows, Language language)
 {
     std::string strList;
     for (int nRow : rows) {
-        strList += (strList.empty() ? "" : texts::kMapRowListSeparator) + std::to_string(nRow);
+        strList += (strList.empty() ? "" : message_detail::InLanguage(texts::kRowListSeparator, language)) + std::to_string(nRow);
     }
     return strList;
 }
@@ -27,14 +27,14 @@ std::string RowList(const std::vector<int>& rows)
 // record keeps inside row 1's file by design are no accident and go unnamed there. Returns, per
 // place, whether it lies over a row it is named for.
 std::vector<bool> NoteRecordsOverRows(std::vector<MapBlock> rows, const std::vector<RecordMapPlace>& places,
-                                      std::vector<std::string>& notes)
+                                      std::vector<Message>& notes)
 {
     std::vector<bool> overRow(places.size(), false);
     std::sort(rows.begin(), rows.end(), [](const MapBlock& a, const MapBlock& b) { return a.nRow < b.nRow; });
     for (const MapBlock& row : rows) {
         // One note per record type, listing each of its copies in the row.
         std::vector<const IRecordType*> types;
-        std::vector<std::string> ranges;
+        std::vector<Message> ranges;
         for (std::size_t i = 0; i < places.size(); ++i) {
             const RecordMapPlace& map = places[i];
             const IRecordType* pType = map.pType;
@@ -53,14 +53,15 @@ std::vector<bool> NoteRecordsOverRows(std::vector<MapBlock> rows, const std::vec
                                                     static_cast<unsigned long long>(nEnd - 1));
             if (it == types.end()) {
                 types.push_back(pType);
-                ranges.push_back(strRange);
+                ranges.push_back({"", MessageCause::None, strRange, strRange});
             } else {
-                std::string& strRanges = ranges[static_cast<std::size_t>(it - types.begin())];
-                strRanges.append(texts::kMapRangeJoin).append(strRange);
+                Message& more = ranges[static_cast<std::size_t>(it - types.begin())];
+                more.strEnglish.append(texts::kRangeJoin.pszEnglish).append(strRange);
+                more.strChinese.append(texts::kRangeJoin.pszChinese).append(strRange);
             }
         }
         for (std::size_t i = 0; i < types.size(); ++i) {
-            notes.push_back(FormatText(texts::kFmtMapRecordOverRow, row.nRow, ranges[i].c_str(), types[i]->ShortName()));
+            notes.push_back(MakeMessage(texts::kMapRecordOverRow, row.nRow, ranges[i], types[i]->ShortName()));
         }
     }
     return overRow;
@@ -168,13 +169,16 @@ LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
         std::copy_if(row.overlaps.begin(), row.overlaps.end(), std::back_inserter(later),
                      [&](int nOther) { return nOther > row.nRow; });
         if (!later.empty()) {
-            view.notes.push_back(FormatText(texts::kFmtMapOverlap, row.nRow, RowList(later).c_str()));
+            const MessageFormat& format = texts::kMapOverlap;
+            view.notes.push_back(MessageOf(format,
+                                           FormatText(format.pszEnglish, row.nRow, RowList(later, Language::English).c_str()),
+                                           FormatText(format.pszChinese, row.nRow, RowList(later, Language::Chinese).c_str())));
         }
         if (row.nRow > 1) {
             const FileEntry& previous = input.rows[static_cast<std::size_t>(row.nRow - 2)].entry;
             const std::uint32_t dwMinimum = AlignUpTo(previous.dwOffset + previous.dwSize, input.nAlign);
             if (row.dwOffset < dwMinimum) {
-                view.notes.push_back(FormatText(texts::kFmtMapBelowMinimum, row.nRow, row.dwOffset, dwMinimum));
+                view.notes.push_back(MakeMessage(texts::kMapBelowMinimum, row.nRow, row.dwOffset, dwMinimum));
             }
         }
     }

@@ -56,7 +56,7 @@ struct MapBlock {
 struct LayoutMapView {
     std::uint64_t nImageLength = 0;  // where the image ends; the R260 checksum follows
     std::vector<MapBlock> blocks;    // rows and fill cover the image; records lie on top
-    std::vector<std::string> notes;  // overlaps, rows below their minimum offset, records laid over rows
+    std::vector<Message> notes;  // overlaps, rows below their minimum offset, records laid over rows
 };
 
 // Where the rows put the records, as their map places need it; nothing while no row is loaded.

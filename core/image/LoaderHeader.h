@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -30,7 +30,7 @@ public:
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
     void TellRows(CRecordedRows& rows) const override;
-    const char* ShortName() const override { return texts::kRecordShortLoaderHeader; }
+    const MessageFormat& ShortName() const override { return texts::kShortLoaderHeader; }
     bool BelongsInRow1() const override { return true; }
 };
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/base/Message.h"
+
 namespace corva {
 
 enum class ImageFormat {
@@ -34,6 +36,6 @@ inline constexpr std::uint64_t kRecordAddressSpace = std::uint64_t{1} << 32;
 std::uint64_t PaddedLength(const OutputForm& form, std::uint64_t nFileLength);
 
 // Why a file of nFileLength bytes (the image and its checksum) cannot take this form, or nothing.
-std::optional<std::string> OutputFormRefusal(const OutputForm& form, std::uint64_t nFileLength);
+std::optional<Message> OutputFormRefusal(const OutputForm& form, std::uint64_t nFileLength);
 
 }  // namespace corva

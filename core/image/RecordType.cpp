@@ -1,7 +1,7 @@
 #include "core/image/RecordType.h"
 
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/RecordWording.h"
 
 namespace corva {
@@ -25,11 +25,14 @@ std::string RecordPlace::ReportName() const
     return RecordPartName(part);
 }
 
-std::string RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength)
+Message RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength)
 {
-    return FormatText(texts::kFmtRecordOutsideImage, place.pszName, static_cast<unsigned long long>(place.nOffset),
-                      place.nSize, static_cast<unsigned long long>(place.nOffset + place.nSize),
-                      static_cast<unsigned>(nImageLength));
+    const auto nOffset = static_cast<unsigned long long>(place.nOffset);
+    const auto nEnd = static_cast<unsigned long long>(place.nOffset + place.nSize);
+    const auto nLength = static_cast<unsigned>(nImageLength);
+    const MessageFormat& format = texts::kRecordOutsideImage;
+    return MessageOf(format, FormatText(format.pszEnglish, place.ReportName().c_str(), nOffset, place.nSize, nEnd, nLength),
+                     FormatText(format.pszChinese, place.pszName, nOffset, place.nSize, nEnd, nLength));
 }
 
 void LayTwice(CImageWriter& writer, const std::array<std::uint64_t, 2>& places, const void* pRecord, std::size_t nSize)

@@ -18,7 +18,7 @@ class CRecordedRows;
 class IRecordType;
 
 // The message that ends a build, or nothing when the step succeeded.
-using FailureText = std::optional<std::string>;
+using FailureText = std::optional<Message>;
 
 // When in a build a record is laid: the order of writes decides which bytes win where a record
 // and a row share them, so each record keeps the moment it has always been laid at.
@@ -89,7 +89,7 @@ public:
     // What the record, read back from an image, says about the image's rows; most say nothing.
     virtual void TellRows(CRecordedRows&) const {}
     // The record's name where the window says which bytes of a row it replaces.
-    virtual const char* ShortName() const = 0;
+    virtual const MessageFormat& ShortName() const = 0;
     // Whether row 1's file keeps room for the record's copies, so laying them there is no accident.
     virtual bool BelongsInRow1() const { return false; }
     // Whether a build with these settings looks in row 1's file for the place of the record's
@@ -100,7 +100,7 @@ public:
 };
 
 // The message for a record copy that does not fit in an image of nImageLength bytes.
-std::string RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength);
+Message RecordOutsideImageText(const RecordPlace& place, std::uint64_t nImageLength);
 // Lays the same record at both places, first to second.
 void LayTwice(CImageWriter& writer, const std::array<std::uint64_t, 2>& places, const void* pRecord, std::size_t nSize);
 

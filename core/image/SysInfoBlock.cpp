@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/base/Crc.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
@@ -78,7 +78,7 @@ FailureText CSysInfoBlockType::CheckRowCount(const RecordSettings& settings, std
 {
     constexpr std::size_t kNormalMinRows = 5;
     if (settings.mode == PackMode::Normal && nRows < kNormalMinRows) {
-        return texts::kMsgR260NeedsFiles;
+        return MakeMessage(texts::kR260NeedsFiles, nRows);
     }
     return std::nullopt;
 }

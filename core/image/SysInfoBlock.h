@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/image/Platform.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -38,7 +38,7 @@ public:
     void TellRows(CRecordedRows& rows) const override;
     // Normal mode lists four rows after row 1.
     FailureText CheckRowCount(const RecordSettings& settings, std::size_t nRows) const override;
-    const char* ShortName() const override { return texts::kRecordShortSysInfo; }
+    const MessageFormat& ShortName() const override { return texts::kShortSysInfo; }
 };
 
 }  // namespace corva

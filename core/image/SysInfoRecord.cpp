@@ -4,7 +4,7 @@
 
 #include "core/base/Crc.h"
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/BuildPlan.h"
 #include "core/image/RecordChecks.h"
 #include "core/image/RecordWording.h"
@@ -82,7 +82,7 @@ FailureText CSysInfoRecordType::Lay(BuildPlan& plan, CImageWriter& writer) const
             rec.dwUpdfOffset = 0;
         } else {
             if (!update->file) {
-                return FormatText(texts::kFmtNotExist, update->strPath.c_str());
+                return MakeMessage(texts::kNotExist, update->strPath);
             }
             ReadAvailableWordBytes(*update->file, 12, rec.dwUpdfWord12);
             ReadAvailableWordBytes(*update->file, 32, rec.dwUpdfWord32);

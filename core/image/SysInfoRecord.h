@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -45,7 +45,7 @@ public:
     std::optional<std::uint32_t> CrcOffset() const override;
     void Inspect(CRecordInspector& inspector) const override;
     void TellRows(CRecordedRows& rows) const override;
-    const char* ShortName() const override { return texts::kRecordShortSysInfo; }
+    const MessageFormat& ShortName() const override { return texts::kShortSysInfo; }
 };
 
 }  // namespace corva

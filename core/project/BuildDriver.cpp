@@ -1,7 +1,7 @@
 #include "core/project/BuildDriver.h"
 
 #include "core/base/NumberText.h"
-#include "core/base/Texts.h"
+#include "core/base/MessageTexts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/image/Platforms.h"
 
@@ -49,6 +49,13 @@ int StepControlId(BuildStep step, int nRow)
 std::string ReplayStepText(BuildStep step, int nRow)
 {
     return FormatText(texts::kReplaySteps.at(static_cast<std::size_t>(step)), nRow);
+}
+
+Message ReplayStepMessage(BuildStep step, int nRow)
+{
+    const std::string strEnglish = FormatText(texts::kReplayStepsEnglish.at(static_cast<std::size_t>(step)), nRow);
+    return MessageOf(texts::kStepNotTaken, FormatText(texts::kStepNotTaken.pszEnglish, strEnglish.c_str()),
+                     ReplayStepText(step, nRow));
 }
 
 BuildReport CBuildDriver::Run(const BuildChoices& choices, ReplayEnd end)
@@ -122,7 +129,7 @@ bool CBuildDriver::Step(BuildStep step, int nRow, bool bTaken, BuildReport& repo
     }
     bool bEnded = false;
     bool bWritten = false;
-    const std::vector<std::string>& messages = m_wnd.Messages();
+    const std::vector<Message>& messages = m_wnd.ShownMessages();
     const std::vector<MessageKind>& kinds = m_wnd.MessageKinds();
     for (; m_nSeenMessages < messages.size(); ++m_nSeenMessages) {
         const MessageKind kind = kinds[m_nSeenMessages];

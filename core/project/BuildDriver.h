@@ -53,7 +53,7 @@ enum class BuildOutcome {
 };
 
 struct BuildMessage {
-    std::string strText;
+    Message message;  // the window shows its Chinese text
     MessageKind kind = MessageKind::Error;
 };
 
@@ -90,5 +90,7 @@ int StepControlId(BuildStep step, int nRow);
 
 // The step as the window names it to the user, with its row where it has one.
 std::string ReplayStepText(BuildStep step, int nRow);
+// A step the window would not take, as the one thing that stopped a replay.
+Message ReplayStepMessage(BuildStep step, int nRow);
 
 }  // namespace corva

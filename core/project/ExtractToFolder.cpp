@@ -227,7 +227,7 @@ LayoutReading KnownLayoutOfProject(const BuildChoices& choices, std::map<int, st
     const ReplayedLayout replayed = ReplayLayout(choices);
     if (!replayed.layout) {
         reading.mismatch = LayoutMismatch::ProjectNotReplayed;
-        reading.strDetail = replayed.strFailure;
+        reading.detail = replayed.failure;
         return reading;
     }
     KnownLayout& known = reading.known;
@@ -294,12 +294,12 @@ RowFilesWritten WriteRowFiles(const IByteSource& image, const ExtractLayout& lay
 }
 
 std::optional<std::string> RebuildFailureText(const RebuildComparison& comparison, const std::string& strImage,
-                                              const RebuildFailureTexts& texts)
+                                              const RebuildFailureTexts& texts, Language language)
 {
     const std::string strShown = ShownText(strImage);
     if (!comparison.outcome.bBuilt) {
-        const std::string strFailure =
-            comparison.outcome.strFailure.empty() ? std::string(texts.pszEndedSilently) : comparison.outcome.strFailure;
+        const std::string& strBox = comparison.outcome.failure.In(language);
+        const std::string strFailure = strBox.empty() ? std::string(texts.pszEndedSilently) : strBox;
         return FormatText(texts.pszFmtFailed, strShown.c_str(), ShownText(strFailure).c_str());
     }
     const CompareResult& compare = comparison.compare;

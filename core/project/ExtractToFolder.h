@@ -43,7 +43,7 @@ enum class LayoutMismatch {
     None,
     ManifestOfOtherImage,  // nImageLength, nLayoutLength, and the SHA-256 of each
     ManifestRowPastEnd,    // pastEnd: a row that does not lie within the image (nImageLength)
-    ProjectNotReplayed,    // strDetail: the box or step that stopped the replay
+    ProjectNotReplayed,    // detail: the box or step that stopped the replay
     ProjectLengthDiffers,  // nLayoutLength (the project's image), nImageLength
 };
 
@@ -55,7 +55,7 @@ struct LayoutReading {
     std::string strImageSha256;
     std::string strLayoutSha256;
     ExtractRow pastEnd;
-    std::string strDetail;
+    Message detail;
 };
 
 // SHA-256 (lowercase hex) and CRC-32 of a file's first nSize bytes, as a build's manifest takes them.
@@ -107,7 +107,7 @@ struct RebuildFailureTexts {
 
 // Why the rows do not give the image again, or nothing when they do.
 std::optional<std::string> RebuildFailureText(const RebuildComparison& comparison, const std::string& strImage,
-                                              const RebuildFailureTexts& texts);
+                                              const RebuildFailureTexts& texts, Language language);
 
 // Where extracting stopped.
 enum class ExtractStop {

@@ -227,7 +227,7 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
             report.verifySame = run.outcome->Same();
         } else {
             lines.push_back(FormatText(texts::kFmtCheckBuildFailed,
-                                       run.strFailure.empty() ? texts::kCheckBuildSilent : run.strFailure.c_str()));
+                                       run.failure.strChinese.empty() ? texts::kCheckBuildSilent : run.failure.strChinese.c_str()));
             report.verifySame = false;
         }
     } else {

@@ -207,7 +207,7 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
     outcome.choices = choices;
     outcome.messages = run->m_report.messages;
     if (run->m_report.outcome != BuildOutcome::Ready) {
-        outcome.strFailure = run->Failure();
+        outcome.failure = run->Failure();
         return outcome;
     }
 
@@ -218,12 +218,12 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
         // Nothing is written: the plan the window holds at its output button is built straight into the sink.
         std::optional<BuildPlan> plan = logic.PlanOfFields();
         if (!plan) {
-            outcome.strFailure = wnd.Messages().empty() ? std::string() : wnd.Messages().back();
+            outcome.failure = wnd.ShownMessages().empty() ? Message() : wnd.ShownMessages().back();
             return outcome;
         }
         CImageBuild build(std::move(*plan));
         if (const FailureText failure = build.BuildInto(*pSink, std::nullopt, pManifest != nullptr)) {
-            outcome.strFailure = *failure;
+            outcome.failure = *failure;
             return outcome;
         }
         if (pManifest) {
@@ -236,7 +236,7 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
     logic.SetBuildManifest(pManifest);
     wnd.QueueFileDialogAnswer(choices.strOutput);
     wnd.Click(IDC_BTN_OUTPUT);
-    const std::vector<std::string>& messages = wnd.Messages();
+    const std::vector<Message>& messages = wnd.ShownMessages();
     const std::vector<MessageKind>& kinds = wnd.MessageKinds();
     for (std::size_t i = 0; i < messages.size(); ++i) {
         outcome.messages.push_back({messages[i], kinds[i]});
@@ -244,7 +244,7 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
     outcome.bBuilt = !kinds.empty() && kinds.back() == MessageKind::Done &&
                      std::find(kinds.begin(), kinds.end(), MessageKind::Error) == kinds.end();
     if (!outcome.bBuilt && !messages.empty()) {
-        outcome.strFailure = messages.back();
+        outcome.failure = messages.back();
     }
     outcome.layout = LayoutMapInputOf(logic);
     return outcome;

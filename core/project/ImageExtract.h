@@ -61,7 +61,7 @@ void NameRowFiles(ExtractLayout& layout, const char* pszRowFileFormat, const cha
 // that stopped it earlier otherwise.
 struct ReplayedLayout {
     std::optional<LayoutMapInput> layout;
-    std::string strFailure;
+    Message failure;
 };
 ReplayedLayout ReplayLayout(const BuildChoices& choices);
 
@@ -73,7 +73,7 @@ BuildChoices ChoicesForRows(const ExtractLayout& layout, const std::vector<std::
 // would put it elsewhere (the offsets a user typed by hand).
 struct RebuildOutcome {
     bool bBuilt = false;
-    std::string strFailure;      // the box or the step that ended the build
+    Message failure;             // the box or the step that ended the build
     BuildChoices choices;        // as replayed, the typed offsets included
     LayoutMapInput layout;       // where the build put the rows
     std::vector<BuildMessage> messages;

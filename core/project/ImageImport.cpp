@@ -88,7 +88,7 @@ std::optional<KnownLayout> KnownLayoutFor(const std::string& strImage, const std
     case LayoutMismatch::None:
         return std::move(reading.known);
     case LayoutMismatch::ProjectNotReplayed:
-        report.strError = FormatText(texts::kFmtImportProjectNotReplayed, strShownWith.c_str(), reading.strDetail.c_str());
+        report.strError = FormatText(texts::kFmtImportProjectNotReplayed, strShownWith.c_str(), reading.detail.strChinese.c_str());
         break;
     default:
         report.strError = FormatText(texts::kFmtImportProjectLength, strShownWith.c_str(), static_cast<ULL>(reading.nLayoutLength),
@@ -135,7 +135,7 @@ void Report(ImageImportReport& report, const std::string& strImage, const std::s
         report.strError = FormatText(texts::kFmtImportRowNotWritten, ShownText(outcome.strPath).c_str());
         return;
     case ExtractStop::RebuildDiffers:
-        report.strError = RebuildFailureText(*outcome.rebuild, strImage, kRebuildFailureTexts).value_or("");
+        report.strError = RebuildFailureText(*outcome.rebuild, strImage, kRebuildFailureTexts, Language::Chinese).value_or("");
         return;
     case ExtractStop::ProjectNotWritten:
         AddRowLines(report.lines, known.layout, {});

@@ -29,19 +29,19 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choic
     CReplay replay(choices);
     run.layout = LayoutMapInputOf(replay.m_logic);
     if (replay.m_report.outcome != BuildOutcome::Ready) {
-        run.strFailure = replay.Failure();
+        run.failure = replay.Failure();
         return run;
     }
     replay.m_wnd.ClearMessages();
     std::optional<BuildPlan> plan = replay.m_logic.PlanOfFields();
     if (!plan) {
-        run.strFailure = replay.m_wnd.Messages().empty() ? std::string() : replay.m_wnd.Messages().back();
+        run.failure = replay.m_wnd.ShownMessages().empty() ? Message() : replay.m_wnd.ShownMessages().back();
         return run;
     }
     CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
     CImageBuild build(std::move(*plan));
     if (const FailureText failure = build.BuildInto(SinkInto(comparer))) {
-        run.strFailure = *failure;
+        run.failure = *failure;
         return run;
     }
     // The output's records are placed from what the build found: the map shows those.
@@ -64,7 +64,7 @@ VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& m
     CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
     // A padded file is compared with its padding; the digests are those of the raw image all the same.
     if (const FailureText failure = build.BuildInto(SinkInto(comparer), manifest.form.padTo, true)) {
-        run.strFailure = *failure;
+        run.failure = *failure;
         return run;
     }
     run.layout = MapInputOfPlan(build.Plan());

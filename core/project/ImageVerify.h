@@ -27,7 +27,7 @@ struct VerifyRun {
     std::optional<VerifyOutcome> outcome;  // nothing when the expected image could not be made
     // Why not: the text of the box that ended the replay or the build, or the step the replay
     // could not take; empty when the build ended without a box.
-    std::string strFailure;
+    Message failure;
     LayoutMapInput layout;  // the rows and settings of the build as the replay left them
 };
 

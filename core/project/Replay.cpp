@@ -8,14 +8,14 @@ CReplay::CReplay(const BuildChoices& choices, const FileStandIns* pStandIns)
     m_report = CBuildDriver(m_wnd, m_logic).Run(choices, ReplayEnd::BeforeOutput);
 }
 
-std::string CReplay::Failure() const
+Message CReplay::Failure() const
 {
     for (auto it = m_report.messages.rbegin(); it != m_report.messages.rend(); ++it) {
         if (it->kind == MessageKind::Error) {
-            return it->strText;
+            return it->message;
         }
     }
-    return ReplayStepText(m_report.lastStep, m_report.nRow);
+    return ReplayStepMessage(m_report.lastStep, m_report.nRow);
 }
 
 }  // namespace corva

@@ -14,7 +14,7 @@ public:
     explicit CReplay(const BuildChoices& choices, const FileStandIns* pStandIns = nullptr);
 
     // The text of the box that ended the replay, or the step it could not take.
-    std::string Failure() const;
+    Message Failure() const;
 
     CHeadlessDialog m_dialog;
     CHeadlessWindow& m_wnd = m_dialog.Window();

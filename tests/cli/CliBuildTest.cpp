@@ -125,14 +125,14 @@ TEST(CliBuild, StrictTurnsEveryWarningIntoAnErrorAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
     EXPECT_NE(run.strErr.find(FormatText(texts::kFmtMapOverlap, 2, "3")), std::string::npos) << run.strErr;
     EXPECT_NE(run.strErr.find("(a warning; --strict makes it an error)\n"), std::string::npos) << run.strErr;
-    EXPECT_NE(run.strErr.find(std::string("corva-cli: error: ") + texts::kCliStrictRefused + "\n"), std::string::npos);
+    EXPECT_NE(run.strErr.find(std::string("corva-cli: error: ") + texts::kCliStrictRefused.pszEnglish + "\n"), std::string::npos);
 
     strict.push_back("--json");
     const CliRun json = RunCli(strict);
     EXPECT_EQ(json.nExitCode, 1);
     const nlohmann::json result = nlohmann::json::parse(json.strOut);
     EXPECT_EQ(result["ok"], false);
-    EXPECT_EQ(result["error"], texts::kCliStrictRefused);
+    EXPECT_EQ(result["error"], texts::kCliStrictRefused.pszEnglish);
     ASSERT_FALSE(result["messages"].empty());
     EXPECT_EQ(result["messages"][0]["warning"], true);
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
@@ -448,19 +448,19 @@ TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsRea
     };
     const std::vector<Refusal> refusals = {
         {"build: a folder", test::ManifestBuildArgs(c, files, strOutput, strFolder), 1,
-         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest", strFolder.c_str(), texts::kReasonOutputIsFolder)},
+         FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest", strFolder.c_str(), texts::kReasonOutputIsFolder)},
         {"build: no such folder", test::ManifestBuildArgs(c, files, strOutput, strMissing), 2,
-         FormatText(texts::kFmtCliNoSuchDirectory, "--manifest", files.Path("no folder").c_str())},
+         FormatText(texts::kFmtCliNoSuchDirectory.pszEnglish, "--manifest", files.Path("no folder").c_str())},
         {"build: read-only", test::ManifestBuildArgs(c, files, strOutput, strReadOnly), 1,
-         FormatText(texts::kFmtCliManifestReadOnly, "--manifest", strReadOnly.c_str())},
+         FormatText(texts::kFmtCliManifestReadOnly.pszEnglish, "--manifest", strReadOnly.c_str())},
         {"replace: a folder", replaceArgs(strFolder), 1,
-         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strFolder.c_str(), texts::kReasonOutputIsFolder)},
+         FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest-out", strFolder.c_str(), texts::kReasonOutputIsFolder)},
         // Followed by the system's own words.
         {"replace: no such folder", replaceArgs(strMissing), 1,
-         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out",
+         FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest-out",
                     Utf8FromPath(PathFromUtf8(strMissing).make_preferred()).c_str(), "")},
         {"replace: read-only", replaceArgs(strReadOnly), 1,
-         FormatText(texts::kFmtCliManifestTargetUnusable, "--manifest-out", strReadOnly.c_str(), texts::kReasonOutputReadOnly)},
+         FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest-out", strReadOnly.c_str(), texts::kReasonOutputReadOnly)},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.pszName);
@@ -928,12 +928,12 @@ TEST(CliBuild, AReportThatCannotBeWrittenEndsWithExitOne)
             }
             const CliRun run = RunCli(args, {}, kind);
             EXPECT_EQ(run.nExitCode, 1);
-            EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten));
+            EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
             EXPECT_TRUE(ReadAll(strImage) == expected);
         }
         const CliRun inspect = RunCli(InspectArgs(c, strImage), {}, kind);
         EXPECT_EQ(inspect.nExitCode, 1);
-        EXPECT_EQ(inspect.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten));
+        EXPECT_EQ(inspect.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
     }
 }
 

@@ -498,12 +498,12 @@ TEST(CliExtract, RefusalsWriteNothing)
     };
     const std::vector<Refusal> refusals = {
         {"file does not fit", {"replace", strImage, "--row", "2", strBig, "--manifest", strManifest, "-o", files.File("o.bin")},
-         2, FormatText(texts::kFmtCliReplaceNoFit, 2, strBig.c_str(), 0x200ULL, 0x1238U, 0x1438ULL, 8U, 3, 0x1248U)},
+         2, FormatText(texts::kFmtCliReplaceNoFit.pszEnglish, 2, strBig.c_str(), 0x200ULL, 0x1238U, 0x1438ULL, 8U, 3, 0x1248U)},
         {"extract: image fails inspect", {"extract", strDamaged, "--project", strProject, "-d", files.File("d1")}, 1,
-         FormatText(texts::kFmtCliExtractInspectFailed, strDamaged.c_str(), std::size_t{2}, std::size_t{7})},
+         FormatText(texts::kFmtCliExtractInspectFailed.pszEnglish, strDamaged.c_str(), std::size_t{2}, std::size_t{7})},
         {"replace: image fails inspect",
          {"replace", strDamaged, "--row", "2", strSame, "--project", strProject, "-o", files.File("o.bin")}, 1,
-         FormatText(texts::kFmtCliReplaceInspectFailed, strDamaged.c_str(), std::size_t{2}, std::size_t{7})},
+         FormatText(texts::kFmtCliReplaceInspectFailed.pszEnglish, strDamaged.c_str(), std::size_t{2}, std::size_t{7})},
         {"extract: manifest of another image", {"extract", strChanged, "--manifest", strManifest, "-d", files.File("d2")}, 1,
          "not the manifest of"},
         {"replace: manifest of another image",
@@ -518,11 +518,11 @@ TEST(CliExtract, RefusalsWriteNothing)
         {"a row file would replace the image",
          {"extract", strImageInRows, "--manifest", strManifest, "-d", files.File("rows")}, 2,
          // Named as extract forms it: the folder and the row file's name, in the system's separators.
-         FormatText(texts::kFmtCliExtractRowIsInput, "--dir",
+         FormatText(texts::kFmtCliExtractRowIsInput.pszEnglish, "--dir",
                     Utf8FromPath(PathFromUtf8(strImageInRows).make_preferred()).c_str())},
         {"manifest out is the row file",
          {"replace", strImage, "--row", "2", strSame, "--manifest", strManifest, "-o", files.File("o.bin"), "--manifest-out", strSame},
-         2, FormatText(texts::kFmtCliManifestIsInput, "--manifest-out", strSame.c_str())},
+         2, FormatText(texts::kFmtCliManifestIsInput.pszEnglish, "--manifest-out", strSame.c_str())},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.pszName);
@@ -641,7 +641,7 @@ TEST(CliExtract, RowsThatCannotGiveTheImageAgainAreRefusedAndRemoved)
     EXPECT_EQ(run.nExitCode, 1);
     // The record's first word is the update file's word at 12; the rows' build finds no update row and lays 0.
     const unsigned nImageByte = ReadAll(files.RowFiles()[2])[12];
-    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers, strImage.c_str(), 0x2300ULL,
+    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers.pszEnglish, strImage.c_str(), 0x2300ULL,
                                                                      "SYSINFO record copy 1", nImageByte, "0x00")
                                                               .c_str()));
     // The folder was made by the extract, and goes with the rows.
@@ -856,8 +856,8 @@ TEST(CliExtract, TwoExtractsIntoOneFolderAtOnceNeverMix)
     const std::string strSecond = files.File("second.bin");
     const std::vector<std::uint8_t> second = files.Build(strSecond, rows);
     const std::filesystem::path dir = files.Folder() / "d";
-    const std::string strBusy = FormatText(texts::kFmtCliExtractFolderBusy, "--dir", Utf8FromPath(dir).c_str());
-    const std::string strTaken = FormatText(texts::kFmtCliExtractNamesTaken, "--dir", "");
+    const std::string strBusy = FormatText(texts::kFmtCliExtractFolderBusy.pszEnglish, "--dir", Utf8FromPath(dir).c_str());
+    const std::string strTaken = FormatText(texts::kFmtCliExtractNamesTaken.pszEnglish, "--dir", "");
     const std::string strTakenStart = strTaken.substr(0, strTaken.find(':', 6) + 1);
 
     for (int nTry = 0; nTry < 20; ++nTry) {
@@ -913,20 +913,20 @@ TEST(CliExtract, AManifestThatDoesNotDescribeTheImageIsRefusedWithWhatDiffers)
     const auto nRow4Past = static_cast<std::uint32_t>(nLength - dwRow4 + 1);
     const Case kCases[] = {
         {"SHA-256 only", {{Key("/image/sha256"), std::string(64, 'a')}}, 1,
-         FormatText(texts::kFmtCliManifestShaMismatch, strManifest.c_str(), strImage.c_str(), nLength, strSha256.c_str(),
+         FormatText(texts::kFmtCliManifestShaMismatch.pszEnglish, strManifest.c_str(), strImage.c_str(), nLength, strSha256.c_str(),
                     std::string(64, 'a').c_str())},
         {"length only", {{Key("/image/length_with_checksum"), nLength + 1}}, 1,
-         FormatText(texts::kFmtCliManifestLengthMismatch, strManifest.c_str(), strImage.c_str(), nLength, nLength + 1)},
+         FormatText(texts::kFmtCliManifestLengthMismatch.pszEnglish, strManifest.c_str(), strImage.c_str(), nLength, nLength + 1)},
         {"length and SHA-256", {{Key("/image/length_with_checksum"), nLength - 1}, {Key("/image/sha256"), std::string(64, 'b')}}, 1,
-         FormatText(texts::kFmtCliManifestMismatch, strManifest.c_str(), strImage.c_str(), nLength, nLength - 1)},
+         FormatText(texts::kFmtCliManifestMismatch.pszEnglish, strManifest.c_str(), strImage.c_str(), nLength, nLength - 1)},
         {"row 3 far past the end", {{Key("/rows/2/offset"), 0x7FFFFFF0}}, 2,
-         FormatText(texts::kFmtCliManifestRowPastEnd, strManifest.c_str(), 3, 0x7FFFFFF0U, Row(2, "size"),
+         FormatText(texts::kFmtCliManifestRowPastEnd.pszEnglish, strManifest.c_str(), 3, 0x7FFFFFF0U, Row(2, "size"),
                     0x7FFFFFF0ULL + Row(2, "size"), strImage.c_str(), nLength)},
         {"row 4 ends a byte past the end", {{Key("/rows/3/size"), nRow4Past}}, 2,
-         FormatText(texts::kFmtCliManifestRowPastEnd, strManifest.c_str(), 4, dwRow4, nRow4Past, nLength + 1, strImage.c_str(),
+         FormatText(texts::kFmtCliManifestRowPastEnd.pszEnglish, strManifest.c_str(), 4, dwRow4, nRow4Past, nLength + 1, strImage.c_str(),
                     nLength)},
         {"row 1 as large as a row can be", {{Key("/rows/0/size"), 0xFFFFFFFFU}}, 2,
-         FormatText(texts::kFmtCliManifestRowPastEnd, strManifest.c_str(), 1, 0U, 0xFFFFFFFFU, 0xFFFFFFFFULL, strImage.c_str(),
+         FormatText(texts::kFmtCliManifestRowPastEnd.pszEnglish, strManifest.c_str(), 1, 0U, 0xFFFFFFFFU, 0xFFFFFFFFULL, strImage.c_str(),
                     nLength)},
     };
     for (const Case& c : kCases) {
@@ -952,7 +952,7 @@ TEST(CliExtract, AManifestThatDoesNotDescribeTheImageIsRefusedWithWhatDiffers)
 
     const CliRun huge = RunCli({"replace", strImage, "--row", "4", strHuge, "--manifest", strImage + ".json", "-o", files.File("o.bin")});
     EXPECT_EQ(huge.nExitCode, 2);
-    EXPECT_EQ(huge.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliReplaceTooLarge, strHuge.c_str(),
+    EXPECT_EQ(huge.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliReplaceTooLarge.pszEnglish, strHuge.c_str(),
                                                                       static_cast<unsigned long long>(std::uint64_t{1} << 32))
                                                                .c_str()));
     EXPECT_NE(huge.strErr.find("at most 4294967295 bytes"), std::string::npos);

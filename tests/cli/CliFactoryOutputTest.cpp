@@ -170,7 +170,7 @@ TEST(CliFactoryOutput, PadSizesReadAsDecimalHexOrBinaryMultiples)
         } else {
             const CliRun run = RunCli(files.Args(strOut, {"--pad-to", c.pszText}));
             EXPECT_EQ(run.nExitCode, 2);
-            EXPECT_EQ(run.strErr, ErrorLine(FormatText(texts::kFmtCliBadSize, "--pad-to", c.pszText)));
+            EXPECT_EQ(run.strErr, ErrorLine(FormatText(texts::kFmtCliBadSize.pszEnglish, "--pad-to", c.pszText)));
         }
         if (c.nBytes == 0 || c.nBytes > (1ULL << 30)) {
             EXPECT_FALSE(std::filesystem::exists(strOut));

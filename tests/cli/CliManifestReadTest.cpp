@@ -138,7 +138,7 @@ TEST(CliManifestRead, WhatNoManifestHoldsIsRefusedByNameInEveryCommand)
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.nExitCode, 2);
         EXPECT_EQ(run.strErr,
-                  FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliNotAFile, "--manifest", strFolder.c_str()).c_str()));
+                  FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliNotAFile.pszEnglish, "--manifest", strFolder.c_str()).c_str()));
     }
 }
 

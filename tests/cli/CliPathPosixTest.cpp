@@ -221,7 +221,7 @@ TEST(CliPaths, AReadOnlyOutputIsReplacedOnlyWithForce)
     const CliRun refused = RunCli(args, w.work);
     EXPECT_EQ(refused.nExitCode, 1);
     EXPECT_EQ(refused.strErr, FormatText(texts::kFmtOutputCreateFailedBecause, out.c_str(), texts::kReasonOutputReadOnly) +
-                                  FormatText(texts::kFmtCliError, texts::kCliReadOnlyOutputHint));
+                                  FormatText(texts::kFmtCliError, texts::kCliReadOnlyOutputHint.pszEnglish));
     EXPECT_EQ(ReadAll(out.string()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 
     std::vector<std::string> forced = args;
@@ -255,7 +255,7 @@ TEST(CliPaths, AWorkingFolderDeeperThanThePathLimitSaysTheNameIsTooLong)
     ::close(nHome);
     EXPECT_EQ(run.nExitCode, 2);
     const std::string strFile = strDeep + "/a.bin";
-    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliPathUnusable, cli::kArgFile,
+    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliPathUnusable.pszEnglish, cli::kArgFile,
                                                                      std::strerror(ENAMETOOLONG), strFile.c_str())
                                                               .c_str()));
 }

@@ -67,7 +67,7 @@ BuiltImage Build(const CTempDir& dir, const ImportCase& c)
     built.strImage = choices.strOutput = dir.File("in/flash.bin");
     BuildManifest manifest;
     const RebuildOutcome outcome = Rebuild(choices, {}, nullptr, &manifest);
-    EXPECT_TRUE(outcome.bBuilt) << outcome.strFailure;
+    EXPECT_TRUE(outcome.bBuilt) << outcome.failure.strChinese;
     built.strManifest = dir.File("in/flash.json");
     EXPECT_TRUE(WriteManifestFile(built.strManifest, manifest));
     built.strProject = dir.File("in/release.json");

@@ -172,7 +172,9 @@ TEST_F(CRecordFixture, BurnImageCopyIsFoundAtTheFirstMatchingMultipleOf4096)
         CImageWriter writer(0x3040);
         const FailureText failure = LayStage(ChipPlatform::R260, RecordStage::AfterFirstRow, writer);
         if (!c.found) {
-            EXPECT_EQ(failure, std::optional<std::string>(texts::kMsgBurnImageInvalid));
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->strChinese, texts::kMsgBurnImageInvalid);
+            EXPECT_EQ(failure->strCode, "burnimage-invalid");
             continue;
         }
         ASSERT_FALSE(failure.has_value());
@@ -258,7 +260,9 @@ TEST_F(CRecordFixture, SysInfoRecordWithAMissingUpdateFileFailsAfterTheRowFields
     SetRows({{1, 0, 0x10}, {2, 0x10, 0x20}, {kUpdfMagic, 0x30, 0x40}});
     st.m_strPath[2] = dir.File("gone.bin");
     CImageWriter writer(0x3E058);
-    EXPECT_EQ(LaySysInfoRecord(writer), std::optional<std::string>(FormatText(texts::kFmtNotExist, st.m_strPath[2].c_str())));
+    const FailureText failure = LaySysInfoRecord(writer);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->strChinese, FormatText(texts::kFmtNotExist, st.m_strPath[2].c_str()));
     EXPECT_EQ(st.m_sysInfo.dwRow2Offset, 0x10U);
     EXPECT_EQ(st.m_sysInfo.dwRow2Size, 0x20U);
     EXPECT_EQ(st.m_sysInfo.dwOne16, 1U);

@@ -116,7 +116,7 @@ TEST(LayoutMapTest, BlocksOfEachPlatformInImageOrder)
         const LayoutMapView view = MakeLayoutMapView(h.logic);
         EXPECT_EQ(c.nImageLength, view.nImageLength);
         EXPECT_EQ(c.blocks, view.blocks);
-        EXPECT_EQ(c.notes, view.notes);
+        EXPECT_EQ(c.notes, test::ChineseTexts(view.notes));
     }
 }
 
@@ -230,7 +230,7 @@ TEST(LayoutMapTest, ThePreviewShowsWhatOutputWouldBuildAndWhatIsWrongBeforeIt)
         c.setUp(h, dir);
         const LayoutMapView entered = MakeLayoutMapView(h.logic);
         const LayoutMapView view = PreviewLayoutMapView(h.logic, h.wnd);
-        EXPECT_EQ(c.notes, view.notes);
+        EXPECT_EQ(c.notes, test::ChineseTexts(view.notes));
         std::vector<int> typedRows;
         std::vector<std::uint64_t> overRows;
         for (const MapBlock& block : view.blocks) {

@@ -540,9 +540,11 @@ TEST(OutputTest, AlignmentZeroReadsNoOffset)
 // Shows every box in other words, as a translated window would.
 class CRewordingWindow : public CHeadlessWindow {
 public:
-    void MessageBox(MessageKind kind, const std::string& strText) override
+    void MessageBox(MessageKind kind, const Message& message) override
     {
-        CHeadlessWindow::MessageBox(kind, "[" + strText + "]");
+        Message reworded = message;
+        reworded.strChinese = "[" + message.strChinese + "]";
+        CHeadlessWindow::MessageBox(kind, reworded);
     }
 };
 
@@ -591,7 +593,7 @@ TEST(OutputTest, ReplayOutcomeFollowsTheKindOfEachBoxNotItsWording)
         EXPECT_EQ(wnd.MessageKinds(), c.kinds);
         std::vector<MessageKind> reported;
         for (const BuildMessage& message : report.messages) {
-            EXPECT_EQ(message.strText.front(), '[');
+            EXPECT_EQ(message.message.strChinese.front(), '[');
             reported.push_back(message.kind);
         }
         EXPECT_EQ(reported, c.kinds);

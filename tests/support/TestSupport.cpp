@@ -144,4 +144,13 @@ bool CDialogHarness::AddAndOpen(const std::string& strPath)
     return wnd.Click(IDC_BTN_ADD) && Open(nRow, strPath);
 }
 
+std::vector<std::string> ChineseTexts(const std::vector<Message>& messages)
+{
+    std::vector<std::string> texts;
+    for (const Message& message : messages) {
+        texts.push_back(message.strChinese);
+    }
+    return texts;
+}
+
 }  // namespace corva::test

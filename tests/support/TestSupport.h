@@ -12,6 +12,8 @@
 #include "core/dialog/HeadlessWindow.h"
 #include "core/files/FileIo.h"
 
+#include "core/base/Message.h"
+
 namespace corva::test {
 
 // A fresh folder under the system's temporary directory, removed with the object.
@@ -35,6 +37,8 @@ std::string WriteFile(const std::string& strPath, const std::vector<std::uint8_t
 // A file of nSize pattern bytes whose first word (little-endian) is dwFirstWord when it has room.
 std::string MakeFile(const std::string& strPath, std::size_t nSize, std::uint32_t dwFirstWord, std::uint32_t nSeed = 1);
 std::vector<std::uint8_t> ReadAll(const std::string& strPath);
+// The window's texts of messages, in order.
+std::vector<std::string> ChineseTexts(const std::vector<Message>& messages);
 // The names in a folder, as UTF-8.
 std::set<std::string> FolderNames(const std::filesystem::path& folder);
 // Everything under a folder, by path from it: a file's bytes, a link's target, or a folder's mark;
