@@ -110,7 +110,7 @@ InspectSettings ResolveInspectSettings(const RecordOptions& args)
         }
     }
     if (sysInfoUse == SysInfoUse::Required && (!args.sysInfoAddr || !args.sysInfoGap)) {
-        throw CUsageError(MakeMessage(texts::kFmtCliInspectNeedsSysInfo, pszMode));
+        throw CRefusal(MakeMessage(texts::kFmtCliInspectNeedsSysInfo, pszMode));
     }
     if (args.sysInfoAddr) {
         settings.nSysInfoAddr = ParseNumber32(kOptSysInfoAddr, *args.sysInfoAddr);

@@ -31,15 +31,13 @@ namespace {
 struct Subcommand {
     CLI::App* pApp;
     std::function<int()> run;
-    bool bExitOneMeansDiffers;  // verify and diff, as diff(1)
 };
 
 template <typename Arguments>
-Subcommand MakeSubcommand(CLI::App& app, CLI::App* (*add)(CLI::App&, Arguments&), int (*run)(const Arguments&),
-                                      bool bExitOneMeansDiffers)
+Subcommand MakeSubcommand(CLI::App& app, CLI::App* (*add)(CLI::App&, Arguments&), int (*run)(const Arguments&))
 {
     auto args = std::make_shared<Arguments>();
-    return {add(app, *args), [args, run] { return run(*args); }, bExitOneMeansDiffers};
+    return {add(app, *args), [args, run] { return run(*args); }};
 }
 
 std::string JoinedNames(const std::vector<std::string>& names)
@@ -143,12 +141,12 @@ int main(int argc, char** argv)
     strVersion.pop_back();  // CLI11 ends the line itself
     app.set_version_flag("--version", strVersion);
     const std::vector<Subcommand> subcommands = {
-        MakeSubcommand<BuildArguments>(app, AddBuildCommand, RunBuildCommand, false),
-        MakeSubcommand<InspectArguments>(app, AddInspectCommand, RunInspectCommand, false),
-        MakeSubcommand<VerifyArguments>(app, AddVerifyCommand, RunVerifyCommand, true),
-        MakeSubcommand<ExtractArguments>(app, AddExtractCommand, RunExtractCommand, false),
-        MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand, false),
-        MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand, true),
+        MakeSubcommand<BuildArguments>(app, AddBuildCommand, RunBuildCommand),
+        MakeSubcommand<InspectArguments>(app, AddInspectCommand, RunInspectCommand),
+        MakeSubcommand<VerifyArguments>(app, AddVerifyCommand, RunVerifyCommand),
+        MakeSubcommand<ExtractArguments>(app, AddExtractCommand, RunExtractCommand),
+        MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand),
+        MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand),
     };
 
     bool bQuiet = false;
@@ -180,11 +178,11 @@ int main(int argc, char** argv)
         const Subcommand& command =
             *std::find_if(subcommands.begin(), subcommands.end(), [](const Subcommand& c) { return c.pApp->parsed(); });
         const int nExitCode = command.run();
-        // A full or closed standard output loses the report; the image, if any, stays in place.
-        // Where exit 1 means "differs", a lost report is trouble.
+        // A full or closed standard output loses the report, which is trouble; the image, if any,
+        // stays in place.
         if (!FlushReport()) {
             PrintError(MakeMessage(corva::texts::kCliReportNotWritten));
-            return command.bExitOneMeansDiffers ? kExitUsage : kExitFailed;
+            return kExitUsage;
         }
         return nExitCode;
     } catch (const CCommandError& error) {

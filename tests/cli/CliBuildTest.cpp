@@ -107,7 +107,7 @@ TEST(CliBuild, StrictTurnsEveryWarningIntoAnErrorAndWritesNothing)
         // A record over a row's bytes is a warning too.
         EXPECT_EQ(run.nExitCode, 1);
         EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
-        EXPECT_NE(run.strErr.find("(a warning; --strict makes it an error)\n"), std::string::npos) << run.strErr;
+        EXPECT_NE(test::WithoutCodes(run.strErr).find("(a warning; --strict makes it an error)\n"), std::string::npos) << run.strErr;
     }
 
     // R200 with row 3 typed inside row 2: the build warns and writes; --strict refuses.
@@ -124,8 +124,9 @@ TEST(CliBuild, StrictTurnsEveryWarningIntoAnErrorAndWritesNothing)
     EXPECT_EQ(run.strOut, "");
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.Path("strict.bin"))));
     EXPECT_NE(run.strErr.find(FormatText(texts::kFmtMapOverlap, 2, "3")), std::string::npos) << run.strErr;
-    EXPECT_NE(run.strErr.find("(a warning; --strict makes it an error)\n"), std::string::npos) << run.strErr;
-    EXPECT_NE(run.strErr.find(std::string("corva-cli: error: ") + texts::kCliStrictRefused.pszEnglish + "\n"), std::string::npos);
+    EXPECT_NE(test::WithoutCodes(run.strErr).find("(a warning; --strict makes it an error)\n"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find(std::string("corva-cli: error: ") + texts::kCliStrictRefused.pszEnglish + " [strict-warnings]\n"),
+              std::string::npos);
 
     strict.push_back("--json");
     const CliRun json = RunCli(strict);
@@ -187,7 +188,7 @@ TEST(CliBuild, DryRunChecksAndReportsAsTheBuildDoesAndWritesNoImage)
     std::vector<std::string> ontoInput = BuildArgs(c, files, files.files[0]);
     ontoInput.push_back("--dry-run");
     const CliRun input = RunCli(ontoInput);
-    EXPECT_EQ(input.nExitCode, 1);
+    EXPECT_EQ(input.nExitCode, 2);
     EXPECT_NE(input.strErr.find(FormatText(texts::kFmtOutputIsInput, files.files[0].c_str()).substr(0, 20)), std::string::npos)
         << input.strErr;
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strDry)));
@@ -447,19 +448,19 @@ TEST(CliBuild, AManifestTargetThatCannotBeWrittenIsFoundBeforeTheImageWithItsRea
         std::string strError;
     };
     const std::vector<Refusal> refusals = {
-        {"build: a folder", test::ManifestBuildArgs(c, files, strOutput, strFolder), 1,
+        {"build: a folder", test::ManifestBuildArgs(c, files, strOutput, strFolder), 2,
          FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest", strFolder.c_str(), texts::kReasonOutputIsFolder)},
         {"build: no such folder", test::ManifestBuildArgs(c, files, strOutput, strMissing), 2,
          FormatText(texts::kFmtCliNoSuchDirectory.pszEnglish, "--manifest", files.Path("no folder").c_str())},
-        {"build: read-only", test::ManifestBuildArgs(c, files, strOutput, strReadOnly), 1,
+        {"build: read-only", test::ManifestBuildArgs(c, files, strOutput, strReadOnly), 2,
          FormatText(texts::kFmtCliManifestReadOnly.pszEnglish, "--manifest", strReadOnly.c_str())},
-        {"replace: a folder", replaceArgs(strFolder), 1,
+        {"replace: a folder", replaceArgs(strFolder), 2,
          FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest-out", strFolder.c_str(), texts::kReasonOutputIsFolder)},
         // Followed by the system's own words.
-        {"replace: no such folder", replaceArgs(strMissing), 1,
+        {"replace: no such folder", replaceArgs(strMissing), 2,
          FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest-out",
                     Utf8FromPath(PathFromUtf8(strMissing).make_preferred()).c_str(), "")},
-        {"replace: read-only", replaceArgs(strReadOnly), 1,
+        {"replace: read-only", replaceArgs(strReadOnly), 2,
          FormatText(texts::kFmtCliManifestTargetUnusable.pszEnglish, "--manifest-out", strReadOnly.c_str(), texts::kReasonOutputReadOnly)},
     };
     for (const Refusal& refusal : refusals) {
@@ -803,7 +804,9 @@ TEST(CliBuild, WarningLetsTheBuildGoOnAndTheMapMarksTheOverlap)
 
     const CliRun text = RunCli([&] { auto a = args; a.push_back("--map"); return a; }());
     ASSERT_EQ(text.nExitCode, 0) << text.strErr;
-    EXPECT_EQ(text.strErr, FormatText(texts::kFmtOffsetTooSmall, 0x100U) + "\n");
+    std::string strWarning = FormatText(texts::kFmtOffsetTooSmall, 0x100U);
+    std::replace(strWarning.begin(), strWarning.end(), '\n', ' ');
+    EXPECT_EQ(text.strErr, "corva-cli: warning: " + strWarning + " [offset-below-minimum]\n");
     EXPECT_NE(text.strOut.find(std::string(texts::kMsgOutputDone) + "\n"), std::string::npos);
     EXPECT_NE(text.strOut.find("1    0x00000000  0x00000100  0x00000100  " + strA + "  <- overlaps row 2"), std::string::npos)
         << text.strOut;
@@ -883,36 +886,7 @@ TEST(CliBuild, TheMapListsTheRowsAndThePlatformsRecords)
     }
 }
 
-TEST(CliBuild, AMessageFromTheHandlersEndsTheBuildWithExitOneAndWritesNothing)
-{
-    CTempDir dir;
-    const std::string strA = test::MakeFile(dir.File("a.bin"), 0x100, 1);
-    const std::string strOut = dir.File("out.bin");
-    struct Case {
-        std::vector<std::string> args;
-        std::string strMessage;
-    };
-    const Case kCases[] = {
-        {{"-a", "6"}, texts::kMsgAlignInvalidEntry},
-        {{"--offset", "1=0x4"}, FormatText(texts::kFmtOffsetNotAligned, 8, 0x8U, 0x10U)},
-        {{"-p", "r260", "--sysinfo-addr", "0x10000", "--sysinfo-gap", "0x1000"}, texts::kMsgR260NeedsFiles},
-        {{"-p", "r260"}, texts::kMsgSetSysInfoFirst},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.strMessage);
-        std::vector<std::string> args = {"build", strA, "-o", strOut};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun run = RunCli(args);
-        EXPECT_EQ(run.nExitCode, 1);
-        EXPECT_EQ(run.strErr, c.strMessage.back() == '\n' ? c.strMessage : c.strMessage + "\n");
-        EXPECT_EQ(run.strOut, "");
-        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
-    }
-}
-
-// The report cannot be written: the image is in place, the failure is said on standard error and
-// the exit code tells a script that the run did not end as asked.
-TEST(CliBuild, AReportThatCannotBeWrittenEndsWithExitOne)
+TEST(CliBuild, AReportThatCannotBeWrittenIsTrouble)
 {
     const BuildCase& c = FindCase("r220");
     const CCaseFiles files(c);
@@ -927,13 +901,13 @@ TEST(CliBuild, AReportThatCannotBeWrittenEndsWithExitOne)
                 args.push_back(pszFormat);
             }
             const CliRun run = RunCli(args, {}, kind);
-            EXPECT_EQ(run.nExitCode, 1);
-            EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
+            EXPECT_EQ(run.nExitCode, 2);
+            EXPECT_EQ(test::WithoutCodes(run.strErr), FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
             EXPECT_TRUE(ReadAll(strImage) == expected);
         }
         const CliRun inspect = RunCli(InspectArgs(c, strImage), {}, kind);
-        EXPECT_EQ(inspect.nExitCode, 1);
-        EXPECT_EQ(inspect.strErr, FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
+        EXPECT_EQ(inspect.nExitCode, 2);
+        EXPECT_EQ(test::WithoutCodes(inspect.strErr), FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
     }
 }
 

@@ -17,9 +17,29 @@ struct CliRun {
 // is closed, which fails every write as well.
 enum class StdoutKind { Captured, Full, Closed };
 
-// Runs the built corva-cli with the arguments, in the folder cwd (the test's own when empty).
+// The locale corva-cli runs in (LC_ALL): Chinese unless a test says otherwise, as most tests check
+// the window's own texts, which corva-cli gives in a Chinese locale.
+inline constexpr char kChineseLocale[] = "zh_CN.UTF-8";
+inline constexpr char kEnglishLocale[] = "C.UTF-8";
+class CCliLocale {
+public:
+    explicit CCliLocale(const char* pszLocale);
+    ~CCliLocale();
+    CCliLocale(const CCliLocale&) = delete;
+    CCliLocale& operator=(const CCliLocale&) = delete;
+
+private:
+    const char* m_pszBefore;
+};
+
+// Runs the built corva-cli with the arguments, in the folder cwd (the test's own when empty), in
+// the locale the test chose.
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
               StdoutKind stdoutKind = StdoutKind::Captured);
+// Standard error without the code that ends each message line (" [code]"), for tests of the texts.
+std::string WithoutCodes(const std::string& strErr);
+// Sets LC_ALL for the runs to come; each RunCli calls it.
+void ApplyCliLocale();
 
 // Runs another program the same way (a name without a folder is looked up in PATH); throws when it
 // cannot be started. POSIX only: the programs the tests start beside corva-cli are Linux's.

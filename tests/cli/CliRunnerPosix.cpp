@@ -39,6 +39,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
 {
+    ApplyCliLocale();
     return RunProgram(CORVA_CLI_PATH, args, cwd, stdoutKind);
 }
 

@@ -57,6 +57,7 @@ HANDLE CreateInheritable(const std::filesystem::path& path)
 
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
 {
+    ApplyCliLocale();
     CTempDir capture;
     const std::filesystem::path outPath = capture.Path() / "stdout";
     const std::filesystem::path errPath = capture.Path() / "stderr";
