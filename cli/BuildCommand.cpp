@@ -8,6 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/ManifestTarget.h"
+#include "cli/MessageLanguage.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -166,7 +167,7 @@ int RefuseWarnings(const ResolvedBuild& resolved, const std::vector<BuildMessage
                      {"platform", PlatformName(resolved.choices.platform)},
                      {"mode", PackModeName(resolved.choices.mode)},
                      {"messages", Json::array()},
-                     {"error", texts::kCliStrictRefused.pszEnglish},
+                     {"error", texts::kCliStrictRefused.pszEnglish},  // corva-cli's own, in English alone
                      {"error_code", texts::kCliStrictRefused.pszCode}};
         for (const BuildMessage& warning : warnings) {
             json["messages"].push_back(BuildMessageJson(warning));
@@ -283,12 +284,12 @@ int RunBuildCommand(const BuildArguments& args)
             json["image"] = ManifestImageJson(manifest);
             if (manifestError) {
                 json["ok"] = false;
-                json["error"] = manifestError->strEnglish;
+                json["error"] = OneLine(manifestError->In(MessageLanguage()));
                 json["error_code"] = manifestError->strCode;
             }
         } else {
             const Message ending = bSilent ? MakeMessage(texts::kCliBuildEndedSilently) : itEnding->message;
-            json["error"] = bSilent ? ending.strEnglish : ending.strChinese;
+            json["error"] = OneLine(ending.In(MessageLanguage()));
             json["error_code"] = ending.strCode;
         }
         PrintJson(json);

@@ -302,12 +302,12 @@ int RunExtractCommand(const ExtractArguments& args)
             throw CRefusal(failure);
         }
         PrintRows(layout, {});
-        WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, failure.strEnglish.c_str()));
+        WriteText(stdout, FormatText(texts::kFmtCliExtractNoProject, failure.In(MessageLanguage()).c_str()));
         if (args.bJson) {
             json["ok"] = false;
             json["rows"] = RowsJson(layout, {});
             json["project"] = nullptr;
-            json["error"] = OneLine(failure.strEnglish);
+            json["error"] = OneLine(failure.In(MessageLanguage()));
             json["error_code"] = failure.strCode;
             PrintJson(json);
         }
@@ -468,7 +468,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
         }
         if (args.bJson) {
             json["ok"] = false;
-            json["error"] = OneLine(bSilent ? failure.strEnglish : failure.strChinese);
+            json["error"] = OneLine(failure.In(MessageLanguage()));
             json["error_code"] = failure.strCode;
             PrintJson(json);
         }
@@ -486,7 +486,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
             PrintError(*error);
             if (args.bJson) {
                 json["ok"] = false;
-                json["error"] = OneLine(error->strEnglish);
+                json["error"] = OneLine(error->In(MessageLanguage()));
                 json["error_code"] = error->strCode;
                 PrintJson(json);
             }

@@ -16,6 +16,7 @@
 #include "cli/DiffCommand.h"
 #include "cli/ExtractCommand.h"
 #include "cli/HelpFormatter.h"
+#include "cli/MessageLanguage.h"
 #include "cli/NearestName.h"
 #include "cli/RecordCheckCommand.h"
 #include "cli/Report.h"
@@ -113,7 +114,7 @@ int ReportError(const corva::Message& message, const std::vector<Subcommand>& su
         std::find(args.begin() + 2, args.end(), "--json") != args.end()) {
         PrintJson({{"command", command->pApp->get_name()},
                    {"ok", false},
-                   {"error", OneLine(message.strEnglish)},
+                   {"error", OneLine(message.In(MessageLanguage()))},
                    {"error_code", message.strCode},
                    {"exit_code", nExitCode}});
         FlushReport();

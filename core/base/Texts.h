@@ -408,80 +408,80 @@ struct InputErrorText {
     const char* pszCode = nullptr;  // the error's, the same in both languages; none for a word
 };
 inline constexpr InputErrorText kErrUnknownPlatform = {"%s: unknown platform '%s' (r200, r220 or r260)",
-                                                       "%s: 未知的平台 '%s' (可选 r200, r220, r260)"};
+                                                       "%s: 未知的平台 '%s' (可选 r200, r220, r260)", "unknown-platform"};
 inline constexpr InputErrorText kErrUnknownPackMode = {"%s: unknown packing mode '%s' (normal, mcu-only or cpu-only)",
-                                                       "%s: 未知的打包模式 '%s' (可选 normal, mcu-only, cpu-only)"};
+                                                       "%s: 未知的打包模式 '%s' (可选 normal, mcu-only, cpu-only)", "unknown-pack-mode"};
 inline constexpr InputErrorText kErrBadNumber = {"%s: '%s' is not a 32-bit number (hexadecimal with 0x, or decimal)",
-                                                 "%s: '%s' 不是32位数值 (应为以 0x 开头的十六进制数, 或十进制数)"};
-inline constexpr InputErrorText kErrBadDecimal = {"%s: '%s' is not a decimal number", "%s: '%s' 不是十进制数"};
+                                                 "%s: '%s' 不是32位数值 (应为以 0x 开头的十六进制数, 或十进制数)", "bad-number"};
+inline constexpr InputErrorText kErrBadDecimal = {"%s: '%s' is not a decimal number", "%s: '%s' 不是十进制数", "bad-decimal"};
 inline constexpr InputErrorText kErrBadAlignment = {
     "%s: '%s' is not an alignment the window takes (4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048 or 4096)",
-    "%s: '%s' 不是可用的对齐数值 (仅支持 4 8 16 32 64 128 256 512 1024 2048 4096)"};
+    "%s: '%s' 不是可用的对齐数值 (仅支持 4 8 16 32 64 128 256 512 1024 2048 4096)", "align-invalid"};
 inline constexpr InputErrorText kErrBadOffset = {"%s: '%s' is not ROW=X with ROW from 1 to 8",
-                                                 "%s: '%s' 应为\"文件序号=偏移地址\", 文件序号为1到8"};
-inline constexpr InputErrorText kErrEmptyPath = {"%s: the path is empty", "%s: 路径为空"};
+                                                 "%s: '%s' 应为\"文件序号=偏移地址\", 文件序号为1到8", "bad-offset"};
+inline constexpr InputErrorText kErrEmptyPath = {"%s: the path is empty", "%s: 路径为空", "empty-path"};
 inline constexpr InputErrorText kErrProjectPathNotUtf8 = {"'%s' is not UTF-8 text, which a project file cannot hold",
-                                                          "'%s' 不是 UTF-8 文本, 无法写入工程文件"};
+                                                          "'%s' 不是 UTF-8 文本, 无法写入工程文件", "project-path-not-utf-8"};
 // Where, the path, the system's reason.
 inline constexpr InputErrorText kErrRelativeWithoutWorkingFolder = {
     "%s: '%s' is relative, and the working folder cannot be found (%s)",
-    "%s: '%s' 是相对路径, 但找不到当前工作文件夹 (%s)"};
-inline constexpr InputErrorText kErrProjectUnreadable = {"%s: cannot read the project file", "%s: 无法读取工程文件"};
+    "%s: '%s' 是相对路径, 但找不到当前工作文件夹 (%s)", "relative-without-working-folder"};
+inline constexpr InputErrorText kErrProjectUnreadable = {"%s: cannot read the project file", "%s: 无法读取工程文件", "project-unreadable"};
 // A JSON syntax error: the file, the parser's English, then line, column and the text found there
 // (or nothing at the end of the file).
 inline constexpr char kFmtJsonInvalid[] = "%s: not valid JSON: %s";
-inline constexpr InputErrorText kErrJsonInvalid = {kFmtJsonInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 此处为 '%5$s'"};
-inline constexpr InputErrorText kErrJsonEndsEarly = {kFmtJsonInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 文件意外结束"};
+inline constexpr InputErrorText kErrJsonInvalid = {kFmtJsonInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 此处为 '%5$s'", "json-invalid"};
+inline constexpr InputErrorText kErrJsonEndsEarly = {kFmtJsonInvalid, "%1$s: 第%3$s行, 第%4$s列有语法错误, 文件意外结束", "json-ends-early"};
 // The file, the limit in KiB.
 inline constexpr InputErrorText kErrProjectTooLarge = {"%s: larger than %s KiB, more than any project holds",
-                                                       "%s: 文件大于%s千字节, 超出任何工程文件的大小"};
-inline constexpr InputErrorText kErrProjectTooDeep = {"%s: nested deeper than any project is", "%s: 嵌套层数超出工程文件的结构"};
-inline constexpr InputErrorText kErrPathHasNul = {"%s: the path contains a NUL character", "%s: 路径中含有空字符"};
-inline constexpr InputErrorText kErrProjectUnknownKey = {"%s: unknown key '%s'", "%s: 未知的键 '%s'"};
+                                                       "%s: 文件大于%s千字节, 超出任何工程文件的大小", "project-too-large"};
+inline constexpr InputErrorText kErrProjectTooDeep = {"%s: nested deeper than any project is", "%s: 嵌套层数超出工程文件的结构", "project-too-deep"};
+inline constexpr InputErrorText kErrPathHasNul = {"%s: the path contains a NUL character", "%s: 路径中含有空字符", "path-has-nul"};
+inline constexpr InputErrorText kErrProjectUnknownKey = {"%s: unknown key '%s'", "%s: 未知的键 '%s'", "unknown-key"};
 // The file, the key, the kind of value.
-inline constexpr InputErrorText kErrProjectWrongType = {"%s: '%s' must be %s", "%s: '%s' 必须为%s"};
-inline constexpr InputErrorText kErrJsonDuplicateKey = {"%s: duplicate key '%s'", "%s: 键 '%s' 重复出现"};
+inline constexpr InputErrorText kErrProjectWrongType = {"%s: '%s' must be %s", "%s: '%s' 必须为%s", "wrong-type"};
+inline constexpr InputErrorText kErrJsonDuplicateKey = {"%s: duplicate key '%s'", "%s: 键 '%s' 重复出现", "duplicate-key"};
 inline constexpr InputErrorText kErrProjectEncoding = {"%s: project files are UTF-8; this one is %s",
-                                                       "%s: 工程文件应为 UTF-8 编码, 此文件为%s"};
+                                                       "%s: 工程文件应为 UTF-8 编码, 此文件为%s", "project-encoding"};
 // The file, the byte in hex, line, column.
 inline constexpr InputErrorText kErrProjectNotUtf8 = {
     "%s: project files are UTF-8; this one is not (byte \\x%s at line %s, column %s)",
-    "%1$s: 工程文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)"};
+    "%1$s: 工程文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)", "project-not-utf-8"};
 inline constexpr InputErrorText kEncodingUtf16Le = {"UTF-16 (little-endian)", "UTF-16 (小端)"};
 inline constexpr InputErrorText kEncodingUtf16Be = {"UTF-16 (big-endian)", "UTF-16 (大端)"};
 inline constexpr InputErrorText kEncodingUtf32Le = {"UTF-32 (little-endian)", "UTF-32 (小端)"};
 inline constexpr InputErrorText kEncodingUtf32Be = {"UTF-32 (big-endian)", "UTF-32 (大端)"};
 inline constexpr InputErrorText kErrProjectFastbootOffsetUnused = {"%s: the project has no fastboot file for this offset",
-                                                                   "%s: 工程中没有 fastboot 文件, 无法使用此偏移地址"};
+                                                                   "%s: 工程中没有 fastboot 文件, 无法使用此偏移地址", "project-fastboot-offset-unused"};
 // Manifests, read as strictly as projects: the file first, then the key where there is one.
-inline constexpr InputErrorText kErrManifestUnreadable = {"%s: cannot read the manifest", "%s: 无法读取清单文件"};
+inline constexpr InputErrorText kErrManifestUnreadable = {"%s: cannot read the manifest", "%s: 无法读取清单文件", "manifest-unreadable"};
 // The file, the limit in KiB.
 inline constexpr InputErrorText kErrManifestTooLarge = {"%s: larger than %s KiB, more than any manifest holds",
-                                                        "%s: 文件大于%s千字节, 超出任何清单文件的大小"};
+                                                        "%s: 文件大于%s千字节, 超出任何清单文件的大小", "manifest-too-large"};
 inline constexpr InputErrorText kErrManifestTooDeep = {"%s: nested deeper than any manifest is",
-                                                       "%s: 嵌套层数超出清单文件的结构"};
+                                                       "%s: 嵌套层数超出清单文件的结构", "manifest-too-deep"};
 inline constexpr InputErrorText kErrManifestEncoding = {"%s: manifests are UTF-8; this one is %s",
-                                                        "%s: 清单文件应为 UTF-8 编码, 此文件为%s"};
+                                                        "%s: 清单文件应为 UTF-8 编码, 此文件为%s", "manifest-encoding"};
 // The file, the byte in hex, line, column.
 inline constexpr InputErrorText kErrManifestNotUtf8 = {
     "%s: manifests are UTF-8; this one is not (byte \\x%s at line %s, column %s)",
-    "%1$s: 清单文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)"};
+    "%1$s: 清单文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)", "manifest-not-utf-8"};
 // Where, the number as written, the largest number the key takes.
 inline constexpr InputErrorText kErrManifestBadNumber = {"%s: '%s' is not a whole number from 0 to %s",
-                                                         "%s: '%s' 不是 0 到 %s 之间的整数"};
+                                                         "%s: '%s' 不是 0 到 %s 之间的整数", "manifest-bad-number"};
 // Where, a number beyond any double as written.
 inline constexpr InputErrorText kErrManifestHugeNumber = {"%s: '%s' is beyond any number a manifest holds",
-                                                          "%s: '%s' 超出清单中任何数值的范围"};
+                                                          "%s: '%s' 超出清单中任何数值的范围", "manifest-huge-number"};
 inline constexpr InputErrorText kErrManifestBadRow = {"%s: '%s' is not a row number from 1 to 8",
-                                                      "%s: '%s' 不是 1 到 8 之间的文件序号"};
+                                                      "%s: '%s' 不是 1 到 8 之间的文件序号", "manifest-bad-row"};
 // Where, the row number as written, the row that belongs there.
 inline constexpr InputErrorText kErrManifestRowOrder = {"%s: row %s where row %s belongs (rows are listed 1, 2, ... in order)",
-                                                        "%1$s: 此处应为文件 %3$s, 而非文件 %2$s (文件按 1, 2, ... 依次列出)"};
-inline constexpr InputErrorText kErrManifestMissingKey = {"%s: '%s' is missing", "%s: 缺少 '%s'"};
+                                                        "%1$s: 此处应为文件 %3$s, 而非文件 %2$s (文件按 1, 2, ... 依次列出)", "manifest-row-order"};
+inline constexpr InputErrorText kErrManifestMissingKey = {"%s: '%s' is missing", "%s: 缺少 '%s'", "manifest-missing-key"};
 inline constexpr InputErrorText kErrManifestUnknownFormat = {"%s: unknown format '%s' (bin, hex or srec)",
-                                                             "%s: 未知的格式 '%s' (可选 bin, hex, srec)"};
+                                                             "%s: 未知的格式 '%s' (可选 bin, hex, srec)", "manifest-unknown-format"};
 // The window's command line: an option given last, without its value.
-inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值"};
+inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值", "option-needs-value"};
 inline constexpr InputErrorText kTypeObject = {"an object", "对象"};
 inline constexpr InputErrorText kTypeString = {"a string", "字符串"};
 inline constexpr InputErrorText kTypeNumber = {"a number or a string", "数字或字符串"};

@@ -641,7 +641,7 @@ TEST(CliExtract, RowsThatCannotGiveTheImageAgainAreRefusedAndRemoved)
     EXPECT_EQ(run.nExitCode, 1);
     // The record's first word is the update file's word at 12; the rows' build finds no update row and lays 0.
     const unsigned nImageByte = ReadAll(files.RowFiles()[2])[12];
-    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers.pszEnglish, strImage.c_str(), 0x2300ULL,
+    EXPECT_EQ(test::WithoutCodes(run.strErr), FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliRebuildDiffers.pszEnglish, strImage.c_str(), 0x2300ULL,
                                                                      "SYSINFO record copy 1", nImageByte, "0x00")
                                                               .c_str()));
     // The folder was made by the extract, and goes with the rows.
@@ -943,7 +943,7 @@ TEST(CliExtract, AManifestThatDoesNotDescribeTheImageIsRefusedWithWhatDiffers)
                                 : std::vector<std::string>{"replace", strImage, "--row", "2", strSame, "--manifest", strManifest,
                                                            "-o", files.File("o.bin")});
             EXPECT_EQ(run.nExitCode, c.nExitCode);
-            EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, c.strMessage.c_str()));
+            EXPECT_EQ(test::WithoutCodes(run.strErr), FormatText(texts::kFmtCliError, c.strMessage.c_str()));
             EXPECT_EQ(run.strOut, "");
             EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.File("o.bin"))));
             EXPECT_TRUE(!std::filesystem::exists(PathFromUtf8(files.File("rows"))) || test::FolderNames(files.File("rows")).empty());
@@ -952,7 +952,7 @@ TEST(CliExtract, AManifestThatDoesNotDescribeTheImageIsRefusedWithWhatDiffers)
 
     const CliRun huge = RunCli({"replace", strImage, "--row", "4", strHuge, "--manifest", strImage + ".json", "-o", files.File("o.bin")});
     EXPECT_EQ(huge.nExitCode, 2);
-    EXPECT_EQ(huge.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliReplaceTooLarge.pszEnglish, strHuge.c_str(),
+    EXPECT_EQ(test::WithoutCodes(huge.strErr), FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliReplaceTooLarge.pszEnglish, strHuge.c_str(),
                                                                       static_cast<unsigned long long>(std::uint64_t{1} << 32))
                                                                .c_str()));
     EXPECT_NE(huge.strErr.find("at most 4294967295 bytes"), std::string::npos);

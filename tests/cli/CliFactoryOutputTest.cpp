@@ -109,7 +109,7 @@ TEST(CliFactoryOutput, AnImageLargerThanThePadOrPast4GiBIsRefusedBeforeAnythingI
             SCOPED_TRACE(c.strExpected);
             const CliRun run = RunCli(files.Args(strOut, c.extra));
             EXPECT_EQ(run.nExitCode, 2);
-            EXPECT_EQ(run.strErr, c.strExpected);
+            EXPECT_EQ(test::WithoutCodes(run.strErr), c.strExpected);
             EXPECT_EQ(run.strOut, "");
             EXPECT_TRUE(ReadAll(strOut) == std::vector<std::uint8_t>({1, 2, 3}));
             EXPECT_EQ(test::FolderNames(files.Dir().Path()), namesBefore);
@@ -162,7 +162,7 @@ TEST(CliFactoryOutput, PadSizesReadAsDecimalHexOrBinaryMultiples)
             // A base of 1 moves the end of the records one byte past 4 GiB.
             const CliRun run = RunCli(files.Args(strOut, {"--pad-to", c.pszText, "--format", "hex", "--base", "1"}));
             EXPECT_EQ(run.nExitCode, 2);
-            EXPECT_EQ(run.strErr, PastAddressSpaceLine(1, c.nBytes));
+            EXPECT_EQ(test::WithoutCodes(run.strErr), PastAddressSpaceLine(1, c.nBytes));
         } else if (c.nBytes > 0) {
             const CliRun run = RunCli(files.Args(strOut, {"--pad-to", c.pszText}));
             EXPECT_EQ(run.nExitCode, 0) << run.strErr;
@@ -170,7 +170,7 @@ TEST(CliFactoryOutput, PadSizesReadAsDecimalHexOrBinaryMultiples)
         } else {
             const CliRun run = RunCli(files.Args(strOut, {"--pad-to", c.pszText}));
             EXPECT_EQ(run.nExitCode, 2);
-            EXPECT_EQ(run.strErr, ErrorLine(FormatText(texts::kFmtCliBadSize.pszEnglish, "--pad-to", c.pszText)));
+            EXPECT_EQ(test::WithoutCodes(run.strErr), ErrorLine(FormatText(texts::kFmtCliBadSize.pszEnglish, "--pad-to", c.pszText)));
         }
         if (c.nBytes == 0 || c.nBytes > (1ULL << 30)) {
             EXPECT_FALSE(std::filesystem::exists(strOut));

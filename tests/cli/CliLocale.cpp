@@ -31,6 +31,18 @@ void ApplyCliLocale()
 #endif
 }
 
+std::string CliErrorLine(const std::string& strText)
+{
+    std::string strLine = strText;
+    while (!strLine.empty() && strLine.back() == '\n') {
+        strLine.pop_back();
+    }
+    for (char& ch : strLine) {
+        ch = ch == '\n' ? ' ' : ch;
+    }
+    return "corva-cli: error: " + strLine + "\n";
+}
+
 std::string WithoutCodes(const std::string& strErr)
 {
     static const std::regex kCode(" \\[[a-z0-9-]+\\]\n");

@@ -43,6 +43,8 @@ const char* const kNot32Bit = "is not a whole number from 0 to 4294967295";
 // compared. A number beyond 32 bits is never taken modulo 2^32, nor -1 as 0xFFFFFFFF.
 TEST(CliManifestRead, WhatNoManifestHoldsIsRefusedByNameInEveryCommand)
 {
+    // The English texts of bad input.
+    const test::CCliLocale english(test::kEnglishLocale);
     const test::BuildCase& c = test::FindCase("r200");
     const test::CCaseFiles files(c);
     const std::string strImage = files.Path("flash.bin");
@@ -125,7 +127,7 @@ TEST(CliManifestRead, WhatNoManifestHoldsIsRefusedByNameInEveryCommand)
             SCOPED_TRACE(::testing::Message() << c.pszName << ": " << args[0]);
             const CliRun run = RunCli(args);
             EXPECT_EQ(run.nExitCode, 2);
-            EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, (strManifest + ": " + c.strMessage).c_str()));
+            EXPECT_EQ(test::WithoutCodes(run.strErr), FormatText(texts::kFmtCliError, (strManifest + ": " + c.strMessage).c_str()));
             EXPECT_EQ(run.strOut, "");
             EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
             EXPECT_TRUE(!std::filesystem::exists(PathFromUtf8(strRows)) || test::FolderNames(strRows).empty());
@@ -137,7 +139,7 @@ TEST(CliManifestRead, WhatNoManifestHoldsIsRefusedByNameInEveryCommand)
         SCOPED_TRACE(args[0]);
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.nExitCode, 2);
-        EXPECT_EQ(run.strErr,
+        EXPECT_EQ(test::WithoutCodes(run.strErr),
                   FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliNotAFile.pszEnglish, "--manifest", strFolder.c_str()).c_str()));
     }
 }

@@ -121,6 +121,8 @@ TEST(CliPaths, DotDotAfterASymbolicLinkIsResolvedByTheSystem)
 
 TEST(CliPaths, AnEmptyPathIsBadInput)
 {
+    // The English texts of bad input.
+    const test::CCliLocale english(test::kEnglishLocale);
     CPathWorld w;
     const std::string strA = (w.work / "a.bin").string();
     const std::string strOut = (w.work / "out.bin").string();
@@ -141,7 +143,7 @@ TEST(CliPaths, AnEmptyPathIsBadInput)
         SCOPED_TRACE(c.pszWhere);
         const CliRun run = RunCli(c.args, w.work);
         EXPECT_EQ(run.nExitCode, 2) << run.strErr;
-        EXPECT_NE(run.strErr.find(FormatText(texts::kErrEmptyPath.pszEnglish, c.pszWhere)), std::string::npos) << run.strErr;
+        EXPECT_NE(run.strErr.find(FormatText(texts::kErrEmptyPath.pszEnglish, c.pszWhere)), std::string::npos) << test::WithoutCodes(run.strErr);
         EXPECT_FALSE(fs::exists(strOut));
     }
 }
@@ -168,8 +170,8 @@ TEST(CliPaths, AnOutputThatIsAnInputOrNoRegularFileIsRefused)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszOutput);
         const CliRun run = RunCli(CPathWorld::Args("a.bin", "b.bin", "fb.bin", c.pszOutput), w.work);
-        EXPECT_EQ(run.nExitCode, 1);
-        EXPECT_EQ(run.strErr, FormatText(c.pszFormat, (w.work / c.pszOutput).c_str(), c.pszReason));
+        EXPECT_EQ(run.nExitCode, 2);
+        EXPECT_EQ(test::WithoutCodes(run.strErr), test::CliErrorLine(FormatText(c.pszFormat, (w.work / c.pszOutput).c_str(), c.pszReason)));
         EXPECT_TRUE(ReadAll((w.work / "b.bin").string()) == b);
         EXPECT_EQ(fs::symlink_status(w.work / "pipe.bin").type(), fs::file_type::fifo);
     }
@@ -201,8 +203,8 @@ TEST(CliPaths, TheProjectFileIsNeverTheOutput)
         std::vector<std::string> args = {"build", "--project", "p.json"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const CliRun run = RunCli(args, w.work);
-        EXPECT_EQ(run.nExitCode, 1);
-        EXPECT_EQ(run.strErr, FormatText(texts::kFmtOutputIsInput, (w.work / c.pszRefused).c_str()));
+        EXPECT_EQ(run.nExitCode, 2);
+        EXPECT_EQ(test::WithoutCodes(run.strErr), test::CliErrorLine(FormatText(texts::kFmtOutputIsInput, (w.work / c.pszRefused).c_str())));
         EXPECT_TRUE(ReadAll(strProject) == before);
         EXPECT_FALSE(fs::exists(w.work / "out.bin"));
     }
@@ -219,8 +221,8 @@ TEST(CliPaths, AReadOnlyOutputIsReplacedOnlyWithForce)
     const std::vector<std::string> args = CPathWorld::Args("a.bin", "b.bin", "fb.bin", "out.bin");
 
     const CliRun refused = RunCli(args, w.work);
-    EXPECT_EQ(refused.nExitCode, 1);
-    EXPECT_EQ(refused.strErr, FormatText(texts::kFmtOutputCreateFailedBecause, out.c_str(), texts::kReasonOutputReadOnly) +
+    EXPECT_EQ(refused.nExitCode, 2);
+    EXPECT_EQ(test::WithoutCodes(refused.strErr), test::CliErrorLine(FormatText(texts::kFmtOutputCreateFailedBecause, out.c_str(), texts::kReasonOutputReadOnly)) +
                                   FormatText(texts::kFmtCliError, texts::kCliReadOnlyOutputHint.pszEnglish));
     EXPECT_EQ(ReadAll(out.string()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 
@@ -255,7 +257,7 @@ TEST(CliPaths, AWorkingFolderDeeperThanThePathLimitSaysTheNameIsTooLong)
     ::close(nHome);
     EXPECT_EQ(run.nExitCode, 2);
     const std::string strFile = strDeep + "/a.bin";
-    EXPECT_EQ(run.strErr, FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliPathUnusable.pszEnglish, cli::kArgFile,
+    EXPECT_EQ(test::WithoutCodes(run.strErr), FormatText(texts::kFmtCliError, FormatText(texts::kFmtCliPathUnusable.pszEnglish, cli::kArgFile,
                                                                      std::strerror(ENAMETOOLONG), strFile.c_str())
                                                               .c_str()));
 }

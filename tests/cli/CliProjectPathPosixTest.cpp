@@ -50,6 +50,8 @@ TEST(CliProjectPaths, ALinkedProjectTakesItsRowsFromTheFolderOfTheFileItLinksTo)
 // "cannot get current path" with exit 1.
 TEST(CliProjectPaths, ADeletedWorkingFolderMattersToRelativePathsAlone)
 {
+    // The English texts of bad input.
+    const test::CCliLocale english(test::kEnglishLocale);
     CTempDir dir;
     const std::string strA = test::MakeFile((dir.Path() / "a.bin").string(), kRowSize, 0x11111111, 1);
     const std::string strOut = (dir.Path() / "out.bin").string();

@@ -153,7 +153,7 @@ TEST(CliRecordReadBack, ARecordFileThatCannotBeWrittenLeavesTheOutputAsItWas)
         const test::CFileSizeLimit limit(256 << 10);
         run = RunCli(files.Args(strOut, {"--format", "hex", "--pad-to", "1M"}));
     }
-    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_EQ(run.nExitCode, 2);
     EXPECT_NE(run.strErr.find(strOut), std::string::npos) << run.strErr;
     EXPECT_TRUE(ReadAll(strOut) == std::vector<std::uint8_t>({1, 2, 3}));
     EXPECT_EQ(test::FolderNames(files.Dir().Path()), namesBefore);

@@ -36,6 +36,8 @@ private:
 // the locale the test chose.
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
               StdoutKind stdoutKind = StdoutKind::Captured);
+// A message as corva-cli prints an error: its prefix, then the text on one line, without the code.
+std::string CliErrorLine(const std::string& strText);
 // Standard error without the code that ends each message line (" [code]"), for tests of the texts.
 std::string WithoutCodes(const std::string& strErr);
 // Sets LC_ALL for the runs to come; each RunCli calls it.

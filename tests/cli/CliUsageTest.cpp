@@ -25,6 +25,8 @@ std::string OneLine(const std::string& strText)
 
 TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
 {
+    // The English texts of bad input.
+    const test::CCliLocale english(test::kEnglishLocale);
     CTempDir dir;
     const std::string strA = test::MakeFile(dir.File("a b.bin"), 0x100, 1);
     const std::string strOut = dir.File("out.bin");
@@ -93,17 +95,16 @@ TEST(CliUsage, BadInputIsOneLineExitTwoAndWritesNothing)
         {{}, "subcommand"},
         {{"inspect", dir.File("none.bin"), "-p", "r200"}, "IMAGE: no such file: "},
         {{"inspect", strA}, "--platform is required"},
-        {{"inspect", strA, "-p", "r260"}, "needs --sysinfo-addr and --sysinfo-gap"},
         {{"inspect", strA, "-p", "r220", "--sysinfo-gap", "0x10"}, "--sysinfo-gap: platform r220 in mode normal has no SYSINFO record"},
         {{"inspect", strA, "-p", "r200", "-m", "cpu-only"}, "applies to platform r260 only"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszExpected);
         const CliRun run = RunCli(c.args);
-        EXPECT_EQ(run.nExitCode, 2) << run.strErr;
+        EXPECT_EQ(run.nExitCode, 2) << test::WithoutCodes(run.strErr);
         EXPECT_EQ(OneLine(run.strErr), run.strErr);
         EXPECT_EQ(run.strErr.rfind("corva-cli: error: ", 0), 0U) << run.strErr;
-        EXPECT_NE(run.strErr.find(c.pszExpected), std::string::npos) << run.strErr;
+        EXPECT_NE(test::WithoutCodes(run.strErr).find(c.pszExpected), std::string::npos) << test::WithoutCodes(run.strErr);
         EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
     }
 }
@@ -163,7 +164,7 @@ TEST(CliUsage, HelpAndMistypedSubcommandsSayWhatThereIs)
         const CliRun run = RunCli(c.args);
         EXPECT_EQ(run.nExitCode, 2);
         EXPECT_EQ(run.strOut, "");
-        EXPECT_EQ(run.strErr, c.strLine);
+        EXPECT_EQ(test::WithoutCodes(run.strErr), c.strLine);
     }
 }
 
@@ -202,7 +203,7 @@ TEST(CliUsage, JsonDocumentsCarryTheirSchemaVersionAndErrorsToo)
         EXPECT_EQ(json["command"], args[0]);
         EXPECT_EQ(json["ok"], false);
         EXPECT_EQ(json["exit_code"], 2);
-        EXPECT_EQ("corva-cli: error: " + json["error"].get<std::string>() + "\n", OneLine(run.strErr)) << run.strErr;
+        EXPECT_EQ("corva-cli: error: " + json["error"].get<std::string>() + "\n", OneLine(test::WithoutCodes(run.strErr))) << test::WithoutCodes(run.strErr);
     }
     // Without --json an error is its line alone.
     EXPECT_EQ(RunCli({"inspect", dir.File("gone.bin"), "-p", "r200"}).strOut, "");

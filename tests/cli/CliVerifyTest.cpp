@@ -75,7 +75,7 @@ TEST(CliVerify, AReportThatCannotBeWrittenIsTroubleForVerifyAndDiff)
             SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " " << c.args[0] << " " << c.args.back());
             const CliRun run = RunCli(c.args, {}, kind);
             EXPECT_EQ(run.nExitCode, c.nExitCode);
-            EXPECT_EQ(run.strErr, c.nExitCode == 0 ? "" : FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
+            EXPECT_EQ(test::WithoutCodes(run.strErr), c.nExitCode == 0 ? "" : FormatText(texts::kFmtCliError, texts::kCliReportNotWritten.pszEnglish));
         }
     }
 }
