@@ -38,6 +38,12 @@ $unexpected"
   fi
 }
 
+# field_has DEB FIELD REGEX: whether the package's FIELD has a match of the extended REGEX, in
+# any case.
+field_has() {
+  grep -Eqi "$3" <<<"$(dpkg-deb --field "$1" "$2")"
+}
+
 for deb in "$cli_deb" "$window_deb"; do
   echo "-- $(basename "$deb"): $(stat -c %s "$deb") bytes"
   dpkg-deb --field "$deb"
@@ -46,22 +52,18 @@ done
 
 echo "-- what each package holds and needs"
 expect_files "$cli_deb" usr/bin/corva-cli usr/share/bash-completion/completions/corva-cli \
-  usr/share/man/man1/corva-cli.1.gz usr/share/doc/corva-cli/changelog.gz usr/share/doc/corva-cli/copyright
-icons=(usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/corva.png usr/share/icons/hicolor/scalable/apps/corva.svg)
-expect_files "$window_deb" usr/bin/corva usr/share/applications/corva.desktop "${icons[@]}" \
-  usr/share/man/man1/corva.1.gz usr/share/metainfo/org.example.corva.metainfo.xml \
-  usr/share/doc/corva/changelog.gz usr/share/doc/corva/copyright
-cli_depends=$(dpkg-deb --field "$cli_deb" Depends)
-window_depends=$(dpkg-deb --field "$window_deb" Depends)
-echo "corva-cli Depends: $cli_depends"
-echo "corva Depends: $window_depends"
-if grep -Eqi 'qt|font' <<<"$cli_depends"; then
-  fail "corva-cli depends on Qt or fonts: $cli_depends"
-fi
-grep -q 'libqt6widgets6' <<<"$window_depends" || fail "corva does not depend on Qt's widgets library"
-grep -q 'qt6-qpa-plugins' <<<"$window_depends" || fail "corva does not depend on the Qt platform plugins"
-[ "$(dpkg-deb --field "$cli_deb" Recommends)" = bash-completion ] || fail "corva-cli does not recommend bash-completion"
-grep -q 'corva-cli' <<<"$(dpkg-deb --field "$window_deb" Recommends)" || fail "corva does not recommend corva-cli"
+  usr/share/man/man1/corva-cli.1.gz usr/share/doc/corva-cli/{changelog.gz,copyright}
+expect_files "$window_deb" usr/bin/corva usr/share/applications/corva.desktop \
+  usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/corva.png \
+  usr/share/icons/hicolor/scalable/apps/corva.svg usr/share/man/man1/corva.1.gz \
+  usr/share/metainfo/org.example.corva.metainfo.xml usr/share/doc/corva/{changelog.gz,copyright}
+echo "corva-cli Depends: $(dpkg-deb --field "$cli_deb" Depends)"
+echo "corva Depends: $(dpkg-deb --field "$window_deb" Depends)"
+! field_has "$cli_deb" Depends 'qt|font' || fail "corva-cli depends on Qt or fonts"
+field_has "$window_deb" Depends 'libqt6widgets6' || fail "corva's Depends lacks libqt6widgets6"
+field_has "$window_deb" Depends 'qt6-qpa-plugins' || fail "corva's Depends lacks qt6-qpa-plugins"
+field_has "$cli_deb" Recommends '^bash-completion$' || fail "corva-cli's Recommends is not bash-completion"
+field_has "$window_deb" Recommends 'corva-cli' || fail "corva's Recommends lacks corva-cli"
 
 cli_root=$(mktemp -d)
 window_root=$(mktemp -d)
@@ -72,14 +74,12 @@ dpkg -x "$window_deb" "$window_root"
 cli="$cli_root/usr/bin/corva-cli"
 cli_libraries=$(objdump -p "$cli" | sed -n 's/^ *NEEDED *//p')
 echo "corva-cli links: $(echo "$cli_libraries" | paste -sd ' ')"
-if grep -qi 'qt' <<<"$cli_libraries"; then
-  fail "corva-cli links Qt"
-fi
+! grep -qi 'qt' <<<"$cli_libraries" || fail "corva-cli links Qt"
 
 echo "-- lintian --pedantic: the source package and both binaries"
 # lintian warns that it runs as root; CI runs as root.
-lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic "$changes" \
-  2> >(grep -v 'running with root privileges' >&2)
+lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic \
+  "$changes" 2> >(grep -v 'running with root privileges' >&2)
 echo "lintian: no tags on $(basename "$changes")"
 
 desktop="$window_root/usr/share/applications/corva.desktop"
@@ -97,7 +97,8 @@ for spec in spildr:6144 stepldr:2304 update:32; do
   name=${spec%%:*}
   head -c "${spec#*:}" /dev/zero | tr '\0' "${name:0:1}" >"$work/$name.bin"
 done
-"$cli" build -p r220 -a 4096 "$work/spildr.bin" "$work/stepldr.bin" "$work/update.bin" -o "$work/flash.bin" --map
+"$cli" build -p r220 -a 4096 "$work/spildr.bin" "$work/stepldr.bin" "$work/update.bin" \
+  -o "$work/flash.bin" --map
 "$cli" inspect "$work/flash.bin" -p r220
 
 echo "-- corva from its package"
