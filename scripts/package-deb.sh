@@ -4,12 +4,17 @@
 # .deb files, corva-cli's first. dpkg-buildpackage writes beside the tree it builds, so it builds a
 # copy of this work tree (the files git tracks or would track, as they are now, uncommitted changes
 # included) inside the output folder, build-deb or CORVA_DEB_BUILD, which then holds everything it
-# made: the .deb and -dbgsym .ddeb files, the .dsc and source tarball, .buildinfo and .changes.
+# made: the packages and their -dbgsym debug symbols, the .dsc and source tarball, .buildinfo and
+# .changes, and the log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib.sh
 source scripts/lib.sh
 scripts/install-deps.sh --package
+if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  corva_log "not a git work tree; in an unpacked source package, run dpkg-buildpackage -us -uc -b"
+  exit 1
+fi
 out=$(realpath -m "${CORVA_DEB_BUILD:-build-deb}")
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
