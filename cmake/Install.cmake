@@ -1,11 +1,14 @@
 # Where an installed Corva puts its files (/usr/bin, the desktop menu, the icon theme, manual
-# pages, shell completion); the Debian package is made from exactly these rules.
+# pages, shell completion); the Debian packages are made from exactly these rules, debian/*.install
+# sharing the files out between them.
 include(GNUInstallDirs)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CORVA_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 set(CORVA_ICON_DIR ${PROJECT_SOURCE_DIR}/ui/icons)
+# The changelog and copyright are the Debian packages' own, kept where debhelper reads them.
+set(CORVA_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/debian)
 
 # Debian wants manual pages and the changelog compressed, without a time stamp in the header.
 function(corva_gzip_file source output)
@@ -27,12 +30,12 @@ foreach(page IN LISTS corva_manual_pages)
   list(APPEND corva_compressed ${PROJECT_BINARY_DIR}/data/${page}.gz)
   install(FILES ${PROJECT_BINARY_DIR}/data/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-corva_gzip_file(${CORVA_DATA_DIR}/changelog ${PROJECT_BINARY_DIR}/data/changelog.gz)
+corva_gzip_file(${CORVA_DEBIAN_DIR}/changelog ${PROJECT_BINARY_DIR}/data/changelog.gz)
 list(APPEND corva_compressed ${PROJECT_BINARY_DIR}/data/changelog.gz)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/data)
 add_custom_target(corva_install_data ALL DEPENDS ${corva_compressed})
 
-install(FILES ${PROJECT_BINARY_DIR}/data/changelog.gz ${CORVA_DATA_DIR}/copyright
+install(FILES ${PROJECT_BINARY_DIR}/data/changelog.gz ${CORVA_DEBIAN_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(CORVA_BUILD_CLI)

@@ -34,9 +34,11 @@ if [ "$windows" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip
     qt6-base-dev-tools qt6-translations-l10n x11-utils xdotool imagemagick unzip icoutils)
 fi
-# scripts/package-deb.sh and scripts/test-package.sh (its screenshot is taken with ImageMagick).
+# scripts/package-deb.sh (dpkg-buildpackage with debhelper; its build-dependency check asks for
+# build-essential) and scripts/test-package.sh (its screenshot is taken with ImageMagick).
 if [ "$package" = 1 ]; then
-  packages+=(dpkg-dev file lintian desktop-file-utils appstream x11-utils imagemagick)
+  packages+=(dpkg-dev debhelper build-essential file lintian desktop-file-utils appstream x11-utils
+    imagemagick)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -252,13 +252,13 @@ TEST(PackageDocs, VersionIsTheProjectsWhereverThePackageNamesIt)
         char chAfter;
     };
     const Place kPlaces[] = {
-        {"org.example.corva.metainfo.xml", "<release version=\"", '"'},
-        {"changelog", "corva (", ')'},
-        {"corva-cli.1", "\"Corva ", '"'},
-        {"corva.1", "\"Corva ", '"'},
+        {"data/org.example.corva.metainfo.xml", "<release version=\"", '"'},
+        {"debian/changelog", "corva (", ')'},
+        {"data/corva-cli.1", "\"Corva ", '"'},
+        {"data/corva.1", "\"Corva ", '"'},
     };
     for (const Place& place : kPlaces) {
-        const std::string strText = ReadText(kDataDir / place.pszFile);
+        const std::string strText = ReadText(std::filesystem::path(CORVA_SOURCE_DIR) / place.pszFile);
         std::size_t nStart = strText.find(place.pszBefore);
         ASSERT_NE(nStart, std::string::npos) << place.pszFile;
         nStart += std::string(place.pszBefore).size();
