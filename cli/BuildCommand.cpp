@@ -7,6 +7,7 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/DependencyFile.h"
 #include "cli/ManifestTarget.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
@@ -195,6 +196,10 @@ int RunBuildCommand(const BuildArguments& args)
     if (resolved.manifest) {
         manifestTarget.emplace(choices.strOutput, kOptManifest, *resolved.manifest, args.bForce);
     }
+    std::optional<CDependencyFileTarget> depFileTarget;
+    if (resolved.depFile) {
+        depFileTarget.emplace(*resolved.depFile);
+    }
 
     CHeadlessDialog dialog;
     CHeadlessWindow& wnd = dialog.Window();
@@ -237,13 +242,20 @@ int RunBuildCommand(const BuildArguments& args)
         PrintError(texts::kCliReadOnlyOutputHint);
     }
 
-    // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
-    std::optional<std::string> manifestError;
+    // Only a build that wrote its image writes a manifest and a dependency file; one that cannot be
+    // written fails the command, and a dependency file is not written beside a failed manifest.
+    std::optional<std::string> besideError;
     manifest.form = resolved.form;
     if (bWritten && manifestTarget) {
-        manifestError = manifestTarget->Commit(manifest);
-        if (manifestError) {
-            PrintError(*manifestError);
+        besideError = manifestTarget->Commit(manifest);
+        if (besideError) {
+            PrintError(*besideError);
+        }
+    }
+    if (bWritten && depFileTarget && !besideError) {
+        besideError = depFileTarget->Commit(DependencyRuleText(choices.strOutput, resolved.readFiles));
+        if (besideError) {
+            PrintError(*besideError);
         }
     }
 
@@ -276,9 +288,9 @@ int RunBuildCommand(const BuildArguments& args)
                 AddMissing(json["records"][i], manifestRecords[i]);
             }
             json["image"] = ManifestImageJson(manifest);
-            if (manifestError) {
+            if (besideError) {
                 json["ok"] = false;
-                json["error"] = *manifestError;
+                json["error"] = *besideError;
             }
         } else {
             json["error"] = bSilent ? std::string(texts::kCliBuildEndedSilently) : itEnding->strText;
@@ -296,7 +308,7 @@ int RunBuildCommand(const BuildArguments& args)
             PrintMap(map, records);
         }
     }
-    return bWritten && !manifestError ? kExitSuccess : kExitFailed;
+    return bWritten && !besideError ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace corva::cli

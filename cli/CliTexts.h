@@ -90,6 +90,13 @@ inline constexpr char kFmtCliManifestIsInput[] = "%s: the image or an input file
 inline constexpr char kFmtCliManifestNotWritten[] = "the manifest could not be written: %s: %s";
 inline constexpr char kFmtCliManifestTargetUnusable[] = "%s: the manifest cannot be written to %s: %s";
 inline constexpr char kFmtCliManifestReadOnly[] = "%s: the manifest %s is read-only; --force replaces it";
+inline constexpr char kCliHelpDepFile[] =
+    "After a successful build, write the files it read as a Makefile rule for the image (as compilers write "
+    "with -MD) to FILE, so that make or ninja rebuild the image when one of them changes";
+inline constexpr char kFmtCliDepFileTaken[] = "%s: the image, its manifest or an input file of the build: %s";
+inline constexpr char kFmtCliDepFileLineBreak[] = "%s: a file name with a line break cannot stand in a Makefile rule: %s";
+inline constexpr char kFmtCliDepFileNotWritten[] = "the dependency file could not be written: %s: %s";
+inline constexpr char kFmtCliDepFileTargetUnusable[] = "%s: the dependency file cannot be written to %s: %s";
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
 inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
 inline constexpr char kCliHelpStrict[] =
