@@ -9,6 +9,11 @@
 # any of its row files changes, rows the project gained since included. DEPENDS names what makes
 # the rows in this build (their files, or the targets that make them), so that they are there first.
 
+# A function keeps the policies of its definition: these, whatever the firmware build's own are.
+# CMP0116: ninja takes the depfile's rule only for the output named as in its build file, which
+# CMake rewrites the depfile to.
+cmake_policy(PUSH)
+cmake_policy(SET CMP0116 NEW)
 function(corva_add_image)
   cmake_parse_arguments(PARSE_ARGV 0 arg "STRICT;EXCLUDE_FROM_ALL" "TARGET;PROJECT;OUTPUT;MANIFEST;FORMAT;BASE;PAD_TO"
                         "DEPENDS;ARGS")
@@ -61,3 +66,4 @@ function(corva_add_image)
     add_custom_target(${arg_TARGET} ALL DEPENDS ${outputs})
   endif()
 endfunction()
+cmake_policy(POP)
