@@ -70,4 +70,16 @@ file(APPEND "${source}/rows/logo.bin" "boot logo, redrawn\n")
 run(${CMAKE_COMMAND} --build "${build}")
 expect_direct_build("after a row file changed")
 
+# A row the project gained is a file the image is made from as well, with no new CMake run.
+file(WRITE "${source}/rows/font.bin" "font\n")
+file(READ "${source}/project.json" project)
+string(JSON project SET "${project}" rows 3 [=[{"file": "rows/font.bin"}]=])
+file(WRITE "${source}/project.json" "${project}")
+run(${CMAKE_COMMAND} --build "${build}")
+expect_direct_build("after a row was added to the project")
+execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+file(APPEND "${source}/rows/font.bin" "font, larger\n")
+run(${CMAKE_COMMAND} --build "${build}")
+expect_direct_build("after the added row changed")
+
 file(REMOVE_RECURSE "${WORK_DIR}")
