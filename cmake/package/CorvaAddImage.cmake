@@ -9,9 +9,9 @@
 # any of its row files changes, rows the project gained since included. DEPENDS names what makes
 # the rows in this build (their files, or the targets that make them), so that they are there first.
 
-# A function keeps the policies of its definition: these, whatever the firmware build's own are.
-# CMP0116: ninja takes the depfile's rule only for the output named as in its build file, which
-# CMake rewrites the depfile to.
+# A function keeps the policies of its definition, whatever the firmware build's own are. CMP0116:
+# CMake rewrites the depfile's names into those of its ninja build file; without it ninja finds the
+# rule's target under another name than the image's and makes the image on every build.
 cmake_policy(PUSH)
 cmake_policy(SET CMP0116 NEW)
 function(corva_add_image)
@@ -20,14 +20,14 @@ function(corva_add_image)
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "corva_add_image: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
+  if(arg_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "corva_add_image: no value given for ${arg_KEYWORDS_MISSING_VALUES}")
+  endif()
   foreach(required IN ITEMS TARGET PROJECT OUTPUT)
     if(NOT arg_${required})
       message(FATAL_ERROR "corva_add_image: ${required} is required")
     endif()
   endforeach()
-  if(arg_FORMAT AND NOT arg_FORMAT MATCHES "^(bin|hex|srec)$")
-    message(FATAL_ERROR "corva_add_image: FORMAT is bin, hex or srec, not ${arg_FORMAT}")
-  endif()
 
   cmake_path(ABSOLUTE_PATH arg_PROJECT BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
   cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
