@@ -37,6 +37,7 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     AddText(*pBuild, kOptFormat, args.format, texts::kCliHelpFormat, "FORMAT");
     AddText(*pBuild, kOptBase, args.base, texts::kCliHelpBase, "ADDR");
     AddText(*pBuild, kOptManifest, args.manifest, texts::kCliHelpManifest, "FILE");
+    AddText(*pBuild, kOptDepFile, args.depFile, texts::kCliHelpDepFile, "FILE");
     pBuild->add_flag("--map", args.bMap, texts::kCliHelpMap);
     pBuild->add_flag("--json", args.bJson, texts::kCliHelpJson);
     pBuild->add_flag("--force", args.bForce, texts::kCliHelpForce);

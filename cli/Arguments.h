@@ -23,6 +23,7 @@ struct BuildArguments {
     std::optional<std::string> fastboot;
     std::optional<std::string> project;
     std::optional<std::string> manifest;
+    std::optional<std::string> depFile;
     std::vector<std::string> offsets;  // "ROW=X", in the order given
     std::optional<std::string> padTo;
     std::optional<std::string> format;
@@ -102,6 +103,7 @@ inline constexpr char kOptOffset[] = "--offset";
 inline constexpr char kOptOutput[] = "--output";
 inline constexpr char kOptProject[] = "--project";
 inline constexpr char kOptManifest[] = "--manifest";
+inline constexpr char kOptDepFile[] = "--depfile";
 inline constexpr char kOptPadTo[] = "--pad-to";
 inline constexpr char kOptFormat[] = "--format";
 inline constexpr char kOptBase[] = "--base";

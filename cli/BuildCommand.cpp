@@ -7,6 +7,7 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "cli/DependencyFile.h"
 #include "cli/ManifestTarget.h"
 #include "cli/MessageLanguage.h"
 #include "cli/Report.h"
@@ -201,6 +202,10 @@ int RunBuildCommand(const BuildArguments& args)
     if (resolved.manifest) {
         manifestTarget.emplace(choices.strOutput, kOptManifest, *resolved.manifest, args.bForce);
     }
+    std::optional<CDependencyFileTarget> depFileTarget;
+    if (resolved.depFile) {
+        depFileTarget.emplace(*resolved.depFile);
+    }
 
     CHeadlessDialog dialog;
     CHeadlessWindow& wnd = dialog.Window();
@@ -243,13 +248,20 @@ int RunBuildCommand(const BuildArguments& args)
         PrintError(MakeMessage(texts::kCliReadOnlyOutputHint));
     }
 
-    // Only a build that wrote its image writes a manifest; one that cannot be written fails the command.
-    std::optional<Message> manifestError;
+    // Only a build that wrote its image writes a manifest and a dependency file; one that cannot be
+    // written fails the command, and a dependency file is not written beside a failed manifest.
+    std::optional<Message> besideError;
     manifest.form = resolved.form;
     if (bWritten && manifestTarget) {
-        manifestError = manifestTarget->Commit(manifest);
-        if (manifestError) {
-            PrintError(*manifestError);
+        besideError = manifestTarget->Commit(manifest);
+        if (besideError) {
+            PrintError(*besideError);
+        }
+    }
+    if (bWritten && depFileTarget && !besideError) {
+        besideError = depFileTarget->Commit(DependencyRuleText(choices.strOutput, resolved.readFiles));
+        if (besideError) {
+            PrintError(*besideError);
         }
     }
 
@@ -282,10 +294,10 @@ int RunBuildCommand(const BuildArguments& args)
                 AddMissing(json["records"][i], manifestRecords[i]);
             }
             json["image"] = ManifestImageJson(manifest);
-            if (manifestError) {
+            if (besideError) {
                 json["ok"] = false;
-                json["error"] = OneLine(manifestError->In(MessageLanguage()));
-                json["error_code"] = manifestError->strCode;
+                json["error"] = OneLine(besideError->In(MessageLanguage()));
+                json["error_code"] = besideError->strCode;
             }
         } else {
             const Message ending = bSilent ? MakeMessage(texts::kCliBuildEndedSilently) : itEnding->message;
@@ -306,7 +318,7 @@ int RunBuildCommand(const BuildArguments& args)
         }
     }
     if (bWritten) {
-        return manifestError ? ExitCodeOf(manifestError->cause) : kExitSuccess;
+        return besideError ? ExitCodeOf(besideError->cause) : kExitSuccess;
     }
     return bSilent ? kExitUsage : ExitCodeOf(itEnding->message.cause);
 }

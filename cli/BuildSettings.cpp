@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/CliTexts.h"
+#include "cli/DependencyFile.h"
 #include "cli/InputFileCheck.h"
 #include "cli/UsageError.h"
 #include "core/base/InputError.h"
@@ -197,6 +198,9 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     if (args.manifest) {
         resolved.manifest = PathArgument(kOptManifest, *args.manifest);
     }
+    if (args.depFile) {
+        resolved.depFile = PathArgument(kOptDepFile, *args.depFile);
+    }
     resolved.choices = ChoicesFromProject(project);
     resolved.givenNames = GivenRowNames(project);
     BuildChoices& choices = resolved.choices;
@@ -206,20 +210,40 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     }
     resolved.form = FormFromArguments(args);
     RequireBuildable(choices);
-    // The manifest must not replace the image or any file the build reads.
-    if (resolved.manifest) {
-        std::vector<std::string> taken = BuildInputFiles(choices);
-        if (args.project) {
-            taken.push_back(PathArgument(kOptProject, *args.project));
+    if (args.project) {
+        resolved.readFiles.push_back(PathArgument(kOptProject, *args.project));
+    }
+    for (const std::string& strFile : BuildInputFiles(choices)) {
+        resolved.readFiles.push_back(strFile);
+    }
+    // The manifest and the dependency file must not replace the image, each other or any file the
+    // build reads.
+    std::vector<std::string> taken = resolved.readFiles;
+    taken.push_back(choices.strOutput);
+    if (resolved.manifest && NamesAnyOf(*resolved.manifest, taken)) {
+        throw CUsageError(MakeMessage(texts::kFmtCliManifestIsInput, kOptManifest, ShownText(*resolved.manifest).c_str()));
+    }
+    if (resolved.depFile) {
+        std::vector<std::string> takenOrManifest = taken;
+        if (resolved.manifest) {
+            takenOrManifest.push_back(*resolved.manifest);
         }
-        taken.push_back(choices.strOutput);
-        if (NamesAnyOf(*resolved.manifest, taken)) {
-            throw CUsageError(MakeMessage(texts::kFmtCliManifestIsInput, kOptManifest, ShownText(*resolved.manifest).c_str()));
+        if (NamesAnyOf(*resolved.depFile, takenOrManifest)) {
+            throw CUsageError(MakeMessage(texts::kFmtCliDepFileTaken, kOptDepFile, ShownText(*resolved.depFile).c_str()));
+        }
+        // The rule names the image and every file the build reads.
+        for (const std::string& strPath : taken) {
+            if (!FitsDependencyRule(strPath)) {
+                throw CUsageError(MakeMessage(texts::kFmtCliDepFileLineBreak, kOptDepFile, ShownText(strPath).c_str()));
+            }
         }
     }
     RequireOutputFolder(kOptOutput, choices.strOutput);
     if (resolved.manifest) {
         RequireOutputFolder(kOptManifest, *resolved.manifest);
+    }
+    if (resolved.depFile) {
+        RequireOutputFolder(kOptDepFile, *resolved.depFile);
     }
     return resolved;
 }

@@ -105,6 +105,13 @@ inline constexpr MessageFormat kFmtCliManifestIsInput = CliMessage("output-is-in
 inline constexpr MessageFormat kFmtCliManifestNotWritten = CliMessage("manifest-not-written", MessageCause::Trouble, "the manifest could not be written: %s: %s");
 inline constexpr MessageFormat kFmtCliManifestTargetUnusable = CliMessage("manifest-not-written", MessageCause::Trouble, "%s: the manifest cannot be written to %s: %s");
 inline constexpr MessageFormat kFmtCliManifestReadOnly = CliMessage("output-read-only", MessageCause::Trouble, "%s: the manifest %s is read-only; --force replaces it");
+inline constexpr char kCliHelpDepFile[] =
+    "After a successful build, write the files it read as a Makefile rule for the image (as compilers write "
+    "with -MD) to FILE, so that make or ninja rebuild the image when one of them changes";
+inline constexpr MessageFormat kFmtCliDepFileTaken = CliMessage("output-is-input", MessageCause::Trouble, "%s: the image, its manifest or an input file of the build: %s");
+inline constexpr MessageFormat kFmtCliDepFileLineBreak = CliMessage("depfile-line-break", MessageCause::Trouble, "%s: a file name with a line break cannot stand in a Makefile rule: %s");
+inline constexpr MessageFormat kFmtCliDepFileNotWritten = CliMessage("depfile-not-written", MessageCause::Trouble, "the dependency file could not be written: %s: %s");
+inline constexpr MessageFormat kFmtCliDepFileTargetUnusable = CliMessage("depfile-not-written", MessageCause::Trouble, "%s: the dependency file cannot be written to %s: %s");
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
 inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
 inline constexpr char kCliHelpStrict[] =

@@ -42,6 +42,7 @@ if(CORVA_BUILD_CLI)
   install(TARGETS corva-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CORVA_DATA_DIR}/corva-cli.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corva-cli)
+  include(${CMAKE_CURRENT_LIST_DIR}/CMakePackage.cmake)
 endif()
 
 if(CORVA_BUILD_UI)

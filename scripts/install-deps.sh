@@ -19,8 +19,9 @@ for option in "$@"; do
     *) echo "usage: $0 [--fuzz] [--package] [--windows]" >&2; exit 2 ;;
   esac
 done
+# make beside ninja: the CMake package's test builds a firmware project with both generators.
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-arphic-uming fonts-noto-cjk
   libisal-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
