@@ -1,5 +1,5 @@
 # Where an installed Corva puts its files (/usr/bin, the desktop menu, the icon theme, manual
-# pages, shell completion); the Debian package is made from exactly these rules.
+# pages, shell completion, JSON Schemas); the Debian package is made from exactly these rules.
 include(GNUInstallDirs)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -39,6 +39,9 @@ if(CORVA_BUILD_CLI)
   install(TARGETS corva-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CORVA_DATA_DIR}/corva-cli.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corva-cli)
+  # The JSON Schemas of what corva-cli prints, writes and reads.
+  install(DIRECTORY ${CORVA_DATA_DIR}/schemas/ DESTINATION ${CMAKE_INSTALL_DATADIR}/corva/schemas
+          FILES_MATCHING PATTERN "*.schema.json")
 endif()
 
 if(CORVA_BUILD_UI)
