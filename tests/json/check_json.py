@@ -34,10 +34,10 @@ def parse_one_document(text):
 def check_samples(schemas, program):
     with tempfile.TemporaryDirectory(prefix="corva-json-samples-") as folder:
         run = subprocess.run(program, env=dict(os.environ, CORVA_JSON_SAMPLES_DIR=folder), check=False)
-        if run.returncode != 0:
-            print(f"{program[0]} failed with exit {run.returncode}: the samples are not all there", file=sys.stderr)
-            return 1
         failures = 0
+        if run.returncode != 0:
+            failures += 1
+            print(f"FAILED {program[0]} exited with {run.returncode}: the samples may not all be there")
         seen = {}
         samples = sorted(pathlib.Path(folder).glob("*.json"))
         for sample in samples:
