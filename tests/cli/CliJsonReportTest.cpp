@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/cli/CliPlatformBuilds.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
 // What --json says as data where a script has nothing else to go by: where each record lies in
-// the one shape every report uses, the checks that failed, and the rows replace moved with the
-// manifest it wrote. The schema check of the suite holds these documents to their schemas too.
+// the one shape every report uses, the checks that failed, the rows extract wrote without a
+// project, and the rows replace moved with the manifest it wrote. The schema check of the suite holds these documents to their schemas too.
 namespace corva {
 namespace {
 
@@ -73,6 +75,64 @@ TEST(CliJsonReport, InspectOfADamagedCopyGivesEachFailedCheckAsData)
     }
     const std::vector<std::pair<std::string, Json>> expected = {{"crc", 2}, {"fill_bytes", 2}, {"identical", "both"}};
     EXPECT_EQ(failed, expected);
+}
+
+const test::PlatformBuild& BuildNamed(const std::string& strName)
+{
+    for (const test::PlatformBuild& build : test::PlatformBuilds()) {
+        if (strName == build.pszName) {
+            return build;
+        }
+    }
+    throw std::invalid_argument(strName);
+}
+
+// Without a layout, R260's SYSINFO block places rows 2 to 5; row 1 is named by no record.
+TEST(CliJsonReport, ExtractWithoutAProjectSaysWhyBesideTheRowsItWrote)
+{
+    const test::CPlatformBuildFiles files(BuildNamed("r260-normal"));
+    const std::string strImage = files.Dir().File("flash.bin");
+    ASSERT_EQ(RunCli(files.Args(strImage)).nExitCode, 0);
+    const CliRun run = RunCli({"extract", strImage, "-p", "r260", "--sysinfo-addr", "0x10000", "--sysinfo-gap", "0x1000", "-d",
+                               files.Dir().File("d"), "--json"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const Json result = Json::parse(run.strOut);
+    EXPECT_EQ(result["ok"], true);
+    std::vector<int> rows;
+    for (const Json& row : result["rows"]) {
+        rows.push_back(row["row"]);
+    }
+    EXPECT_EQ(rows, (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_TRUE(result["project"].is_null());
+    EXPECT_FALSE(result["no_project_reason"].get<std::string>().empty());
+    EXPECT_FALSE(std::filesystem::exists(files.Dir().File("d/project.json")));
+}
+
+// --force takes apart an image that fails inspect; its rows build another image, so there is no
+// project, and the document says which checks failed and why it is not ok.
+TEST(CliJsonReport, ForcedExtractOfADamagedImageListsTheFailedChecks)
+{
+    const test::CPlatformBuildFiles files(BuildNamed("r200"));
+    const std::string strImage = files.Dir().File("flash.bin");
+    const std::string strManifest = files.Dir().File("flash.json");
+    ASSERT_EQ(RunCli(files.Args(strImage, {"--manifest", strManifest})).nExitCode, 0);
+    ASSERT_EQ(RunCli({"extract", strImage, "--manifest", strManifest, "-d", files.Dir().File("layout")}).nExitCode, 0);
+    std::vector<std::uint8_t> image = test::ReadAll(strImage);
+    image[0x3E000 + 4] ^= 0x01;  // SYSINFO record copy 2
+    test::WriteFile(strImage, image);
+
+    const CliRun run = RunCli({"extract", strImage, "--project", files.Dir().File("layout/project.json"), "-d",
+                               files.Dir().File("d"), "--force", "--json"});
+    EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+    const Json result = Json::parse(run.strOut);
+    EXPECT_EQ(result["ok"], false);
+    EXPECT_TRUE(result["project"].is_null());
+    EXPECT_FALSE(result["error"].get<std::string>().empty());
+    EXPECT_EQ(result["rows"].size(), 4u);
+    ASSERT_EQ(result["failed_checks"].size(), 2u) << result["failed_checks"];
+    for (const Json& check : result["failed_checks"]) {
+        EXPECT_NE(check["subject"].get<std::string>().find("SYSINFO record"), std::string::npos) << check;
+    }
 }
 
 TEST(CliJsonReport, ReplaceSaysTheRowsItMovedAndTheManifestItWrote)
