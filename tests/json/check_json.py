@@ -19,6 +19,7 @@ import sys
 import tempfile
 
 from corva_schemas import Schemas, kind_of
+from doc_examples import manual_examples, markdown_examples
 
 SEEN_AT_LEAST_ONCE = ["build", "inspect", "verify", "diff", "extract", "replace", "error", "manifest", "project"]
 
@@ -63,69 +64,6 @@ def check_samples(schemas, program):
                 print(f"FAILED no {label} document was seen: the CLI tests keep no such sample")
         print(f"{len(samples)} documents checked, " + ", ".join(f"{label} {n}" for label, n in sorted(seen.items())))
         return 1 if failures else 0
-
-
-def markdown_examples(text):
-    """(line, text) of each ```json fenced block."""
-    examples = []
-    block = None
-    for number, line in enumerate(text.splitlines(), 1):
-        stripped = line.strip()
-        if block is None and stripped.startswith("```") and stripped[3:].strip().split(" ")[0] == "json":
-            block = (number + 1, [])
-        elif block is not None and stripped.startswith("```"):
-            examples.append((block[0], "\n".join(block[1])))
-            block = None
-        elif block is not None:
-            block[1].append(line)
-    return examples
-
-
-def manual_examples(text):
-    """(line, text) of each JSON document in a manual page's .nf/.fi blocks: from a line that begins
-    with "{" to the line that closes it, roff's \\- and \\e undone."""
-    examples = []
-    in_block = False
-    current = None
-    depth = 0
-    for number, line in enumerate(text.splitlines(), 1):
-        if line.startswith(".nf"):
-            in_block = True
-            continue
-        if line.startswith(".fi"):
-            in_block = False
-        if not in_block or line.startswith("."):
-            continue
-        plain = line.replace("\\-", "-").replace("\\e", "\\")
-        if current is None and plain.lstrip().startswith("{"):
-            current = (number, [])
-            depth = 0
-        if current is not None:
-            current[1].append(plain)
-            depth += brace_depth(plain)
-            if depth <= 0:
-                examples.append((current[0], "\n".join(current[1])))
-                current = None
-    return examples
-
-
-def brace_depth(line):
-    """How many more braces the line opens than it closes, outside strings."""
-    depth = 0
-    in_string = False
-    escaped = False
-    for ch in line:
-        if in_string:
-            escaped = not escaped and ch == "\\"
-            if ch == '"' and not escaped:
-                in_string = False
-        elif ch == '"':
-            in_string = True
-        elif ch == "{":
-            depth += 1
-        elif ch == "}":
-            depth -= 1
-    return depth
 
 
 def check_docs(schemas, files):

@@ -9,8 +9,8 @@ import unittest
 
 import jsonschema
 
-from check_json import manual_examples, markdown_examples
 from corva_schemas import SCHEMA_IDS, Schemas, kind_of
+from doc_examples import manual_examples, markdown_examples
 
 SCHEMA_DIR = pathlib.Path(os.environ.get("CORVA_SCHEMA_DIR", pathlib.Path(__file__).parents[2] / "data" / "schemas"))
 
