@@ -158,6 +158,7 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
                      {"kind", KindName(part.kind)},
                      {"start", part.nStart},
                      {"end", part.nEnd},
+                     {"size", part.nEnd - part.nStart},
                      {"same", part.Same()},
                      {"bytes", part.count.nDiffering},
                      {"address", part.count.first ? Json(*part.count.first) : Json(nullptr)}};
@@ -165,7 +166,10 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
         if (part.kind == DiffPartKind::Bytes) {
             item["ranges"] = Json::array();
             for (const ByteRange& range : part.count.ranges) {
-                item["ranges"].push_back({{"start", range.nStart}, {"end", range.nEnd}, {"bytes", range.nDiffering}});
+                item["ranges"].push_back({{"start", range.nStart},
+                                          {"end", range.nEnd},
+                                          {"size", range.nEnd - range.nStart},
+                                          {"bytes", range.nDiffering}});
             }
         }
         if (!part.Same()) {

@@ -168,7 +168,11 @@ Json RowsJson(const ExtractLayout& layout, const std::vector<CoveredRange>& cove
                      {"covered", Json::array()}};
         for (const CoveredRange& range : covered) {
             if (range.nRow == row.nRow) {
-                item["covered"].push_back({{"start", range.nStart}, {"end", range.nEnd}, {"by", range.strBy}, {"under", range.bUnder}});
+                item["covered"].push_back({{"start", range.nStart},
+                                           {"end", range.nEnd},
+                                           {"size", range.nEnd - range.nStart},
+                                           {"by", range.strBy},
+                                           {"under", range.bUnder}});
             }
         }
         rows.push_back(std::move(item));

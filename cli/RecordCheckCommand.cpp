@@ -73,7 +73,14 @@ Json ResultJson(const std::string& strImage, const InspectSettings& settings, co
             fields.push_back({{"name", field.strName},
                               {"value", field.IsWord() ? Json(field.Word()) : Json(HexBytes(field.bytes))}});
         }
-        Json item = {{"name", record.strName}, {"offset", record.nOffset}, {"length", record.nLength}, {"fields", fields}};
+        // offset and length as scripts first read them; start, end and size as every other report says.
+        Json item = {{"name", record.strName},
+                     {"offset", record.nOffset},
+                     {"length", record.nLength},
+                     {"start", record.nOffset},
+                     {"end", record.nOffset + record.nLength},
+                     {"size", record.nLength},
+                     {"fields", fields}};
         AddPartId(item, PartId::Record(record.part), false);
         json["records"].push_back(std::move(item));
     }

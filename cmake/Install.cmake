@@ -1,6 +1,6 @@
 # Where an installed Corva puts its files (/usr/bin, the desktop menu, the icon theme, manual
-# pages, shell completion); the Debian packages are made from exactly these rules, debian/*.install
-# sharing the files out between them.
+# pages, shell completion, the CMake package, JSON Schemas); the Debian packages are made from
+# exactly these rules, debian/*.install sharing the files out between them.
 include(GNUInstallDirs)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -43,6 +43,9 @@ if(CORVA_BUILD_CLI)
   install(FILES ${CORVA_DATA_DIR}/corva-cli.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corva-cli)
   include(${CMAKE_CURRENT_LIST_DIR}/CMakePackage.cmake)
+  # The JSON Schemas of what corva-cli prints, writes and reads.
+  install(DIRECTORY ${CORVA_DATA_DIR}/schemas/ DESTINATION ${CMAKE_INSTALL_DATADIR}/corva/schemas
+          FILES_MATCHING PATTERN "*.schema.json")
 endif()
 
 if(CORVA_BUILD_UI)

@@ -26,6 +26,7 @@ packages=(
   libisal-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   srecord unicode-data
+  python3-jsonschema
   xvfb xauth
 )
 if [ "$fuzz" = 1 ]; then

@@ -52,7 +52,9 @@ done
 
 echo "-- what each package holds and needs"
 expect_files "$cli_deb" usr/bin/corva-cli usr/share/bash-completion/completions/corva-cli \
-  usr/share/man/man1/corva-cli.1.gz usr/share/doc/corva-cli/{changelog.gz,copyright}
+  usr/share/man/man1/corva-cli.1.gz usr/share/doc/corva-cli/{changelog.gz,copyright} \
+  usr/share/cmake/Corva/{CorvaConfig,CorvaConfigVersion,CorvaAddImage}.cmake \
+  $(cd data/schemas && printf 'usr/share/corva/schemas/%s\n' *.schema.json)
 expect_files "$window_deb" usr/bin/corva usr/share/applications/corva.desktop \
   usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/corva.png \
   usr/share/icons/hicolor/scalable/apps/corva.svg usr/share/man/man1/corva.1.gz \

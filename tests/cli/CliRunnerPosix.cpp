@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/cli/JsonSamples.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -40,7 +41,11 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
 {
     ApplyCliLocale();
-    return RunProgram(CORVA_CLI_PATH, args, cwd, stdoutKind);
+    const CliRun run = RunProgram(CORVA_CLI_PATH, args, cwd, stdoutKind);
+    if (stdoutKind == StdoutKind::Captured) {
+        KeepJsonSamples(args, cwd, run);
+    }
+    return run;
 }
 
 CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>& args, const std::filesystem::path& cwd,

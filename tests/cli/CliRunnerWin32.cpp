@@ -7,6 +7,7 @@
 #include "core/files/FileIo.h"
 #include "core/files/WideTextWin32.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/cli/JsonSamples.h"
 #include "tests/support/TestSupport.h"
 
 // Last: its macros would rename the dialog's control ids.
@@ -115,6 +116,9 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
     run.nExitCode = static_cast<int>(nExitCode);
     run.strOut = ReadText(outPath);
     run.strErr = ReadText(errPath);
+    if (stdoutKind == StdoutKind::Captured) {
+        KeepJsonSamples(args, cwd, run);
+    }
     return run;
 }
 
