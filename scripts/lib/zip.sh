@@ -22,9 +22,9 @@ corva_zip() {
 #           corva-<version>-windows-x64 of corva-<version>-windows-x64.zip (build folder
 #           CORVA_WINDOWS_UI_BUILD, default build-windows-ui; CORVA_WINDOWS_UI_TESTS=ON configures
 #           the window's tests into it too)
-#   cli     corva-cli.exe alone (static: it needs only the system's DLLs) in
-#           corva-cli-<version>-windows-x86_64.zip (build folder CORVA_WINDOWS_RELEASE_BUILD,
-#           default build-windows-release)
+#   cli     corva-cli.exe alone (static: it needs only the system's DLLs), a README and the licences
+#           of what it links in, in corva-cli-<version>-windows-x86_64.zip (build folder
+#           CORVA_WINDOWS_RELEASE_BUILD, default build-windows-release)
 corva_windows_zip() {
   local variant=$1 out_dir
   out_dir=$(realpath -m "$2")
@@ -50,6 +50,8 @@ corva_windows_zip() {
       corva_windows_configure "$build" -DCMAKE_BUILD_TYPE=Release -DCORVA_BUILD_UI=OFF -DCORVA_BUILD_TESTS=OFF >&2
       cmake --build "$build" -j"$corva_jobs" --target corva-cli >&2
       x86_64-w64-mingw32-strip -o "$stage/corva-cli.exe" "$build/cli/corva-cli.exe"
+      corva_windows_text "$CORVA_ROOT/packaging/windows/README-cli.txt" "$stage/README.txt" "$version"
+      corva_windows_cli_licences "$stage/licenses"
       mkdir -p "$out_dir"
       corva_zip "$stage" "$out_dir/corva-cli-$version-windows-x86_64.zip"
       echo "$out_dir/corva-cli-$version-windows-x86_64.zip"
@@ -95,29 +97,44 @@ corva_windows_window_files() {
   # Debug symbols are of no use to a user and double the download.
   find "$dir" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
+  corva_windows_text "$CORVA_ROOT/packaging/windows/README.txt" "$dir/README.txt" "$version"
+  corva_windows_text "$CORVA_ROOT/packaging/windows/Qt-NOTE.txt" "$dir/licenses/Qt-NOTE.txt" "$version"
+  corva_windows_cli_licences "$dir/licenses"
+  local entry
+  for entry in \
+    /usr/share/common-licenses/LGPL-3:LGPL-3.txt \
+    /usr/share/common-licenses/GPL-3:GPL-3.txt \
+    /usr/share/doc/libqt6core6/copyright:qt6-base-copyright.txt; do
+    corva_windows_licence "${entry%%:*}" "$dir/licenses/${entry#*:}"
+  done
+}
+
+# corva_windows_text SOURCE DEST VERSION: a text of packaging/windows with the versions filled in and
+# Windows line ends.
+corva_windows_text() {
   local qt_debian_version
   qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-  corva_windows_text() { # SOURCE DEST: with the versions filled in and Windows line ends
-    sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_debian_version%%+*}/g" \
-      -e "s/@QT_DEBIAN_VERSION@/$qt_debian_version/g" "$1" | sed 's/$/\r/' >"$2"
-  }
-  corva_windows_text "$CORVA_ROOT/packaging/windows/README.txt" "$dir/README.txt"
-  corva_windows_text "$CORVA_ROOT/packaging/windows/Qt-NOTE.txt" "$dir/licenses/Qt-NOTE.txt"
-  local licence_files=(
-    /usr/share/common-licenses/LGPL-3:LGPL-3.txt
-    /usr/share/common-licenses/GPL-3:GPL-3.txt
-    /usr/share/doc/libqt6core6/copyright:qt6-base-copyright.txt
-    /usr/share/doc/libisal2/copyright:isa-l-copyright.txt
-    /usr/share/doc/gcc-mingw-w64-base/copyright:gcc-runtime-copyright.txt
-    /usr/share/doc/mingw-w64-common/copyright:mingw-w64-copyright.txt
-  )
-  local entry
-  for entry in "${licence_files[@]}"; do
-    sed 's/$/\r/' "${entry%%:*}" >"$dir/licenses/${entry#*:}"
+  sed -e "s/@VERSION@/$3/g" -e "s/@QT_VERSION@/${qt_debian_version%%+*}/g" \
+    -e "s/@QT_DEBIAN_VERSION@/$qt_debian_version/g" "$1" | sed 's/$/\r/' >"$2"
+}
+
+# corva_windows_licence SOURCE DEST: a licence file with Windows line ends.
+corva_windows_licence() {
+  sed 's/$/\r/' "$1" >"$2"
+}
+
+# corva_windows_cli_licences DIR: the licences of Corva and of what corva-cli.exe links in: ISA-L
+# (built from Debian's own libisal source), CLI11, nlohmann-json, the GCC runtime and MinGW-w64's.
+corva_windows_cli_licences() {
+  local dir=$1 entry
+  mkdir -p "$dir"
+  for entry in \
+    "$CORVA_ROOT/LICENSE:Corva.txt" \
+    /usr/share/doc/libisal2/copyright:isa-l-copyright.txt \
+    /usr/share/doc/libcli11-dev/copyright:cli11-copyright.txt \
+    /usr/share/doc/nlohmann-json3-dev/copyright:nlohmann-json-copyright.txt \
+    /usr/share/doc/gcc-mingw-w64-base/copyright:gcc-runtime-copyright.txt \
+    /usr/share/doc/mingw-w64-common/copyright:mingw-w64-copyright.txt; do
+    corva_windows_licence "${entry%%:*}" "$dir/${entry#*:}"
   done
-  if [ -f "$CORVA_ROOT/LICENSE" ]; then
-    sed 's/$/\r/' "$CORVA_ROOT/LICENSE" >"$dir/licenses/Corva.txt"
-  else
-    corva_log "the project has no LICENSE file to ship"
-  fi
 }

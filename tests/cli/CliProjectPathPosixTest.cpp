@@ -27,7 +27,7 @@ void WriteText(const fs::path& path, const std::string& strText)
     test::WriteFile(path.string(), std::vector<std::uint8_t>(strText.begin(), strText.end()));
 }
 
-// The README: a project's paths are relative to the file itself, which for a link is the file it
+// docs/formats.md: a project's paths are relative to the file itself, which for a link is the file it
 // links to.
 TEST(CliProjectPaths, ALinkedProjectTakesItsRowsFromTheFolderOfTheFileItLinksTo)
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,27 @@
 #include "core/files/FileIo.h"
 #include "tests/support/TestSupport.h"
 
-// Every corva-cli command that README.md, the manual pages and the Windows zip's README.txt show is
-// run here on fixture files, so that an example can never fall behind the program. Each example
-// block runs in a fresh copy of the fixture folder, which holds every input file the examples name,
-// the project file the README shows, and a flash.bin and flash.json built from them.
+// Every command that README.md, docs/*.md, the manual pages' EXAMPLES and the Windows zips'
+// READMEs show is run here, so that an example can never fall behind the program.
+//
+// Which lines run: in Markdown the lines of indented code blocks, in a manual page the .nf/.fi
+// blocks of EXAMPLES (roff's \- and \e undone), in a plain-text README its indented lines. A line runs when,
+// after an optional "$ " prompt, it starts with corva-cli, corva-cli.exe, .\corva-cli.exe (the
+// zip's folder is the working folder), srec_cat, cmp, cp, mkdir or cd. Lines of the window
+// (corva), of the scripts, of cmake or wine are not run: they need a display, wine or a whole build.
+// A line ending in "\" goes on in the next; a Windows line also in "^" (Command Prompt) or "`"
+// (PowerShell), and its "\" between folders is read as "/".
+//
+// How a page runs: its commands in their order, each in sh, in one fresh folder per page that
+// holds the input files every example names (also under bin/, as the project release.json has
+// them, and under 固件/, as the Windows examples have them) and release.json. Each page makes the
+// images and manifests it uses.
+//
+// What is checked: the exit status, 0 unless the line ends in a comment "# exit N". After a "$ "
+// prompt, the lines up to the next command or the end of the block are the command's output,
+// compared line by line with its standard output and standard error together: "…" in a line
+// stands for any text, a line of "…" alone for any lines, and the page's folder is shown as
+// /home/me/fw. No lines there means the command prints nothing.
 namespace corva {
 namespace {
 
@@ -26,28 +43,25 @@ namespace fs = std::filesystem;
 using test::CTempDir;
 
 const fs::path kSourceDir = CORVA_SOURCE_DIR;
+const std::string kEllipsis = "…";
+const std::string kShownFolder = "/home/me/fw";
+
+struct DocLine {
+    int nLine = 0;
+    std::string strText;  // without the code block's indent
+};
 
 struct DocCommand {
     std::string strWhere;  // file:line, for the failure message
     std::string strText;   // one shell command, continuations joined
+    int nExpectedExit = 0;
+    std::optional<std::vector<std::string>> shownOutput;
 };
 
-// One block of commands that build on each other (an image, then its HEX form, then a read-back).
-struct DocBlock {
+struct DocPage {
+    std::string strName;
     std::vector<DocCommand> commands;
 };
-
-// The programs whose command lines the documents show and this test runs.
-bool IsRunCommand(const std::string& strLine)
-{
-    static const std::array<const char*, 4> kPrograms = {"corva-cli ", "corva-cli.exe ", "srec_cat ", "cmp "};
-    for (const char* pszProgram : kPrograms) {
-        if (strLine.rfind(pszProgram, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string Trim(const std::string& str)
 {
@@ -56,6 +70,22 @@ std::string Trim(const std::string& str)
         return {};
     }
     return str.substr(nBegin, str.find_last_not_of(" \t\r") + 1 - nBegin);
+}
+
+std::string TrimEnd(const std::string& str)
+{
+    const std::size_t nEnd = str.find_last_not_of(" \t\r");
+    return nEnd == std::string::npos ? std::string() : str.substr(0, nEnd + 1);
+}
+
+bool StartsWith(const std::string& str, const std::string& strPrefix)
+{
+    return str.rfind(strPrefix, 0) == 0;
+}
+
+bool EndsWith(const std::string& str, const std::string& strSuffix)
+{
+    return str.size() >= strSuffix.size() && str.compare(str.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0;
 }
 
 std::vector<std::string> Lines(const fs::path& path)
@@ -69,135 +99,219 @@ std::vector<std::string> Lines(const fs::path& path)
     return lines;
 }
 
-// A Command Prompt line as the POSIX shell reads it: "^" continues a line, "\" separates folders.
-std::string FromCommandPrompt(std::string strText)
+// The programs whose command lines the documents show and this test runs.
+bool IsRunCommand(const std::string& strLine)
 {
-    for (char& ch : strText) {
-        if (ch == '\\') {
-            ch = '/';
-        }
+    static const std::array<const char*, 8> kPrograms = {"corva-cli ", "corva-cli.exe ", "srec_cat ", "cmp ",
+                                                         "cp ",        "mkdir ",         "cd ",       ".\\corva-cli.exe "};
+    return std::any_of(kPrograms.begin(), kPrograms.end(), [&](const char* psz) { return StartsWith(strLine, psz); });
+}
+
+bool IsWindowsCommand(const std::string& strLine)
+{
+    return StartsWith(strLine, "corva-cli.exe ") || StartsWith(strLine, ".\\corva-cli.exe ");
+}
+
+// A Windows line as the POSIX shell reads it: the program from PATH, "/" between folders.
+std::string FromWindows(std::string strText)
+{
+    if (StartsWith(strText, ".\\")) {
+        strText.erase(0, 2);
     }
+    std::replace(strText.begin(), strText.end(), '\\', '/');
     return strText;
 }
 
-// Collects the commands of a block's lines: "$ " prompts dropped, lines ending in "\" or "^" joined
-// with the next, lines of shown output or JSON skipped.
-void AddCommands(DocBlock& block, const std::string& strDoc, const std::vector<std::pair<int, std::string>>& lines)
+bool EndsInContinuation(const std::string& strLine, bool bWindows)
 {
+    return !strLine.empty() && (strLine.back() == '\\' || (bWindows && (strLine.back() == '^' || strLine.back() == '`')));
+}
+
+// "... # exit N": the status the command is shown to end with.
+int ExpectedExit(const std::string& strText)
+{
+    const std::size_t nAt = strText.rfind("# exit ");
+    return nAt == std::string::npos ? 0 : std::stoi(strText.substr(nAt + 7));
+}
+
+// Collects the commands of one block's lines into the page, each with the output it shows.
+void AddCommands(DocPage& page, const std::vector<DocLine>& lines)
+{
+    DocCommand* pShowing = nullptr;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string strLine = Trim(lines[i].second);
-        if (strLine.rfind("$ ", 0) == 0) {
+        std::string strLine = Trim(lines[i].strText);
+        const bool bPrompt = StartsWith(strLine, "$ ");
+        if (bPrompt) {
             strLine = strLine.substr(2);
         }
         if (!IsRunCommand(strLine)) {
+            if (pShowing != nullptr) {
+                pShowing->shownOutput->push_back(TrimEnd(lines[i].strText));
+            }
             continue;
         }
-        const int nFirstLine = lines[i].first;
-        const bool bPrompt = strLine.rfind("corva-cli.exe ", 0) == 0;
-        while (!strLine.empty() && (strLine.back() == '\\' || (bPrompt && strLine.back() == '^')) &&
-               i + 1 < lines.size()) {
+        const int nFirstLine = lines[i].nLine;
+        const bool bWindows = IsWindowsCommand(strLine);
+        while (EndsInContinuation(strLine, bWindows) && i + 1 < lines.size()) {
             strLine.pop_back();
             strLine += ' ';
-            strLine += Trim(lines[++i].second);
+            strLine += Trim(lines[++i].strText);
         }
-        block.commands.push_back({strDoc + ":" + std::to_string(nFirstLine), bPrompt ? FromCommandPrompt(strLine) : strLine});
+        DocCommand command{page.strName + ":" + std::to_string(nFirstLine), bWindows ? FromWindows(strLine) : strLine,
+                           ExpectedExit(strLine), std::nullopt};
+        if (bPrompt) {
+            command.shownOutput.emplace();
+        }
+        page.commands.push_back(command);
+        pShowing = bPrompt ? &page.commands.back() : nullptr;
     }
 }
 
 // Markdown: each indented code block is one block.
-std::vector<DocBlock> MarkdownBlocks(const fs::path& path, const std::string& strDoc)
+DocPage MarkdownPage(const std::string& strName)
 {
-    std::vector<DocBlock> blocks;
-    std::vector<std::pair<int, std::string>> current;
-    const auto flush = [&] {
-        DocBlock block;
-        AddCommands(block, strDoc, current);
-        if (!block.commands.empty()) {
-            blocks.push_back(block);
-        }
-        current.clear();
-    };
+    DocPage page{strName, {}};
+    std::vector<DocLine> block;
     int nLine = 0;
-    for (const std::string& strLine : Lines(path)) {
+    for (const std::string& strLine : Lines(kSourceDir / strName)) {
         ++nLine;
-        if (strLine.rfind("    ", 0) == 0) {
-            current.emplace_back(nLine, strLine);
+        if (StartsWith(strLine, "    ")) {
+            block.push_back({nLine, strLine.substr(4)});
         } else if (!Trim(strLine).empty()) {
-            flush();
+            AddCommands(page, block);
+            block.clear();
         }
     }
-    flush();
-    return blocks;
+    AddCommands(page, block);
+    return page;
 }
 
-// Manual page: each .nf/.fi block is one block, with roff's escapes undone.
-std::vector<DocBlock> ManualBlocks(const fs::path& path, const std::string& strDoc)
+std::string WithoutRoffEscapes(const std::string& strLine)
 {
-    std::vector<DocBlock> blocks;
-    std::vector<std::pair<int, std::string>> current;
+    std::string strPlain;
+    for (std::size_t i = 0; i < strLine.size(); ++i) {
+        if (strLine[i] == '\\' && i + 1 < strLine.size() && (strLine[i + 1] == '-' || strLine[i + 1] == 'e')) {
+            strPlain += strLine[i + 1] == '-' ? '-' : '\\';
+            ++i;
+        } else {
+            strPlain += strLine[i];
+        }
+    }
+    return strPlain;
+}
+
+// Manual page: each .nf/.fi block of EXAMPLES is one block.
+DocPage ManualPage(const std::string& strName)
+{
+    DocPage page{strName, {}};
+    std::vector<DocLine> block;
+    bool bInExamples = false;
     bool bInBlock = false;
     int nLine = 0;
-    for (std::string strLine : Lines(path)) {
+    for (const std::string& strLine : Lines(kSourceDir / strName)) {
         ++nLine;
-        if (strLine.rfind(".nf", 0) == 0) {
+        if (StartsWith(strLine, ".SH")) {
+            bInExamples = Trim(strLine) == ".SH EXAMPLES";
+        } else if (bInExamples && StartsWith(strLine, ".nf")) {
             bInBlock = true;
-        } else if (strLine.rfind(".fi", 0) == 0) {
-            DocBlock block;
-            AddCommands(block, strDoc, current);
-            if (!block.commands.empty()) {
-                blocks.push_back(block);
-            }
-            current.clear();
+        } else if (bInBlock && StartsWith(strLine, ".fi")) {
+            AddCommands(page, block);
+            block.clear();
             bInBlock = false;
-        } else if (bInBlock && strLine.rfind('.', 0) != 0) {
-            std::string strPlain;
-            for (std::size_t i = 0; i < strLine.size(); ++i) {
-                if (strLine[i] == '\\' && i + 1 < strLine.size() && (strLine[i + 1] == '-' || strLine[i + 1] == 'e')) {
-                    strPlain += strLine[i + 1] == '-' ? '-' : '\\';
-                    ++i;
-                } else {
-                    strPlain += strLine[i];
-                }
-            }
-            current.emplace_back(nLine, strPlain);
+        } else if (bInBlock && !StartsWith(strLine, ".")) {
+            block.push_back({nLine, WithoutRoffEscapes(strLine)});
         }
     }
-    return blocks;
+    return page;
 }
 
-// Plain text: every command stands alone.
-std::vector<DocBlock> TextBlocks(const fs::path& path, const std::string& strDoc)
+// Plain text: the whole file is one block of its indented lines; prose starts at the margin.
+DocPage TextPage(const std::string& strName)
 {
-    std::vector<std::pair<int, std::string>> lines;
+    DocPage page{strName, {}};
+    std::vector<DocLine> block;
     int nLine = 0;
-    for (const std::string& strLine : Lines(path)) {
-        lines.emplace_back(++nLine, strLine);
+    for (const std::string& strLine : Lines(kSourceDir / strName)) {
+        ++nLine;
+        if (StartsWith(strLine, " ")) {
+            block.push_back({nLine, strLine});
+        }
     }
-    DocBlock all;
-    AddCommands(all, strDoc, lines);
-    std::vector<DocBlock> blocks;
-    for (const DocCommand& command : all.commands) {
-        blocks.push_back({{command}});
-    }
-    return blocks;
+    AddCommands(page, block);
+    return page;
 }
 
-std::vector<DocBlock> AllBlocks()
+std::vector<DocPage> AllPages()
 {
-    std::vector<DocBlock> blocks;
-    for (const auto& part : {MarkdownBlocks(kSourceDir / "README.md", "README.md"),
-                             ManualBlocks(kSourceDir / "data/corva-cli.1", "data/corva-cli.1"),
-                             ManualBlocks(kSourceDir / "data/corva.1", "data/corva.1"),
-                             TextBlocks(kSourceDir / "packaging/windows/README.txt", "packaging/windows/README.txt")}) {
-        blocks.insert(blocks.end(), part.begin(), part.end());
+    std::vector<DocPage> pages{MarkdownPage("README.md")};
+    std::vector<std::string> docs;
+    for (const auto& entry : fs::directory_iterator(kSourceDir / "docs")) {
+        if (entry.path().extension() == ".md") {
+            docs.push_back("docs/" + entry.path().filename().string());
+        }
     }
-    return blocks;
+    std::sort(docs.begin(), docs.end());
+    for (const std::string& strDoc : docs) {
+        pages.push_back(MarkdownPage(strDoc));
+    }
+    for (const char* pszManual : {"data/corva-cli.1", "data/corva.1"}) {
+        pages.push_back(ManualPage(pszManual));
+    }
+    for (const char* pszText : {"packaging/windows/README.txt", "packaging/windows/README-cli.txt"}) {
+        pages.push_back(TextPage(pszText));
+    }
+    return pages;
 }
 
-struct ShellRun {
-    int nExitCode = -1;
-    std::string strOutput;
-};
+// Does the shown line, where "…" stands for any text, match the line printed?
+bool LineMatches(const std::string& strShown, const std::string& strActual)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t nFrom = 0;;) {
+        const std::size_t nAt = strShown.find(kEllipsis, nFrom);
+        pieces.push_back(strShown.substr(nFrom, nAt == std::string::npos ? std::string::npos : nAt - nFrom));
+        if (nAt == std::string::npos) {
+            break;
+        }
+        nFrom = nAt + kEllipsis.size();
+    }
+    if (pieces.size() == 1) {
+        return strShown == strActual;
+    }
+    if (!StartsWith(strActual, pieces.front()) || !EndsWith(strActual, pieces.back()) ||
+        strActual.size() < pieces.front().size() + pieces.back().size()) {
+        return false;
+    }
+    std::size_t nAt = pieces.front().size();
+    const std::size_t nEnd = strActual.size() - pieces.back().size();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        nAt = strActual.find(pieces[i], nAt);
+        if (nAt == std::string::npos || nAt + pieces[i].size() > nEnd) {
+            return false;
+        }
+        nAt += pieces[i].size();
+    }
+    return true;
+}
+
+// Do the shown lines, where a line of "…" stands for any lines, match the lines printed?
+bool OutputMatches(const std::vector<std::string>& shown, std::size_t nShown, const std::vector<std::string>& actual,
+                   std::size_t nActual)
+{
+    if (nShown == shown.size()) {
+        return nActual == actual.size();
+    }
+    if (Trim(shown[nShown]) == kEllipsis) {
+        for (std::size_t nSkip = nActual; nSkip <= actual.size(); ++nSkip) {
+            if (OutputMatches(shown, nShown + 1, actual, nSkip)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return nActual < actual.size() && LineMatches(shown[nShown], actual[nActual]) &&
+           OutputMatches(shown, nShown + 1, actual, nActual + 1);
+}
 
 std::string ShellQuoted(const std::string& str)
 {
@@ -208,26 +322,56 @@ std::string ShellQuoted(const std::string& str)
     return strQuoted + "'";
 }
 
+struct ShellRun {
+    int nExitCode = -1;
+    std::vector<std::string> output;  // standard output and error, the page's folder as shown
+};
+
+void ReplaceAll(std::string& str, const std::string& strFrom, const std::string& strTo)
+{
+    for (std::size_t nAt = 0; (nAt = str.find(strFrom, nAt)) != std::string::npos; nAt += strTo.size()) {
+        str.replace(nAt, strFrom.size(), strTo);
+    }
+}
+
 ShellRun RunShell(const fs::path& folder, const fs::path& binFolder, const std::string& strCommand)
 {
     const std::string strLine = "cd " + ShellQuoted(folder.string()) + " && PATH=" + ShellQuoted(binFolder.string()) +
-                                ":\"$PATH\" sh -c " + ShellQuoted(strCommand) + " 2>&1";
+                                ":\"$PATH\" sh -c " + ShellQuoted(strCommand) + " </dev/null 2>&1";
     ShellRun run;
     std::FILE* pPipe = ::popen(strLine.c_str(), "r");
     if (pPipe == nullptr) {
         return run;
     }
+    std::string strOutput;
     std::array<char, 4096> buffer;
     for (std::size_t nRead; (nRead = std::fread(buffer.data(), 1, buffer.size(), pPipe)) > 0;) {
-        run.strOutput.append(buffer.data(), nRead);
+        strOutput.append(buffer.data(), nRead);
     }
     const int nStatus = ::pclose(pPipe);
     run.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    ReplaceAll(strOutput, fs::weakly_canonical(folder).string(), kShownFolder);
+    ReplaceAll(strOutput, folder.string(), kShownFolder);
+    std::size_t nFrom = 0;
+    for (std::size_t nAt; (nAt = strOutput.find('\n', nFrom)) != std::string::npos; nFrom = nAt + 1) {
+        run.output.push_back(TrimEnd(strOutput.substr(nFrom, nAt - nFrom)));
+    }
+    if (nFrom < strOutput.size()) {
+        run.output.push_back(TrimEnd(strOutput.substr(nFrom)));
+    }
     return run;
 }
 
-// The input files every example names, in the working folder, under bin/ (as the README's project
-// file has them) and under 固件/ (as the Windows example has them).
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string str;
+    for (const std::string& strLine : lines) {
+        str += "    " + strLine + "\n";
+    }
+    return str;
+}
+
+// The input files every example names, in the page's folder, under bin/ and under 固件/.
 class CDocFixture {
 public:
     CDocFixture()
@@ -241,15 +385,10 @@ public:
             fs::create_directories(folder);
             MakeInputs(folder);
         }
-        WriteText(root / "release.json", kReleaseProject);
-        const ShellRun run = RunShell(root, m_bin.Path(),
-                                      "corva-cli build -p r260 --sysinfo-addr 0x3C000 --sysinfo-gap 0x2000 "
-                                      "image.bin qrxldr.bin qrx417kr260.bin bootanim.bin rom.bin -o flash.bin "
-                                      "--manifest flash.json");
-        EXPECT_EQ(run.nExitCode, 0) << run.strOutput;
+        std::ofstream(root / "release.json", std::ios::binary) << kReleaseProject;
     }
 
-    // A fresh copy of the fixture for one block.
+    // A fresh copy of the fixture for one page.
     fs::path FreshCopy(const CTempDir& dir) const
     {
         const fs::path copy = dir.Path() / "work";
@@ -259,6 +398,7 @@ public:
     const fs::path& BinFolder() const { return m_bin.Path(); }
 
 private:
+    // The project docs/formats.md shows.
     static constexpr const char* kReleaseProject = R"({
   "platform": "r260",
   "mode": "normal",
@@ -276,12 +416,6 @@ private:
   "output": "out/flash.bin"
 }
 )";
-
-    static void WriteText(const fs::path& path, const std::string& strText)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << strText;
-    }
 
     static void MakeInputs(const fs::path& folder)
     {
@@ -306,37 +440,45 @@ private:
     CTempDir m_bin;
 };
 
-// verify and diff report a difference with 1, which an example may show on purpose.
-bool MayReportDifference(const std::string& strCommand)
-{
-    return strCommand.find(" verify ") != std::string::npos || strCommand.find(" diff ") != std::string::npos;
-}
-
 TEST(DocsExamples, TheDocumentsShowCommandsInEachPlace)
 {
-    std::vector<std::string> sources;
-    for (const DocBlock& block : AllBlocks()) {
-        for (const DocCommand& command : block.commands) {
-            sources.push_back(command.strWhere.substr(0, command.strWhere.find(':')));
-        }
-    }
-    for (const char* pszDoc : {"README.md", "data/corva-cli.1", "packaging/windows/README.txt"}) {
-        EXPECT_NE(std::find(sources.begin(), sources.end(), pszDoc), sources.end())
-            << pszDoc << " shows no command this test recognises: has its layout changed?";
+    const std::vector<DocPage> pages = AllPages();
+    for (const char* pszDoc : {"README.md", "docs/cli.md", "data/corva-cli.1", "packaging/windows/README.txt",
+                               "packaging/windows/README-cli.txt"}) {
+        const auto page = std::find_if(pages.begin(), pages.end(), [&](const DocPage& p) { return p.strName == pszDoc; });
+        ASSERT_NE(page, pages.end()) << pszDoc;
+        EXPECT_FALSE(page->commands.empty()) << pszDoc << " shows no command this test recognises: has its layout changed?";
     }
 }
 
-TEST(DocsExamples, EveryShownCommandRunsAsShown)
+TEST(DocsExamples, ShownOutputIsReadAsTheConventionSays)
+{
+    EXPECT_TRUE(LineMatches("SHA-256 af194db0…80b9e4f8, the manifest's 54af…aa",
+                            "SHA-256 af194db0aa80b9e4f8, the manifest's 54af1a91d4f8bfaa"));
+    EXPECT_FALSE(LineMatches("SHA-256 af194db0…80b9e4f8", "SHA-256 af194db0aa80b9e4f9"));
+    EXPECT_FALSE(LineMatches("ab…ba", "aba"));
+    EXPECT_TRUE(OutputMatches({"{", "…", "}"}, 0, {"{", "}"}, 0));
+    EXPECT_TRUE(OutputMatches({"{", "…", "  \"ok\": false,", "…", "}"}, 0, {"{", "a", "  \"ok\": false,", "b", "}"}, 0));
+    EXPECT_FALSE(OutputMatches({"{", "…", "  \"ok\": true,", "…", "}"}, 0, {"{", "  \"ok\": false,", "}"}, 0));
+    EXPECT_FALSE(OutputMatches({}, 0, {"printed"}, 0));
+    EXPECT_EQ(ExpectedExit("corva-cli diff a.bin b.bin   # exit 1"), 1);
+    EXPECT_EQ(ExpectedExit("corva-cli diff a.bin b.bin"), 0);
+}
+
+TEST(DocsExamples, EveryPagesCommandsRunInOrderAsShown)
 {
     const CDocFixture fixture;
-    for (const DocBlock& block : AllBlocks()) {
+    for (const DocPage& page : AllPages()) {
         const CTempDir dir;
         const fs::path folder = fixture.FreshCopy(dir);
-        for (const DocCommand& command : block.commands) {
+        for (const DocCommand& command : page.commands) {
             const ShellRun run = RunShell(folder, fixture.BinFolder(), command.strText);
-            const bool bOk = run.nExitCode == 0 || (run.nExitCode == 1 && MayReportDifference(command.strText));
-            EXPECT_TRUE(bOk) << command.strWhere << ": exit " << run.nExitCode << "\n  " << command.strText << "\n"
-                             << run.strOutput;
+            EXPECT_EQ(run.nExitCode, command.nExpectedExit)
+                << command.strWhere << "\n  " << command.strText << "\n" << Joined(run.output);
+            if (command.shownOutput && !OutputMatches(*command.shownOutput, 0, run.output, 0)) {
+                ADD_FAILURE() << command.strWhere << ": the output is not the one shown\n  " << command.strText
+                              << "\nshown:\n" << Joined(*command.shownOutput) << "printed:\n" << Joined(run.output);
+            }
         }
     }
 }
