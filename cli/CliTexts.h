@@ -242,4 +242,33 @@ inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08
 // The image and a row: the name a row taken from the image goes by where the build names its file.
 inline constexpr char kFmtCliReplaceRowOfImage[] = "%s (row %d)";
 
+// Standard streams: "-" for an image read from standard input or written to standard output, and
+// the progress of long work on standard error.
+inline constexpr char kCliStreamName[] = "-";
+inline constexpr char kCliStdinShown[] = "standard input";
+inline constexpr char kCliStdoutShown[] = "standard output";
+inline constexpr char kCliHelpOutputStream[] = "The flash image to write; - writes it to standard output";
+inline constexpr char kCliHelpImageStream[] = "The flash image; - reads it from standard input";
+inline constexpr char kCliHelpDiffImageAStream[] = "The first flash image; - reads it from standard input";
+inline constexpr char kCliHelpDiffImageBStream[] = "The second flash image; - reads it from standard input";
+inline constexpr char kCliHelpProgress[] =
+    "Show how far the work has come on standard error, as plain lines, even when that is no terminal";
+inline constexpr char kCliBinaryToTerminal[] =
+    "-o -: standard output is a terminal; a binary image goes to a file or a pipe (or use --format hex or srec)";
+inline constexpr char kCliJsonWithStdout[] = "--json with -o -: the image and the JSON document cannot share standard output";
+inline constexpr char kCliStdinTerminal[] = "-: standard input is a terminal; pipe the image in or give its file";
+inline constexpr char kCliBothStdin[] = "only one image can be read from standard input";
+// The system's reason.
+inline constexpr char kFmtCliStdoutFailed[] = "the image could not be written to standard output: %s";
+// The temporary folder, the system's reason.
+inline constexpr char kFmtCliStdinCopyFailed[] =
+    "-: standard input could not be copied into the temporary folder %s (set TMPDIR to a folder with room): %s";
+inline constexpr char kFmtCliStdinReadFailed[] = "-: standard input could not be read: %s";
+inline constexpr char kFmtCliNoTempFolder[] = "-: no temporary folder for standard input (set TMPDIR to one): %s";
+// The subcommand, the percentage, the part done and the whole, as sizes.
+inline constexpr char kFmtCliProgress[] = "corva-cli: %s: %d%% (%s of %s)";
+inline constexpr char kFmtCliSizeKiB[] = "%.0f KiB";
+inline constexpr char kFmtCliSizeMiB[] = "%.1f MiB";
+inline constexpr char kFmtCliSizeGiB[] = "%.2f GiB";
+
 }  // namespace corva::texts

@@ -1,5 +1,9 @@
 #include "cli/Console.h"
 
+#include <unistd.h>
+
+#include <csignal>
+
 namespace corva::cli {
 
 // The arguments are the bytes the user typed, UTF-8 in any usual locale, and the streams carry
@@ -12,6 +16,16 @@ std::vector<std::string> PrepareConsole(int argc, char** argv)
 void WriteConsoleText(std::FILE* pStream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), pStream);
+}
+
+bool IsTerminal(std::FILE* pStream)
+{
+    return ::isatty(::fileno(pStream)) == 1;
+}
+
+void FailWritesToClosedPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace corva::cli

@@ -4,6 +4,8 @@
 
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
+#include "cli/ImageArgument.h"
+#include "cli/Progress.h"
 #include "cli/Console.h"
 #include "cli/RecordCheckCommand.h"
 #include "cli/InputFileCheck.h"
@@ -20,17 +22,6 @@ namespace corva::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-void OpenImage(CFileByteSource& source, const std::string& strPath)
-{
-    std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(strPath, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgImage, ShownText(strPath).c_str()));
-    }
-    if (!source.Open(strPath)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, ShownText(strPath).c_str()));
-    }
-}
 
 struct NamedLayout {
     DiffLayout layout;
@@ -181,12 +172,29 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
 
 int RunDiffCommand(const DiffArguments& args)
 {
-    CFileByteSource imageA;
-    CFileByteSource imageB;
-    OpenImage(imageA, args.strImageA);
-    OpenImage(imageB, args.strImageB);
+    if (NamesStandardStream(args.strImageA) && NamesStandardStream(args.strImageB)) {
+        throw CUsageError(texts::kCliBothStdin);
+    }
+    CImageArgument argumentA;
+    CImageArgument argumentB;
+    argumentA.Open(args.strImageA);
+    argumentB.Open(args.strImageB);
+    const CFileByteSource& imageA = argumentA.Source();
     const NamedLayout chosen = ChooseLayout(args, imageA);
-    const ImageDiff diff = DiffImages(imageA, imageB, chosen.layout);
+    // The pass reads both images side by side; the longer one says how far it has come.
+    const bool bALonger = imageA.Length() >= argumentB.Source().Length();
+    CProgress progress("diff");
+    const auto Observe = [&progress](const IByteSource& image, bool bShown) {
+        return CObservedByteSource(image, [&progress, bShown](std::uint64_t nDone, std::uint64_t nTotal) {
+            if (bShown) {
+                progress.Update(nDone, nTotal);
+            }
+        });
+    };
+    const CObservedByteSource observedA = Observe(imageA, bALonger);
+    const CObservedByteSource observedB = Observe(argumentB.Source(), !bALonger);
+    const ImageDiff diff = DiffImages(observedA, observedB, chosen.layout);
+    progress.Finish();
     if (diff.bReadFailed) {
         throw CUsageError(FormatText(texts::kFmtCliDiffReadFailed, ShownText(args.strImageA).c_str(), ShownText(args.strImageB).c_str()));
     }

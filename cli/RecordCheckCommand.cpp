@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "cli/CliTexts.h"
+#include "cli/ImageArgument.h"
 #include "cli/Console.h"
 #include "cli/InputFileCheck.h"
 #include "cli/Report.h"
@@ -124,15 +125,9 @@ InspectSettings ResolveInspectSettings(const RecordOptions& args)
 int RunInspectCommand(const InspectArguments& args)
 {
     const InspectSettings settings = ResolveInspectSettings(args.records);
-    std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgImage, args.strImage.c_str()));
-    }
-    CFileByteSource source;
-    if (!source.Open(args.strImage)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, args.strImage.c_str()));
-    }
-    const InspectResult result = InspectImage(source, settings);
+    CImageArgument image;
+    image.Open(args.strImage);
+    const InspectResult result = InspectImage(image.Source(), settings);
     if (args.bJson) {
         PrintJson(ResultJson(args.strImage, settings, result));
     } else {

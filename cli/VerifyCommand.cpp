@@ -4,6 +4,8 @@
 
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
+#include "cli/ImageArgument.h"
+#include "cli/Progress.h"
 #include "cli/Console.h"
 #include "cli/InputFileCheck.h"
 #include "cli/ManifestOption.h"
@@ -124,9 +126,11 @@ std::string CrcText(std::optional<std::uint32_t> crc)
     return crc ? FormatText("0x%08X", *crc) : std::string(texts::kCliVerifyNoByte);
 }
 
-int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest, bool bJson)
+int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest, bool bJson,
+                          CProgress& progress)
 {
     ManifestCheckResult result = CheckAgainstManifest(image, manifest, texts::kFmtCliVerifyRow);
+    progress.Finish();
     for (ManifestMismatch& mismatch : result.mismatches) {
         if (mismatch.id.kind == PartKind::Padding) {
             mismatch.strName = texts::kCliVerifyPadding;
@@ -202,14 +206,11 @@ int RunVerifyCommand(const VerifyArguments& args)
     if (!args.project && !args.manifest) {
         throw CUsageError(texts::kCliVerifyNeedsOne);
     }
-    CFileByteSource image;
-    std::error_code ec;
-    if (const char* pszFormat = NoFileToReadFormat(args.strImage, ec)) {
-        throw CUsageError(FormatText(pszFormat, kArgImage, ShownText(args.strImage).c_str()));
-    }
-    if (!image.Open(args.strImage)) {
-        throw CUsageError(FormatText(texts::kFmtCliInspectUnreadable, ShownText(args.strImage).c_str()));
-    }
+    CImageArgument imageArgument;
+    imageArgument.Open(args.strImage);
+    CProgress progress("verify");
+    const CObservedByteSource image(imageArgument.Source(),
+                                    [&progress](std::uint64_t nDone, std::uint64_t nTotal) { progress.Update(nDone, nTotal); });
 
     std::optional<BuildManifest> manifest;
     VerifyRun run;
@@ -222,7 +223,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         }
         const std::optional<std::vector<std::string>> rowPaths = RowFilesAtHand(*manifest, *args.manifest);
         if (!rowPaths) {
-            return VerifyByManifestAlone(args.strImage, image, *manifest, args.bJson);
+            return VerifyByManifestAlone(args.strImage, image, *manifest, args.bJson, progress);
         }
         run = VerifyAgainstManifest(image, *manifest, *rowPaths, texts::kFmtCliVerifyRow);
     } else {
@@ -232,6 +233,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         const std::string strText = run.strFailure.empty() ? std::string(texts::kCliBuildEndedSilently) : run.strFailure;
         throw CUsageError(FormatText(texts::kFmtCliVerifyBuildFailed, strText.c_str()));
     }
+    progress.Finish();
     const VerifyOutcome& outcome = *run.outcome;
     if (args.bJson) {
         PrintJson(OutcomeJson(args.strImage, outcome, manifest.has_value()));

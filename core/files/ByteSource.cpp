@@ -16,4 +16,16 @@ std::size_t CMemoryByteSource::ReadAt(std::uint64_t nPos, void* pBuffer, std::si
     return nDone;
 }
 
+std::size_t CObservedByteSource::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const
+{
+    const std::size_t nDone = m_source.ReadAt(nPos, pBuffer, nCount);
+    if (nPos + nDone > m_nFurthest) {
+        m_nFurthest = nPos + nDone;
+        if (m_observer) {
+            m_observer(m_nFurthest, Length());
+        }
+    }
+    return nDone;
+}
+
 }  // namespace corva

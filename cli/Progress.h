@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace corva::cli {
+
+// How progress is shown, chosen once from -q, --progress and standard error: nowhere; on a
+// terminal, one line rewritten in place once the work has taken a while; or, with --progress,
+// plain lines from the start, for logs.
+enum class ProgressStyle { Hidden, Terminal, Lines };
+void SetProgressStyle(bool bQuiet, bool bForced);
+
+// How far one command's long pass has come, on standard error as the style says. A line is
+// written each tenth of the work or each second, whichever comes first, and a last one at the end;
+// a terminal's line is cleared at the end.
+class CProgress {
+public:
+    explicit CProgress(std::string strCommand);
+    ~CProgress();
+    CProgress(const CProgress&) = delete;
+    CProgress& operator=(const CProgress&) = delete;
+
+    void Update(std::uint64_t nDone, std::uint64_t nTotal);
+    // Ends the lines before the command's report: nothing is shown after it.
+    void Finish();
+
+private:
+    void Show(std::uint64_t nDone, std::uint64_t nTotal);
+    void ClearLine();
+
+    using Clock = std::chrono::steady_clock;
+    std::string m_strCommand;
+    ProgressStyle m_style;
+    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_lastShown{};
+    int m_nLastTenth = -1;
+    std::uint64_t m_nLastDone = 0;
+    std::uint64_t m_nTotal = 0;
+    bool m_bFinished = false;
+    std::size_t m_nLineWidth = 0;  // of the terminal line written last, 0 when none stands
+};
+
+}  // namespace corva::cli
