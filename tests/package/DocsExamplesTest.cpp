@@ -15,7 +15,7 @@
 #include "core/files/FileIo.h"
 #include "tests/support/TestSupport.h"
 
-// Every corva-cli command that README.md, the manual pages and the Windows zip's README.txt show is
+// Every corva-cli command that README.md, docs/, the manual pages and the Windows zip's README.txt show is
 // run here on fixture files, so that an example can never fall behind the program. Each example
 // block runs in a fresh copy of the fixture folder, which holds every input file the examples name,
 // the project file the README shows, and a flash.bin and flash.json built from them.
@@ -185,6 +185,12 @@ std::vector<DocBlock> TextBlocks(const fs::path& path, const std::string& strDoc
 std::vector<DocBlock> AllBlocks()
 {
     std::vector<DocBlock> blocks;
+    for (const fs::path& doc : fs::directory_iterator(kSourceDir / "docs")) {
+        if (doc.extension() == ".md") {
+            const std::vector<DocBlock> part = MarkdownBlocks(doc, "docs/" + Utf8FromPath(doc.filename()));
+            blocks.insert(blocks.end(), part.begin(), part.end());
+        }
+    }
     for (const auto& part : {MarkdownBlocks(kSourceDir / "README.md", "README.md"),
                              ManualBlocks(kSourceDir / "data/corva-cli.1", "data/corva-cli.1"),
                              ManualBlocks(kSourceDir / "data/corva.1", "data/corva.1"),
