@@ -16,11 +16,13 @@
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/files/FileIo.h"
-#include "core/files/OutputFile.h"
+#include "core/files/OsFile.h"
 
 namespace corva::cli {
 
 namespace {
+
+constexpr char kCopyName[] = "image";
 
 // A folder only this user can enter, under a name no other command picks.
 std::filesystem::path MakePrivateFolder()
@@ -80,7 +82,9 @@ void CImageArgument::Open(const std::string& strArg)
     // Where the system lets an open file go, the copy is gone even if the command is killed.
     if (NamesStandardStream(strArg)) {
         std::error_code ec;
-        std::filesystem::remove(PathFromUtf8(strPath), ec);
+        if (std::filesystem::remove(PathFromUtf8(strPath), ec)) {
+            m_guard.Release();
+        }
     }
 }
 
@@ -90,22 +94,30 @@ std::string CImageArgument::CopyStandardInput()
         throw CUsageError(texts::kCliStdinTerminal);
     }
     m_folder.path = MakePrivateFolder();
-    const std::string strCopy = Utf8FromPath(m_folder.path / "image");
+    const std::string strCopy = Utf8FromPath(m_folder.path / kCopyName);
     const auto CopyFailed = [&](const std::string& strReason) {
         return CUsageError(FormatText(texts::kFmtCliStdinCopyFailed,
                                              ShownText(Utf8FromPath(m_folder.path.parent_path())).c_str(),
                                              strReason.c_str()));
     };
-    CReplacingOutputFile copy;
-    if (!copy.Create(strCopy, CReplacingOutputFile::ETarget::kFreeNameOnly)) {
-        throw CopyFailed(copy.Failure().strReason);
+    // A copy to be read once and removed: nothing is flushed to the disk.
+    os::CFolder folder;
+    os::CFileHandle copy;
+    if (!folder.Open(m_folder.path) || os::CreateNewFile(folder, kCopyName, copy) != os::ECreateResult::kCreated) {
+        throw CopyFailed(os::LastFailure().strReason);
     }
+    // Ctrl+C while a large image comes in leaves no copy behind.
+    m_guard.Protect(folder, kCopyName);
     constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
     const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChunkBytes]);
     for (;;) {
         const std::size_t nRead = std::fread(buffer.get(), 1, kChunkBytes, stdin);
-        if (nRead > 0 && !copy.Write(buffer.get(), nRead)) {
-            throw CopyFailed(copy.Failure().strReason);
+        for (std::size_t nWritten = 0; nWritten < nRead;) {
+            const std::ptrdiff_t nDone = os::Write(copy, buffer.get() + nWritten, nRead - nWritten);
+            if (nDone <= 0) {
+                throw CopyFailed(os::LastFailure().strReason);
+            }
+            nWritten += static_cast<std::size_t>(nDone);
         }
         if (nRead < kChunkBytes) {
             if (std::ferror(stdin)) {
@@ -114,8 +126,8 @@ std::string CImageArgument::CopyStandardInput()
             break;
         }
     }
-    if (!copy.Commit()) {
-        throw CopyFailed(copy.Failure().strReason);
+    if (!copy.Close()) {
+        throw CopyFailed(os::LastFailure().strReason);
     }
     return strCopy;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/files/ByteSource.h"
+#include "core/files/OsFile.h"
 
 namespace corva::cli {
 
@@ -34,6 +35,7 @@ private:
     std::string CopyStandardInput();
 
     CPrivateFolder m_folder;
+    os::CInterruptGuard m_guard;
     CFileByteSource m_source;
 };
 
