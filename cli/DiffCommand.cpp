@@ -184,15 +184,9 @@ int RunDiffCommand(const DiffArguments& args)
     // The pass reads both images side by side; the longer one says how far it has come.
     const bool bALonger = imageA.Length() >= argumentB.Source().Length();
     CProgress progress("diff");
-    const auto Observe = [&progress](const IByteSource& image, bool bShown) {
-        return CObservedByteSource(image, [&progress, bShown](std::uint64_t nDone, std::uint64_t nTotal) {
-            if (bShown) {
-                progress.Update(nDone, nTotal);
-            }
-        });
-    };
-    const CObservedByteSource observedA = Observe(imageA, bALonger);
-    const CObservedByteSource observedB = Observe(argumentB.Source(), !bALonger);
+    const CObservedByteSource observedA(imageA, bALonger ? OnePassOver(progress, imageA.Length()) : nullptr);
+    const CObservedByteSource observedB(argumentB.Source(),
+                                        bALonger ? nullptr : OnePassOver(progress, argumentB.Source().Length()));
     const ImageDiff diff = DiffImages(observedA, observedB, chosen.layout);
     progress.Finish();
     if (diff.bReadFailed) {

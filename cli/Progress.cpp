@@ -54,10 +54,15 @@ CProgress::~CProgress()
     Finish();
 }
 
+void CProgress::Complete()
+{
+    Update(m_nTotal, m_nTotal);
+}
+
 void CProgress::Finish()
 {
     // Work that stopped short still ends its lines: a log shows where it stopped, a terminal is clean.
-    if (m_style == ProgressStyle::Lines && m_nLastTenth >= 0 && !m_bFinished) {
+    if (m_style == ProgressStyle::Lines && m_nLastTenth >= 0 && !m_bFinished && LineOf(m_nLastDone, m_nTotal) != m_strShown) {
         Show(m_nLastDone, m_nTotal);
     }
     m_bFinished = true;
@@ -103,10 +108,16 @@ void CProgress::Update(std::uint64_t nDone, std::uint64_t nTotal)
     }
 }
 
+std::string CProgress::LineOf(std::uint64_t nDone, std::uint64_t nTotal) const
+{
+    return FormatText(texts::kFmtCliProgress, m_strCommand.c_str(), Percent(nDone, nTotal), SizeText(nDone).c_str(),
+                      SizeText(nTotal).c_str());
+}
+
 void CProgress::Show(std::uint64_t nDone, std::uint64_t nTotal)
 {
-    const std::string strLine = FormatText(texts::kFmtCliProgress, m_strCommand.c_str(), Percent(nDone, nTotal),
-                                           SizeText(nDone).c_str(), SizeText(nTotal).c_str());
+    const std::string strLine = LineOf(nDone, nTotal);
+    m_strShown = strLine;
     if (m_style == ProgressStyle::Lines) {
         WriteAlways(stderr, strLine + '\n');
         return;
@@ -116,6 +127,26 @@ void CProgress::Show(std::uint64_t nDone, std::uint64_t nTotal)
     WriteAlways(stderr, '\r' + strLine + std::string(nWidth - strLine.size(), ' '));
     std::fflush(stderr);
     m_nLineWidth = nWidth;
+}
+
+CObservedByteSource::Observer OnePassOver(CProgress& progress, std::uint64_t nLength)
+{
+    return [&progress, nLength, nFurthest = std::uint64_t{0}](std::uint64_t nPos, std::size_t nCount) mutable {
+        if (nPos + nCount > nFurthest) {
+            nFurthest = nPos + nCount;
+            progress.Update(nFurthest, nLength);
+        }
+    };
+}
+
+CObservedByteSource::Observer EveryRead(CProgress& progress, std::uint64_t nExpected)
+{
+    return [&progress, nExpected, nRead = std::uint64_t{0}](std::uint64_t, std::size_t nCount) mutable {
+        nRead += nCount;
+        if (nExpected > 0) {
+            progress.Update(std::min(nRead, nExpected - 1), nExpected);
+        }
+    };
 }
 
 }  // namespace corva::cli

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/files/ByteSource.h"
+
 namespace corva::cli {
 
 // How progress is shown, chosen once from -q, --progress and standard error: nowhere; on a
@@ -23,10 +25,13 @@ public:
     CProgress& operator=(const CProgress&) = delete;
 
     void Update(std::uint64_t nDone, std::uint64_t nTotal);
+    // The work is done: its last line says 100 %.
+    void Complete();
     // Ends the lines before the command's report: nothing is shown after it.
     void Finish();
 
 private:
+    std::string LineOf(std::uint64_t nDone, std::uint64_t nTotal) const;
     void Show(std::uint64_t nDone, std::uint64_t nTotal);
     void ClearLine();
 
@@ -37,9 +42,16 @@ private:
     Clock::time_point m_lastShown{};
     int m_nLastTenth = -1;
     std::uint64_t m_nLastDone = 0;
+    std::string m_strShown;  // the line written last
     std::uint64_t m_nTotal = 0;
     bool m_bFinished = false;
     std::size_t m_nLineWidth = 0;  // of the terminal line written last, 0 when none stands
 };
+
+// The reads of one pass over an image as progress: how far into it they have come.
+CObservedByteSource::Observer OnePassOver(CProgress& progress, std::uint64_t nLength);
+// Every byte read as progress, for work that reads an image more than once: about nExpected bytes
+// in all, and 100 % only once the work is complete.
+CObservedByteSource::Observer EveryRead(CProgress& progress, std::uint64_t nExpected);
 
 }  // namespace corva::cli

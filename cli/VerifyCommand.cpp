@@ -209,8 +209,7 @@ int RunVerifyCommand(const VerifyArguments& args)
     CImageArgument imageArgument;
     imageArgument.Open(args.strImage);
     CProgress progress("verify");
-    const CObservedByteSource image(imageArgument.Source(),
-                                    [&progress](std::uint64_t nDone, std::uint64_t nTotal) { progress.Update(nDone, nTotal); });
+    const CObservedByteSource image(imageArgument.Source(), OnePassOver(progress, imageArgument.Source().Length()));
 
     std::optional<BuildManifest> manifest;
     VerifyRun run;

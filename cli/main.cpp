@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     }
     // The subcommands whose work can take long enough to want its progress shown.
     bool bProgress = false;
-    for (const char* pszName : {"build", "verify", "diff"}) {
+    for (const char* pszName : {"build", "verify", "extract", "replace", "diff"}) {
         app.get_subcommand(pszName)->add_flag("--progress", bProgress, corva::texts::kCliHelpProgress);
     }
     app.footer(corva::texts::kCliHelpFooter);

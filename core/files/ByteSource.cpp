@@ -19,11 +19,8 @@ std::size_t CMemoryByteSource::ReadAt(std::uint64_t nPos, void* pBuffer, std::si
 std::size_t CObservedByteSource::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const
 {
     const std::size_t nDone = m_source.ReadAt(nPos, pBuffer, nCount);
-    if (nPos + nDone > m_nFurthest) {
-        m_nFurthest = nPos + nDone;
-        if (m_observer) {
-            m_observer(m_nFurthest, Length());
-        }
+    if (m_observer) {
+        m_observer(nPos, nDone);
     }
     return nDone;
 }

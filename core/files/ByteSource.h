@@ -31,11 +31,11 @@ private:
     std::span<const std::uint8_t> m_bytes;
 };
 
-// Another source's bytes, telling an observer after each read how far into the source reads have
-// come (the furthest byte read, of the length): the progress of a pass over an image.
+// Another source's bytes, telling an observer of each read where it was and how many bytes it
+// got: how far a pass over an image has come.
 class CObservedByteSource : public IByteSource {
 public:
-    using Observer = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
+    using Observer = std::function<void(std::uint64_t nPos, std::size_t nCount)>;
     CObservedByteSource(const IByteSource& source, Observer observer) : m_source(source), m_observer(std::move(observer)) {}
     std::uint64_t Length() const override { return m_source.Length(); }
     std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override;
@@ -43,7 +43,6 @@ public:
 private:
     const IByteSource& m_source;
     Observer m_observer;
-    mutable std::uint64_t m_nFurthest = 0;
 };
 
 class CFileByteSource : public IByteSource {

@@ -211,6 +211,8 @@ TEST_F(CliStreamsTest, ProgressLinesWhenAskedForAndNoneOtherwise)
         {"build", Build({"-o", "-"})},
         {"verify", {"verify", "flash.bin", "--manifest", "flash.json"}},
         {"diff", {"diff", "flash.bin", "again.bin"}},
+        {"extract", {"extract", "flash.bin", "--manifest", "flash.json", "-d", "rows", "--overwrite"}},
+        {"replace", {"replace", "flash.bin", "--row", "1", "a.bin", "--manifest", "flash.json", "-o", "replaced.bin"}},
     };
     for (const ProgressCase& c : cases) {
         std::vector<std::string> args = c.args;
