@@ -6,12 +6,12 @@
 
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
-#include "cli/ImageArgument.h"
-#include "cli/Progress.h"
-#include "cli/StdoutImage.h"
 #include "cli/Console.h"
+#include "cli/ImageArgument.h"
 #include "cli/ManifestTarget.h"
+#include "cli/Progress.h"
 #include "cli/Report.h"
+#include "cli/StdoutImage.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
@@ -91,8 +91,8 @@ void PrintMap(std::FILE* pStream, const std::vector<LayoutMapRow>& rows, const s
     for (const RecordMapPlace& record : records) {
         const RecordPlace& place = record.place;
         WriteText(pStream, FormatText(texts::kFmtCliMapRecord, place.ReportName().c_str(),
-                                     static_cast<unsigned long long>(place.nOffset),
-                                     static_cast<unsigned long long>(place.nOffset + place.nSize)));
+                                      static_cast<unsigned long long>(place.nOffset),
+                                      static_cast<unsigned long long>(place.nOffset + place.nSize)));
     }
 }
 

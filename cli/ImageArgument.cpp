@@ -6,7 +6,6 @@
 #include <memory>
 #include <random>
 #include <system_error>
-#include <vector>
 
 #include "cli/Arguments.h"
 #include "cli/CliTexts.h"
@@ -97,8 +96,7 @@ std::string CImageArgument::CopyStandardInput()
     const std::string strCopy = Utf8FromPath(m_folder.path / kCopyName);
     const auto CopyFailed = [&](const std::string& strReason) {
         return CUsageError(FormatText(texts::kFmtCliStdinCopyFailed,
-                                             ShownText(Utf8FromPath(m_folder.path.parent_path())).c_str(),
-                                             strReason.c_str()));
+                                      ShownText(Utf8FromPath(m_folder.path.parent_path())).c_str(), strReason.c_str()));
     };
     // A copy to be read once and removed: nothing is flushed to the disk.
     os::CFolder folder;

@@ -5,9 +5,8 @@
 #include <iterator>
 
 #include "cli/CliTexts.h"
-#include "cli/ImageArgument.h"
 #include "cli/Console.h"
-#include "cli/InputFileCheck.h"
+#include "cli/ImageArgument.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"

@@ -4,11 +4,10 @@
 
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
-#include "cli/ImageArgument.h"
-#include "cli/Progress.h"
 #include "cli/Console.h"
-#include "cli/InputFileCheck.h"
+#include "cli/ImageArgument.h"
 #include "cli/ManifestOption.h"
+#include "cli/Progress.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
