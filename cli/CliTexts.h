@@ -65,7 +65,6 @@ inline constexpr char kFmtCliNotSubcommandNear[] = "'%s' is not a subcommand; di
 inline constexpr char kFmtCliNotSubcommand[] = "'%s' is not a subcommand: %s";
 inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";
 inline constexpr char kCliHelpFiles[] = "Input files: the first goes to row 1, each further one to a new row";
-inline constexpr char kCliHelpOutput[] = "The flash image to write";
 inline constexpr char kCliHelpPlatform[] = "r200|r220|r260 (default r200)";
 inline constexpr char kCliHelpMode[] = "normal|mcu-only|cpu-only (default normal)";
 inline constexpr char kCliHelpAlign[] = "Alignment in bytes, decimal (default 8)";
@@ -116,8 +115,6 @@ inline constexpr char kCliHelpVerifyManifest[] =
     "The manifest the image should match; its row files are used where they are at hand, else their SHA-256";
 inline constexpr char kCliHelpDiff[] =
     "Compare two flash images by their layout: each row, record and stretch of fill, same or different.";
-inline constexpr char kCliHelpDiffImageA[] = "The first flash image";
-inline constexpr char kCliHelpDiffImageB[] = "The second flash image";
 inline constexpr char kCliHelpDiffProject[] = "Take the layout from this project file (its row files must be at hand)";
 inline constexpr char kCliHelpDiffManifest[] = "Take the layout from this manifest";
 inline constexpr char kCliHelpDiffPlatform[] =
@@ -245,7 +242,6 @@ inline constexpr char kFmtCliReplaceRowOfImage[] = "%s (row %d)";
 // Standard streams: "-" for an image read from standard input or written to standard output, and
 // the progress of long work on standard error.
 inline constexpr char kCliStreamName[] = "-";
-inline constexpr char kCliStdinShown[] = "standard input";
 inline constexpr char kCliStdoutShown[] = "standard output";
 inline constexpr char kCliHelpOutputStream[] = "The flash image to write; - writes it to standard output";
 inline constexpr char kCliHelpImageStream[] = "The flash image; - reads it from standard input";
