@@ -226,7 +226,7 @@ int RunBuildCommand(const BuildArguments& args)
         // The only question, whether to replace a read-only file of that name, does not arise.
         wnd.AnswerQuestions(true);
     }
-    CProgress progress("build");
+    CProgress progress("build", bToStdout && IsTerminal(stdout));
     wnd.ObserveWrites([&progress](std::uint64_t nDone, std::uint64_t nTotal) { progress.Update(nDone, nTotal); });
     BuildManifest manifest;
     if (resolved.bJson || resolved.manifest || args.bDryRun) {

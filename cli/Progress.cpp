@@ -47,7 +47,11 @@ void SetProgressStyle(bool bQuiet, bool bForced)
                                    : ProgressStyle::Hidden;
 }
 
-CProgress::CProgress(std::string strCommand) : m_strCommand(std::move(strCommand)), m_style(s_style) {}
+CProgress::CProgress(std::string strCommand, bool bOutputOnTerminal)
+    : m_strCommand(std::move(strCommand)),
+      m_style(bOutputOnTerminal && s_style == ProgressStyle::Terminal ? ProgressStyle::Hidden : s_style)
+{
+}
 
 CProgress::~CProgress()
 {

@@ -19,7 +19,9 @@ void SetProgressStyle(bool bQuiet, bool bForced);
 // a terminal's line is cleared at the end.
 class CProgress {
 public:
-    explicit CProgress(std::string strCommand);
+    // bOutputOnTerminal: the command's output goes to the terminal while it works (an image in
+    // records), which a line rewritten in place would break into; only --progress shows lines then.
+    explicit CProgress(std::string strCommand, bool bOutputOnTerminal = false);
     ~CProgress();
     CProgress(const CProgress&) = delete;
     CProgress& operator=(const CProgress&) = delete;
