@@ -92,6 +92,19 @@ std::string CImageArgument::CopyStandardInput()
     if (IsTerminal(stdin)) {
         throw CUsageError(texts::kCliStdinTerminal);
     }
+    constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChunkBytes]);
+    const auto ReadChunk = [&buffer] {
+        errno = 0;
+        const std::size_t nRead = std::fread(buffer.get(), 1, kChunkBytes, stdin);
+        if (nRead < kChunkBytes && std::ferror(stdin)) {
+            throw CUsageError(FormatText(texts::kFmtCliStdinReadFailed, std::strerror(errno)));
+        }
+        return nRead;
+    };
+    // Read before anything is opened: a closed standard input would otherwise be the folder's.
+    std::size_t nRead = ReadChunk();
+
     m_folder.path = MakePrivateFolder();
     const std::string strCopy = Utf8FromPath(m_folder.path / kCopyName);
     const auto CopyFailed = [&](const std::string& strReason) {
@@ -106,10 +119,7 @@ std::string CImageArgument::CopyStandardInput()
     }
     // Ctrl+C while a large image comes in leaves no copy behind.
     m_guard.Protect(folder, kCopyName);
-    constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChunkBytes]);
     for (;;) {
-        const std::size_t nRead = std::fread(buffer.get(), 1, kChunkBytes, stdin);
         for (std::size_t nWritten = 0; nWritten < nRead;) {
             const std::ptrdiff_t nDone = os::Write(copy, buffer.get() + nWritten, nRead - nWritten);
             if (nDone <= 0) {
@@ -118,11 +128,9 @@ std::string CImageArgument::CopyStandardInput()
             nWritten += static_cast<std::size_t>(nDone);
         }
         if (nRead < kChunkBytes) {
-            if (std::ferror(stdin)) {
-                throw CUsageError(FormatText(texts::kFmtCliStdinReadFailed, std::strerror(errno)));
-            }
             break;
         }
+        nRead = ReadChunk();
     }
     if (!copy.Close()) {
         throw CopyFailed(os::LastFailure().strReason);

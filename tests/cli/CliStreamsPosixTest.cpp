@@ -184,6 +184,11 @@ TEST_F(CliStreamsTest, StandardInputThatCannotBeCopied)
     }
     EXPECT_TRUE(HasNoStdinCopies(tmp.Path()));
 
+    // A closed standard input is not taken for the descriptor opened next.
+    const CliRun closed = Shell(CliLine({"inspect", "-", "-p", "r220"}) + " <&-", dir.Path());
+    EXPECT_EQ(closed.nExitCode, 2);
+    EXPECT_EQ(closed.strErr, "corva-cli: error: -: standard input could not be read: Bad file descriptor\n");
+
     const CliRun terminal = OnTerminal(CliLine({"inspect", "-", "-p", "r220"}), dir.Path());
     EXPECT_EQ(terminal.nExitCode, 2);
     EXPECT_NE(terminal.strOut.find("corva-cli: error: -: standard input is a terminal"), std::string::npos) << terminal.strOut;
