@@ -203,6 +203,10 @@ int RunBuildCommand(const BuildArguments& args)
         throw CUsageError(texts::kCliBinaryToTerminal);
     }
     std::FILE* const pReport = bToStdout ? stderr : stdout;
+    std::optional<CStdoutImage> stdoutImage;
+    if (bToStdout) {
+        stdoutImage.emplace();
+    }
     std::optional<CManifestTarget> manifestTarget;
     if (resolved.manifest) {
         // An image on standard output has no file to lock.
@@ -219,9 +223,7 @@ int RunBuildCommand(const BuildArguments& args)
     logic.SetOutputForm(resolved.form);
     // A dry run is the same build on a window whose write renders every byte and writes none.
     wnd.WriteNothing(args.bDryRun);
-    std::optional<CStdoutImage> stdoutImage;
-    if (bToStdout) {
-        stdoutImage.emplace();
+    if (stdoutImage) {
         wnd.WriteToSink(&stdoutImage->Sink());
         // The only question, whether to replace a read-only file of that name, does not arise.
         wnd.AnswerQuestions(true);

@@ -1,5 +1,6 @@
 #include "cli/Console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,6 +22,11 @@ void WriteConsoleText(std::FILE* pStream, std::string_view text)
 bool IsTerminal(std::FILE* pStream)
 {
     return ::isatty(::fileno(pStream)) == 1;
+}
+
+bool IsStreamOpen(std::FILE* pStream)
+{
+    return ::fcntl(::fileno(pStream), F_GETFD) != -1;
 }
 
 void FailWritesToClosedPipes()

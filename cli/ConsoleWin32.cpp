@@ -61,6 +61,12 @@ bool IsTerminal(std::FILE* pStream)
     return hStream != INVALID_HANDLE_VALUE && ::GetConsoleMode(hStream, &nMode);
 }
 
+bool IsStreamOpen(std::FILE* pStream)
+{
+    const intptr_t nHandle = ::_get_osfhandle(::_fileno(pStream));
+    return nHandle != -1 && nHandle != -2;
+}
+
 // A write to a closed pipe fails here by itself.
 void FailWritesToClosedPipes() {}
 

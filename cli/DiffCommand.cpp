@@ -174,10 +174,16 @@ int RunDiffCommand(const DiffArguments& args)
     if (NamesStandardStream(args.strImageA) && NamesStandardStream(args.strImageB)) {
         throw CUsageError(texts::kCliBothStdin);
     }
+    // Standard input first: were it closed, the other image's file would take its descriptor.
     CImageArgument argumentA;
     CImageArgument argumentB;
-    argumentA.Open(args.strImageA);
-    argumentB.Open(args.strImageB);
+    if (NamesStandardStream(args.strImageB)) {
+        argumentB.Open(args.strImageB);
+        argumentA.Open(args.strImageA);
+    } else {
+        argumentA.Open(args.strImageA);
+        argumentB.Open(args.strImageB);
+    }
     const CFileByteSource& imageA = argumentA.Source();
     const NamedLayout chosen = ChooseLayout(args, imageA);
     // The pass reads both images side by side; the longer one says how far it has come.

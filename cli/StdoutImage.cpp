@@ -3,13 +3,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
+#include "cli/CliTexts.h"
 #include "cli/Console.h"
+#include "core/base/NumberText.h"
 
 namespace corva::cli {
 
 CStdoutImage::CStdoutImage()
 {
+    if (!IsStreamOpen(stdout)) {
+        throw std::runtime_error(FormatText(texts::kFmtCliStdoutFailed, std::strerror(EBADF)));
+    }
     FailWritesToClosedPipes();
     // The render hands on large pieces; a stream buffer would only keep bytes back after a failure.
     std::setvbuf(stdout, nullptr, _IONBF, 0);

@@ -10,7 +10,8 @@ namespace corva::cli {
 // failure kept for its reason. Nothing else may go to standard output meanwhile.
 class CStdoutImage {
 public:
-    // Before anything else is written to standard output.
+    // Before anything else is written to standard output, and before any file is opened: a closed
+    // standard output is refused.
     CStdoutImage();
     CStdoutImage(const CStdoutImage&) = delete;
     CStdoutImage& operator=(const CStdoutImage&) = delete;

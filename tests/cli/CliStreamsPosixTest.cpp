@@ -127,11 +127,20 @@ TEST_F(CliStreamsTest, StandardOutputRefusals)
     EXPECT_EQ(hex.nExitCode, 0) << hex.strOut;
     EXPECT_NE(hex.strOut.find(":00000001FF"), std::string::npos);
 
-    // A stream that takes no more says so once, and the build fails.
-    const CliRun full = RunCli(Build({"-o", "-", "--manifest", "none.json"}), dir.Path(), test::StdoutKind::Full);
-    EXPECT_EQ(full.nExitCode, 1);
-    EXPECT_EQ(full.strErr, "corva-cli: error: the image could not be written to standard output: No space left on device\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.File("none.json")));
+    // A stream that takes no more, or none at all, says so once; the build fails and writes no
+    // manifest (nor the image into the file that would take a closed stream's descriptor).
+    struct StreamCase {
+        test::StdoutKind kind;
+        const char* pszReason;
+    };
+    for (const StreamCase& c : {StreamCase{test::StdoutKind::Full, "No space left on device"},
+                                StreamCase{test::StdoutKind::Closed, "Bad file descriptor"}}) {
+        const CliRun failed = RunCli(Build({"-o", "-", "--manifest", "none.json"}), dir.Path(), c.kind);
+        EXPECT_EQ(failed.nExitCode, 1);
+        EXPECT_EQ(failed.strErr,
+                  std::string("corva-cli: error: the image could not be written to standard output: ") + c.pszReason + "\n");
+        EXPECT_EQ(test::FolderNames(dir.Path()), (std::set<std::string>{"a.bin", "b.bin", "flash.bin", "flash.json"}));
+    }
 }
 
 TEST_F(CliStreamsTest, ImagesReadFromStandardInput)
@@ -184,10 +193,13 @@ TEST_F(CliStreamsTest, StandardInputThatCannotBeCopied)
     }
     EXPECT_TRUE(HasNoStdinCopies(tmp.Path()));
 
-    // A closed standard input is not taken for the descriptor opened next.
-    const CliRun closed = Shell(CliLine({"inspect", "-", "-p", "r220"}) + " <&-", dir.Path());
-    EXPECT_EQ(closed.nExitCode, 2);
-    EXPECT_EQ(closed.strErr, "corva-cli: error: -: standard input could not be read: Bad file descriptor\n");
+    // A closed standard input is not taken for the descriptor opened next (the other image's file).
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"inspect", "-", "-p", "r220"}, std::vector<std::string>{"diff", "flash.bin", "-"}}) {
+        const CliRun closed = Shell(CliLine(args) + " <&-", dir.Path());
+        EXPECT_EQ(closed.nExitCode, 2) << args[0];
+        EXPECT_EQ(closed.strErr, "corva-cli: error: -: standard input could not be read: Bad file descriptor\n");
+    }
 
     const CliRun terminal = OnTerminal(CliLine({"inspect", "-", "-p", "r220"}), dir.Path());
     EXPECT_EQ(terminal.nExitCode, 2);
