@@ -23,7 +23,7 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
 {
     CLI::App* pBuild = app.add_subcommand("build", texts::kCliHelpBuild);
     pBuild->add_option("files", args.files, texts::kCliHelpFiles)->type_name(kArgFile);
-    AddText(*pBuild, "-o,--output", args.output, texts::kCliHelpOutput, "FILE");
+    AddText(*pBuild, "-o,--output", args.output, texts::kCliHelpOutputStream, "FILE");
     AddText(*pBuild, "-p,--platform", args.platform, texts::kCliHelpPlatform, "PLATFORM");
     AddText(*pBuild, "-m,--mode", args.mode, texts::kCliHelpMode, "MODE");
     AddText(*pBuild, "-a,--align", args.align, texts::kCliHelpAlign, "N");
@@ -68,7 +68,7 @@ CLI::Option* AddRecordOptions(CLI::App& command, RecordOptions& options, const c
 CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args)
 {
     CLI::App* pInspect = app.add_subcommand("inspect", texts::kCliHelpInspect);
-    pInspect->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
+    pInspect->add_option("image", args.strImage, texts::kCliHelpImageStream)->type_name(kArgImage)->required();
     AddRecordOptions(*pInspect, args.records, texts::kCliHelpInspectPlatform, true);
     pInspect->add_flag("--json", args.bJson, texts::kCliHelpJson);
     return pInspect;
@@ -77,7 +77,7 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args)
 CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
 {
     CLI::App* pVerify = app.add_subcommand("verify", texts::kCliHelpVerify);
-    pVerify->add_option("image", args.strImage, texts::kCliHelpImage)->type_name(kArgImage)->required();
+    pVerify->add_option("image", args.strImage, texts::kCliHelpImageStream)->type_name(kArgImage)->required();
     CLI::Option* pProject = AddText(*pVerify, "--project", args.project, texts::kCliHelpVerifyProject, "FILE.json");
     CLI::Option* pManifest = AddText(*pVerify, "--manifest", args.manifest, texts::kCliHelpVerifyManifest, "FILE.json");
     pProject->excludes(pManifest);
@@ -122,8 +122,8 @@ CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args)
 CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args)
 {
     CLI::App* pDiff = app.add_subcommand("diff", texts::kCliHelpDiff);
-    pDiff->add_option("image-a", args.strImageA, texts::kCliHelpDiffImageA)->type_name("A")->required();
-    pDiff->add_option("image-b", args.strImageB, texts::kCliHelpDiffImageB)->type_name("B")->required();
+    pDiff->add_option("image-a", args.strImageA, texts::kCliHelpDiffImageAStream)->type_name("A")->required();
+    pDiff->add_option("image-b", args.strImageB, texts::kCliHelpDiffImageBStream)->type_name("B")->required();
     CLI::Option* pProject = AddText(*pDiff, "--project", args.project, texts::kCliHelpDiffProject, "FILE.json");
     CLI::Option* pManifest = AddText(*pDiff, "--manifest", args.manifest, texts::kCliHelpDiffManifest, "FILE.json");
     CLI::Option* pPlatform = AddRecordOptions(*pDiff, args.records, texts::kCliHelpDiffPlatform, false);

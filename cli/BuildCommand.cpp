@@ -8,9 +8,12 @@
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/DependencyFile.h"
+#include "cli/ImageArgument.h"
 #include "cli/ManifestTarget.h"
 #include "cli/MessageLanguage.h"
+#include "cli/Progress.h"
 #include "cli/Report.h"
+#include "cli/StdoutImage.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
@@ -74,24 +77,24 @@ std::string OverlapList(const std::vector<int>& overlaps)
     return strList;
 }
 
-void PrintMap(const std::vector<LayoutMapRow>& rows, const std::vector<RecordMapPlace>& records)
+void PrintMap(std::FILE* pStream, const std::vector<LayoutMapRow>& rows, const std::vector<RecordMapPlace>& records)
 {
-    WriteText(stdout, texts::kCliMapHeading);
+    WriteText(pStream, texts::kCliMapHeading);
     for (const LayoutMapRow& row : rows) {
         std::string strLine = FormatText(texts::kFmtCliMapRow, row.nRow, row.dwOffset, row.dwSize,
                                          static_cast<unsigned long long>(row.nEnd), ShownText(row.strPath).c_str());
         if (!row.overlaps.empty()) {
             strLine += FormatText(texts::kFmtCliMapOverlaps, OverlapList(row.overlaps).c_str());
         }
-        WriteText(stdout, strLine + '\n');
+        WriteText(pStream, strLine + '\n');
     }
-    WriteText(stdout, "\n");
-    WriteText(stdout, texts::kCliMapRecordHeading);
+    WriteText(pStream, "\n");
+    WriteText(pStream, texts::kCliMapRecordHeading);
     for (const RecordMapPlace& record : records) {
         const RecordPlace& place = record.place;
-        WriteText(stdout, FormatText(texts::kFmtCliMapRecord, place.ReportName().c_str(),
-                                     static_cast<unsigned long long>(place.nOffset),
-                                     static_cast<unsigned long long>(place.nOffset + place.nSize)));
+        WriteText(pStream, FormatText(texts::kFmtCliMapRecord, place.ReportName().c_str(),
+                                      static_cast<unsigned long long>(place.nOffset),
+                                      static_cast<unsigned long long>(place.nOffset + place.nSize)));
     }
 }
 
@@ -198,9 +201,24 @@ int RunBuildCommand(const BuildArguments& args)
             return RefuseWarnings(resolved, warnings);
         }
     }
+    // With -o - standard output carries the image alone; the reports go to standard error.
+    const bool bToStdout = args.output && NamesStandardStream(*args.output);
+    if (bToStdout && resolved.bJson) {
+        throw CUsageError(MakeMessage(texts::kCliJsonWithStdout));
+    }
+    if (bToStdout && !args.bDryRun && resolved.form.format == ImageFormat::Binary && IsTerminal(stdout)) {
+        throw CUsageError(MakeMessage(texts::kCliBinaryToTerminal));
+    }
+    std::FILE* const pReport = bToStdout ? stderr : stdout;
+    std::optional<CStdoutImage> stdoutImage;
+    if (bToStdout) {
+        stdoutImage.emplace();
+    }
     std::optional<CManifestTarget> manifestTarget;
     if (resolved.manifest) {
-        manifestTarget.emplace(choices.strOutput, kOptManifest, *resolved.manifest, args.bForce);
+        // An image on standard output has no file to lock.
+        manifestTarget.emplace(bToStdout ? std::string() : choices.strOutput, kOptManifest, *resolved.manifest,
+                               args.bForce);
     }
     std::optional<CDependencyFileTarget> depFileTarget;
     if (resolved.depFile) {
@@ -216,21 +234,34 @@ int RunBuildCommand(const BuildArguments& args)
     logic.SetOutputForm(resolved.form);
     // A dry run is the same build on a window whose write renders every byte and writes none.
     wnd.WriteNothing(args.bDryRun);
+    if (stdoutImage) {
+        wnd.WriteToSink(&stdoutImage->Sink());
+        // The only question, whether to replace a read-only file of that name, does not arise.
+        wnd.AnswerQuestions(true);
+    }
+    CProgress progress("build", bToStdout && IsTerminal(stdout));
+    wnd.ObserveWrites([&progress](std::uint64_t nDone, std::uint64_t nTotal) { progress.Update(nDone, nTotal); });
     BuildManifest manifest;
     if (resolved.bJson || resolved.manifest || args.bDryRun) {
         logic.SetBuildManifest(&manifest);
     }
     BuildReport report = CBuildDriver(wnd, logic).Run(choices);
+    progress.Finish();
     NameRowsAsGiven(manifest, resolved.givenNames);
+    // The window's box about its own file says nothing of standard output: the line below does.
+    const bool bStdoutFailed = stdoutImage && !stdoutImage->Flush();
+    if (bStdoutFailed) {
+        PrintError(MakeMessage(texts::kFmtCliStdoutFailed, stdoutImage->FailureReason().c_str()));
+    }
 
     // Written, or with --dry-run would be written.
-    const bool bWritten = report.outcome == BuildOutcome::Written;
+    const bool bWritten = report.outcome == BuildOutcome::Written && !bStdoutFailed;
     if (args.bDryRun && bWritten) {
         report.messages.pop_back();  // the success box: nothing was written
     }
     // A --pad-to or --base the image does not fit is bad input: its box becomes the error line.
     const bool bFormRefused = logic.OutputFormRefused();
-    PrintBuildMessages(report.messages, bFormRefused);
+    PrintBuildMessages(report.messages, bFormRefused || bStdoutFailed);
     if (report.outcome == BuildOutcome::Refused) {
         throw CUsageError(RefusalText(report, choices));
     }
@@ -240,7 +271,7 @@ int RunBuildCommand(const BuildArguments& args)
     // The box that ended the build; a build can also end without one.
     const auto itEnding = std::find_if(report.messages.rbegin(), report.messages.rend(),
                                        [](const BuildMessage& message) { return message.kind != MessageKind::Warning; });
-    const bool bSilent = !bWritten && itEnding == report.messages.rend();
+    const bool bSilent = !bWritten && !bStdoutFailed && itEnding == report.messages.rend();
     if (bSilent) {
         PrintError(MakeMessage(texts::kCliBuildEndedSilently));
     }
@@ -306,21 +337,22 @@ int RunBuildCommand(const BuildArguments& args)
         }
         PrintJson(json);
     } else if (bWritten && args.bDryRun) {
-        WriteText(stdout, FormatText(texts::kFmtCliDryRunDone, ShownText(choices.strOutput).c_str(),
-                                     static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
+        const std::string strShown = bToStdout ? texts::kCliStdoutShown : ShownText(choices.strOutput);
+        WriteText(pReport, FormatText(texts::kFmtCliDryRunDone, strShown.c_str(),
+                                      static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
         if (resolved.bMap) {
-            PrintMap(map, records);
+            PrintMap(pReport, map, records);
         }
     } else if (bWritten) {
-        PrintMessageBox(stdout, report.messages.back().message);
+        PrintMessageBox(pReport, report.messages.back().message);
         if (resolved.bMap) {
-            PrintMap(map, records);
+            PrintMap(pReport, map, records);
         }
     }
     if (bWritten) {
         return besideError ? ExitCodeOf(besideError->cause) : kExitSuccess;
     }
-    return bSilent ? kExitUsage : ExitCodeOf(itEnding->message.cause);
+    return bSilent || bStdoutFailed ? kExitUsage : ExitCodeOf(itEnding->message.cause);
 }
 
 }  // namespace corva::cli

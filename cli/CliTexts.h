@@ -80,7 +80,6 @@ inline constexpr MessageFormat kFmtCliNotSubcommandNear = CliMessage("usage", Me
 inline constexpr MessageFormat kFmtCliNotSubcommand = CliMessage("usage", MessageCause::Trouble, "'%s' is not a subcommand: %s");
 inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";
 inline constexpr char kCliHelpFiles[] = "Input files: the first goes to row 1, each further one to a new row";
-inline constexpr char kCliHelpOutput[] = "The flash image to write";
 inline constexpr char kCliHelpPlatform[] = "r200|r220|r260 (default r200)";
 inline constexpr char kCliHelpMode[] = "normal|mcu-only|cpu-only (default normal)";
 inline constexpr char kCliHelpAlign[] = "Alignment in bytes, decimal (default 8)";
@@ -138,8 +137,6 @@ inline constexpr char kCliHelpVerifyManifest[] =
     "The manifest the image should match; its row files are used where they are at hand, else their SHA-256";
 inline constexpr char kCliHelpDiff[] =
     "Compare two flash images by their layout: each row, record and stretch of fill, same or different.";
-inline constexpr char kCliHelpDiffImageA[] = "The first flash image";
-inline constexpr char kCliHelpDiffImageB[] = "The second flash image";
 inline constexpr char kCliHelpDiffProject[] = "Take the layout from this project file (its row files must be at hand)";
 inline constexpr char kCliHelpDiffManifest[] = "Take the layout from this manifest";
 inline constexpr char kCliHelpDiffPlatform[] =
@@ -263,5 +260,33 @@ inline constexpr MessageFormat kFmtCliReplaceHidden = CliMessage("row-bytes-hidd
 inline constexpr char kFmtCliReplaceMoved[] = "row %d moved from 0x%08X to 0x%08X\n";
 // The image and a row: the name a row taken from the image goes by where the build names its file.
 inline constexpr char kFmtCliReplaceRowOfImage[] = "%s (row %d)";
+
+// Standard streams: "-" for an image read from standard input or written to standard output, and
+// the progress of long work on standard error.
+inline constexpr char kCliStreamName[] = "-";
+inline constexpr char kCliStdoutShown[] = "standard output";
+inline constexpr char kCliHelpOutputStream[] = "The flash image to write; - writes it to standard output";
+inline constexpr char kCliHelpImageStream[] = "The flash image; - reads it from standard input";
+inline constexpr char kCliHelpDiffImageAStream[] = "The first flash image; - reads it from standard input";
+inline constexpr char kCliHelpDiffImageBStream[] = "The second flash image; - reads it from standard input";
+inline constexpr char kCliHelpProgress[] =
+    "Show how far the work has come on standard error, as plain lines, even when that is no terminal";
+inline constexpr MessageFormat kCliBinaryToTerminal = CliMessage("binary-to-terminal", MessageCause::Trouble,
+    "-o -: standard output is a terminal; a binary image goes to a file or a pipe (or use --format hex or srec)");
+inline constexpr MessageFormat kCliJsonWithStdout = CliMessage("json-with-stdout", MessageCause::Trouble, "--json with -o -: the image and the JSON document cannot share standard output");
+inline constexpr MessageFormat kCliStdinTerminal = CliMessage("stdin-terminal", MessageCause::Trouble, "-: standard input is a terminal; pipe the image in or give its file");
+inline constexpr MessageFormat kCliBothStdin = CliMessage("both-stdin", MessageCause::Trouble, "only one image can be read from standard input");
+// The system's reason.
+inline constexpr MessageFormat kFmtCliStdoutFailed = CliMessage("stdout-failed", MessageCause::Trouble, "the image could not be written to standard output: %s");
+// The temporary folder, the system's reason.
+inline constexpr MessageFormat kFmtCliStdinCopyFailed = CliMessage("stdin-copy-failed", MessageCause::Trouble,
+    "-: standard input could not be copied into the temporary folder %s (set TMPDIR to a folder with room): %s");
+inline constexpr MessageFormat kFmtCliStdinReadFailed = CliMessage("stdin-unreadable", MessageCause::Trouble, "-: standard input could not be read: %s");
+inline constexpr MessageFormat kFmtCliNoTempFolder = CliMessage("no-temp-folder", MessageCause::Trouble, "-: no temporary folder for standard input (set TMPDIR to one): %s");
+// The subcommand, the percentage, the part done and the whole, as sizes.
+inline constexpr char kFmtCliProgress[] = "corva-cli: %s: %d%% (%s of %s)";
+inline constexpr char kFmtCliSizeKiB[] = "%.0f KiB";
+inline constexpr char kFmtCliSizeMiB[] = "%.1f MiB";
+inline constexpr char kFmtCliSizeGiB[] = "%.2f GiB";
 
 }  // namespace corva::texts

@@ -21,6 +21,18 @@ void WriteConsoleText(std::FILE* pStream, std::string_view text);
 // variables (Windows); false elsewhere. One implementation per operating system.
 bool SystemLanguageIsChinese();
 
+// Whether the stream is a terminal (a console on Windows), where a person reads it. One
+// implementation per operating system.
+bool IsTerminal(std::FILE* pStream);
+
+// Whether the stream has an open descriptor: a closed one goes to the next file opened, which must
+// not be taken for it. One implementation per operating system.
+bool IsStreamOpen(std::FILE* pStream);
+
+// A write to a pipe whose reader has gone fails with a reason, rather than ending the program
+// before it can say so and clean up. A no-op where pipes do not signal.
+void FailWritesToClosedPipes();
+
 // -q: the reports and messages of a command go nowhere; errors and JSON documents still do.
 void SetQuiet(bool bQuiet);
 // A report or message: written as WriteConsoleText writes it, unless -q was given.

@@ -1,5 +1,10 @@
 #include "cli/Console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 namespace corva::cli {
 
 // The arguments are the bytes the user typed, UTF-8 in any usual locale, and the streams carry
@@ -18,6 +23,21 @@ void WriteConsoleText(std::FILE* pStream, std::string_view text)
 bool SystemLanguageIsChinese()
 {
     return false;
+}
+
+bool IsTerminal(std::FILE* pStream)
+{
+    return ::isatty(::fileno(pStream)) == 1;
+}
+
+bool IsStreamOpen(std::FILE* pStream)
+{
+    return ::fcntl(::fileno(pStream), F_GETFD) != -1;
+}
+
+void FailWritesToClosedPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace corva::cli

@@ -13,10 +13,12 @@
 namespace corva::cli {
 
 // argv holds the arguments in the ANSI code page, where CJK names become '?': the wide command line
-// is the one that keeps them. Text mode would turn every "\n" into "\r\n", so the streams are binary,
-// and a console is told to show the bytes as UTF-8.
+// is the one that keeps them. Text mode would turn every "\n" into "\r\n" (and an image read from
+// standard input would lose its "\r" and end at its first 0x1A), so the streams are binary, and a
+// console is told to show the bytes as UTF-8.
 std::vector<std::string> PrepareConsole(int argc, char** argv)
 {
+    ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     ::SetConsoleOutputCP(CP_UTF8);
@@ -55,5 +57,22 @@ bool SystemLanguageIsChinese()
 {
     return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE;
 }
+
+// _isatty also says yes for NUL and other character devices; only a console has a console mode.
+bool IsTerminal(std::FILE* pStream)
+{
+    const auto hStream = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(pStream)));
+    DWORD nMode = 0;
+    return hStream != INVALID_HANDLE_VALUE && ::GetConsoleMode(hStream, &nMode);
+}
+
+bool IsStreamOpen(std::FILE* pStream)
+{
+    const intptr_t nHandle = ::_get_osfhandle(::_fileno(pStream));
+    return nHandle != -1 && nHandle != -2;
+}
+
+// A write to a closed pipe fails here by itself.
+void FailWritesToClosedPipes() {}
 
 }  // namespace corva::cli

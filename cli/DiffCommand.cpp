@@ -5,10 +5,11 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
-#include "cli/RecordCheckCommand.h"
-#include "cli/InputFileCheck.h"
+#include "cli/ImageArgument.h"
 #include "cli/ManifestOption.h"
 #include "cli/MessageLanguage.h"
+#include "cli/Progress.h"
+#include "cli/RecordCheckCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -21,17 +22,6 @@ namespace corva::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-void OpenImage(CFileByteSource& source, const std::string& strPath)
-{
-    std::error_code ec;
-    if (const MessageFormat* pFormat = NoFileToReadFormat(strPath, ec)) {
-        throw CUsageError(MakeMessage(*pFormat, kArgImage, ShownText(strPath).c_str()));
-    }
-    if (!source.Open(strPath)) {
-        throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, ShownText(strPath).c_str()));
-    }
-}
 
 struct NamedLayout {
     DiffLayout layout;
@@ -186,12 +176,29 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
 
 int RunDiffCommand(const DiffArguments& args)
 {
-    CFileByteSource imageA;
-    CFileByteSource imageB;
-    OpenImage(imageA, args.strImageA);
-    OpenImage(imageB, args.strImageB);
+    if (NamesStandardStream(args.strImageA) && NamesStandardStream(args.strImageB)) {
+        throw CUsageError(MakeMessage(texts::kCliBothStdin));
+    }
+    // Standard input first: were it closed, the other image's file would take its descriptor.
+    CImageArgument argumentA;
+    CImageArgument argumentB;
+    if (NamesStandardStream(args.strImageB)) {
+        argumentB.Open(args.strImageB);
+        argumentA.Open(args.strImageA);
+    } else {
+        argumentA.Open(args.strImageA);
+        argumentB.Open(args.strImageB);
+    }
+    const CFileByteSource& imageA = argumentA.Source();
     const NamedLayout chosen = ChooseLayout(args, imageA);
-    const ImageDiff diff = DiffImages(imageA, imageB, chosen.layout);
+    // The pass reads both images side by side; the longer one says how far it has come.
+    const bool bALonger = imageA.Length() >= argumentB.Source().Length();
+    CProgress progress("diff");
+    const CObservedByteSource observedA(imageA, bALonger ? OnePassOver(progress, imageA.Length()) : nullptr);
+    const CObservedByteSource observedB(argumentB.Source(),
+                                        bALonger ? nullptr : OnePassOver(progress, argumentB.Source().Length()));
+    const ImageDiff diff = DiffImages(observedA, observedB, chosen.layout);
+    progress.Finish();
     if (diff.bReadFailed) {
         throw CUsageError(MakeMessage(texts::kFmtCliDiffReadFailed, ShownText(args.strImageA).c_str(), ShownText(args.strImageB).c_str()));
     }

@@ -1,11 +1,13 @@
 #include "cli/ExtractCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
+#include "cli/Progress.h"
 #include "cli/Console.h"
 #include "cli/RecordCheckCommand.h"
 #include "cli/InputFileCheck.h"
@@ -264,7 +266,15 @@ int RunExtractCommand(const ExtractArguments& args)
     if (args.bJson) {
         SetQuiet(true);
     }
-    const ExtractOutcome outcome = ExtractToFolder(known, image, request);
+    // The rows are read out, then the image twice more as they are built again and as the project
+    // written builds it.
+    CProgress progress("extract");
+    const CObservedByteSource observed(image, EveryRead(progress, 3 * image.Length()));
+    const ExtractOutcome outcome = ExtractToFolder(known, observed, request);
+    if (outcome.stop == ExtractStop::None) {
+        progress.Complete();
+    }
+    progress.Finish();
     const ExtractLayout& layout = known.layout;
     const InspectResult& inspect = outcome.inspect;
     Json json = {{"command", "extract"}, {"ok", true}, {"image", args.strImage}, {"dir", Utf8FromPath(folder)}};
@@ -430,8 +440,23 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (args.bJson) {
         SetQuiet(true);
     }
+    // The image is read twice as its rows are built again, then the new image, of about its size, written.
+    CProgress progress("replace");
+    const std::uint64_t nExpected = std::max<std::uint64_t>(3 * image.Length(), 1);
+    std::uint64_t nRead = 0;
+    request.readObserver = [&](std::uint64_t, std::size_t nCount) {
+        nRead += nCount;
+        progress.Update(std::min(nRead, nExpected - 1), nExpected);
+    };
+    request.writeObserver = [&](std::uint64_t nDone, std::uint64_t) {
+        progress.Update(std::min(nRead + nDone, nExpected - 1), nExpected);
+    };
     BuildManifest manifest;
     const ReplaceOutcome outcome = ReplaceRow(known, image, request, strOutput, nullptr, manifestOut ? &manifest : nullptr);
+    if (outcome.stop == ReplaceStop::None) {
+        progress.Complete();
+    }
+    progress.Finish();
     Json json = {{"command", "replace"}, {"ok", true},       {"image", args.strImage},
                  {"row", args.nRow},     {"file", strFile}, {"output", strOutput}};
     Json messages = Json::array();

@@ -15,7 +15,9 @@ CManifestTarget::CManifestTarget(const std::string& strImage, const char* pszOpt
                                  std::optional<bool> force)
     : m_strPath(strPath)
 {
-    m_lock.Take(strImage);
+    if (!strImage.empty()) {
+        m_lock.Take(strImage);
+    }
     // Marked read-only by its user, as an image is: replaced only on the same word.
     if (IsReadOnlyOutput(strPath) && !force.value_or(false)) {
         throw CUsageError(force ? MakeMessage(texts::kFmtCliManifestReadOnly, pszOption, ShownText(strPath).c_str())

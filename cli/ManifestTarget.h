@@ -13,7 +13,8 @@ namespace corva::cli {
 // always describes the image beside it.
 class CManifestTarget {
 public:
-    // Takes the lock of strImage, then opens strPath for the manifest. A target that cannot be
+    // Takes the lock of strImage (none when it is empty: an image on a stream), then opens strPath
+    // for the manifest. A target that cannot be
     // written, or a read-only one, ends the command with the reason; force says whether --force
     // was given, nothing when the command has no --force.
     CManifestTarget(const std::string& strImage, const char* pszOption, const std::string& strPath,

@@ -6,7 +6,7 @@
 
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
-#include "cli/InputFileCheck.h"
+#include "cli/ImageArgument.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -131,15 +131,9 @@ InspectSettings ResolveInspectSettings(const RecordOptions& args)
 int RunInspectCommand(const InspectArguments& args)
 {
     const InspectSettings settings = ResolveInspectSettings(args.records);
-    std::error_code ec;
-    if (const MessageFormat* pFormat = NoFileToReadFormat(args.strImage, ec)) {
-        throw CUsageError(MakeMessage(*pFormat, kArgImage, args.strImage.c_str()));
-    }
-    CFileByteSource source;
-    if (!source.Open(args.strImage)) {
-        throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, args.strImage.c_str()));
-    }
-    const InspectResult result = InspectImage(source, settings);
+    CImageArgument image;
+    image.Open(args.strImage);
+    const InspectResult result = InspectImage(image.Source(), settings);
     if (args.bJson) {
         PrintJson(ResultJson(args.strImage, settings, result));
     } else {

@@ -5,9 +5,10 @@
 #include "cli/BuildSettings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
-#include "cli/InputFileCheck.h"
+#include "cli/ImageArgument.h"
 #include "cli/ManifestOption.h"
 #include "cli/MessageLanguage.h"
+#include "cli/Progress.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -125,9 +126,11 @@ std::string CrcText(std::optional<std::uint32_t> crc)
     return crc ? FormatText("0x%08X", *crc) : std::string(texts::kCliVerifyNoByte);
 }
 
-int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest, bool bJson)
+int VerifyByManifestAlone(const std::string& strImage, const IByteSource& image, const BuildManifest& manifest, bool bJson,
+                          CProgress& progress)
 {
     ManifestCheckResult result = CheckAgainstManifest(image, manifest, texts::kFmtCliVerifyRow);
+    progress.Finish();
     for (ManifestMismatch& mismatch : result.mismatches) {
         if (mismatch.id.kind == PartKind::Padding) {
             mismatch.strName = texts::kCliVerifyPadding;
@@ -203,14 +206,10 @@ int RunVerifyCommand(const VerifyArguments& args)
     if (!args.project && !args.manifest) {
         throw CUsageError(MakeMessage(texts::kCliVerifyNeedsOne));
     }
-    CFileByteSource image;
-    std::error_code ec;
-    if (const MessageFormat* pFormat = NoFileToReadFormat(args.strImage, ec)) {
-        throw CUsageError(MakeMessage(*pFormat, kArgImage, ShownText(args.strImage).c_str()));
-    }
-    if (!image.Open(args.strImage)) {
-        throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, ShownText(args.strImage).c_str()));
-    }
+    CImageArgument imageArgument;
+    imageArgument.Open(args.strImage);
+    CProgress progress("verify");
+    const CObservedByteSource image(imageArgument.Source(), OnePassOver(progress, imageArgument.Source().Length()));
 
     std::optional<BuildManifest> manifest;
     VerifyRun run;
@@ -223,7 +222,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         }
         const std::optional<std::vector<std::string>> rowPaths = RowFilesAtHand(*manifest, *args.manifest);
         if (!rowPaths) {
-            return VerifyByManifestAlone(args.strImage, image, *manifest, args.bJson);
+            return VerifyByManifestAlone(args.strImage, image, *manifest, args.bJson, progress);
         }
         run = VerifyAgainstManifest(image, *manifest, *rowPaths, texts::kFmtCliVerifyRow);
     } else {
@@ -233,6 +232,7 @@ int RunVerifyCommand(const VerifyArguments& args)
         const Message failure = run.failure.strChinese.empty() ? MakeMessage(texts::kCliBuildEndedSilently) : run.failure;
         throw CUsageError(MakeMessage(texts::kFmtCliVerifyBuildFailed, failure));
     }
+    progress.Finish();
     const VerifyOutcome& outcome = *run.outcome;
     if (args.bJson) {
         PrintJson(OutcomeJson(args.strImage, outcome, manifest.has_value()));

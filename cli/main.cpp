@@ -18,6 +18,7 @@
 #include "cli/HelpFormatter.h"
 #include "cli/MessageLanguage.h"
 #include "cli/NearestName.h"
+#include "cli/Progress.h"
 #include "cli/RecordCheckCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
@@ -154,6 +155,11 @@ int main(int argc, char** argv)
     for (const Subcommand& command : subcommands) {
         command.pApp->add_flag("-q,--quiet", bQuiet, corva::texts::kCliHelpQuiet);
     }
+    // The subcommands whose work can take long enough to want its progress shown.
+    bool bProgress = false;
+    for (const char* pszName : {"build", "verify", "extract", "replace", "diff"}) {
+        app.get_subcommand(pszName)->add_flag("--progress", bProgress, corva::texts::kCliHelpProgress);
+    }
     app.footer(corva::texts::kCliHelpFooter);
     if (const std::optional<int> answered = AnswerBeforeSubcommand(app, subcommands, args)) {
         return *answered;
@@ -175,6 +181,7 @@ int main(int argc, char** argv)
     }
 
     SetQuiet(bQuiet);
+    SetProgressStyle(bQuiet, bProgress);
     try {
         const Subcommand& command =
             *std::find_if(subcommands.begin(), subcommands.end(), [](const Subcommand& c) { return c.pApp->parsed(); });

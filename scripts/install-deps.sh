@@ -25,7 +25,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-arphic-uming fonts-noto-cjk
   libisal-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  srecord unicode-data
+  srecord unicode-data bsdutils
   python3-jsonschema
   xvfb xauth
 )

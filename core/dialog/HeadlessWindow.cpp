@@ -128,8 +128,11 @@ std::optional<FileDialogResult> CHeadlessWindow::FileDialog(const FileDialogRequ
 
 void CHeadlessWindow::RunOutputWriteJob(COutputWriteJob& write)
 {
+    write.SetProgressObserver(m_writeObserver);
     if (m_bWriteNothing) {
         write.RunWithoutWriting();
+    } else if (m_pSink) {
+        write.RunToSink(*m_pSink);
     } else {
         write.Run();
     }

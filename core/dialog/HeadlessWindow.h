@@ -11,6 +11,7 @@
 #include "core/dialog/UserActions.h"
 #include "core/dialog/WindowServices.h"
 #include "core/files/FileIo.h"
+#include "core/image/ImageWriter.h"
 
 namespace corva {
 
@@ -89,6 +90,11 @@ public:
     // With bYes, the output button's write renders the image and writes nothing (a dry run).
     void WriteNothing(bool bYes) { m_bWriteNothing = bYes; }
     void RunOutputWriteJob(COutputWriteJob& write) override;
+    // The output button's write renders into this sink (a standard output) in place of its file;
+    // the window's checks of the chosen name stay as they are. The caller keeps it alive.
+    void WriteToSink(const CImageWriter::Sink* pSink) { m_pSink = pSink; }
+    // Told how far each write has come, after every chunk.
+    void ObserveWrites(CImageWriter::ProgressCallback observer) { m_writeObserver = std::move(observer); }
 
     // The answer every question gets, No unless set; the questions asked, in order.
     void AnswerQuestions(bool bYes) { m_bQuestionAnswer = bYes; }
@@ -126,6 +132,8 @@ private:
     std::vector<std::string> m_questions;
     bool m_bQuestionAnswer = false;
     bool m_bWriteNothing = false;
+    const CImageWriter::Sink* m_pSink = nullptr;
+    CImageWriter::ProgressCallback m_writeObserver;
     std::vector<MessageKind> m_messageKinds;
     std::vector<unsigned> m_sleeps;
 };

@@ -23,9 +23,19 @@ void COutputWriteJob::RunWithoutWriting()
     RunRender([this] { return m_writer.RenderToSink([](const std::uint8_t*, std::size_t) { return true; }); });
 }
 
+void COutputWriteJob::RunToSink(const CImageWriter::Sink& sink)
+{
+    RunRender([this, &sink] { return m_writer.RenderFileToSink(sink); });
+}
+
 void COutputWriteJob::RunRender(const std::function<RenderResult()>& render)
 {
-    m_writer.SetProgress([this](std::uint64_t nDone, std::uint64_t) { m_nDone.store(nDone, std::memory_order_relaxed); });
+    m_writer.SetProgress([this](std::uint64_t nDone, std::uint64_t nTotal) {
+        m_nDone.store(nDone, std::memory_order_relaxed);
+        if (m_observer) {
+            m_observer(nDone, nTotal);
+        }
+    });
     m_writer.SetStop(&m_stop);
     // Nothing may leave a thread of its own: the exception waits for the thread that reads the result.
     try {

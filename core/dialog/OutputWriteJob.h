@@ -24,6 +24,11 @@ public:
     void Run();
     // Renders every byte as Run does and writes none: a dry run, whose target stays as it is.
     void RunWithoutWriting();
+    // Renders the bytes Run writes into the sink in place of the target, which is not touched.
+    void RunToSink(const CImageWriter::Sink& sink);
+    // Called on the rendering thread after each chunk with Done and ImageLength, for a caller that
+    // runs the job on its own thread and has no loop to poll from.
+    void SetProgressObserver(CImageWriter::ProgressCallback observer) { m_observer = std::move(observer); }
     // The write stops after the chunk it is at; the target stays as it was.
     void Cancel() { m_stop.Request(); }
     bool IsCancelRequested() const { return m_stop.Requested(); }
@@ -41,6 +46,7 @@ private:
     CImageWriter& m_writer;
     std::string m_strTarget;
     CRenderStop m_stop;
+    CImageWriter::ProgressCallback m_observer;
     std::atomic<std::uint64_t> m_nDone{0};
     RenderResult m_result;
     std::exception_ptr m_failure;

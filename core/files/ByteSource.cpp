@@ -16,4 +16,13 @@ std::size_t CMemoryByteSource::ReadAt(std::uint64_t nPos, void* pBuffer, std::si
     return nDone;
 }
 
+std::size_t CObservedByteSource::ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const
+{
+    const std::size_t nDone = m_source.ReadAt(nPos, pBuffer, nCount);
+    if (m_observer) {
+        m_observer(nPos, nDone);
+    }
+    return nDone;
+}
+
 }  // namespace corva

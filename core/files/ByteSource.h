@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "core/files/FileIo.h"
 
@@ -27,6 +29,20 @@ public:
 
 private:
     std::span<const std::uint8_t> m_bytes;
+};
+
+// Another source's bytes, telling an observer of each read where it was and how many bytes it
+// got: how far a pass over an image has come.
+class CObservedByteSource : public IByteSource {
+public:
+    using Observer = std::function<void(std::uint64_t nPos, std::size_t nCount)>;
+    CObservedByteSource(const IByteSource& source, Observer observer) : m_source(source), m_observer(std::move(observer)) {}
+    std::uint64_t Length() const override { return m_source.Length(); }
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override;
+
+private:
+    const IByteSource& m_source;
+    Observer m_observer;
 };
 
 class CFileByteSource : public IByteSource {

@@ -125,6 +125,12 @@ public:
     // target is as it was and nothing is left.
     // The row files are let go before the target is replaced, so the writer renders only once.
     RenderResult RenderToFile(const std::string& strTarget, std::size_t nChunkBytes = kDefaultChunkBytes);
+    // The same bytes, chunk by chunk, to a stream that cannot be replaced as a file is (a standard
+    // output); what the sink took stays taken when the render fails.
+    RenderResult RenderFileToSink(const Sink& sink, std::size_t nChunkBytes = kDefaultChunkBytes) const
+    {
+        return RenderEncoded(sink, nChunkBytes);
+    }
     // The same bytes in memory, for comparisons.
     RenderResult RenderToMemory(std::vector<std::uint8_t>& bytes, std::size_t nChunkBytes = kDefaultChunkBytes) const;
 

@@ -182,7 +182,8 @@ std::map<int, std::uint32_t> LayoutOffsets(const ExtractLayout& layout)
 }
 
 RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
-                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns)
+                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns,
+                       const CImageWriter::ProgressCallback& writeObserver)
 {
     RebuildOutcome outcome;
     std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices, pStandIns);
@@ -234,6 +235,7 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
         return outcome;
     }
     logic.SetBuildManifest(pManifest);
+    wnd.ObserveWrites(writeObserver);
     wnd.QueueFileDialogAnswer(choices.strOutput);
     wnd.Click(IDC_BTN_OUTPUT);
     const std::vector<Message>& messages = wnd.ShownMessages();

@@ -82,9 +82,11 @@ struct RebuildOutcome {
 // Replays the choices through the window's handlers, types every offset of wantedOffsets (by row
 // number) the window does not give by itself, then presses the output button: the image goes to
 // pSink when one is given, else to choices.strOutput. pManifest, when given, takes the build's manifest;
-// pStandIns, when given, holds the files the choices name that are not on disk.
+// pStandIns, when given, holds the files the choices name that are not on disk. writeObserver is
+// told how far the write to choices.strOutput has come.
 RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
-                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns = nullptr);
+                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns = nullptr,
+                       const CImageWriter::ProgressCallback& writeObserver = {});
 
 // Builds the choices, the rows at the layout's offsets, into a comparison with the image: the
 // outcome, and what the comparison found (empty when the build failed).

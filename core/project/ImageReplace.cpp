@@ -57,7 +57,8 @@ ReplaceOutcome ReplaceRow(const KnownLayout& known, const CFileByteSource& image
     // build with the file in place by more than the row.
     FileStandIns standIns;
     std::vector<std::string> paths = StandInRows(layout, image, request, standIns);
-    outcome.rebuild = RebuildAndCompare(ChoicesForRows(layout, paths), layout, image, request.pszRowFormat, &standIns);
+    const CObservedByteSource observed(image, request.readObserver);
+    outcome.rebuild = RebuildAndCompare(ChoicesForRows(layout, paths), layout, observed, request.pszRowFormat, &standIns);
     if (!outcome.rebuild.Same()) {
         outcome.stop = ReplaceStop::RowsDiffer;
         return outcome;
@@ -93,7 +94,7 @@ ReplaceOutcome ReplaceRow(const KnownLayout& known, const CFileByteSource& image
     }
     BuildChoices choices = ChoicesForRows(layout, paths);
     choices.strOutput = strOutput;
-    outcome.build = Rebuild(choices, offsets, pSink, pManifest, &standIns);
+    outcome.build = Rebuild(choices, offsets, pSink, pManifest, &standIns, request.writeObserver);
     if (!outcome.build.bBuilt) {
         outcome.stop = ReplaceStop::BuildFailed;
         return outcome;

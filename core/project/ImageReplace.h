@@ -30,6 +30,9 @@ struct ReplaceRequest {
     std::string strImageName;
     std::vector<std::string> keepApart;
     const char* pszRowFormat = "row %d";  // how the comparison and the hidden ranges name a row
+    // Told of each read of the image and how far the new image's write has come, for progress.
+    CObservedByteSource::Observer readObserver;
+    CImageWriter::ProgressCallback writeObserver;
 };
 
 enum class ReplaceStop {

@@ -40,7 +40,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
 std::string CliErrorLine(const std::string& strText);
 // Standard error without the code that ends each message line (" [code]"), for tests of the texts.
 std::string WithoutCodes(const std::string& strErr);
-// Sets LC_ALL for the runs to come; each RunCli calls it.
+// Sets LC_ALL for the runs to come; each run calls it.
 void ApplyCliLocale();
 
 // Runs another program the same way (a name without a folder is looked up in PATH); throws when it

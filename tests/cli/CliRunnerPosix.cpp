@@ -40,7 +40,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd, StdoutKind stdoutKind)
 {
-    ApplyCliLocale();
     const CliRun run = RunProgram(CORVA_CLI_PATH, args, cwd, stdoutKind);
     if (stdoutKind == StdoutKind::Captured) {
         KeepJsonSamples(args, cwd, run);
@@ -51,6 +50,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
 CliRun RunProgram(const std::string& strProgram, const std::vector<std::string>& args, const std::filesystem::path& cwd,
                   StdoutKind stdoutKind)
 {
+    ApplyCliLocale();
     CTempDir capture;
     const std::string strOutPath = capture.File("stdout");
     const std::string strErrPath = capture.File("stderr");

@@ -336,7 +336,8 @@ void ReplaceAll(std::string& str, const std::string& strFrom, const std::string&
 
 ShellRun RunShell(const fs::path& folder, const fs::path& binFolder, const std::string& strCommand)
 {
-    const std::string strLine = "cd " + ShellQuoted(folder.string()) + " && PATH=" + ShellQuoted(binFolder.string()) +
+    // The pages show corva-cli's English messages, whatever the locale of the test.
+    const std::string strLine = "cd " + ShellQuoted(folder.string()) + " && LC_ALL=C.UTF-8 PATH=" + ShellQuoted(binFolder.string()) +
                                 ":\"$PATH\" sh -c " + ShellQuoted(strCommand) + " </dev/null 2>&1";
     ShellRun run;
     std::FILE* pPipe = ::popen(strLine.c_str(), "r");
