@@ -36,13 +36,15 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     AddText(*pBuild, kOptPadTo, args.padTo, texts::kCliHelpPadTo, "SIZE");
     AddText(*pBuild, kOptFormat, args.format, texts::kCliHelpFormat, "FORMAT");
     AddText(*pBuild, kOptBase, args.base, texts::kCliHelpBase, "ADDR");
-    AddText(*pBuild, kOptManifest, args.manifest, texts::kCliHelpManifest, "FILE");
+    // --manifest-out as replace names its output; --manifest, the older name, stays for scripts.
+    AddText(*pBuild, "--manifest-out,--manifest", args.manifest, texts::kCliHelpManifest, "FILE");
     AddText(*pBuild, kOptDepFile, args.depFile, texts::kCliHelpDepFile, "FILE");
     pBuild->add_flag("--map", args.bMap, texts::kCliHelpMap);
     pBuild->add_flag("--json", args.bJson, texts::kCliHelpJson);
-    pBuild->add_flag("--force", args.bForce, texts::kCliHelpForce);
+    pBuild->add_flag("--overwrite-read-only,--force", args.bForce, texts::kCliHelpForce);
     pBuild->add_flag("--strict", args.bStrict, texts::kCliHelpStrict);
     pBuild->add_flag("--dry-run", args.bDryRun, texts::kCliHelpDryRun);
+    pBuild->footer(texts::kCliHelpFooterBuild);
     return pBuild;
 }
 
@@ -71,6 +73,7 @@ CLI::App* AddInspectCommand(CLI::App& app, InspectArguments& args)
     pInspect->add_option("image", args.strImage, texts::kCliHelpImageStream)->type_name(kArgImage)->required();
     AddRecordOptions(*pInspect, args.records, texts::kCliHelpInspectPlatform, true);
     pInspect->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pInspect->footer(texts::kCliHelpFooterInspect);
     return pInspect;
 }
 
@@ -82,6 +85,7 @@ CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
     CLI::Option* pManifest = AddText(*pVerify, "--manifest", args.manifest, texts::kCliHelpVerifyManifest, "FILE.json");
     pProject->excludes(pManifest);
     pVerify->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pVerify->footer(texts::kCliHelpFooterVerify);
     return pVerify;
 }
 
@@ -97,9 +101,10 @@ CLI::App* AddExtractCommand(CLI::App& app, ExtractArguments& args)
     AddText(*pExtract, "-m,--mode", args.mode, texts::kCliHelpInspectMode, "MODE");
     AddText(*pExtract, "--sysinfo-addr", args.sysInfoAddr, texts::kCliHelpInspectSysInfoAddr, "X");
     AddText(*pExtract, "--sysinfo-gap", args.sysInfoGap, texts::kCliHelpInspectSysInfoGap, "X");
-    pExtract->add_flag("--force", args.bForce, texts::kCliHelpExtractForce);
+    pExtract->add_flag("--allow-damaged,--force", args.bForce, texts::kCliHelpExtractForce);
     pExtract->add_flag("--overwrite", args.bOverwrite, texts::kCliHelpExtractOverwrite);
     pExtract->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pExtract->footer(texts::kCliHelpFooterExtract);
     return pExtract;
 }
 
@@ -116,6 +121,7 @@ CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args)
     AddText(*pReplace, kOptManifestOut, args.manifestOut, texts::kCliHelpReplaceManifestOut, "FILE.json");
     pReplace->add_flag("--relayout", args.bRelayout, texts::kCliHelpRelayout);
     pReplace->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pReplace->footer(texts::kCliHelpFooterReplace);
     return pReplace;
 }
 
@@ -131,6 +137,7 @@ CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args)
     pPlatform->excludes(pProject)->excludes(pManifest);
     pDiff->add_flag("--json", args.bJson, texts::kCliHelpJson);
     pDiff->callback([&args, pPlatform] { args.bRecords = pPlatform->count() != 0; });
+    pDiff->footer(texts::kCliHelpFooterDiff);
     return pDiff;
 }
 

@@ -31,6 +31,16 @@ void Override(std::optional<ProjectValue>& value, const std::optional<std::strin
     }
 }
 
+// -a takes hexadecimal with 0x as the other numbers do; the window's field, and so a project, holds
+// the decimal number, which the window then accepts or refuses as it does a typed one.
+std::optional<std::string> AlignmentAsDecimal(const std::optional<std::string>& align)
+{
+    if (!align || !(align->starts_with("0x") || align->starts_with("0X"))) {
+        return align;
+    }
+    return std::to_string(ParseNumber32(kOptAlign, *align));
+}
+
 // A path the system cannot even look up (a name too long, a loop) is refused with the system's
 // reason, not taken for a missing file.
 void RequireUsablePath(const std::string& strWhere, const std::string& strPath, const std::error_code& ec)
@@ -175,7 +185,7 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
 
     Override(project.platform, args.platform, kOptPlatform);
     Override(project.mode, args.mode, kOptMode);
-    Override(project.align, args.align, kOptAlign);
+    Override(project.align, AlignmentAsDecimal(args.align), kOptAlign);
     Override(project.sysInfoAddr, args.sysInfoAddr, kOptSysInfoAddr);
     Override(project.sysInfoGap, args.sysInfoGap, kOptSysInfoGap);
     if (args.fastboot) {

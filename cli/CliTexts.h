@@ -68,6 +68,47 @@ inline constexpr char kFmtCliMapRow[] = "%-4d 0x%08X  0x%08X  0x%08llX  %s";
 inline constexpr char kFmtCliMapOverlaps[] = "  <- overlaps row %s";
 inline constexpr char kCliMapRecordHeading[] = "record                   start       end\n";
 inline constexpr char kFmtCliMapRecord[] = "%-24s 0x%08llX  0x%08llX\n";
+// The end of each subcommand's help: examples, then what its exit codes say.
+inline constexpr char kCliHelpFooterBuild[] =
+    "Examples:\n"
+    "  corva-cli build spildr.bin stepldr.bin update.bin qrx417k.bin -o flash.bin --map\n"
+    "  corva-cli build -p r260 --sysinfo-addr 0x3C000 --sysinfo-gap 0x2000 image.bin qrxldr.bin qrx417kr260.bin "
+    "bootanim.bin rom.bin -o flash.bin --manifest-out flash.json\n"
+    "  corva-cli build --project release.json -o flash.hex --format hex --strict\n"
+    "\n"
+    "Exit codes: 0 written (with --dry-run: would be written), 1 refused by the rules (the message says which), "
+    "2 bad usage, unreadable input or trouble writing.";
+inline constexpr char kCliHelpFooterInspect[] =
+    "Examples:\n"
+    "  corva-cli inspect flash.bin -p r200\n"
+    "  corva-cli inspect flash.bin -p r260 --sysinfo-addr 0x3C000 --sysinfo-gap 0x2000 --json\n"
+    "\n"
+    "Exit codes: 0 every check passed, 1 a check failed, 2 bad usage or an unreadable image.";
+inline constexpr char kCliHelpFooterVerify[] =
+    "Examples:\n"
+    "  corva-cli verify flash.bin --manifest flash.json\n"
+    "  corva-cli verify flash.bin --project release.json --json\n"
+    "\n"
+    "Exit codes: 0 the same, 1 different, 2 bad usage, unreadable input or trouble.";
+inline constexpr char kCliHelpFooterExtract[] =
+    "Examples:\n"
+    "  corva-cli extract flash.bin --manifest flash.json -d rows\n"
+    "  corva-cli extract flash.bin -p r200 -d rows --json\n"
+    "\n"
+    "Exit codes: 0 extracted, 1 refused by the rules (names taken, a failed check, rows that do not give the image), "
+    "2 bad usage, unreadable input or trouble writing.";
+inline constexpr char kCliHelpFooterReplace[] =
+    "Examples:\n"
+    "  corva-cli replace flash.bin --row 2 stepldr.bin --manifest flash.json -o flash-2.bin --manifest-out flash-2.json\n"
+    "  corva-cli replace flash.bin --row 3 update.bin --project release.json -o new.bin --relayout\n"
+    "\n"
+    "Exit codes: 0 written, 1 refused by the rules, 2 bad usage, unreadable input or trouble writing.";
+inline constexpr char kCliHelpFooterDiff[] =
+    "Examples:\n"
+    "  corva-cli diff old.bin new.bin --manifest old.json\n"
+    "  corva-cli diff old.bin new.bin -p r220 --json\n"
+    "\n"
+    "Exit codes: 0 the same, 1 different, 2 bad usage, unreadable input or trouble.";
 // Help of corva-cli.
 inline constexpr char kCliDescription[] = "Merges firmware binaries into one flash image, and checks images.";
 inline constexpr char kCliHelpQuiet[] = "Print nothing but errors (a JSON document asked for still is); the exit code says the rest";
@@ -78,16 +119,19 @@ inline constexpr MessageFormat kFmtCliSubcommandRequired = CliMessage("usage", M
 inline constexpr MessageFormat kFmtCliNotSubcommandNear = CliMessage("usage", MessageCause::Trouble, "'%s' is not a subcommand; did you mean '%s'?");
 // The word given, the subcommands.
 inline constexpr MessageFormat kFmtCliNotSubcommand = CliMessage("usage", MessageCause::Trouble, "'%s' is not a subcommand: %s");
-inline constexpr char kCliHelpBuild[] = "Merge the files into one flash image, taking the steps a user takes in the window.";
+inline constexpr char kCliHelpBuild[] =
+    "Merge the files into one flash image, with the window's own rules and bytes: each file at an aligned offset, "
+    "every gap 0xFF, the records the platform expects.";
 inline constexpr char kCliHelpFiles[] = "Input files: the first goes to row 1, each further one to a new row";
 inline constexpr char kCliHelpPlatform[] = "r200|r220|r260 (default r200)";
 inline constexpr char kCliHelpMode[] = "normal|mcu-only|cpu-only (default normal)";
-inline constexpr char kCliHelpAlign[] = "Alignment in bytes, decimal (default 8)";
+inline constexpr char kCliHelpAlign[] = "Alignment in bytes: 4, 8, 16, ..., 4096, decimal or hexadecimal with 0x (default 8)";
 inline constexpr char kCliHelpSysInfoAddr[] = "SYSINFO address: hexadecimal with 0x, or decimal";
 inline constexpr char kCliHelpSysInfoGap[] = "SYSINFO interval: hexadecimal with 0x, or decimal";
 inline constexpr char kCliHelpFastboot[] = "Fastboot file, imported into row 2 right after row 1 is loaded";
 inline constexpr char kCliHelpOffset[] =
-    "Offset of row ROW (hexadecimal with 0x, or decimal), committed with Enter after all rows are loaded; repeatable";
+    "Offset of row ROW (hexadecimal with 0x, or decimal), set once all rows are loaded; the rows after it follow it; "
+    "repeatable";
 inline constexpr char kCliHelpProject[] =
     "Settings and rows from a JSON project file (paths relative to it); the command line overrides it";
 inline constexpr char kCliHelpPadTo[] =
@@ -103,7 +147,7 @@ inline constexpr char kCliHelpManifest[] =
 inline constexpr MessageFormat kFmtCliManifestIsInput = CliMessage("output-is-input", MessageCause::Trouble, "%s: the image or an input file of the build: %s");
 inline constexpr MessageFormat kFmtCliManifestNotWritten = CliMessage("manifest-not-written", MessageCause::Trouble, "the manifest could not be written: %s: %s");
 inline constexpr MessageFormat kFmtCliManifestTargetUnusable = CliMessage("manifest-not-written", MessageCause::Trouble, "%s: the manifest cannot be written to %s: %s");
-inline constexpr MessageFormat kFmtCliManifestReadOnly = CliMessage("output-read-only", MessageCause::Trouble, "%s: the manifest %s is read-only; --force replaces it");
+inline constexpr MessageFormat kFmtCliManifestReadOnly = CliMessage("output-read-only", MessageCause::Trouble, "%s: the manifest %s is read-only; --overwrite-read-only replaces it");
 inline constexpr char kCliHelpDepFile[] =
     "After a successful build, write the files it read as a Makefile rule for the image (as compilers write "
     "with -MD) to FILE, so that make or ninja rebuild the image when one of them changes";
@@ -112,7 +156,7 @@ inline constexpr MessageFormat kFmtCliDepFileLineBreak = CliMessage("depfile-lin
 inline constexpr MessageFormat kFmtCliDepFileNotWritten = CliMessage("depfile-not-written", MessageCause::Trouble, "the dependency file could not be written: %s: %s");
 inline constexpr MessageFormat kFmtCliDepFileTargetUnusable = CliMessage("depfile-not-written", MessageCause::Trouble, "%s: the dependency file cannot be written to %s: %s");
 inline constexpr char kCliHelpJson[] = "Print the result as JSON on standard output";
-inline constexpr char kCliHelpForce[] = "Replace the output file even when it is read-only";
+inline constexpr char kCliHelpForce[] = "Replace the output file and manifest even when they are read-only (--force is the older name)";
 inline constexpr char kCliHelpStrict[] =
     "Treat every warning as an error: a build that warns (overlapping rows, an offset below the minimum, ...) "
     "stops with exit 1 before anything is written";
@@ -123,7 +167,7 @@ inline constexpr char kCliHelpDryRun[] =
     "Check and lay everything as the build does and print what --map, --json and --manifest ask, but write no image";
 // The output, the length of the image with its checksum.
 inline constexpr char kFmtCliDryRunDone[] = "dry run: %s would be written, the image %llu bytes; nothing was written\n";
-inline constexpr MessageFormat kCliReadOnlyOutputHint = CliMessage("output-read-only", MessageCause::Trouble, "the output file is read-only; --force replaces it");
+inline constexpr MessageFormat kCliReadOnlyOutputHint = CliMessage("output-read-only", MessageCause::Trouble, "the output file is read-only; --overwrite-read-only replaces it");
 inline constexpr char kCliHelpInspect[] = "Decode the records of a flash image and verify their CRCs, copies and fixed bytes.";
 inline constexpr char kCliHelpImage[] = "The flash image";
 inline constexpr char kCliHelpInspectPlatform[] = "r200|r220|r260";
@@ -194,7 +238,8 @@ inline constexpr char kCliHelpExtractManifest[] = "The manifest of the image's b
 inline constexpr char kCliHelpExtractProject[] = "The project the image was built from: its rows, their places and names";
 inline constexpr char kCliHelpExtractDir[] = "The folder to write the row files and project.json to (made when missing)";
 inline constexpr char kCliHelpExtractForce[] =
-    "Extract an image that fails inspect; the project is written only if its build still gives the image";
+    "Extract an image that fails inspect; the project is written only if its build still gives the image "
+    "(--force is the older name)";
 inline constexpr char kCliHelpExtractOverwrite[] =
     "Replace regular files already in the folder under the names extract writes; never an input, never through a link";
 inline constexpr char kCliHelpExtractPlatform[] = "r200|r220|r260: without a manifest or project, the image's platform";

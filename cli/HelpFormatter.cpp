@@ -1,5 +1,6 @@
 #include "cli/HelpFormatter.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace corva::cli {
@@ -16,17 +17,27 @@ std::size_t Columns(const std::string& strText)
     return nColumns;
 }
 
+// A line keeps its indent. An indented line is a command to copy: it goes on after " \", as a
+// shell reads it, four columns further in.
 std::string WrappedLine(const std::string& strLine, std::size_t nWidth)
 {
+    const std::size_t nIndent = std::min(strLine.find_first_not_of(' '), strLine.size());
+    const bool bCommand = nIndent > 0;
+    const std::string strIndent(nIndent, ' ');
+    const std::string strBreak = bCommand ? " \\\n" + strIndent + "    " : "\n";
+    const std::size_t nRoom = bCommand ? nWidth - 2 : nWidth;
     std::string strWrapped;
-    std::string strCurrent;
+    std::string strCurrent = strIndent;
+    bool bHasWord = false;
     std::istringstream words(strLine);
     for (std::string strWord; words >> strWord;) {
-        if (!strCurrent.empty() && Columns(strCurrent) + 1 + Columns(strWord) > nWidth) {
-            strWrapped += strCurrent + '\n';
+        if (bHasWord && Columns(strCurrent) + 1 + Columns(strWord) > nRoom) {
+            strWrapped += strCurrent + strBreak;
             strCurrent.clear();
+            bHasWord = false;
         }
-        strCurrent += (strCurrent.empty() ? "" : " ") + strWord;
+        strCurrent += (bHasWord ? " " : "") + strWord;
+        bHasWord = true;
     }
     return strWrapped + strCurrent;
 }

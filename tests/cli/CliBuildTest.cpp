@@ -141,6 +141,30 @@ TEST(CliBuild, StrictTurnsEveryWarningIntoAnErrorAndWritesNothing)
 
 // --dry-run takes every step and check of the build and writes no image: its manifest and JSON are
 // the real build's (the JSON saying it was a dry run), and what the build refuses it refuses.
+// The names that say what an option does, and the older ones scripts use, mean the same.
+TEST(CliBuild, NewOptionNamesAndTheirOlderAliasesMeanTheSame)
+{
+    const BuildCase& c = FindCase("r220");
+    const CCaseFiles files(c);
+    std::vector<std::string> older = BuildArgs(c, files, files.Path("old.bin"));
+    older.insert(older.end(), {"--manifest", files.Path("old.json")});
+    std::vector<std::string> newer = BuildArgs(c, files, files.Path("new.bin"));
+    newer.insert(newer.end(), {"--manifest-out", files.Path("new.json")});
+    ASSERT_EQ(RunCli(older).nExitCode, 0);
+    ASSERT_EQ(RunCli(newer).nExitCode, 0);
+    EXPECT_TRUE(ReadAll(files.Path("old.json")) == ReadAll(files.Path("new.json")));
+
+    for (const char* pszForce : {"--force", "--overwrite-read-only"}) {
+        SCOPED_TRACE(pszForce);
+        std::filesystem::permissions(PathFromUtf8(files.Path("new.bin")), std::filesystem::perms::owner_read);
+        std::vector<std::string> refused = BuildArgs(c, files, files.Path("new.bin"));
+        EXPECT_EQ(RunCli(refused).nExitCode, 2);
+        refused.push_back(pszForce);
+        EXPECT_EQ(RunCli(refused).nExitCode, 0);
+        EXPECT_TRUE(ReadAll(files.Path("new.bin")) == ReadAll(files.Path("old.bin")));
+    }
+}
+
 TEST(CliBuild, DryRunChecksAndReportsAsTheBuildDoesAndWritesNoImage)
 {
     const auto Json = [](const std::string& strText) { return nlohmann::json::parse(strText); };

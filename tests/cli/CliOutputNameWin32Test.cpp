@@ -46,9 +46,10 @@ TEST(CliOutputName, ADeviceOrAStreamAsTheOutputIsRefusedWithItsReason)
         const CliRun run = RunCli({"build", "a.bin", "b.bin", "--sysinfo-addr", "0x1000", "--sysinfo-gap", "0x100", "-o",
                                    c.pszOutput},
                                   dir.Path());
-        EXPECT_EQ(run.nExitCode, 1);
-        EXPECT_EQ(run.strErr, FormatText(texts::kFmtOutputCreateFailedBecause, Utf8FromPath(dir.Path() / c.pszOutput).c_str(),
-                                         c.strReason.c_str()));
+        EXPECT_EQ(run.nExitCode, 2);
+        EXPECT_EQ(test::WithoutCodes(run.strErr),
+                  test::CliErrorLine(FormatText(texts::kFmtOutputCreateFailedBecause,
+                                                Utf8FromPath(dir.Path() / c.pszOutput).c_str(), c.strReason.c_str())));
         EXPECT_EQ(run.strOut, "");
         EXPECT_TRUE(ReadAll(strRow1) == row1);
         EXPECT_TRUE(ReadAll(strRow2) == row2);

@@ -71,7 +71,7 @@ TEST(OutputTargetWin32Test, ADeviceNameIsRefusedBeforeAnythingIsWritten)
         CReplacingOutputFile out;
         EXPECT_FALSE(out.Create(Utf8FromPath(dir.Path() / PathFromUtf8(pszName))));
         // Refused like a folder, and said why: the system's own reason would be about the device.
-        EXPECT_EQ(out.Failure().strReason, texts::kReasonOutputIsDevice);
+        EXPECT_EQ(out.Failure().reason.strChinese, texts::kReasonOutputIsDevice);
         EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{});
     }
     // Names that only look like one are ordinary files.
@@ -103,7 +103,7 @@ TEST(OutputTargetWin32Test, ANameWithACharacterWindowsKeepsOutOfNamesIsRefused)
         SCOPED_TRACE(c.pszName);
         CReplacingOutputFile out;
         EXPECT_FALSE(out.Create(Utf8FromPath(dir.Path() / c.pszName)));
-        EXPECT_EQ(out.Failure().strReason, FormatText(texts::kFmtReasonReservedCharacter, c.pszCharacter));
+        EXPECT_EQ(out.Failure().reason.strChinese, FormatText(texts::kFmtReasonReservedCharacter, c.pszCharacter));
         CInputFile stream;
         EXPECT_FALSE(stream.Open(Utf8FromPath(dir.Path() / c.pszName)));
         EXPECT_TRUE(ReadAll(Utf8FromPath(dir.Path() / "a.bin")) == kOld);
@@ -138,7 +138,7 @@ TEST(OutputTargetWin32Test, AFileHeldByAnotherProgramIsNamedAsSuchAndKept)
             holder.emplace(target);
             EXPECT_FALSE(out.Commit());
         }
-        EXPECT_EQ(out.Failure().strReason, texts::kReasonFileInUse);
+        EXPECT_EQ(out.Failure().reason.strChinese, texts::kReasonFileInUse);
         holder.reset();
         EXPECT_TRUE(ReadAll(Utf8FromPath(target)) == kOld);
         EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"flash.bin"});
