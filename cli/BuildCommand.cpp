@@ -131,30 +131,49 @@ void AddMissing(Json& target, const Json& more)
     }
 }
 
+// A warning once, however many times the build gives it.
+void AddWarningOnce(std::vector<BuildMessage>& warnings, const Message& message)
+{
+    const bool bSeen = std::any_of(warnings.begin(), warnings.end(), [&](const BuildMessage& seen) {
+        return OneLine(seen.message.strChinese) == OneLine(message.strChinese);
+    });
+    if (!bSeen) {
+        warnings.push_back({message, MessageKind::Warning});
+    }
+}
+
+// The window's notes on the layout it holds (overlapping rows, an offset below the minimum, a
+// record over a row's bytes, ...) that no warning box of the build has said already.
+std::vector<BuildMessage> LayoutNotes(const CCorvaLogic& logic, const std::vector<BuildMessage>& boxes)
+{
+    std::vector<BuildMessage> said;
+    for (const BuildMessage& box : boxes) {
+        if (box.kind == MessageKind::Warning) {
+            AddWarningOnce(said, box.message);
+        }
+    }
+    const std::size_t nSaid = said.size();
+    for (const Message& note : MakeLayoutMapView(logic).notes) {
+        AddWarningOnce(said, note);
+    }
+    return {said.begin() + static_cast<std::ptrdiff_t>(nSaid), said.end()};
+}
+
 // What --strict holds against a build: the warnings a replay up to the output button gives, its
-// boxes of kind Warning and the window's notes on the layout (overlapping rows, an offset below
-// the minimum, ...), each once, in order.
+// boxes of kind Warning and the window's notes on the layout, each once, in order.
 std::vector<BuildMessage> WarningsOfBuild(const BuildChoices& choices)
 {
     CHeadlessDialog dialog;
     const BuildReport report = CBuildDriver(dialog.Window(), dialog.Logic()).Run(choices, ReplayEnd::BeforeOutput);
     std::vector<BuildMessage> warnings;
-    const auto Add = [&warnings](const Message& message) {
-        const bool bSeen = std::any_of(warnings.begin(), warnings.end(), [&](const BuildMessage& seen) {
-            return OneLine(seen.message.strChinese) == OneLine(message.strChinese);
-        });
-        if (!bSeen) {
-            warnings.push_back({message, MessageKind::Warning});
-        }
-    };
     for (const BuildMessage& message : report.messages) {
         if (message.kind == MessageKind::Warning) {
-            Add(message.message);
+            AddWarningOnce(warnings, message.message);
         }
     }
     if (report.outcome == BuildOutcome::Ready) {
-        for (const Message& note : MakeLayoutMapView(dialog.Logic()).notes) {
-            Add(note);
+        for (const BuildMessage& note : LayoutNotes(dialog.Logic(), report.messages)) {
+            warnings.push_back(note);
         }
     }
     return warnings;
@@ -262,6 +281,9 @@ int RunBuildCommand(const BuildArguments& args)
     // A --pad-to or --base the image does not fit is bad input: its box becomes the error line.
     const bool bFormRefused = logic.OutputFormRefused();
     PrintBuildMessages(report.messages, bFormRefused || bStdoutFailed);
+    // The map's notes on an image written are warnings too, as the window's status line shows them.
+    const std::vector<BuildMessage> notes = bWritten ? LayoutNotes(logic, report.messages) : std::vector<BuildMessage>();
+    PrintBuildMessages(notes);
     if (report.outcome == BuildOutcome::Refused) {
         throw CUsageError(RefusalText(report, choices));
     }
@@ -311,6 +333,10 @@ int RunBuildCommand(const BuildArguments& args)
         }
         for (const BuildMessage& message : report.messages) {
             json["messages"].push_back(BuildMessageJson(message));
+        }
+        json["warnings"] = Json::array();
+        for (const BuildMessage& note : notes) {
+            json["warnings"].push_back(BuildMessageJson(note));
         }
         if (bWritten) {
             json["rows"] = MapJson(map);

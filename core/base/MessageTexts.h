@@ -110,7 +110,7 @@ inline constexpr std::array<const char*, 10> kReplayStepsEnglish = {
 inline constexpr MessageFormat kStepNotTaken = {"step-refused", Rules, "the window does not take the step '%s' here", "%s"};
 
 // Each record's name where the map says which bytes of a row it will replace.
-inline constexpr MessageFormat kShortSysInfo = {"", None, "SYSINFO", kRecordShortSysInfo};
+inline constexpr MessageFormat kShortSysInfo = {"", None, "SYSINFO record", kRecordShortSysInfo};
 inline constexpr MessageFormat kShortLoaderHeader = {"", None, "loader header", kRecordShortLoaderHeader};
 inline constexpr MessageFormat kShortBurnImage = {"", None, "BurnImage header", kRecordShortBurnImage};
 inline constexpr MessageFormat kShortHeader = {"", None, "image header", kRecordShortHeader};

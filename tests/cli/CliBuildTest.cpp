@@ -77,7 +77,10 @@ TEST(CliBuild, EveryPlatformAndModeBuildsTheWindowsBytesAndPassesInspect)
         const CliRun build = RunCli(BuildArgs(c, files, strOutput));
         ASSERT_EQ(build.nExitCode, 0) << build.strErr;
         EXPECT_EQ(build.strOut, std::string(texts::kMsgOutputDone) + "\n");
-        EXPECT_EQ(build.strErr, "");
+        // Nothing but the map's notes, where a case lays a record over a row.
+        for (std::size_t nAt = 0; nAt < build.strErr.size(); nAt = build.strErr.find('\n', nAt) + 1) {
+            EXPECT_EQ(build.strErr.compare(nAt, 20, "corva-cli: warning: "), 0) << build.strErr;
+        }
 
         const std::vector<std::uint8_t> expected = BuildInWindow(c, files, files.Path("window.bin"));
         ASSERT_FALSE(expected.empty());
@@ -830,7 +833,15 @@ TEST(CliBuild, WarningLetsTheBuildGoOnAndTheMapMarksTheOverlap)
     ASSERT_EQ(text.nExitCode, 0) << text.strErr;
     std::string strWarning = FormatText(texts::kFmtOffsetTooSmall, 0x100U);
     std::replace(strWarning.begin(), strWarning.end(), '\n', ' ');
-    EXPECT_EQ(text.strErr, "corva-cli: warning: " + strWarning + " [offset-below-minimum]\n");
+    // The box, then the map's notes that it has not said: the overlap, the row below its minimum and
+    // row 3 under the SYSINFO record.
+    EXPECT_EQ(text.strErr, "corva-cli: warning: " + strWarning + " [offset-below-minimum]\n" +
+                               "corva-cli: warning: " + FormatText(texts::kFmtMapOverlap, 1, "2") + " [rows-overlap]\n" +
+                               "corva-cli: warning: " + FormatText(texts::kFmtMapBelowMinimum, 2, 0x80U, 0x100U) +
+                               " [offset-below-minimum]\n" + "corva-cli: warning: " +
+                               FormatText(texts::kFmtMapRecordOverRow, 3, "0x3C000–0x3C057 与 0x3E000–0x3E057",
+                                          texts::kRecordShortSysInfo) +
+                               " [record-over-row]\n");
     EXPECT_NE(text.strOut.find(std::string(texts::kMsgOutputDone) + "\n"), std::string::npos);
     EXPECT_NE(text.strOut.find("1    0x00000000  0x00000100  0x00000100  " + strA + "  <- overlaps row 2"), std::string::npos)
         << text.strOut;
@@ -844,6 +855,10 @@ TEST(CliBuild, WarningLetsTheBuildGoOnAndTheMapMarksTheOverlap)
     EXPECT_EQ(result["messages"][1]["text"], texts::kMsgOutputDone);
     EXPECT_EQ(result["rows"][1]["offset"], 0x80);
     EXPECT_EQ(result["rows"][1]["overlaps"], nlohmann::json::array({1}));
+    ASSERT_EQ(result["warnings"].size(), 3U);
+    EXPECT_EQ(result["warnings"][0]["code"], "rows-overlap");
+    EXPECT_EQ(result["warnings"][1]["code"], "offset-below-minimum");
+    EXPECT_EQ(result["warnings"][2]["code"], "record-over-row");
 }
 
 // The map is the rows, then every record copy the platform's table places, in the table's order;

@@ -132,7 +132,7 @@ CASES = [
     ("ok as text", "output", BUILD, put(["ok"], "yes"), True),
     ("a written build without its image", "output", BUILD, drop(["image"]), True),
     ("a failed build without its error", "output", BUILD, put(["ok"], False), True),
-    ("a key no build writes", "output", BUILD, put(["warnings"], []), True),
+    ("a key no build writes", "output", BUILD, put(["notes"], []), True),
     ("a key no build row has", "output", BUILD, put(["rows", 0, "name"], "a"), True),
     ("a build row without overlaps", "output", BUILD, drop(["rows", 0, "overlaps"]), True),
     ("a platform in upper case", "output", BUILD, put(["platform"], "R220"), True),
