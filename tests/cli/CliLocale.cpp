@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <regex>
 
 #include "tests/cli/CliRunner.h"
 
@@ -45,8 +44,17 @@ std::string CliErrorLine(const std::string& strText)
 
 std::string WithoutCodes(const std::string& strErr)
 {
-    static const std::regex kCode(" \\[[a-z0-9-]+\\]\n");
-    return std::regex_replace(strErr, kCode, "\n");
+    std::string strResult;
+    std::size_t nFrom = 0;
+    for (std::size_t nEnd; (nEnd = strErr.find('\n', nFrom)) != std::string::npos; nFrom = nEnd + 1) {
+        std::string strLine = strErr.substr(nFrom, nEnd - nFrom);
+        const std::size_t nOpen = strLine.rfind(" [");
+        const bool bCode = nOpen != std::string::npos && strLine.back() == ']' && nOpen + 3 < strLine.size() &&
+                           strLine.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", nOpen + 2) ==
+                               strLine.size() - 1;
+        strResult += (bCode ? strLine.substr(0, nOpen) : strLine) + '\n';
+    }
+    return strResult + strErr.substr(nFrom);
 }
 
 }  // namespace corva::test
