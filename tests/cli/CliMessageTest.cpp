@@ -20,15 +20,6 @@ using test::CliRun;
 using test::CTempDir;
 using test::RunCli;
 
-std::string OneLine(std::string strText)
-{
-    while (!strText.empty() && strText.back() == '\n') {
-        strText.pop_back();
-    }
-    std::replace(strText.begin(), strText.end(), '\n', ' ');
-    return strText;
-}
-
 // Each refusal says the same thing in both languages: the English text in an English locale, the
 // window's own Chinese text in a Chinese one, with one code and one exit code in both, on one line
 // after corva-cli's prefix; and JSON names the same code.
@@ -85,8 +76,8 @@ TEST(CliMessages, EachRefusalHasOneCodeAndExitCodeInBothLanguages)
             const bool bChinese = pszLocale == test::kChineseLocale;
             const CliRun run = RunCli(c.args);
             EXPECT_EQ(run.nExitCode, c.nExitCode);
-            const std::string strText = OneLine(bChinese ? c.strChinese : c.strEnglish);
-            EXPECT_EQ(run.strErr, "corva-cli: error: " + strText + " [" + c.pszCode + "]\n");
+            EXPECT_EQ(test::WithoutCodes(run.strErr), test::CliErrorLine(bChinese ? c.strChinese : c.strEnglish));
+            EXPECT_TRUE(run.strErr.ends_with(std::string(" [") + c.pszCode + "]\n")) << run.strErr;
             EXPECT_EQ(run.strOut, "");
             EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
 
