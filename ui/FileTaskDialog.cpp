@@ -61,6 +61,11 @@ QLineEdit* CFileTaskDialog::AddFileField(const char* pszLabel, const QStringList
     return corva::AddFileField(this, *m_pFiles, m_pFiles->rowCount(), pszLabel, filters, strFolder);
 }
 
+void CFileTaskDialog::AddBelowFiles(QWidget* pWidget)
+{
+    m_pLayout->insertWidget(m_pLayout->indexOf(m_pVerdict), pWidget);
+}
+
 void CFileTaskDialog::AddBelowReport(QWidget* pWidget)
 {
     m_pLayout->insertWidget(m_pLayout->count() - 1, pWidget);

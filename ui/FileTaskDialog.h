@@ -34,6 +34,8 @@ protected:
 
     // A row of a label, a field and its browse button; empty filters ask for a folder.
     QLineEdit* AddFileField(const char* pszLabel, const QStringList& filters, const QString& strFolder);
+    // Below the file rows, above the verdict.
+    void AddBelowFiles(QWidget* pWidget);
     // Below the report, above the buttons.
     void AddBelowReport(QWidget* pWidget);
     // Runs work off the window's thread, saying pszRunning meanwhile, then done on the window's

@@ -274,7 +274,7 @@ bool CWorkbench::ExportManifest()
 
 void CWorkbench::ShowImageCheck()
 {
-    CImageCheckDialog dlg(this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; });
+    CImageCheckDialog dlg(this, m_places, LayoutMapInputOf(m_pDlg->Logic()).settings);
     dlg.exec();
 }
 
@@ -283,7 +283,7 @@ void CWorkbench::ImportImage()
     // The import opens the project it writes: the unsaved work is asked about before it writes.
     bool bAsked = false;
     CImageImportDialog dlg(
-        this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; },
+        this, m_places, LayoutMapInputOf(m_pDlg->Logic()).settings,
         [this, &bAsked] { return bAsked = m_pProject->MaySetAside(); });
     if (dlg.exec() != QDialog::Accepted || !dlg.Report().project) {
         return;

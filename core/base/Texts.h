@@ -220,7 +220,6 @@ inline constexpr char kCheckNeedsImage[] = "请选择要检查的镜像文件。
 inline constexpr char kFmtCheckImageUnreadable[] = "镜像文件 %s 无法打开！";
 // The file given beside the image and why it is neither a manifest nor a project.
 inline constexpr char kFmtCheckWithUnreadable[] = "文件 %s 既不是清单文件, 也不是可打开的工程文件:\n%s";
-inline constexpr char kCheckWindowSettings[] = "未给出工程或清单: 按窗口当前的平台、打包模式与 SYSINFO 设置检查。";
 // Path, length, platform, mode.
 inline constexpr char kFmtCheckInspectImage[] = "镜像 %s: %llu 字节, 平台 %s, 模式 %s";
 inline constexpr char kFmtCheckInspectRecord[] = "%s: 位于 0x%08llX, %u 字节";
@@ -261,6 +260,18 @@ inline constexpr char kFmtCheckHashRecord[] = "　　%s (0x%08llX): 存储的 CR
 inline constexpr char kFmtCheckHashRecordBytes[] = "　　%s (0x%08llX): 数据与其存储的 CRC 不符";
 inline constexpr char kFmtCheckHashFill[] = "　　%s: %llu 字节不同, 首个位于 0x%08llX";
 inline constexpr char kFmtCheckUnchecked[] = "　　%s: 未检查, 有记录或其他文件覆盖其数据";
+// The settings an image was read with: platform, mode, SYSINFO address and interval, then where
+// they came from, by SettingsOrigin.
+inline constexpr char kFmtSettingsTaken[] = "所用设置: 平台 %s, 模式 %s, SYSINFO 偏移地址 0x%08X, 间隔 0x%X (%s)。";
+inline constexpr std::array<const char*, 3> kSettingsOrigins = {
+    "按所填设置", "取自镜像自身的记录", "按所填设置; 镜像自身的记录未能判断平台"};
+// The fields of the check, import and compare dialogs that say how the image is read.
+inline constexpr char kSettingsPlatformLabel[] = "平台:";
+inline constexpr char kSettingsModeLabel[] = "打包模式:";
+inline constexpr char kSettingsAddrLabel[] = "SYSINFO 偏移地址:";
+inline constexpr char kSettingsGapLabel[] = "SYSINFO 间隔:";
+inline constexpr char kSettingsFromRecords[] = "按镜像记录判断(&R)";
+inline constexpr char kSettingsFromRecordsTip[] = "勾选时, 平台、打包模式与 SYSINFO 设置取自镜像自身的记录; 记录未能判断时按所填设置";
 // Importing an image: its rows to files in a folder, and the project that builds it again.
 // The files an extracted image's rows and project are written to, when nothing names them.
 inline constexpr char kExtractRowFileFormat[] = "row%d.bin";
@@ -272,8 +283,6 @@ inline constexpr char kImportRun[] = "导入";
 inline constexpr char kImportRunning[] = "正在导入…";
 inline constexpr char kImportNeedsImage[] = "请选择要导入的镜像文件。";
 inline constexpr char kImportNeedsFolder[] = "请选择导入到的文件夹。";
-inline constexpr char kImportWindowSettings[] =
-    "未给出工程或清单: 按窗口当前的平台、打包模式与 SYSINFO 设置读取镜像自身的记录。";
 inline constexpr char kFmtImportFolderUnusable[] = "文件夹 %s 无法创建。";
 // Manifest, image, the image's length, the manifest's.
 inline constexpr char kFmtImportManifestMismatch[] =

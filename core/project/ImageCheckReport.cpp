@@ -191,7 +191,7 @@ ExpectedBuild ReadExpectedBuild(const std::string& strWith, const std::string& s
 }  // namespace
 
 ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
-                                const RecordSettings& windowSettings)
+                                const ImageSettingsChoice& choice)
 {
     ImageCheckReport report;
     CFileByteSource image;
@@ -200,9 +200,10 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
         return report;
     }
     if (!strWith) {
-        report.inspectLines.push_back(texts::kCheckWindowSettings);
-        const InspectResult result = InspectImage(image, windowSettings);
-        AddInspectLines(report, strImage, windowSettings, result);
+        report.settings = ChooseImageSettings(image, choice);
+        report.inspectLines.push_back(ChosenSettingsLine(*report.settings));
+        const InspectResult result = InspectImage(image, report.settings->settings);
+        AddInspectLines(report, strImage, report.settings->settings, result);
         report.map = InspectMapView(result);
         return report;
     }

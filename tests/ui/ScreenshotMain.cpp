@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     }
     if (pngs.size() == 2) {
         CPlaces places(dir.filePath(QStringLiteral("settings.ini")));
-        CImageCheckDialog check(&wb, places, [&dlg] { return LayoutMapInputOf(dlg.Logic()).settings; });
+        CImageCheckDialog check(&wb, places, LayoutMapInputOf(dlg.Logic()).settings);
         check.SetImage(strImage);
         check.SetWith(strProject);
         QSignalSpy done(&check, &CImageCheckDialog::checked);

@@ -1057,7 +1057,8 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
     QVERIFY(alone.bRan);
     QVERIFY2(alone.report.bInspectPassed, qPrintable(alone.strText));
     QVERIFY(!alone.report.verifySame);
-    QVERIFY(alone.strText.contains(QString::fromUtf8(texts::kCheckWindowSettings)));
+    QVERIFY(alone.report.settings && alone.report.settings->origin == SettingsOrigin::Records);
+    QVERIFY(alone.strText.contains(QString::fromStdString(ChosenSettingsLine(*alone.report.settings))));
     QVERIFY(std::any_of(alone.blocks.begin(), alone.blocks.end(),
                         [](const MapBlock& b) { return b.kind == MapBlockKind::Checksum; }));
 
