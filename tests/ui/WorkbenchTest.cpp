@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,7 @@
 #include "ui/ImageCheckDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/RecordSettingsFields.h"
 #include "ui/Workbench.h"
 #include "ui/WrittenImage.h"
 
@@ -351,6 +354,7 @@ private slots:
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest_data();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
+    void imageCheckReadsThePlatformFromTheImagesRecords();
     void importedImageOpensAsAProjectWhoseOutputIsTheImage();
     void importAsksAboutUnsavedWorkBeforeItWritesAnything();
 
@@ -1068,6 +1072,58 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
                         QDir::toNativeSeparators(dir.filePath(QStringLiteral("none.bin"))).toStdString().c_str()));
     const CheckSeen notProject = CheckImage(wb, strImage, strImage);
     QVERIFY(notProject.report.strError.find(QDir::toNativeSeparators(strImage).toStdString()) != std::string::npos);
+}
+
+// An R200 image checked while the window is on R260: the dialog's own fields start on R260, the
+// image's records say R200 and the check passes on that, saying so; with the fields taken as
+// they stand, the same image fails on R260, and the dialog says it read the image as R260.
+void CWorkbenchTest::imageCheckReadsThePlatformFromTheImagesRecords()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strImage = dir.filePath(QStringLiteral("r200.bin"));
+    {
+        CWorkbench builder(m_strSettings);
+        builder.show();
+        CModalAnswerer answerer;
+        SetUp(builder, answerer, dir, WindowCases()[0]);
+        QVERIFY(Build(builder, answerer, strImage));
+    }
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CCorvaDlg& dlg = wb.Dialog();
+    QVERIFY(ChooseItem(dlg, IDC_COMBO_PLATFORM, static_cast<int>(ChipPlatform::R260)));
+    TypeInto(dlg, IDC_EDIT_SYSINFO_ADDR, QStringLiteral("0x3C000"));
+    TypeInto(dlg, IDC_EDIT_SYSINFO_GAP, QStringLiteral("0x2000"));
+
+    for (const bool bFromRecords : {true, false}) {
+        int nPlatformBefore = -1;
+        int nPlatformAfter = -1;
+        ImageCheckReport report;
+        QString strText;
+        QVERIFY(RunFileTask<CImageCheckDialog>(
+            wb, texts::kMenuCheckImage, texts::kCheckRun, &CImageCheckDialog::checked,
+            [&](CImageCheckDialog& check) {
+                nPlatformBefore = check.SettingsFields().Platform().currentIndex();
+                check.SettingsFields().FromRecords().setChecked(bFromRecords);
+                check.SetImage(strImage);
+            },
+            [&](CImageCheckDialog& check) {
+                nPlatformAfter = check.SettingsFields().Platform().currentIndex();
+                report = check.Report();
+                strText = check.ResultText();
+            }));
+        QCOMPARE(nPlatformBefore, static_cast<int>(ChipPlatform::R260));
+        QVERIFY(report.settings);
+        const ChipPlatform expected = bFromRecords ? ChipPlatform::R200 : ChipPlatform::R260;
+        QCOMPARE(report.settings->origin, bFromRecords ? SettingsOrigin::Records : SettingsOrigin::Given);
+        QCOMPARE(report.settings->settings.platform, expected);
+        QCOMPARE(nPlatformAfter, static_cast<int>(expected));
+        QCOMPARE(report.bInspectPassed, bFromRecords);
+        // The verdict names the platform the image was read as, first.
+        QCOMPARE(strText.section(QLatin1Char('\n'), 0, 0), QString::fromStdString(ChosenSettingsLine(*report.settings)));
+        QVERIFY(strText.contains(QString::fromUtf8(texts::kPlatformItems[static_cast<std::size_t>(expected)])));
+    }
 }
 
 // 从镜像导入 takes an image apart with its manifest into a folder and opens the project there: its
