@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kResultMinWidth = 640;
 constexpr int kResultMinHeight = 280;
+constexpr int kShortReportLines = 4;
 
 }  // namespace
 
@@ -69,6 +70,13 @@ void CFileTaskDialog::AddBelowFiles(QWidget* pWidget)
 void CFileTaskDialog::AddBelowReport(QWidget* pWidget)
 {
     m_pLayout->insertWidget(m_pLayout->count() - 1, pWidget);
+}
+
+void CFileTaskDialog::ShortenReport()
+{
+    m_pResult->setMinimumHeight(m_pResult->fontMetrics().lineSpacing() * kShortReportLines + 2 * m_pResult->frameWidth() +
+                                static_cast<int>(2 * m_pResult->document()->documentMargin()));
+    m_pLayout->setStretchFactor(m_pResult, 0);
 }
 
 void CFileTaskDialog::RunOffThread(const char* pszRunning, std::function<void()> work, std::function<void()> done)

@@ -38,6 +38,8 @@ protected:
     void AddBelowFiles(QWidget* pWidget);
     // Below the report, above the buttons.
     void AddBelowReport(QWidget* pWidget);
+    // A report of a few lines, for a dialog whose findings are shown below it.
+    void ShortenReport();
     // Runs work off the window's thread, saying pszRunning meanwhile, then done on the window's
     // thread; nothing while a task runs.
     void RunOffThread(const char* pszRunning, std::function<void()> work, std::function<void()> done);

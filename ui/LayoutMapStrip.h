@@ -39,6 +39,8 @@ public:
     void ShowWholeImage();
 
     static QColor RowColor(bool bOverlap);
+    // What marks a block whose bytes differ from another image's.
+    static QColor DifferenceColor();
 
 signals:
     void rowClicked(int nRow);

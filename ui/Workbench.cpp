@@ -29,6 +29,7 @@
 #include "ui/FieldHints.h"
 #include "ui/FileDrops.h"
 #include "ui/ImageCheckDialog.h"
+#include "ui/ImageCompareDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/MapStatusLine.h"
@@ -96,6 +97,7 @@ void CWorkbench::CreateMenus()
     m_pWritten->AddToMenu(*pFile);
     connect(pFile->addAction(ToQt(texts::kMenuCheckImage)), &QAction::triggered, this, &CWorkbench::ShowImageCheck);
     connect(pFile->addAction(ToQt(texts::kMenuImportImage)), &QAction::triggered, this, &CWorkbench::ImportImage);
+    connect(pFile->addAction(ToQt(texts::kMenuCompareImages)), &QAction::triggered, this, &CWorkbench::CompareImages);
     pFile->addSeparator();
     QAction* pExit = pFile->addAction(ToQt(texts::kMenuExit));
     connect(pExit, &QAction::triggered, this, &QWidget::close);
@@ -275,6 +277,12 @@ bool CWorkbench::ExportManifest()
 void CWorkbench::ShowImageCheck()
 {
     CImageCheckDialog dlg(this, m_places, LayoutMapInputOf(m_pDlg->Logic()).settings);
+    dlg.exec();
+}
+
+void CWorkbench::CompareImages()
+{
+    CImageCompareDialog dlg(this, m_places, LayoutMapInputOf(m_pDlg->Logic()).settings);
     dlg.exec();
 }
 

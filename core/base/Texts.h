@@ -272,6 +272,40 @@ inline constexpr char kSettingsAddrLabel[] = "SYSINFO 偏移地址:";
 inline constexpr char kSettingsGapLabel[] = "SYSINFO 间隔:";
 inline constexpr char kSettingsFromRecords[] = "按镜像记录判断(&R)";
 inline constexpr char kSettingsFromRecordsTip[] = "勾选时, 平台、打包模式与 SYSINFO 设置取自镜像自身的记录; 记录未能判断时按所填设置";
+// Comparing two images: the first's map with what differs marked, and a list of its parts.
+inline constexpr char kMenuCompareImages[] = "比较镜像(&D)…";
+inline constexpr char kCompareTitle[] = "比较镜像";
+inline constexpr char kCompareFirstLabel[] = "第一个镜像:";
+inline constexpr char kCompareSecondLabel[] = "第二个镜像:";
+inline constexpr char kCompareRun[] = "比较";
+inline constexpr char kCompareRunning[] = "正在比较…";
+inline constexpr char kCompareNeedsImages[] = "请选择要比较的两个镜像文件。";
+inline constexpr char kCompareLayoutBytes[] = "布局: 无 (没有工程或清单, 第一个镜像自身的记录也未给出布局), 逐字节比较。";
+inline constexpr char kFmtCompareLayoutProject[] = "布局: 取自工程 %s。";
+inline constexpr char kFmtCompareLayoutManifest[] = "布局: 取自清单 %s。";
+inline constexpr char kCompareLayoutRecords[] = "布局: 取自第一个镜像自身的记录。";
+inline constexpr char kFmtCompareSame[] = "两个镜像逐字节相同 (%llu 字节)。";
+// Address, where, the first image's byte, the second's.
+inline constexpr char kFmtCompareFirst[] = "两个镜像不同: 首个差异位于 0x%08llX (%s), 第一个为 %s, 第二个为 %s。";
+inline constexpr char kFmtCompareLengths[] = "长度: 第一个 %llu 字节, 第二个 %llu 字节。";
+inline constexpr char kFmtCompareReadFailed[] = "镜像 %s 与 %s 无法读取到末尾。";
+inline constexpr char kCompareUnnamedBytes[] = "布局未说明的字节";
+inline constexpr char kComparePastEnd[] = "较短镜像末尾之后";
+// The list of parts: where, start, end (exclusive, as the map's tooltips give it), then what differs.
+inline constexpr char kComparePartHeading[] = "部分";
+inline constexpr char kCompareRangeHeading[] = "范围";
+inline constexpr char kCompareResultHeading[] = "比较结果";
+inline constexpr char kFmtCompareRange[] = "0x%08llX – 0x%08llX";
+inline constexpr char kCompareSamePart[] = "相同";
+inline constexpr char kFmtCompareDiffering[] = "%llu 字节不同, 首个位于 0x%08llX";
+inline constexpr char kCompareClickPart[] = "单击列表中不同的部分, 查看两个镜像首个差异处的字节。";
+// The bytes of both images from where a part first differs: the part and the address.
+inline constexpr char kFmtCompareBytesHeading[] = "%s: 自 0x%08llX 起的字节 (^ 为不同的字节)";
+// The bytes come first on every line, so that the marks stand under them in any font.
+inline constexpr char kFmtCompareBytesFirst[] = "0x%08llX  %s 第一个";
+inline constexpr char kFmtCompareBytesSecond[] = "            %s 第二个";
+inline constexpr char kFmtCompareBytesMarks[] = "            %s";
+inline constexpr char kCompareMapDiffers[] = "两个镜像在此处不同";
 // Importing an image: its rows to files in a folder, and the project that builds it again.
 // The files an extracted image's rows and project are written to, when nothing names them.
 inline constexpr char kExtractRowFileFormat[] = "row%d.bin";

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,8 +35,10 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
+#include "core/image/RecordWording.h"
 #include "ui/CorvaDlg.h"
 #include "ui/ImageCheckDialog.h"
+#include "ui/ImageCompareDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/RecordSettingsFields.h"
@@ -355,6 +358,7 @@ private slots:
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
     void imageCheckReadsThePlatformFromTheImagesRecords();
+    void compareMarksTheRowAndRecordThatDifferAndShowsTheirBytes();
     void importedImageOpensAsAProjectWhoseOutputIsTheImage();
     void importAsksAboutUnsavedWorkBeforeItWritesAnything();
 
@@ -1123,6 +1127,92 @@ void CWorkbenchTest::imageCheckReadsThePlatformFromTheImagesRecords()
         // The verdict names the platform the image was read as, first.
         QCOMPARE(strText.section(QLatin1Char('\n'), 0, 0), QString::fromStdString(ChosenSettingsLine(*report.settings)));
         QVERIFY(strText.contains(QString::fromUtf8(texts::kPlatformItems[static_cast<std::size_t>(expected)])));
+    }
+}
+
+// Two images of the R260 case that differ in one byte of row 3 and one of the first SYSINFO block:
+// with the project's layout exactly those two parts differ, on the map and in the list; a click on
+// each shows both images' bytes from its first difference, the differing byte marked. Without a
+// layout file the first image's records give the layout and the settings, R260 here.
+void CWorkbenchTest::compareMarksTheRowAndRecordThatDifferAndShowsTheirBytes()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    const QString strProject = dir.filePath(QStringLiteral("r260.json"));
+    const QString strImage = dir.filePath(QStringLiteral("good.bin"));
+    QVERIFY(BuildWithManifest(wb, answerer, dir, strProject, strImage, dir.filePath(QStringLiteral("good.json"))));
+    const WindowCase& c = WindowCases()[2];
+    const quint64 nRowByte = wb.WrittenImage().Manifest().rows.at(2).entry.dwOffset + 0x21;
+    const quint64 nBlockByte = c.strAddr.toULongLong(nullptr, 16) + 4;
+    QByteArray bytes = ReadFileBytes(strImage);
+    for (const quint64 nAt : {nRowByte, nBlockByte}) {
+        bytes[static_cast<qsizetype>(nAt)] = static_cast<char>(bytes[static_cast<qsizetype>(nAt)] ^ 0x5A);
+    }
+    const QString strChanged = dir.filePath(QStringLiteral("changed.bin"));
+    WriteFileBytes(strChanged, bytes);
+    const QString strRow3 = QString::fromStdString(FormatText(texts::kFmtCheckRow, 3));
+    const QString strBlock = QString::fromStdString(RecordPartName({RecordKind::SysInfoBlock, 1}, texts::kReportChinese));
+
+    for (const QString& strWith : {strProject, QString()}) {
+        ImageComparison comparison;
+        std::vector<MapBlock> marked;
+        QStringList differing;
+        QMap<QString, QString> bytesShown;
+        QVERIFY(RunFileTask<CImageCompareDialog>(
+            wb, texts::kMenuCompareImages, texts::kCompareRun, &CImageCompareDialog::compared,
+            [&](CImageCompareDialog& dlg) {
+                dlg.SetImages(strImage, strChanged);
+                dlg.SetWith(strWith);
+            },
+            [&](CImageCompareDialog& dlg) {
+                comparison = dlg.Comparison();
+                for (const MapBlock& block : dlg.MapStrip().View().blocks) {
+                    if (block.bDiffers) {
+                        marked.push_back(block);
+                    }
+                }
+                QTreeWidget& list = dlg.PartList();
+                for (int i = 0; i < list.topLevelItemCount(); ++i) {
+                    QTreeWidgetItem* pItem = list.topLevelItem(i);
+                    if (pItem->text(2) != QString::fromUtf8(texts::kCompareSamePart)) {
+                        differing << pItem->text(0) + QLatin1Char(' ') + pItem->text(2);
+                        list.setCurrentItem(pItem);
+                        bytesShown[pItem->text(0)] = dlg.BytesText();
+                    }
+                }
+            }));
+        QVERIFY2(comparison.strError.empty(), comparison.strError.c_str());
+        QCOMPARE(comparison.diff.first->nAddress, std::min(nRowByte, nBlockByte));
+        QCOMPARE(marked.size(), std::size_t{2});
+        const QString strBlockDiffers = strBlock + QLatin1Char(' ') + QString::fromStdString(FormatText(texts::kFmtCompareDiffering, 1ULL, static_cast<unsigned long long>(nBlockByte)));
+        QVERIFY2(differing.contains(strBlockDiffers), qPrintable(differing.join(QLatin1Char('|'))));
+        if (strWith.isEmpty()) {
+            // The records give no rows on R260: row 3's byte lies in bytes the layout does not name.
+            QCOMPARE(comparison.settings->origin, SettingsOrigin::Records);
+            QCOMPARE(comparison.settings->settings.platform, ChipPlatform::R260);
+            QCOMPARE(differing.size(), 2);
+            continue;
+        }
+        const QString strRowDiffers = strRow3 + QLatin1Char(' ') + QString::fromStdString(FormatText(texts::kFmtCompareDiffering, 1ULL, static_cast<unsigned long long>(nRowByte)));
+        QCOMPARE(differing, QStringList({strBlockDiffers, strRowDiffers}));
+        QCOMPARE(marked[0].strName, strBlock.toStdString());
+        QCOMPARE(marked[1].nRow, 3);
+        for (const auto& [strPart, nAt] : {std::pair{strRow3, nRowByte}, std::pair{strBlock, nBlockByte}}) {
+            const QStringList lines = bytesShown[strPart].split(QLatin1Char('\n'));
+            QVERIFY2(lines.size() >= 4, qPrintable(bytesShown[strPart]));
+            const auto nRowStart = static_cast<qsizetype>(nAt - nAt % 16);
+            QVERIFY2(lines[0].contains(QString::fromStdString(FormatText("0x%08llX", static_cast<unsigned long long>(nRowStart)))),
+                     qPrintable(lines[0]));
+            const QString strA = ReadFileBytes(strImage).mid(nRowStart, 16).toHex(' ').toUpper();
+            const QString strB = bytes.mid(nRowStart, 16).toHex(' ').toUpper();
+            QVERIFY2(lines[1].contains(strA), qPrintable(lines[1] + QStringLiteral(" / ") + strA));
+            QVERIFY2(lines[2].contains(strB), qPrintable(lines[2] + QStringLiteral(" / ") + strB));
+            QCOMPARE(lines[3].count(QStringLiteral("^^")), 1);
+            QCOMPARE(lines[3].indexOf(QStringLiteral("^^")), lines[1].indexOf(strA) + 3 * static_cast<int>(nAt % 16));
+        }
     }
 }
 
