@@ -1058,6 +1058,16 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
         // The trailing checksum no longer matches the image's bytes.
         QVERIFY(!changed.report.bInspectPassed);
         QVERIFY(std::any_of(changed.blocks.begin(), changed.blocks.end(), [](const MapBlock& b) { return b.nRow == 3; }));
+        if (with.strPath != strAway) {
+            // Where the image differs from the expected one: row 3, and nothing else.
+            std::vector<int> marked;
+            for (const MapBlock& block : changed.blocks) {
+                if (block.bDiffers) {
+                    marked.push_back(block.kind == MapBlockKind::Row ? block.nRow : -1);
+                }
+            }
+            QCOMPARE(marked, std::vector<int>({3}));
+        }
     }
 
     // Without a project or manifest: the window's settings, the records inspect found on the map.
