@@ -35,6 +35,7 @@ CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, const Re
                            strFolder);
     m_pSettings = new CRecordSettingsFields(this, windowSettings);
     AddBelowFiles(m_pSettings);
+    m_pSettings->GiveWayTo(*m_pWith);
     m_pMap = new CLayoutMapStrip(this);
     AddBelowReport(m_pMap);
 }

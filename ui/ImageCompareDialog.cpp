@@ -40,6 +40,7 @@ CImageCompareDialog::CImageCompareDialog(QWidget* pParent, CPlaces& places, cons
                            strFolder);
     m_pSettings = new CRecordSettingsFields(this, windowSettings);
     AddBelowFiles(m_pSettings);
+    m_pSettings->GiveWayTo(*m_pWith);
     ShortenReport();
 
     m_pMap = new CLayoutMapStrip(this);

@@ -25,6 +25,7 @@ CImageImportDialog::CImageImportDialog(QWidget* pParent, CPlaces& places, const 
     m_pFolder = AddFileField(texts::kImportFolderLabel, {}, m_places.Folder(CPlaces::Kind::Project));
     m_pSettings = new CRecordSettingsFields(this, windowSettings);
     AddBelowFiles(m_pSettings);
+    m_pSettings->GiveWayTo(*m_pWith);
 }
 
 void CImageImportDialog::SetImage(const QString& strPath)

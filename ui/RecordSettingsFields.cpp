@@ -79,4 +79,10 @@ void CRecordSettingsFields::Show(const RecordSettings& settings)
     m_pGap->setText(ToQt(FormatHexText(settings.nSysInfoGap)));
 }
 
+void CRecordSettingsFields::GiveWayTo(QLineEdit& layoutField)
+{
+    connect(&layoutField, &QLineEdit::textChanged, this, [this](const QString& strText) { setEnabled(strText.trimmed().isEmpty()); });
+    setEnabled(layoutField.text().trimmed().isEmpty());
+}
+
 }  // namespace corva

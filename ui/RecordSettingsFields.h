@@ -23,6 +23,8 @@ public:
     ImageSettingsChoice Choice() const;
     // Shows the settings an image was read with.
     void Show(const RecordSettings& settings);
+    // A project or manifest named in the field brings its own settings: the fields wait meanwhile.
+    void GiveWayTo(QLineEdit& layoutField);
 
     QComboBox& Platform() { return *m_pPlatform; }
     QComboBox& Mode() { return *m_pMode; }

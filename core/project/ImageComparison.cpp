@@ -76,6 +76,32 @@ MapBlock BlockOf(const DiffPart& part, const std::string& strName)
     return block;
 }
 
+// A stretch the layout does not name is marked only where its bytes differ, as its ranges say.
+void AddBlocks(LayoutMapView& map, const DiffPart& part, const std::string& strName)
+{
+    const MapBlock whole = BlockOf(part, strName);
+    if (part.kind != DiffPartKind::Bytes || part.count.ranges.empty()) {
+        map.blocks.push_back(whole);
+        return;
+    }
+    std::uint64_t nAt = part.nStart;
+    const auto AddStretch = [&](std::uint64_t nStart, std::uint64_t nEnd, bool bDiffers) {
+        if (nStart < nEnd) {
+            MapBlock block = whole;
+            block.nStart = nStart;
+            block.nEnd = nEnd;
+            block.bDiffers = bDiffers;
+            map.blocks.push_back(block);
+        }
+    };
+    for (const ByteRange& range : part.count.ranges) {
+        AddStretch(nAt, range.nStart, false);
+        AddStretch(range.nStart, range.nEnd, true);
+        nAt = range.nEnd;
+    }
+    AddStretch(nAt, part.nEnd, false);
+}
+
 std::string ByteText(std::optional<std::uint8_t> byte)
 {
     return byte ? FormatText("0x%02X", *byte) : std::string(texts::kCheckNoByte);
@@ -145,7 +171,7 @@ ImageComparison CompareImageFiles(const std::string& strA, const std::string& st
     comparison.map.nImageLength = std::max(comparison.diff.nLengthA, comparison.diff.nLengthB);
     for (const DiffPart& part : comparison.diff.parts) {
         comparison.partNames.push_back(PartName(part));
-        comparison.map.blocks.push_back(BlockOf(part, comparison.partNames.back()));
+        AddBlocks(comparison.map, part, comparison.partNames.back());
     }
     AddVerdict(comparison);
     return comparison;
