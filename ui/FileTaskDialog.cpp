@@ -67,9 +67,9 @@ void CFileTaskDialog::AddBelowFiles(QWidget* pWidget)
     m_pLayout->insertWidget(m_pLayout->indexOf(m_pVerdict), pWidget);
 }
 
-void CFileTaskDialog::AddBelowReport(QWidget* pWidget)
+void CFileTaskDialog::AddBelowReport(QWidget* pWidget, int nStretch)
 {
-    m_pLayout->insertWidget(m_pLayout->count() - 1, pWidget);
+    m_pLayout->insertWidget(m_pLayout->count() - 1, pWidget, nStretch);
 }
 
 void CFileTaskDialog::ShortenReport()

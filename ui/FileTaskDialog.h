@@ -36,8 +36,8 @@ protected:
     QLineEdit* AddFileField(const char* pszLabel, const QStringList& filters, const QString& strFolder);
     // Below the file rows, above the verdict.
     void AddBelowFiles(QWidget* pWidget);
-    // Below the report, above the buttons.
-    void AddBelowReport(QWidget* pWidget);
+    // Below the report, above the buttons; nStretch as QBoxLayout takes it.
+    void AddBelowReport(QWidget* pWidget, int nStretch = 0);
     // A report of a few lines, for a dialog whose findings are shown below it.
     void ShortenReport();
     // Runs work off the window's thread, saying pszRunning meanwhile, then done on the window's

@@ -20,7 +20,7 @@ namespace corva {
 
 namespace {
 
-constexpr int kBytesLines = 13;  // a heading and four rows of three lines
+constexpr int kBytesMinLines = 4;  // a heading and one row of three lines; more when there is room
 
 QStringList ImageFilters()
 {
@@ -50,15 +50,15 @@ CImageCompareDialog::CImageCompareDialog(QWidget* pParent, CPlaces& places, cons
     m_pParts->setHeaderLabels({ToQt(texts::kComparePartHeading), ToQt(texts::kCompareRangeHeading), ToQt(texts::kCompareResultHeading)});
     m_pParts->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_pParts->setToolTip(ToQt(texts::kCompareClickPart));
-    AddBelowReport(m_pParts);
+    AddBelowReport(m_pParts, 1);
     m_pBytes = new QPlainTextEdit(this);
     m_pBytes->setReadOnly(true);
     m_pBytes->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pBytes->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_pBytes->setPlaceholderText(ToQt(texts::kCompareClickPart));
-    m_pBytes->setFixedHeight(m_pBytes->fontMetrics().lineSpacing() * kBytesLines + 2 * m_pBytes->frameWidth() +
-                             static_cast<int>(2 * m_pBytes->document()->documentMargin()));
-    AddBelowReport(m_pBytes);
+    m_pBytes->setMinimumHeight(m_pBytes->fontMetrics().lineSpacing() * kBytesMinLines + 2 * m_pBytes->frameWidth() +
+                               static_cast<int>(2 * m_pBytes->document()->documentMargin()));
+    AddBelowReport(m_pBytes, 2);
 
     connect(m_pParts, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* pItem) {
         ShowBytes(pItem ? m_pParts->indexOfTopLevelItem(pItem) : -1);

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
@@ -28,6 +30,10 @@ QLineEdit* MakeHexField(QWidget* pParent, const char* pszTip)
 {
     auto* pField = new QLineEdit(pParent);
     pField->setToolTip(ToQt(pszTip));
+    // Room for every digit of "0x" and eight more, at any scale.
+    const QMargins margins = pField->textMargins() + pField->contentsMargins();
+    pField->setMinimumWidth(pField->fontMetrics().horizontalAdvance(QStringLiteral("0x00000000 ")) + margins.left() +
+                            margins.right() + 2 * pField->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pField));
     return pField;
 }
 
@@ -43,8 +49,13 @@ void AddLabelled(QHBoxLayout& row, QWidget* pParent, const char* pszLabel, QWidg
 
 CRecordSettingsFields::CRecordSettingsFields(QWidget* pParent, const RecordSettings& initial) : QWidget(pParent), m_base(initial)
 {
-    auto* pRow = new QHBoxLayout(this);
-    pRow->setContentsMargins(0, 0, 0, 0);
+    // Two lines, so that the dialog keeps to narrow screens: how the image is read, then SYSINFO.
+    auto* pLines = new QVBoxLayout(this);
+    pLines->setContentsMargins(0, 0, 0, 0);
+    auto* pRow = new QHBoxLayout;
+    auto* pSysInfo = new QHBoxLayout;
+    pLines->addLayout(pRow);
+    pLines->addLayout(pSysInfo);
     m_pFromRecords = new QCheckBox(ToQt(texts::kSettingsFromRecords), this);
     m_pFromRecords->setToolTip(ToQt(texts::kSettingsFromRecordsTip));
     m_pFromRecords->setChecked(true);
@@ -55,9 +66,10 @@ CRecordSettingsFields::CRecordSettingsFields(QWidget* pParent, const RecordSetti
     m_pGap = MakeHexField(this, texts::kTipSysInfoGap);
     AddLabelled(*pRow, this, texts::kSettingsPlatformLabel, m_pPlatform);
     AddLabelled(*pRow, this, texts::kSettingsModeLabel, m_pMode);
-    AddLabelled(*pRow, this, texts::kSettingsAddrLabel, m_pAddr);
-    AddLabelled(*pRow, this, texts::kSettingsGapLabel, m_pGap);
+    AddLabelled(*pSysInfo, this, texts::kSettingsAddrLabel, m_pAddr);
+    AddLabelled(*pSysInfo, this, texts::kSettingsGapLabel, m_pGap);
     pRow->addStretch(1);
+    pSysInfo->addStretch(1);
     Show(initial);
 }
 
