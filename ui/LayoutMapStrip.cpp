@@ -26,8 +26,9 @@ constexpr int kScaleTicks = 4;  // at least this many steps of the scale
 constexpr int kLabelGap = 8;
 constexpr int kBandHeight = 18;
 constexpr int kTickHeight = 3;
-// One wheel notch (120 eighths of a degree) zooms by this factor.
-constexpr double kZoomPerNotch = 1.25;
+// One wheel notch (120 eighths of a degree) zooms by this factor: a few notches reach a 128-byte
+// record in an image of megabytes.
+constexpr double kZoomPerNotch = 2.0;
 constexpr double kPanPerNotch = 60.0;  // pixels
 
 const QColor kRowColor(0x4A, 0x7E, 0xBB);
