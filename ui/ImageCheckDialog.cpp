@@ -8,6 +8,7 @@
 #include "core/base/Texts.h"
 #include "ui/FileFields.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapLegend.h"
 #include "ui/Places.h"
 #include "ui/QtText.h"
 #include "ui/RecordSettingsFields.h"
@@ -38,6 +39,7 @@ CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, const Re
     m_pSettings->GiveWayTo(*m_pWith);
     m_pMap = new CLayoutMapStrip(this);
     AddBelowReport(m_pMap);
+    AddBelowReport(new CMapLegend(this, CLayoutMapStrip::Legend(false)));
 }
 
 void CImageCheckDialog::SetImage(const QString& strPath)

@@ -12,6 +12,7 @@
 #include "core/base/Texts.h"
 #include "ui/FileFields.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapLegend.h"
 #include "ui/Places.h"
 #include "ui/QtText.h"
 #include "ui/RecordSettingsFields.h"
@@ -45,6 +46,7 @@ CImageCompareDialog::CImageCompareDialog(QWidget* pParent, CPlaces& places, cons
 
     m_pMap = new CLayoutMapStrip(this);
     AddBelowReport(m_pMap);
+    AddBelowReport(new CMapLegend(this, CLayoutMapStrip::Legend(true)));
     m_pParts = new QTreeWidget(this);
     m_pParts->setRootIsDecorated(false);
     m_pParts->setHeaderLabels({ToQt(texts::kComparePartHeading), ToQt(texts::kCompareRangeHeading), ToQt(texts::kCompareResultHeading)});

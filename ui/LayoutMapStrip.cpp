@@ -98,6 +98,22 @@ QColor CLayoutMapStrip::DifferenceColor()
     return kDifferenceColor;
 }
 
+std::vector<CLayoutMapStrip::LegendEntry> CLayoutMapStrip::Legend(bool bDifferences)
+{
+    std::vector<LegendEntry> entries = {
+        {QString::fromUtf8(texts::kMapLegendRow), kRowColor},
+        {QString::fromUtf8(texts::kMapLegendOverlap), kOverlapColor},
+        {QString::fromUtf8(texts::kMapLegendRecord), kRecordColor},
+        {QString::fromUtf8(texts::kMapLegendRecordOverRow), kRecordOverRowColor},
+        {QString::fromUtf8(texts::kMapChecksum), kChecksumColor},
+        {QString::fromUtf8(texts::kMapFill), kFillColor},
+    };
+    if (bDifferences) {
+        entries.push_back({QString::fromUtf8(texts::kMapLegendDiffers), QBrush(kDifferenceColor, Qt::DiagCrossPattern)});
+    }
+    return entries;
+}
+
 void CLayoutMapStrip::SetView(LayoutMapView view)
 {
     m_view = std::move(view);

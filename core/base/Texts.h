@@ -126,6 +126,12 @@ inline constexpr char kMapRowListSeparator[] = "、";
 inline constexpr char kFmtMapOverlap[] = "文件%d与文件%s的数据重叠, 请检查偏移地址!";
 inline constexpr char kFmtMapBelowMinimum[] = "文件%d偏移地址0x%x过小, 理论最小偏移值0x%x";
 inline constexpr char kMapFill[] = "空白 (0xFF)";
+// The map's legend, beside the fill and the checksum named above.
+inline constexpr char kMapLegendRow[] = "文件";
+inline constexpr char kMapLegendOverlap[] = "重叠的文件";
+inline constexpr char kMapLegendRecord[] = "记录";
+inline constexpr char kMapLegendRecordOverRow[] = "覆盖文件数据的记录";
+inline constexpr char kMapLegendDiffers[] = "两个镜像不同";
 // A record the build lays over a row's bytes: the row, the ranges it replaces, the record.
 inline constexpr char kFmtMapRecordOverRow[] = "文件%d 的 %s 将被 %s 覆盖";
 inline constexpr char kFmtMapRange[] = "0x%llX–0x%llX";
