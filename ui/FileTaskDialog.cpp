@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kResultMinWidth = 640;
 constexpr int kResultMinHeight = 280;
+constexpr int kShortReportLines = 4;
 
 }  // namespace
 
@@ -61,9 +62,21 @@ QLineEdit* CFileTaskDialog::AddFileField(const char* pszLabel, const QStringList
     return corva::AddFileField(this, *m_pFiles, m_pFiles->rowCount(), pszLabel, filters, strFolder);
 }
 
-void CFileTaskDialog::AddBelowReport(QWidget* pWidget)
+void CFileTaskDialog::AddBelowFiles(QWidget* pWidget)
 {
-    m_pLayout->insertWidget(m_pLayout->count() - 1, pWidget);
+    m_pLayout->insertWidget(m_pLayout->indexOf(m_pVerdict), pWidget);
+}
+
+void CFileTaskDialog::AddBelowReport(QWidget* pWidget, int nStretch)
+{
+    m_pLayout->insertWidget(m_pLayout->count() - 1, pWidget, nStretch);
+}
+
+void CFileTaskDialog::ShortenReport()
+{
+    m_pResult->setMinimumHeight(m_pResult->fontMetrics().lineSpacing() * kShortReportLines + 2 * m_pResult->frameWidth() +
+                                static_cast<int>(2 * m_pResult->document()->documentMargin()));
+    m_pLayout->setStretchFactor(m_pResult, 0);
 }
 
 void CFileTaskDialog::RunOffThread(const char* pszRunning, std::function<void()> work, std::function<void()> done)

@@ -34,8 +34,12 @@ protected:
 
     // A row of a label, a field and its browse button; empty filters ask for a folder.
     QLineEdit* AddFileField(const char* pszLabel, const QStringList& filters, const QString& strFolder);
-    // Below the report, above the buttons.
-    void AddBelowReport(QWidget* pWidget);
+    // Below the file rows, above the verdict.
+    void AddBelowFiles(QWidget* pWidget);
+    // Below the report, above the buttons; nStretch as QBoxLayout takes it.
+    void AddBelowReport(QWidget* pWidget, int nStretch = 0);
+    // A report of a few lines, for a dialog whose findings are shown below it.
+    void ShortenReport();
     // Runs work off the window's thread, saying pszRunning meanwhile, then done on the window's
     // thread; nothing while a task runs.
     void RunOffThread(const char* pszRunning, std::function<void()> work, std::function<void()> done);

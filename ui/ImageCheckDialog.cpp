@@ -8,8 +8,10 @@
 #include "core/base/Texts.h"
 #include "ui/FileFields.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapLegend.h"
 #include "ui/Places.h"
 #include "ui/QtText.h"
+#include "ui/RecordSettingsFields.h"
 
 namespace corva {
 
@@ -24,16 +26,20 @@ void AddLines(QStringList& lines, const std::vector<std::string>& texts)
 
 }  // namespace
 
-CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings)
-    : CFileTaskDialog(pParent, texts::kCheckImageTitle, texts::kCheckRun), m_windowSettings(std::move(windowSettings))
+CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, const RecordSettings& windowSettings)
+    : CFileTaskDialog(pParent, texts::kCheckImageTitle, texts::kCheckRun)
 {
     const QString strFolder = places.Folder(CPlaces::Kind::Output);
     m_pImage = AddFileField(texts::kCheckImageLabel, {ToQt(texts::kImageFileFilter), ToQt(texts::kAllFilesFilter)}, strFolder);
     m_pWith = AddFileField(texts::kCheckWithLabel,
                            {ToQt(texts::kProjectFileFilter), ToQt(texts::kManifestFileFilter), ToQt(texts::kAllFilesFilter)},
                            strFolder);
+    m_pSettings = new CRecordSettingsFields(this, windowSettings);
+    AddBelowFiles(m_pSettings);
+    m_pSettings->GiveWayTo(*m_pWith);
     m_pMap = new CLayoutMapStrip(this);
     AddBelowReport(m_pMap);
+    AddBelowReport(new CMapLegend(this, CLayoutMapStrip::Legend(false)));
 }
 
 void CImageCheckDialog::SetImage(const QString& strPath)
@@ -60,8 +66,8 @@ void CImageCheckDialog::Check()
     }
     RunOffThread(
         texts::kCheckRunning,
-        [this, strImage = *image, with = PathInField(*m_pWith), settings = m_windowSettings()] {
-            m_report = CheckImageFile(strImage, with, settings);
+        [this, strImage = *image, with = PathInField(*m_pWith), choice = m_pSettings->Choice()] {
+            m_report = CheckImageFile(strImage, with, choice);
         },
         [this] { ShowReport(); });
 }
@@ -84,6 +90,10 @@ void CImageCheckDialog::ShowReport()
             lines << QString() << ToQt(texts::kCheckVerifyHeading);
             AddLines(lines, m_report.verifyLines);
         }
+    }
+    if (m_report.settings) {
+        m_pSettings->Show(m_report.settings->settings);
+        verdict.prepend(MessageText(ChosenSettingsLine(*m_report.settings)));
     }
     ShowResult(verdict.join(QLatin1Char('\n')), lines);
     m_pMap->SetView(m_report.map);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "core/image/Platform.h"
 #include "core/project/ImageCheckReport.h"
 #include "ui/FileTaskDialog.h"
@@ -10,6 +8,7 @@ namespace corva {
 
 class CLayoutMapStrip;
 class CPlaces;
+class CRecordSettingsFields;
 
 // The image check of the workbench: an image, and optionally a project or a manifest whose build
 // it should be. Shows inspect's records and checks, the comparison with the expected image, and
@@ -18,8 +17,9 @@ class CImageCheckDialog : public CFileTaskDialog {
     Q_OBJECT
 
 public:
-    // windowSettings: the platform and settings inspect takes when no project or manifest is given.
-    CImageCheckDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings);
+    // windowSettings: what the dialog's settings fields start with; inspect takes them, or what
+    // the image's records say, when no project or manifest is given.
+    CImageCheckDialog(QWidget* pParent, CPlaces& places, const RecordSettings& windowSettings);
 
     void SetImage(const QString& strPath);
     void SetWith(const QString& strPath);
@@ -30,6 +30,7 @@ public:
 
     const ImageCheckReport& Report() const { return m_report; }
     CLayoutMapStrip& MapStrip() { return *m_pMap; }
+    CRecordSettingsFields& SettingsFields() { return *m_pSettings; }
 
 signals:
     void checked();
@@ -38,9 +39,9 @@ private:
     void Run() override { Check(); }
     void ShowReport();
 
-    std::function<RecordSettings()> m_windowSettings;
     QLineEdit* m_pImage = nullptr;
     QLineEdit* m_pWith = nullptr;
+    CRecordSettingsFields* m_pSettings = nullptr;
     CLayoutMapStrip* m_pMap = nullptr;
     ImageCheckReport m_report;
 };

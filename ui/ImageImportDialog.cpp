@@ -9,13 +9,13 @@
 #include "ui/FileFields.h"
 #include "ui/Places.h"
 #include "ui/QtText.h"
+#include "ui/RecordSettingsFields.h"
 
 namespace corva {
 
-CImageImportDialog::CImageImportDialog(QWidget* pParent, CPlaces& places, std::function<RecordSettings()> windowSettings,
+CImageImportDialog::CImageImportDialog(QWidget* pParent, CPlaces& places, const RecordSettings& windowSettings,
                                        std::function<bool()> mayWrite)
-    : CFileTaskDialog(pParent, texts::kImportTitle, texts::kImportRun), m_places(places),
-      m_windowSettings(std::move(windowSettings)), m_mayWrite(std::move(mayWrite))
+    : CFileTaskDialog(pParent, texts::kImportTitle, texts::kImportRun), m_places(places), m_mayWrite(std::move(mayWrite))
 {
     const QString strImages = m_places.Folder(CPlaces::Kind::Output);
     m_pImage = AddFileField(texts::kCheckImageLabel, {ToQt(texts::kImageFileFilter), ToQt(texts::kAllFilesFilter)}, strImages);
@@ -23,6 +23,9 @@ CImageImportDialog::CImageImportDialog(QWidget* pParent, CPlaces& places, std::f
                            {ToQt(texts::kProjectFileFilter), ToQt(texts::kManifestFileFilter), ToQt(texts::kAllFilesFilter)},
                            strImages);
     m_pFolder = AddFileField(texts::kImportFolderLabel, {}, m_places.Folder(CPlaces::Kind::Project));
+    m_pSettings = new CRecordSettingsFields(this, windowSettings);
+    AddBelowFiles(m_pSettings);
+    m_pSettings->GiveWayTo(*m_pWith);
 }
 
 void CImageImportDialog::SetImage(const QString& strPath)
@@ -58,8 +61,8 @@ void CImageImportDialog::Import()
     }
     RunOffThread(
         texts::kImportRunning,
-        [this, strImage = *image, with = PathInField(*m_pWith), settings = m_windowSettings(), strFolder = *folder] {
-            m_report = ImportImageFile(strImage, with, settings, strFolder);
+        [this, strImage = *image, with = PathInField(*m_pWith), choice = m_pSettings->Choice(), strFolder = *folder] {
+            m_report = ImportImageFile(strImage, with, choice, strFolder);
         },
         [this, strFolder = ToQt(*folder)] {
             if (m_report.project) {
@@ -75,6 +78,9 @@ void CImageImportDialog::ShowReport()
     QStringList lines;
     for (const std::string& strLine : m_report.lines) {
         lines << MessageText(strLine);
+    }
+    if (m_report.settings) {
+        m_pSettings->Show(m_report.settings->settings);
     }
     ShowResult(MessageText(bError ? m_report.strError : m_report.lines.back()), lines);
     emit imported();

@@ -26,8 +26,9 @@ constexpr int kScaleTicks = 4;  // at least this many steps of the scale
 constexpr int kLabelGap = 8;
 constexpr int kBandHeight = 18;
 constexpr int kTickHeight = 3;
-// One wheel notch (120 eighths of a degree) zooms by this factor.
-constexpr double kZoomPerNotch = 1.25;
+// One wheel notch (120 eighths of a degree) zooms by this factor: a few notches reach a 128-byte
+// record in an image of megabytes.
+constexpr double kZoomPerNotch = 2.0;
 constexpr double kPanPerNotch = 60.0;  // pixels
 
 const QColor kRowColor(0x4A, 0x7E, 0xBB);
@@ -35,6 +36,8 @@ const QColor kOverlapColor(0xD0, 0x21, 0x21);
 const QColor kFillColor(0xE4, 0xE4, 0xE4);
 const QColor kRecordColor(0xE0, 0x9A, 0x1E);
 const QColor kChecksumColor(0x7B, 0x4F, 0xA8);
+// Where two images differ: a hatch and a frame over whatever the block is, so its kind still shows.
+const QColor kDifferenceColor(0xE8, 0x00, 0x3C);
 // A record that replaces a row's bytes: the full band's height, in a colour of its own.
 const QColor kRecordOverRowColor(0xB0, 0x00, 0x60);
 
@@ -47,12 +50,20 @@ QString TipText(const MapBlock& block)
     case MapBlockKind::Row:
         return QString::fromStdString(FormatText(texts::kFmtMapRowTip, block.nRow, block.strName.c_str(), nStart, nEnd, nSize));
     case MapBlockKind::Fill:
-        return QString::fromStdString(FormatText(texts::kFmtMapRecordTip, texts::kMapFill, nStart, nEnd, nSize));
+        // A compared image names its stretches outside rows and records; the window's are fill.
+        return QString::fromStdString(FormatText(texts::kFmtMapRecordTip,
+                                                 block.strName.empty() ? texts::kMapFill : block.strName.c_str(), nStart, nEnd, nSize));
     case MapBlockKind::Record:
     case MapBlockKind::Checksum:
         break;
     }
     return QString::fromStdString(FormatText(texts::kFmtMapRecordTip, block.strName.c_str(), nStart, nEnd, nSize));
+}
+
+QString TipWithDifference(const MapBlock& block)
+{
+    const QString strTip = TipText(block);
+    return block.bDiffers ? strTip + QLatin1Char('\n') + QString::fromUtf8(texts::kCompareMapDiffers) : strTip;
 }
 
 int DrawOrder(MapBlockKind kind)
@@ -80,6 +91,27 @@ CLayoutMapStrip::CLayoutMapStrip(QWidget* pParent) : QWidget(pParent)
 QColor CLayoutMapStrip::RowColor(bool bOverlap)
 {
     return bOverlap ? kOverlapColor : kRowColor;
+}
+
+QColor CLayoutMapStrip::DifferenceColor()
+{
+    return kDifferenceColor;
+}
+
+std::vector<CLayoutMapStrip::LegendEntry> CLayoutMapStrip::Legend(bool bDifferences)
+{
+    std::vector<LegendEntry> entries = {
+        {QString::fromUtf8(texts::kMapLegendRow), kRowColor},
+        {QString::fromUtf8(texts::kMapLegendOverlap), kOverlapColor},
+        {QString::fromUtf8(texts::kMapLegendRecord), kRecordColor},
+        {QString::fromUtf8(texts::kMapLegendRecordOverRow), kRecordOverRowColor},
+        {QString::fromUtf8(texts::kMapChecksum), kChecksumColor},
+        {QString::fromUtf8(texts::kMapFill), kFillColor},
+    };
+    if (bDifferences) {
+        entries.push_back({QString::fromUtf8(texts::kMapLegendDiffers), QBrush(kDifferenceColor, Qt::DiagCrossPattern)});
+    }
+    return entries;
 }
 
 void CLayoutMapStrip::SetView(LayoutMapView view)
@@ -216,6 +248,15 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
         }
     }
 
+    for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
+        if (m_view.blocks[i].bDiffers) {
+            const QRect blockRect = BlockRect(i);
+            painter.fillRect(blockRect, QBrush(kDifferenceColor, Qt::DiagCrossPattern));
+            painter.setPen(QPen(kDifferenceColor, 2));
+            painter.drawRect(blockRect.adjusted(1, 1, -1, -1));
+        }
+    }
+
     // Row numbers last, each on a plate of its row's colour, so that a row drawn over another
     // leaves the other's number readable.
     const int nDigitWidth = fontMetrics().horizontalAdvance(QStringLiteral("8"));
@@ -313,7 +354,7 @@ bool CLayoutMapStrip::event(QEvent* pEvent)
     if (pEvent->type() == QEvent::ToolTip) {
         auto* pHelp = static_cast<QHelpEvent*>(pEvent);
         if (const MapBlock* pBlock = BlockAt(pHelp->pos())) {
-            QToolTip::showText(pHelp->globalPos(), TipText(*pBlock), this);
+            QToolTip::showText(pHelp->globalPos(), TipWithDifference(*pBlock), this);
         } else {
             QToolTip::hideText();
         }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include <QBrush>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include "core/image/LayoutMap.h"
@@ -39,6 +41,14 @@ public:
     void ShowWholeImage();
 
     static QColor RowColor(bool bOverlap);
+    // What marks a block whose bytes differ from another image's.
+    static QColor DifferenceColor();
+    // What each colour of the map stands for; with bDifferences, the mark of a compared image too.
+    struct LegendEntry {
+        QString strText;
+        QBrush brush;
+    };
+    static std::vector<LegendEntry> Legend(bool bDifferences);
 
 signals:
     void rowClicked(int nRow);

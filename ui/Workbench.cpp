@@ -29,6 +29,7 @@
 #include "ui/FieldHints.h"
 #include "ui/FileDrops.h"
 #include "ui/ImageCheckDialog.h"
+#include "ui/ImageCompareDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/MapStatusLine.h"
@@ -96,6 +97,7 @@ void CWorkbench::CreateMenus()
     m_pWritten->AddToMenu(*pFile);
     connect(pFile->addAction(ToQt(texts::kMenuCheckImage)), &QAction::triggered, this, &CWorkbench::ShowImageCheck);
     connect(pFile->addAction(ToQt(texts::kMenuImportImage)), &QAction::triggered, this, &CWorkbench::ImportImage);
+    connect(pFile->addAction(ToQt(texts::kMenuCompareImages)), &QAction::triggered, this, &CWorkbench::CompareImages);
     pFile->addSeparator();
     QAction* pExit = pFile->addAction(ToQt(texts::kMenuExit));
     connect(pExit, &QAction::triggered, this, &QWidget::close);
@@ -274,7 +276,13 @@ bool CWorkbench::ExportManifest()
 
 void CWorkbench::ShowImageCheck()
 {
-    CImageCheckDialog dlg(this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; });
+    CImageCheckDialog dlg(this, m_places, LayoutMapInputOf(m_pDlg->Logic()).settings);
+    dlg.exec();
+}
+
+void CWorkbench::CompareImages()
+{
+    CImageCompareDialog dlg(this, m_places, LayoutMapInputOf(m_pDlg->Logic()).settings);
     dlg.exec();
 }
 
@@ -283,7 +291,7 @@ void CWorkbench::ImportImage()
     // The import opens the project it writes: the unsaved work is asked about before it writes.
     bool bAsked = false;
     CImageImportDialog dlg(
-        this, m_places, [this] { return LayoutMapInputOf(m_pDlg->Logic()).settings; },
+        this, m_places, LayoutMapInputOf(m_pDlg->Logic()).settings,
         [this, &bAsked] { return bAsked = m_pProject->MaySetAside(); });
     if (dlg.exec() != QDialog::Accepted || !dlg.Report().project) {
         return;

@@ -68,6 +68,8 @@ public:
     void ShowImageCheck();
     // The import dialog, modal; the project it wrote is opened, after the unsaved question.
     void ImportImage();
+    // The comparison of two images, modal.
+    void CompareImages();
 
 protected:
     void showEvent(QShowEvent* pEvent) override;

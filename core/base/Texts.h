@@ -126,6 +126,12 @@ inline constexpr char kMapRowListSeparator[] = "、";
 inline constexpr char kFmtMapOverlap[] = "文件%d与文件%s的数据重叠, 请检查偏移地址!";
 inline constexpr char kFmtMapBelowMinimum[] = "文件%d偏移地址0x%x过小, 理论最小偏移值0x%x";
 inline constexpr char kMapFill[] = "空白 (0xFF)";
+// The map's legend, beside the fill and the checksum named above.
+inline constexpr char kMapLegendRow[] = "文件";
+inline constexpr char kMapLegendOverlap[] = "重叠的文件";
+inline constexpr char kMapLegendRecord[] = "记录";
+inline constexpr char kMapLegendRecordOverRow[] = "覆盖文件数据的记录";
+inline constexpr char kMapLegendDiffers[] = "两个镜像不同";
 // A record the build lays over a row's bytes: the row, the ranges it replaces, the record.
 inline constexpr char kFmtMapRecordOverRow[] = "文件%d 的 %s 将被 %s 覆盖";
 inline constexpr char kFmtMapRange[] = "0x%llX–0x%llX";
@@ -220,7 +226,6 @@ inline constexpr char kCheckNeedsImage[] = "请选择要检查的镜像文件。
 inline constexpr char kFmtCheckImageUnreadable[] = "镜像文件 %s 无法打开！";
 // The file given beside the image and why it is neither a manifest nor a project.
 inline constexpr char kFmtCheckWithUnreadable[] = "文件 %s 既不是清单文件, 也不是可打开的工程文件:\n%s";
-inline constexpr char kCheckWindowSettings[] = "未给出工程或清单: 按窗口当前的平台、打包模式与 SYSINFO 设置检查。";
 // Path, length, platform, mode.
 inline constexpr char kFmtCheckInspectImage[] = "镜像 %s: %llu 字节, 平台 %s, 模式 %s";
 inline constexpr char kFmtCheckInspectRecord[] = "%s: 位于 0x%08llX, %u 字节";
@@ -261,6 +266,52 @@ inline constexpr char kFmtCheckHashRecord[] = "　　%s (0x%08llX): 存储的 CR
 inline constexpr char kFmtCheckHashRecordBytes[] = "　　%s (0x%08llX): 数据与其存储的 CRC 不符";
 inline constexpr char kFmtCheckHashFill[] = "　　%s: %llu 字节不同, 首个位于 0x%08llX";
 inline constexpr char kFmtCheckUnchecked[] = "　　%s: 未检查, 有记录或其他文件覆盖其数据";
+// The settings an image was read with: platform, mode, SYSINFO address and interval, then where
+// they came from, by SettingsOrigin.
+inline constexpr char kFmtSettingsTaken[] = "所用设置: 平台 %s, 模式 %s, SYSINFO 偏移地址 0x%08X, 间隔 0x%X (%s)。";
+inline constexpr std::array<const char*, 3> kSettingsOrigins = {
+    "按所填设置", "取自镜像自身的记录", "按所填设置; 镜像自身的记录未能判断平台"};
+// The fields of the check, import and compare dialogs that say how the image is read.
+inline constexpr char kSettingsPlatformLabel[] = "平台:";
+inline constexpr char kSettingsModeLabel[] = "打包模式:";
+inline constexpr char kSettingsAddrLabel[] = "SYSINFO 偏移地址:";
+inline constexpr char kSettingsGapLabel[] = "SYSINFO 间隔:";
+inline constexpr char kSettingsFromRecords[] = "按镜像记录判断(&R)";
+inline constexpr char kSettingsFromRecordsTip[] = "勾选时, 平台、打包模式与 SYSINFO 设置取自镜像自身的记录; 记录未能判断时按所填设置";
+// Comparing two images: the first's map with what differs marked, and a list of its parts.
+inline constexpr char kMenuCompareImages[] = "比较镜像(&D)…";
+inline constexpr char kCompareTitle[] = "比较镜像";
+inline constexpr char kCompareFirstLabel[] = "第一个镜像:";
+inline constexpr char kCompareSecondLabel[] = "第二个镜像:";
+inline constexpr char kCompareRun[] = "比较";
+inline constexpr char kCompareRunning[] = "正在比较…";
+inline constexpr char kCompareNeedsImages[] = "请选择要比较的两个镜像文件。";
+inline constexpr char kCompareLayoutBytes[] = "布局: 无 (没有工程或清单, 第一个镜像自身的记录也未给出布局), 逐字节比较。";
+inline constexpr char kFmtCompareLayoutProject[] = "布局: 取自工程 %s。";
+inline constexpr char kFmtCompareLayoutManifest[] = "布局: 取自清单 %s。";
+inline constexpr char kCompareLayoutRecords[] = "布局: 取自第一个镜像自身的记录。";
+inline constexpr char kFmtCompareSame[] = "两个镜像逐字节相同 (%llu 字节)。";
+// Address, where, the first image's byte, the second's.
+inline constexpr char kFmtCompareFirst[] = "两个镜像不同: 首个差异位于 0x%08llX (%s), 第一个为 %s, 第二个为 %s。";
+inline constexpr char kFmtCompareLengths[] = "长度: 第一个 %llu 字节, 第二个 %llu 字节。";
+inline constexpr char kFmtCompareReadFailed[] = "镜像 %s 与 %s 无法读取到末尾。";
+inline constexpr char kCompareUnnamedBytes[] = "布局未说明的字节";
+inline constexpr char kComparePastEnd[] = "较短镜像末尾之后";
+// The list of parts: where, start, end (exclusive, as the map's tooltips give it), then what differs.
+inline constexpr char kComparePartHeading[] = "部分";
+inline constexpr char kCompareRangeHeading[] = "范围";
+inline constexpr char kCompareResultHeading[] = "比较结果";
+inline constexpr char kFmtCompareRange[] = "0x%08llX – 0x%08llX";
+inline constexpr char kCompareSamePart[] = "相同";
+inline constexpr char kFmtCompareDiffering[] = "%llu 字节不同, 首个位于 0x%08llX";
+inline constexpr char kCompareClickPart[] = "单击列表中不同的部分, 查看两个镜像首个差异处的字节。";
+// The bytes of both images from where a part first differs: the part and the address.
+inline constexpr char kFmtCompareBytesHeading[] = "%s: 自 0x%08llX 起的字节 (^ 为不同的字节)";
+// The bytes come first on every line, so that the marks stand under them in any font.
+inline constexpr char kFmtCompareBytesFirst[] = "0x%08llX  %s 第一个";
+inline constexpr char kFmtCompareBytesSecond[] = "            %s 第二个";
+inline constexpr char kFmtCompareBytesMarks[] = "            %s";
+inline constexpr char kCompareMapDiffers[] = "两个镜像在此处不同";
 // Importing an image: its rows to files in a folder, and the project that builds it again.
 // The files an extracted image's rows and project are written to, when nothing names them.
 inline constexpr char kExtractRowFileFormat[] = "row%d.bin";
@@ -272,8 +323,6 @@ inline constexpr char kImportRun[] = "导入";
 inline constexpr char kImportRunning[] = "正在导入…";
 inline constexpr char kImportNeedsImage[] = "请选择要导入的镜像文件。";
 inline constexpr char kImportNeedsFolder[] = "请选择导入到的文件夹。";
-inline constexpr char kImportWindowSettings[] =
-    "未给出工程或清单: 按窗口当前的平台、打包模式与 SYSINFO 设置读取镜像自身的记录。";
 inline constexpr char kFmtImportFolderUnusable[] = "文件夹 %s 无法创建。";
 // Manifest, image, the image's length, the manifest's.
 inline constexpr char kFmtImportManifestMismatch[] =

@@ -48,6 +48,7 @@ struct MapBlock {
     bool bOverlap = false; // rows: shares bytes with another row
     bool bUncommitted = false;  // rows: placed by an offset typed but not yet entered
     bool bOverRow = false;      // records: laid over a row's bytes, which the window warns about
+    bool bDiffers = false;      // compared with another image: some of its bytes differ there
     bool operator==(const MapBlock&) const = default;
 };
 

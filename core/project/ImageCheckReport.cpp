@@ -5,6 +5,7 @@
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
 #include "core/files/FullPath.h"
+#include "core/image/ImageCompare.h"
 #include "core/image/RecordDecode.h"
 #include "core/image/RecordWording.h"
 #include "core/image/ManifestCheck.h"
@@ -167,6 +168,30 @@ LayoutMapInput ManifestLayout(const BuildManifest& manifest)
     return input;
 }
 
+// Marks the blocks of the map where the image differs from the expected one: each row and record
+// copy with a differing byte, and the stretch of fill that holds the first difference.
+void MarkDifferences(LayoutMapView& map, const LayoutMapInput& layout, const CompareResult& compare)
+{
+    const std::vector<CompareRegion> regions = CompareRegionsOf(layout, texts::kFmtCheckRow);
+    for (std::size_t i = 0; i < regions.size() && i < compare.regions.size(); ++i) {
+        if (compare.regions[i].nDiffering == 0) {
+            continue;
+        }
+        for (MapBlock& block : map.blocks) {
+            const bool bRow = block.kind == MapBlockKind::Row && regions[i].id.kind == PartKind::Row && block.nRow == regions[i].id.nRow;
+            const bool bRecord = block.kind != MapBlockKind::Row && block.kind != MapBlockKind::Fill && regions[i].bRecord &&
+                                 block.nStart == regions[i].nStart;
+            block.bDiffers = block.bDiffers || bRow || bRecord;
+        }
+    }
+    if (compare.first && !compare.first->region) {
+        for (MapBlock& block : map.blocks) {
+            const std::uint64_t nAt = compare.first->nAddress;
+            block.bDiffers = block.bDiffers || (block.kind == MapBlockKind::Fill && block.nStart <= nAt && nAt < block.nEnd);
+        }
+    }
+}
+
 // The expected image's build: from the manifest, else the project; the error as the window says it.
 struct ExpectedBuild {
     std::optional<BuildManifest> manifest;
@@ -191,7 +216,7 @@ ExpectedBuild ReadExpectedBuild(const std::string& strWith, const std::string& s
 }  // namespace
 
 ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
-                                const RecordSettings& windowSettings)
+                                const ImageSettingsChoice& choice)
 {
     ImageCheckReport report;
     CFileByteSource image;
@@ -200,9 +225,10 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
         return report;
     }
     if (!strWith) {
-        report.inspectLines.push_back(texts::kCheckWindowSettings);
-        const InspectResult result = InspectImage(image, windowSettings);
-        AddInspectLines(report, strImage, windowSettings, result);
+        report.settings = ChooseImageSettings(image, choice);
+        report.inspectLines.push_back(ChosenSettingsLine(*report.settings));
+        const InspectResult result = InspectImage(image, report.settings->settings);
+        AddInspectLines(report, strImage, report.settings->settings, result);
         report.map = InspectMapView(result);
         return report;
     }
@@ -216,6 +242,7 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
     lines.push_back(FormatText(expected.manifest ? texts::kFmtCheckWithManifest : texts::kFmtCheckWithProject,
                                ShownText(*strWith).c_str()));
     LayoutMapInput layout;
+    std::optional<CompareResult> compared;
     const std::optional<std::vector<std::string>> rowPaths =
         expected.manifest ? RowFilesAtHand(*expected.manifest, *strWith) : std::nullopt;
     if (expected.choices || rowPaths) {
@@ -225,6 +252,7 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
         if (run.outcome) {
             AddOutcomeLines(lines, *run.outcome);
             report.verifySame = run.outcome->Same();
+            compared = run.outcome->compare;
         } else {
             lines.push_back(FormatText(texts::kFmtCheckBuildFailed,
                                        run.failure.strChinese.empty() ? texts::kCheckBuildSilent : run.failure.strChinese.c_str()));
@@ -239,6 +267,9 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
     const InspectResult result = InspectImage(image, layout.settings);
     AddInspectLines(report, strImage, layout.settings, result);
     report.map = MakeLayoutMapView(layout);
+    if (compared) {
+        MarkDifferences(report.map, layout, *compared);
+    }
     return report;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/image/LayoutMap.h"
 #include "core/image/Platform.h"
+#include "core/project/ImageSettingsChoice.h"
 
 namespace corva {
 
@@ -18,12 +19,14 @@ struct ImageCheckReport {
     std::optional<bool> verifySame;  // set when a project or a manifest was given
     std::vector<std::string> verifyLines;
     LayoutMapView map;
+    // What inspect was told, when no project or manifest gave it.
+    std::optional<ChosenSettings> settings;
 };
 
 // Checks the image file. strWith, when given, is a manifest or else a project: its build is the
 // expected image and its settings the ones inspect checks against. Without it, inspect takes the
-// window's settings and the map shows the records inspect found.
+// settings chosen and the map shows the records inspect found.
 ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
-                                const RecordSettings& windowSettings);
+                                const ImageSettingsChoice& choice);
 
 }  // namespace corva

@@ -61,12 +61,13 @@ void AddRowLines(std::vector<std::string>& lines, const ExtractLayout& layout, c
 
 // The rows as the file beside the image, or the image itself, gives them; the error otherwise.
 std::optional<KnownLayout> KnownLayoutFor(const std::string& strImage, const std::optional<std::string>& strWith,
-                                          const RecordSettings& windowSettings, const IByteSource& image,
+                                          const ImageSettingsChoice& choice, const IByteSource& image,
                                           ImageImportReport& report)
 {
     if (!strWith) {
-        report.lines.push_back(texts::kImportWindowSettings);
-        return KnownLayoutOfImage(windowSettings, image);
+        report.settings = ChooseImageSettings(image, choice);
+        report.lines.push_back(ChosenSettingsLine(*report.settings));
+        return KnownLayoutOfImage(report.settings->settings, image);
     }
     LayoutFile file = ReadLayoutFile(*strWith);
     if (!file.strError.empty()) {
@@ -160,7 +161,7 @@ void Report(ImageImportReport& report, const std::string& strImage, const std::s
 }  // namespace
 
 ImageImportReport ImportImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
-                                  const RecordSettings& windowSettings, const std::string& strFolder)
+                                  const ImageSettingsChoice& choice, const std::string& strFolder)
 {
     ImageImportReport report;
     CFileByteSource image;
@@ -175,7 +176,7 @@ ImageImportReport ImportImageFile(const std::string& strImage, const std::option
         report.strError = FormatText(texts::kFmtImportFolderUnusable, ShownText(strFolder).c_str());
         return report;
     }
-    std::optional<KnownLayout> known = KnownLayoutFor(strImage, strWith, windowSettings, image, report);
+    std::optional<KnownLayout> known = KnownLayoutFor(strImage, strWith, choice, image, report);
     if (!known) {
         return report;
     }

@@ -146,7 +146,7 @@ TEST(ImageImport, ARowARecordOnlyPartlyPlacesIsNamedWithTheRecordInChinese)
     const CTempDir dir;
     const BuiltImage built = Build(dir, kCases[1]);
     const ImageImportReport report =
-        ImportImageFile(built.strImage, std::nullopt, {ChipPlatform::R220, PackMode::Normal, 0, 0}, dir.File("out"));
+        ImportImageFile(built.strImage, std::nullopt, RecordSettings{ChipPlatform::R220, PackMode::Normal, 0, 0}, dir.File("out"));
     EXPECT_EQ(report.strError, texts::kImportNothingPlaced);
     const std::string strLine = FormatText(texts::kFmtImportOffsetOnly, 2, "Loader 头", 0x1800U);
     EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), strLine), report.lines.end())

@@ -1,7 +1,9 @@
 // Draws the window with an R260 layout and a fastboot file loaded into a PNG, for a look at the
 // dialog, the layout map below it and the glyphs; with --fit-to-rows, the map fit to the rows.
 // Given a second PNG, builds the image first (the status line then shows its hashes) and draws the
-// image check of it against its project there.
+// image check of it alone there, its settings read from its records; given a third, draws there
+// the comparison of the image with a copy that differs in a row and a SYSINFO block, in the
+// project's layout, the row's bytes shown.
 #include <cstdio>
 
 #include <QApplication>
@@ -11,14 +13,17 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "ModalAnswerer.h"
 #include "UiFixtures.h"
+#include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "ui/CorvaDlg.h"
 #include "ui/ImageCheckDialog.h"
+#include "ui/ImageCompareDialog.h"
 #include "ui/Places.h"
 #include "ui/Workbench.h"
 
@@ -53,8 +58,8 @@ int main(int argc, char** argv)
             pngs << QString::fromLocal8Bit(argv[i]);
         }
     }
-    if (pngs.isEmpty() || pngs.size() > 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [CHECK.png] [--fit-to-rows]\n", argv[0]);
+    if (pngs.isEmpty() || pngs.size() > 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [CHECK.png [COMPARE.png]] [--fit-to-rows]\n", argv[0]);
         return 2;
     }
     QTemporaryDir dir;
@@ -90,7 +95,7 @@ int main(int argc, char** argv)
 
     const QString strImage = dir.filePath(QStringLiteral("flash.bin"));
     const QString strProject = dir.filePath(QStringLiteral("r260.json"));
-    if (pngs.size() == 2) {
+    if (pngs.size() >= 2) {
         answerer.QueueFile(strProject);
         wb.SaveProjectAs();
         answerer.QueueFile(strImage);
@@ -101,17 +106,46 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(pngs[0]));
         return 1;
     }
-    if (pngs.size() == 2) {
-        CPlaces places(dir.filePath(QStringLiteral("settings.ini")));
-        CImageCheckDialog check(&wb, places, [&dlg] { return LayoutMapInputOf(dlg.Logic()).settings; });
+    CPlaces places(dir.filePath(QStringLiteral("settings.ini")));
+    if (pngs.size() >= 2) {
+        CImageCheckDialog check(&wb, places, LayoutMapInputOf(dlg.Logic()).settings);
         check.SetImage(strImage);
-        check.SetWith(strProject);
         QSignalSpy done(&check, &CImageCheckDialog::checked);
         check.Check();
         done.wait(30000);
         check.show();
         if (!QTest::qWaitForWindowExposed(&check) || !check.grab().save(pngs[1])) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(pngs[1]));
+            return 1;
+        }
+    }
+    if (pngs.size() == 3) {
+        QByteArray bytes = uitest::ReadFileBytes(strImage);
+        const int nRow3 = static_cast<int>(dlg.Logic().State().Entry(2).dwOffset);
+        for (const int nAt : {nRow3 + 0x123, 0x20004}) {
+            bytes[nAt] = static_cast<char>(bytes[nAt] ^ 0x5A);
+        }
+        const QString strChanged = dir.filePath(QStringLiteral("flash-changed.bin"));
+        QFile changed(strChanged);
+        if (!changed.open(QIODevice::WriteOnly) || changed.write(bytes) != bytes.size()) {
+            return 1;
+        }
+        changed.close();
+        CImageCompareDialog compare(&wb, places, LayoutMapInputOf(dlg.Logic()).settings);
+        compare.SetImages(strImage, strChanged);
+        compare.SetWith(strProject);
+        QSignalSpy done(&compare, &CImageCompareDialog::compared);
+        compare.Compare();
+        done.wait(30000);
+        QTreeWidget& parts = compare.PartList();
+        for (int i = 0; i < parts.topLevelItemCount(); ++i) {
+            if (parts.topLevelItem(i)->text(0) == QString::fromStdString(FormatText(texts::kFmtCheckRow, 3))) {
+                parts.setCurrentItem(parts.topLevelItem(i));
+            }
+        }
+        compare.show();
+        if (!QTest::qWaitForWindowExposed(&compare) || !compare.grab().save(pngs[2])) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(pngs[2]));
             return 1;
         }
     }

@@ -108,6 +108,7 @@ private slots:
     void aWindowCutOnlyInHeightHasRoomForItsScrollBar();
     void longStatusStaysOneLineAndGrowsNothing();
     void zoomAndFitToRowsShowEveryRowOfAGibibyteLayout();
+    void aFewWheelNotchesBringA128ByteRecordIntoView();
     void statusBarButtonsSwitchTheMapsViewAndTakeNoFocus();
 };
 
@@ -244,6 +245,33 @@ void CWindowFitTest::zoomAndFitToRowsShowEveryRowOfAGibibyteLayout()
         }
     }
     QVERIFY(bInked);
+}
+
+// An R260 image of 368 KiB with a 128-byte SYSINFO block: at most six notches over the block
+// make it wide enough to hover and click, a notch back halves it again.
+void CWindowFitTest::aFewWheelNotchesBringA128ByteRecordIntoView()
+{
+    CLayoutMapStrip strip;
+    strip.resize(1000, strip.height());
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    LayoutMapView view;
+    view.nImageLength = 0x5C084;
+    view.blocks.push_back({MapBlockKind::Row, 0, 0x20000, 1, "image.bin", false});
+    view.blocks.push_back({MapBlockKind::Fill, 0x20000, 0x22080, 0, {}, false});
+    view.blocks.push_back({MapBlockKind::Record, 0x20000, 0x20080, 0, texts::kRecordSysInfoBlock[0], false});
+    view.blocks.push_back({MapBlockKind::Row, 0x22080, 0x5C084, 2, "rom.bin", false});
+    strip.SetView(view);
+    constexpr int kHoverWidth = 16;
+    int nNotches = 0;
+    while (nNotches < 20 && strip.BlockRect(2).width() < kHoverWidth) {
+        Wheel(strip, strip.BlockRect(2).center(), 120);
+        ++nNotches;
+    }
+    QVERIFY2(nNotches <= 6, qPrintable(QString::number(nNotches)));
+    const int nWide = strip.BlockRect(2).width();
+    Wheel(strip, strip.BlockRect(2).center(), -120);
+    QVERIFY(std::abs(strip.BlockRect(2).width() * 2 - nWide) <= 2);
 }
 
 void CWindowFitTest::statusBarButtonsSwitchTheMapsViewAndTakeNoFocus()

@@ -19,6 +19,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,10 +35,13 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/DialogLayoutMap.h"
+#include "core/image/RecordWording.h"
 #include "ui/CorvaDlg.h"
 #include "ui/ImageCheckDialog.h"
+#include "ui/ImageCompareDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/RecordSettingsFields.h"
 #include "ui/Workbench.h"
 #include "ui/WrittenImage.h"
 
@@ -351,6 +357,8 @@ private slots:
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest_data();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
+    void imageCheckReadsThePlatformFromTheImagesRecords();
+    void compareMarksTheRowAndRecordThatDifferAndShowsTheirBytes();
     void importedImageOpensAsAProjectWhoseOutputIsTheImage();
     void importAsksAboutUnsavedWorkBeforeItWritesAnything();
 
@@ -1050,6 +1058,16 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
         // The trailing checksum no longer matches the image's bytes.
         QVERIFY(!changed.report.bInspectPassed);
         QVERIFY(std::any_of(changed.blocks.begin(), changed.blocks.end(), [](const MapBlock& b) { return b.nRow == 3; }));
+        if (with.strPath != strAway) {
+            // Where the image differs from the expected one: row 3, and nothing else.
+            std::vector<int> marked;
+            for (const MapBlock& block : changed.blocks) {
+                if (block.bDiffers) {
+                    marked.push_back(block.kind == MapBlockKind::Row ? block.nRow : -1);
+                }
+            }
+            QCOMPARE(marked, std::vector<int>({3}));
+        }
     }
 
     // Without a project or manifest: the window's settings, the records inspect found on the map.
@@ -1057,7 +1075,8 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
     QVERIFY(alone.bRan);
     QVERIFY2(alone.report.bInspectPassed, qPrintable(alone.strText));
     QVERIFY(!alone.report.verifySame);
-    QVERIFY(alone.strText.contains(QString::fromUtf8(texts::kCheckWindowSettings)));
+    QVERIFY(alone.report.settings && alone.report.settings->origin == SettingsOrigin::Records);
+    QVERIFY(alone.strText.contains(QString::fromStdString(ChosenSettingsLine(*alone.report.settings))));
     QVERIFY(std::any_of(alone.blocks.begin(), alone.blocks.end(),
                         [](const MapBlock& b) { return b.kind == MapBlockKind::Checksum; }));
 
@@ -1067,6 +1086,144 @@ void CWorkbenchTest::imageCheckShowsInspectAndVerifyForGoodAndChangedImages()
                         QDir::toNativeSeparators(dir.filePath(QStringLiteral("none.bin"))).toStdString().c_str()));
     const CheckSeen notProject = CheckImage(wb, strImage, strImage);
     QVERIFY(notProject.report.strError.find(QDir::toNativeSeparators(strImage).toStdString()) != std::string::npos);
+}
+
+// An R200 image checked while the window is on R260: the dialog's own fields start on R260, the
+// image's records say R200 and the check passes on that, saying so; with the fields taken as
+// they stand, the same image fails on R260, and the dialog says it read the image as R260.
+void CWorkbenchTest::imageCheckReadsThePlatformFromTheImagesRecords()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strImage = dir.filePath(QStringLiteral("r200.bin"));
+    {
+        CWorkbench builder(m_strSettings);
+        builder.show();
+        CModalAnswerer answerer;
+        SetUp(builder, answerer, dir, WindowCases()[0]);
+        QVERIFY(Build(builder, answerer, strImage));
+    }
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CCorvaDlg& dlg = wb.Dialog();
+    QVERIFY(ChooseItem(dlg, IDC_COMBO_PLATFORM, static_cast<int>(ChipPlatform::R260)));
+    TypeInto(dlg, IDC_EDIT_SYSINFO_ADDR, QStringLiteral("0x3C000"));
+    TypeInto(dlg, IDC_EDIT_SYSINFO_GAP, QStringLiteral("0x2000"));
+
+    for (const bool bFromRecords : {true, false}) {
+        int nPlatformBefore = -1;
+        int nPlatformAfter = -1;
+        ImageCheckReport report;
+        QString strText;
+        QVERIFY(RunFileTask<CImageCheckDialog>(
+            wb, texts::kMenuCheckImage, texts::kCheckRun, &CImageCheckDialog::checked,
+            [&](CImageCheckDialog& check) {
+                nPlatformBefore = check.SettingsFields().Platform().currentIndex();
+                check.SettingsFields().FromRecords().setChecked(bFromRecords);
+                check.SetImage(strImage);
+            },
+            [&](CImageCheckDialog& check) {
+                nPlatformAfter = check.SettingsFields().Platform().currentIndex();
+                report = check.Report();
+                strText = check.ResultText();
+            }));
+        QCOMPARE(nPlatformBefore, static_cast<int>(ChipPlatform::R260));
+        QVERIFY(report.settings);
+        const ChipPlatform expected = bFromRecords ? ChipPlatform::R200 : ChipPlatform::R260;
+        QCOMPARE(report.settings->origin, bFromRecords ? SettingsOrigin::Records : SettingsOrigin::Given);
+        QCOMPARE(report.settings->settings.platform, expected);
+        QCOMPARE(nPlatformAfter, static_cast<int>(expected));
+        QCOMPARE(report.bInspectPassed, bFromRecords);
+        // The verdict names the platform the image was read as, first.
+        QCOMPARE(strText.section(QLatin1Char('\n'), 0, 0), QString::fromStdString(ChosenSettingsLine(*report.settings)));
+        QVERIFY(strText.contains(QString::fromUtf8(texts::kPlatformItems[static_cast<std::size_t>(expected)])));
+    }
+}
+
+// Two images of the R260 case that differ in one byte of row 3 and one of the first SYSINFO block:
+// with the project's layout exactly those two parts differ, on the map and in the list; a click on
+// each shows both images' bytes from its first difference, the differing byte marked. Without a
+// layout file the first image's records give the layout and the settings, R260 here.
+void CWorkbenchTest::compareMarksTheRowAndRecordThatDifferAndShowsTheirBytes()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    const QString strProject = dir.filePath(QStringLiteral("r260.json"));
+    const QString strImage = dir.filePath(QStringLiteral("good.bin"));
+    QVERIFY(BuildWithManifest(wb, answerer, dir, strProject, strImage, dir.filePath(QStringLiteral("good.json"))));
+    const WindowCase& c = WindowCases()[2];
+    const quint64 nRowByte = wb.WrittenImage().Manifest().rows.at(2).entry.dwOffset + 0x21;
+    const quint64 nBlockByte = c.strAddr.toULongLong(nullptr, 16) + 4;
+    QByteArray bytes = ReadFileBytes(strImage);
+    for (const quint64 nAt : {nRowByte, nBlockByte}) {
+        bytes[static_cast<qsizetype>(nAt)] = static_cast<char>(bytes[static_cast<qsizetype>(nAt)] ^ 0x5A);
+    }
+    const QString strChanged = dir.filePath(QStringLiteral("changed.bin"));
+    WriteFileBytes(strChanged, bytes);
+    const QString strRow3 = QString::fromStdString(FormatText(texts::kFmtCheckRow, 3));
+    const QString strBlock = QString::fromStdString(RecordPartName({RecordKind::SysInfoBlock, 1}, texts::kReportChinese));
+
+    for (const QString& strWith : {strProject, QString()}) {
+        ImageComparison comparison;
+        std::vector<MapBlock> marked;
+        QStringList differing;
+        QMap<QString, QString> bytesShown;
+        QVERIFY(RunFileTask<CImageCompareDialog>(
+            wb, texts::kMenuCompareImages, texts::kCompareRun, &CImageCompareDialog::compared,
+            [&](CImageCompareDialog& dlg) {
+                dlg.SetImages(strImage, strChanged);
+                dlg.SetWith(strWith);
+            },
+            [&](CImageCompareDialog& dlg) {
+                comparison = dlg.Comparison();
+                for (const MapBlock& block : dlg.MapStrip().View().blocks) {
+                    if (block.bDiffers) {
+                        marked.push_back(block);
+                    }
+                }
+                QTreeWidget& list = dlg.PartList();
+                for (int i = 0; i < list.topLevelItemCount(); ++i) {
+                    QTreeWidgetItem* pItem = list.topLevelItem(i);
+                    if (pItem->text(2) != QString::fromUtf8(texts::kCompareSamePart)) {
+                        differing << pItem->text(0) + QLatin1Char(' ') + pItem->text(2);
+                        list.setCurrentItem(pItem);
+                        bytesShown[pItem->text(0)] = dlg.BytesText();
+                    }
+                }
+            }));
+        QVERIFY2(comparison.strError.empty(), comparison.strError.c_str());
+        QCOMPARE(comparison.diff.first->nAddress, std::min(nRowByte, nBlockByte));
+        QCOMPARE(marked.size(), std::size_t{2});
+        const QString strBlockDiffers = strBlock + QLatin1Char(' ') + QString::fromStdString(FormatText(texts::kFmtCompareDiffering, 1ULL, static_cast<unsigned long long>(nBlockByte)));
+        QVERIFY2(differing.contains(strBlockDiffers), qPrintable(differing.join(QLatin1Char('|'))));
+        if (strWith.isEmpty()) {
+            // The records give no rows on R260: row 3's byte lies in bytes the layout does not name.
+            QCOMPARE(comparison.settings->origin, SettingsOrigin::Records);
+            QCOMPARE(comparison.settings->settings.platform, ChipPlatform::R260);
+            QCOMPARE(differing.size(), 2);
+            continue;
+        }
+        const QString strRowDiffers = strRow3 + QLatin1Char(' ') + QString::fromStdString(FormatText(texts::kFmtCompareDiffering, 1ULL, static_cast<unsigned long long>(nRowByte)));
+        QCOMPARE(differing, QStringList({strBlockDiffers, strRowDiffers}));
+        QCOMPARE(marked[0].strName, strBlock.toStdString());
+        QCOMPARE(marked[1].nRow, 3);
+        for (const auto& [strPart, nAt] : {std::pair{strRow3, nRowByte}, std::pair{strBlock, nBlockByte}}) {
+            const QStringList lines = bytesShown[strPart].split(QLatin1Char('\n'));
+            QVERIFY2(lines.size() >= 4, qPrintable(bytesShown[strPart]));
+            const auto nRowStart = static_cast<qsizetype>(nAt - nAt % 16);
+            QVERIFY2(lines[0].contains(QString::fromStdString(FormatText("0x%08llX", static_cast<unsigned long long>(nRowStart)))),
+                     qPrintable(lines[0]));
+            const QString strA = ReadFileBytes(strImage).mid(nRowStart, 16).toHex(' ').toUpper();
+            const QString strB = bytes.mid(nRowStart, 16).toHex(' ').toUpper();
+            QVERIFY2(lines[1].contains(strA), qPrintable(lines[1] + QStringLiteral(" / ") + strA));
+            QVERIFY2(lines[2].contains(strB), qPrintable(lines[2] + QStringLiteral(" / ") + strB));
+            QCOMPARE(lines[3].count(QStringLiteral("^^")), 1);
+            QCOMPARE(lines[3].indexOf(QStringLiteral("^^")), lines[1].indexOf(strA) + 3 * static_cast<int>(nAt % 16));
+        }
+    }
 }
 
 // 从镜像导入 takes an image apart with its manifest into a folder and opens the project there: its
