@@ -62,6 +62,9 @@ public:
     // with its message as after any failure.
     bool IsWriting() const { return m_pWrite != nullptr; }
     void CancelOutputWrite();
+    // Holds the write after its chunk while the user is asked about it, and lets it go on.
+    void PauseOutputWrite();
+    void ResumeOutputWrite();
 
     // IUserActions
     bool Click(int nId) override;

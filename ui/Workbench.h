@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/project/BuildDriver.h"
 #include "core/project/WindowOptions.h"
 #include "ui/Places.h"
 
@@ -111,6 +112,9 @@ private:
     CWrittenImage* m_pWritten = nullptr;
     // What the last import made, until another project or a new one takes the window.
     QString m_strImported;
+    // The window as the last image was built from it, until another project or a new one takes
+    // the window: the build's line is dimmed once the window differs.
+    std::optional<BuildChoices> m_built;
 };
 
 }  // namespace corva

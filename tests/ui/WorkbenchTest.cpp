@@ -529,7 +529,8 @@ void CWorkbenchTest::mapShowsBlocksAndMarksAnOverlapSetByHand()
         {MapBlockKind::Record, 0x3E000, 0x3E058, 0, texts::kRecordSysInfo[1], false},
     };
     QVERIFY(strip.View().blocks == expected);
-    QCOMPARE(wb.StatusText(), QStringLiteral("文件2与文件3的数据重叠, 请检查偏移地址!\n文件3偏移地址0x120过小, 理论最小偏移值0x180"));
+    // Marked and counted, as the warnings they are.
+    QCOMPARE(wb.StatusText(), QStringLiteral("⚠ 2 条警告: 文件2与文件3的数据重叠, 请检查偏移地址!\n文件3偏移地址0x120过小, 理论最小偏移值0x180"));
 
     // Overlapping rows are drawn red, the others not; the rows keep a visible width although the
     // records far beyond them set the scale.
