@@ -45,6 +45,8 @@ public:
     QScrollArea& ScrollArea() { return *m_pScroll; }
     QStatusBar& StatusBar() { return *m_pStatusBar; }
     QString StatusText() const;
+    // The status line's parts: the live warnings, and the last build's line.
+    const CMapStatusLine& MapStatus() const { return *m_pMapStatus; }
     // Bytes written and speed while the output's image is written; empty otherwise.
     QString ProgressText() const;
     bool IsModified() const;

@@ -36,6 +36,7 @@
 #include "ui/ImageCheckDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapStatusLine.h"
 #include "ui/Workbench.h"
 #include "ui/WrittenImage.h"
 
@@ -350,6 +351,7 @@ private slots:
     void nameThatIsNotUtf8IsShownWithItsBytes();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest_data();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
+    void statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowChanges();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
     void importedImageOpensAsAProjectWhoseOutputIsTheImage();
     void importAsksAboutUnsavedWorkBeforeItWritesAnything();
@@ -983,6 +985,44 @@ void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest()
     QVERIFY(manifest.contains(strSha256.toLatin1()));
     QCOMPARE(manifest, ReadFileBytes(strCliManifest));
 #endif
+}
+
+// After a build the status line still leads with the live warnings, marked and counted; the build's
+// line stays beside them, dimmed once the window no longer holds what was built, and gone after
+// 新建工程.
+void CWorkbenchTest::statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowChanges()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    SetUp(wb, answerer, dir, WindowCases()[0]);
+    const CMapStatusLine& status = wb.MapStatus();
+    QVERIFY(status.WarningText().isEmpty());
+    QVERIFY(Build(wb, answerer, dir.filePath(QStringLiteral("flash.bin"))));
+    const QString strBuilt = status.BuiltText();
+    QVERIFY2(strBuilt.startsWith(QStringLiteral("已输出 ")), qPrintable(strBuilt));
+    QVERIFY(status.IsBuiltCurrent());
+    QCOMPARE(wb.StatusText(), strBuilt);
+
+    // Row 3 moved onto row 2.
+    CCorvaDlg& dlg = wb.Dialog();
+    answerer.Clear();
+    ReplaceText(dlg, kRowOffsetIds[2], QStringLiteral("0x1238"));
+    PressKey(dlg, kRowOffsetIds[2], Qt::Key_Return);
+    QTest::qWait(1200);
+    const QString strOverlap = QStringLiteral("文件2与文件3的数据重叠, 请检查偏移地址!");
+    QVERIFY2(status.WarningText().startsWith(QStringLiteral("⚠ ")) && status.WarningText().contains(strOverlap),
+             qPrintable(status.WarningText()));
+    QVERIFY2(wb.StatusText().startsWith(status.WarningText()), qPrintable(wb.StatusText()));
+    QVERIFY(wb.StatusText().endsWith(strBuilt));
+    QVERIFY(!status.IsBuiltCurrent());
+
+    answerer.QueueButton(QMessageBox::Discard);
+    MenuAction(wb, texts::kMenuNewProject)->trigger();
+    QVERIFY(status.BuiltText().isEmpty());
+    QVERIFY(!wb.StatusText().contains(QStringLiteral("已输出")));
 }
 
 // The image check shows inspect's checks and the comparison with the expected image: against the
