@@ -451,6 +451,11 @@ void CCorvaDlg::CancelOutputWrite()
     }
 }
 
+std::uint64_t CCorvaDlg::WrittenSoFar() const
+{
+    return m_pWrite ? m_pWrite->Done() : 0;
+}
+
 void CCorvaDlg::PauseOutputWrite()
 {
     if (m_pWrite) {

@@ -720,12 +720,17 @@ class CCancellingWindow : public CHeadlessWindow {
 public:
     bool bCancel = true;
 
+    bool bCancelAfterWrite = false;
+
     void RunOutputWriteJob(COutputWriteJob& write) override
     {
         if (bCancel) {
             write.Cancel();
         }
         CHeadlessWindow::RunOutputWriteJob(write);
+        if (bCancelAfterWrite) {
+            write.Cancel();
+        }
     }
 };
 
@@ -785,6 +790,15 @@ TEST(OutputTest, CancelledWriteSaysSoAndKeepsTheEarlierImage)
         ASSERT_TRUE(wnd.Click(IDC_BTN_OUTPUT));
         EXPECT_EQ(wnd.Messages().back(), texts::kMsgOutputDone);
         EXPECT_EQ(ReadAll(strOut), ReadAll(strFresh));
+
+        // A cancel that comes once the image is in place is told it came too late.
+        std::filesystem::remove(PathFromUtf8(strOut));
+        wnd.bCancelAfterWrite = true;
+        wnd.QueueFileDialogAnswer(strOut);
+        ASSERT_TRUE(wnd.Click(IDC_BTN_OUTPUT));
+        EXPECT_EQ(wnd.Messages().back(), texts::kMsgOutputDoneBeforeCancel);
+        EXPECT_EQ(ReadAll(strOut), ReadAll(strFresh));
+        wnd.bCancelAfterWrite = false;
     }
 }
 

@@ -64,10 +64,12 @@ void CModalAnswerer::AnswerMessage(QMessageBox* pBox)
     const bool bOkOnly = pBox->buttons().size() == 1 && pBox->button(QMessageBox::Ok);
     m_seen.append({Kind::Message, pBox->text(), {}, {}, false, bOkOnly, {}});
     QAbstractButton* pQueued = nullptr;
+    int nDelayMs = 0;
     if (!m_buttons.isEmpty() && pBox->button(static_cast<QMessageBox::StandardButton>(m_buttons.head()))) {
         pQueued = pBox->button(static_cast<QMessageBox::StandardButton>(m_buttons.dequeue()));
+        nDelayMs = m_delays.dequeue();
     }
-    QTimer::singleShot(0, pBox, [pBox, pQueued] {
+    QTimer::singleShot(nDelayMs, pBox, [pBox, pQueued] {
         if (pQueued) {
             pQueued->click();
             return;

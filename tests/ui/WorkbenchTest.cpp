@@ -352,6 +352,7 @@ private slots:
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest_data();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
     void statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowChanges();
+    void outputOfAProjectWhoseFolderIsGoneIsProposedInTheProjectsFolder();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
     void importedImageOpensAsAProjectWhoseOutputIsTheImage();
     void importAsksAboutUnsavedWorkBeforeItWritesAnything();
@@ -1023,6 +1024,44 @@ void CWorkbenchTest::statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowC
     MenuAction(wb, texts::kMenuNewProject)->trigger();
     QVERIFY(status.BuiltText().isEmpty());
     QVERIFY(!wb.StatusText().contains(QStringLiteral("已输出")));
+}
+
+// A project whose output folder no longer exists: the save dialog proposes the output's name in the
+// project's folder, which exists, and the image is written there; an output folder that exists is
+// proposed as it is.
+void CWorkbenchTest::outputOfAProjectWhoseFolderIsGoneIsProposedInTheProjectsFolder()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strProject = dir.filePath(QStringLiteral("r200.json"));
+    const QString strOutFolder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(strOutFolder));
+    {
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb));
+        CModalAnswerer answerer;
+        SetUp(wb, answerer, dir, WindowCases()[0]);
+        QVERIFY(Build(wb, answerer, QDir(strOutFolder).filePath(QStringLiteral("r200.bin"))));
+        SaveProjectAs(wb, answerer, strProject);
+    }
+    for (const bool bGone : {false, true}) {
+        if (bGone) {
+            QVERIFY(QDir(strOutFolder).removeRecursively());
+        }
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb));
+        CModalAnswerer answerer;
+        QVERIFY(wb.OpenProject(strProject.toStdString()));
+        answerer.Clear();
+        answerer.QueueCancel();
+        Click(wb.Dialog(), IDC_BTN_OUTPUT);
+        QCOMPARE(answerer.AllSeen().size(), 1);
+        const CModalAnswerer::Seen& seen = answerer.AllSeen().constFirst();
+        QCOMPARE(seen.kind, CModalAnswerer::Kind::SaveFile);
+        QCOMPARE(seen.strText, QStringLiteral("r200.bin"));
+        QCOMPARE(seen.strDirectory, bGone ? QDir(dir.path()).absolutePath() : QDir(strOutFolder).absolutePath());
+    }
 }
 
 // The image check shows inspect's checks and the comparison with the expected image: against the
