@@ -64,6 +64,7 @@ private:
     QList<Seen> m_seen;
     QPointer<QWidget> m_pAnswered;
     int m_nPollsSinceAnswer = 0;
+    int m_nDelayPolls = 0;
 };
 
 }  // namespace corva::uitest

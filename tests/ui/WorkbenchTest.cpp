@@ -353,6 +353,7 @@ private slots:
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
     void statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowChanges();
     void outputOfAProjectWhoseFolderIsGoneIsProposedInTheProjectsFolder();
+    void focusStartsWhereTheNextStepIs();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
     void importedImageOpensAsAProjectWhoseOutputIsTheImage();
     void importAsksAboutUnsavedWorkBeforeItWritesAnything();
@@ -1061,6 +1062,50 @@ void CWorkbenchTest::outputOfAProjectWhoseFolderIsGoneIsProposedInTheProjectsFol
         QCOMPARE(seen.kind, CModalAnswerer::Kind::SaveFile);
         QCOMPARE(seen.strText, QStringLiteral("r200.bin"));
         QCOMPARE(seen.strDirectory, bGone ? QDir(dir.path()).absolutePath() : QDir(strOutFolder).absolutePath());
+    }
+}
+
+// Focus goes where the user goes on: after a project opens to 输出 when every row has a file (the
+// first row without one otherwise, as the core's next step says), never into 对齐字节数; the check and import dialogs open on their
+// first file field, so that what is typed first lands there.
+void CWorkbenchTest::focusStartsWhereTheNextStepIs()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strProject = dir.filePath(QStringLiteral("r200.json"));
+    {
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb));
+        CModalAnswerer answerer;
+        SetUp(wb, answerer, dir, WindowCases()[0]);
+        SaveProjectAs(wb, answerer, strProject);
+    }
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowActive(&wb));
+    CModalAnswerer answerer;
+    QVERIFY(wb.OpenProject(strProject.toStdString()));
+    QCOMPARE(QApplication::focusWidget(), wb.Dialog().Control(IDC_BTN_OUTPUT));
+    const QString strAlign = Text(wb.Dialog(), IDC_EDIT_ALIGN);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QCOMPARE(Text(wb.Dialog(), IDC_EDIT_ALIGN), strAlign);
+
+
+    for (const char* pszMenu : {texts::kMenuCheckImage, texts::kMenuImportImage}) {
+        QWidget* pFocus = nullptr;
+        QLineEdit* pFirstField = nullptr;
+        QTimer::singleShot(100, &wb, [&] {
+            QWidget* pDialog = QApplication::activeModalWidget();
+            if (!pDialog) {
+                return;
+            }
+            pFocus = QApplication::focusWidget();
+            const QList<QLineEdit*> fields = pDialog->findChildren<QLineEdit*>();
+            pFirstField = fields.isEmpty() ? nullptr : fields.constFirst();
+            static_cast<QDialog*>(pDialog)->reject();
+        });
+        MenuAction(wb, pszMenu)->trigger();
+        QVERIFY2(pFirstField && pFocus == pFirstField, pszMenu);
     }
 }
 
