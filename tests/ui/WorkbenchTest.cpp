@@ -1091,6 +1091,17 @@ void CWorkbenchTest::focusStartsWhereTheNextStepIs()
     QCOMPARE(Text(wb.Dialog(), IDC_EDIT_ALIGN), strAlign);
 
 
+    // Files and options from the command line: the alignment the options typed keeps no focus.
+    {
+        CWorkbench args(m_strSettings);
+        args.show();
+        QVERIFY(QTest::qWaitForWindowActive(&args));
+        WindowOptions options;
+        options.align = "16";
+        args.OpenArguments({MakeBinFile(dir, QStringLiteral("one.bin"), 0x100, 1).toStdString()}, options);
+        QCOMPARE(QApplication::focusWidget(), args.Dialog().Control(IDC_BTN_OUTPUT));
+    }
+
     for (const char* pszMenu : {texts::kMenuCheckImage, texts::kMenuImportImage}) {
         QWidget* pFocus = nullptr;
         QLineEdit* pFirstField = nullptr;
