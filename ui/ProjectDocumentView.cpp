@@ -269,11 +269,17 @@ void CProjectDocumentView::UpdateRecentMenu()
     }
     m_pRecentMenu->clear();
     const QStringList recent = m_places.RecentProjects();
-    for (const QString& strPath : recent) {
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QString& strPath = recent[i];
         // A project that no longer opens (moved, deleted, broken) leaves the list once the user
         // has been told why.
         QString strShown = strPath;
         strShown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first eight are reached by their number, as the menu's access key.
+        constexpr qsizetype kNumbered = 8;
+        if (i < kNumbered) {
+            strShown = QStringLiteral("&%1 ").arg(i + 1) + strShown;
+        }
         connect(m_pRecentMenu->addAction(strShown), &QAction::triggered, this, [this, strPath] {
             if (OpenFile(strPath.toStdString(), false) == OpenOutcome::Refused) {
                 m_places.RemoveRecentProject(strPath);

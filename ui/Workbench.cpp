@@ -249,6 +249,8 @@ void CWorkbench::OnDialogEvent()
     const BuildChoices current = m_pProject->Current();
     if (m_pWritten->Take(*m_pDlg, ProjectPath())) {
         m_built = current;
+        // The next 输出 proposes the file just written, not the default name again.
+        m_pDlg->SetProposedOutput(m_pDlg->GetDlgItemText(IDC_EDIT_OUTPUT_PATH));
     }
     QStringList leading;
     if (!m_strImported.isEmpty()) {

@@ -111,7 +111,11 @@ bool CWrittenImage::Export()
     if (!strFolder.isEmpty()) {
         dlg.setDirectory(strFolder);
     }
-    dlg.selectFile(ToQt(texts::kManifestDefaultName));
+    // Named after the image it describes, beside it.
+    const QFileInfo image(ToQt(m_written->strPath));
+    dlg.selectFile(image.completeBaseName().isEmpty() ? ToQt(texts::kManifestDefaultName)
+                                                      : ToQt(FormatText(texts::kFmtManifestNameOfImage,
+                                                                        image.completeBaseName().toStdString().c_str())));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         return false;
     }

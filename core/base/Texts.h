@@ -219,6 +219,8 @@ inline constexpr char kManifestFileFilter[] = "清单文件 (*.json)";
 inline constexpr char kImageFileFilter[] = "固件文件 (*.bin)";
 inline constexpr char kAllFilesFilter[] = "所有文件 (*)";
 inline constexpr char kManifestDefaultName[] = "清单.json";
+// The manifest proposed for an image: the image's name without its extension.
+inline constexpr char kFmtManifestNameOfImage[] = "%s.manifest.json";
 inline constexpr char kFmtManifestSaveFailed[] = "清单文件 %s 保存失败, 请检查磁盘空间与写入权限!";
 // The image check dialog.
 inline constexpr char kCheckImageTitle[] = "检查镜像";

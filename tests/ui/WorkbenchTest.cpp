@@ -618,7 +618,8 @@ void CWorkbenchTest::foldersAndRecentProjectsAreKeptAcrossRuns()
             }
         }
     }
-    QCOMPARE(recentTexts, QStringList({QDir::toNativeSeparators(strProject)}));
+    // Numbered, the number its access key.
+    QCOMPARE(recentTexts, QStringList({QStringLiteral("&1 ") + QDir::toNativeSeparators(strProject)}));
 }
 
 void CWorkbenchTest::unsavedChangesAreAskedAboutBeforeClosing()
@@ -974,6 +975,8 @@ void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest()
     answerer.QueueFile(strManifest);
     pExport->trigger();
     QCOMPARE(answerer.AllSeen().size(), 1);
+    // Named after the image.
+    QCOMPARE(answerer.AllSeen().constFirst().strText, QStringLiteral("window.manifest.json"));
     QCOMPARE(answerer.AllSeen().constFirst().nameFilters,
              QStringList({QString::fromUtf8(texts::kManifestFileFilter), QString::fromUtf8(texts::kAllFilesFilter)}));
 
@@ -1007,6 +1010,13 @@ void CWorkbenchTest::statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowC
     QVERIFY2(strBuilt.startsWith(QStringLiteral("已输出 ")), qPrintable(strBuilt));
     QVERIFY(status.IsBuiltCurrent());
     QCOMPARE(wb.StatusText(), strBuilt);
+    // A project never saved: the next 输出 proposes the file just written.
+    answerer.Clear();
+    answerer.QueueCancel();
+    Click(wb.Dialog(), IDC_BTN_OUTPUT);
+    QCOMPARE(answerer.AllSeen().size(), 1);
+    QCOMPARE(answerer.AllSeen().constFirst().strText, QStringLiteral("flash.bin"));
+    QCOMPARE(answerer.AllSeen().constFirst().strDirectory, QDir(dir.path()).absolutePath());
 
     // Row 3 moved onto row 2.
     CCorvaDlg& dlg = wb.Dialog();
