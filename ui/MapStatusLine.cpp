@@ -1,5 +1,8 @@
 #include "ui/MapStatusLine.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QProgressBar>
@@ -33,6 +36,11 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // The line shown may be cut short: the whole text, digests and paths whole, is copied.
+        auto* pCopy = new QAction(ToQt(texts::kStatusCopyAll), this);
+        connect(pCopy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(m_strFull); });
+        addAction(pCopy);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
     const QString& FullText() const { return m_strFull; }

@@ -158,6 +158,8 @@ inline constexpr char kMapFitToRows[] = "按行显示";
 inline constexpr char kMapWholeImage[] = "全图";
 // Between the status text's lines where the status bar shows them in one.
 inline constexpr char kStatusLineJoin[] = "  |  ";
+// The status line's context menu: copies its whole text, also what is cut short.
+inline constexpr char kStatusCopyAll[] = "复制全文";
 // Before the layout map's warnings in the status line: how many there are.
 inline constexpr char kFmtStatusWarnings[] = "⚠ %d 条警告: ";
 inline constexpr char kMapViewTip[] = "滚轮缩放, Shift+滚轮平移, 双击显示全图";

@@ -5,6 +5,10 @@
 #include <cstdio>
 
 #include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QStatusBar>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -1010,6 +1014,17 @@ void CWorkbenchTest::statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowC
     QVERIFY2(strBuilt.startsWith(QStringLiteral("已输出 ")), qPrintable(strBuilt));
     QVERIFY(status.IsBuiltCurrent());
     QCOMPARE(wb.StatusText(), strBuilt);
+    // The whole line, digest and all, is copied from its context menu, however short it is shown.
+    bool bCopied = false;
+    for (QLabel* pLabel : wb.StatusBar().findChildren<QLabel*>()) {
+        if (pLabel->isVisible() && pLabel->text().startsWith(QStringLiteral("已输出")) && !pLabel->actions().isEmpty()) {
+            pLabel->actions().constFirst()->trigger();
+            bCopied = QGuiApplication::clipboard()->text() == strBuilt;
+        }
+    }
+    QVERIFY(bCopied);
+    QVERIFY(strBuilt.contains(QString::fromLatin1(QCryptographicHash::hash(ReadFileBytes(dir.filePath(QStringLiteral("flash.bin"))),
+                                                                          QCryptographicHash::Sha256).toHex())));
     // A project never saved: the next 输出 proposes the file just written.
     answerer.Clear();
     answerer.QueueCancel();
