@@ -336,19 +336,27 @@ std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& r
     if (const QString strFolder = m_places.startFolder ? m_places.startFolder(request.kind) : QString(); !strFolder.isEmpty()) {
         dlg.setDirectory(strFolder);
     }
-    std::string strProposed = request.strDefaultName;
+    QString strProposed = ToQt(request.strDefaultName);
     if (request.kind == FileDialogKind::Save) {
         // QFileDialog asks before it replaces an existing file.
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         if (!m_strProposedOutput.empty()) {
-            strProposed = m_strProposedOutput;
+            const QFileInfo output(ToQt(m_strProposedOutput));
+            strProposed = output.fileName();
+            // A full path in a folder that is gone would be taken as a name inside the start
+            // folder: the name goes to the project's folder then, which exists.
+            if (output.absoluteDir().exists()) {
+                dlg.setDirectory(output.absolutePath());
+            } else if (const auto& project = m_logic.ProjectFile()) {
+                dlg.setDirectory(QFileInfo(ToQt(*project)).absolutePath());
+            }
         }
     } else {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
     }
-    dlg.selectFile(ToQt(strProposed));
+    dlg.selectFile(strProposed);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -440,6 +448,25 @@ void CCorvaDlg::CancelOutputWrite()
 {
     if (m_pWrite) {
         m_pWrite->Cancel();
+    }
+}
+
+std::uint64_t CCorvaDlg::WrittenSoFar() const
+{
+    return m_pWrite ? m_pWrite->Done() : 0;
+}
+
+void CCorvaDlg::PauseOutputWrite()
+{
+    if (m_pWrite) {
+        m_pWrite->Pause();
+    }
+}
+
+void CCorvaDlg::ResumeOutputWrite()
+{
+    if (m_pWrite) {
+        m_pWrite->Resume();
     }
 }
 

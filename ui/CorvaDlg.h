@@ -61,7 +61,12 @@ public:
     // Whether the output button's write runs now, and a request to stop it; the build then ends
     // with its message as after any failure.
     bool IsWriting() const { return m_pWrite != nullptr; }
+    // Image bytes the running write has written; 0 when none runs.
+    std::uint64_t WrittenSoFar() const;
     void CancelOutputWrite();
+    // Holds the write after its chunk while the user is asked about it, and lets it go on.
+    void PauseOutputWrite();
+    void ResumeOutputWrite();
 
     // IUserActions
     bool Click(int nId) override;

@@ -170,6 +170,10 @@ void CFileDrops::OpenWithOptions(const std::vector<std::string>& files, const Wi
     dlg.ClearFileDialogAnswers();
     const auto nLoaded = static_cast<std::size_t>(report.outcome == BuildOutcome::Ready ? files.size() : LoadedRows());
     if (nLoaded >= files.size()) {
+        // Not left in the last field the options typed into, where typing would change it.
+        if (QWidget* pNext = dlg.Control(NextStepControl(dlg.Logic(), dlg))) {
+            pNext->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     std::string strList;

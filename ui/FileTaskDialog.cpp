@@ -59,7 +59,21 @@ CFileTaskDialog::~CFileTaskDialog()
 
 QLineEdit* CFileTaskDialog::AddFileField(const char* pszLabel, const QStringList& filters, const QString& strFolder)
 {
-    return corva::AddFileField(this, *m_pFiles, m_pFiles->rowCount(), pszLabel, filters, strFolder);
+    QLineEdit* pField = corva::AddFileField(this, *m_pFiles, m_pFiles->rowCount(), pszLabel, filters, strFolder);
+    if (!m_pFirstField) {
+        m_pFirstField = pField;
+    }
+    return pField;
+}
+
+void CFileTaskDialog::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    // What is typed first goes into the first file's name.
+    if (m_pFirstField && !m_bShownBefore) {
+        m_pFirstField->setFocus(Qt::OtherFocusReason);
+    }
+    m_bShownBefore = true;
 }
 
 void CFileTaskDialog::AddBelowFiles(QWidget* pWidget)

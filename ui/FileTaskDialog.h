@@ -47,6 +47,7 @@ protected:
 
     // The run button was clicked.
     virtual void Run() = 0;
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
     QVBoxLayout* m_pLayout = nullptr;
@@ -55,6 +56,8 @@ private:
     QPlainTextEdit* m_pResult = nullptr;
     QPushButton* m_pRun = nullptr;
     QThread* m_pWorker = nullptr;
+    QLineEdit* m_pFirstField = nullptr;
+    bool m_bShownBefore = false;
 };
 
 }  // namespace corva

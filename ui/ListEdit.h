@@ -8,7 +8,7 @@ namespace corva {
 
 // An entry field that reports its keys to the dialog: every key-down, auto-repeats included, is
 // posted as WM_EDIT_KEY with 13 for Enter and 0 for any other key (the alignment field posts Enter
-// only). The report is posted, so the field takes the key first and the dialog handles it after.
+// only); Tab, Shift+Tab and a modifier alone are not reported. The report is posted, so the field takes the key first and the dialog handles it after.
 // Single-line: Enter inserts no line break.
 class CListEdit : public QLineEdit {
     Q_OBJECT

@@ -1,6 +1,10 @@
 #include "ui/MapStatusLine.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -8,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/OutputWriteJob.h"
@@ -31,6 +36,11 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // The line shown may be cut short: the whole text, digests and paths whole, is copied.
+        auto* pCopy = new QAction(ToQt(texts::kStatusCopyAll), this);
+        connect(pCopy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(m_strFull); });
+        addAction(pCopy);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
     const QString& FullText() const { return m_strFull; }
@@ -69,8 +79,11 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     mapLayout.addWidget(m_pMap);
 
     m_pStatus = new CElidedStatus(&statusBar);
-    // Paths and hashes are copied from here; the tooltip holds them whole.
     m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pBuilt = new CElidedStatus(&statusBar);
+    // Paths and hashes are copied from here; the tooltip holds them whole.
+    m_pBuilt->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pBuilt->hide();
     m_pProgress = new QProgressBar(&statusBar);
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);
@@ -114,6 +127,7 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
 
     statusBar.setSizeGripEnabled(false);
     statusBar.addWidget(m_pStatus, 1);
+    statusBar.addWidget(m_pBuilt, 1);
     statusBar.addPermanentWidget(m_pProgressText);
     statusBar.addPermanentWidget(m_pProgress);
     statusBar.addPermanentWidget(m_pCancel);
@@ -123,22 +137,62 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
 
 QString CMapStatusLine::StatusText() const
 {
-    return m_pStatus->FullText();
+    QStringList parts;
+    for (const QString& strPart : {m_pStatus->FullText(), BuiltText()}) {
+        if (!strPart.isEmpty()) {
+            parts << strPart;
+        }
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
-void CMapStatusLine::Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& leading)
+QString CMapStatusLine::WarningText() const
+{
+    return m_strWarnings;
+}
+
+QString CMapStatusLine::BuiltText() const
+{
+    return m_pBuilt->isVisibleTo(m_pBuilt->parentWidget()) ? m_pBuilt->FullText() : QString();
+}
+
+void CMapStatusLine::Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& others)
 {
     m_pProgress->hide();
     m_pProgressText->hide();
     m_pCancel->hide();
     const LayoutMapView view = PreviewLayoutMapView(logic, wnd);
-    QStringList lines = leading;
+    QStringList lines;
     for (const Message& note : view.notes) {
         lines << ToQt(note.strChinese);
     }
-    m_pStatus->SetFullText(lines.join(QLatin1Char('\n')));
+    // The mark and the count stay in sight however short the line is cut.
+    m_strWarnings = lines.isEmpty() ? QString()
+                                    : ToQt(FormatText(texts::kFmtStatusWarnings, static_cast<int>(lines.size()))) +
+                                          lines.join(QLatin1Char('\n'));
+    QStringList all;
+    if (!m_strWarnings.isEmpty()) {
+        all << m_strWarnings;
+    }
+    all << others;
+    m_pStatus->SetFullText(all.join(QLatin1Char('\n')));
+    m_pStatus->setVisible(!all.isEmpty() || m_pBuilt->isHidden());
     m_pMap->SetView(view);
     m_pWholeImage->setEnabled(m_pMap->Scale().IsZoomed());
+}
+
+void CMapStatusLine::ShowBuilt(const QString& strBuilt, bool bCurrent)
+{
+    m_bBuiltCurrent = !strBuilt.isEmpty() && bCurrent;
+    m_pBuilt->SetFullText(strBuilt);
+    m_pBuilt->setVisible(!strBuilt.isEmpty());
+    // Dimmed, not gone: the path and digest of what was written can still be copied.
+    QPalette palette = m_pBuilt->parentWidget()->palette();
+    if (!m_bBuiltCurrent) {
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    }
+    m_pBuilt->setPalette(palette);
+    m_pStatus->setVisible(!m_pStatus->FullText().isEmpty() || strBuilt.isEmpty());
 }
 
 void CMapStatusLine::ShowProgress(std::uint64_t nDone, std::uint64_t nTotal)

@@ -34,14 +34,23 @@ public:
     CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusBar& statusBar);
 
     CLayoutMapStrip& MapStrip() { return *m_pMap; }
-    // The whole status text, its lines apart.
+    // The whole status text, its lines apart: the warnings first, then the other notes, then the
+    // last build's result.
     QString StatusText() const;
+    // The live warnings alone, with their mark; empty when there are none.
+    QString WarningText() const;
+    // The last build's result, and whether it still stands for the window's contents.
+    QString BuiltText() const;
+    bool IsBuiltCurrent() const { return m_bBuiltCurrent; }
     QToolButton& FitToRowsButton() { return *m_pFitToRows; }
     QToolButton& WholeImageButton() { return *m_pWholeImage; }
 
     // The map of what 输出 would build from the fields as they stand, and the status line: the
-    // leading lines, then the map's notes. Hides the progress bar: no build runs.
-    void Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& leading);
+    // map's notes, marked and counted, then the other lines. Hides the progress bar: no build runs.
+    void Refresh(const CCorvaLogic& logic, const IWindowServices& wnd, const QStringList& others);
+    // The last build's result apart from the rest, dimmed once the window no longer holds what
+    // it built from; an empty text shows none.
+    void ShowBuilt(const QString& strBuilt, bool bCurrent);
     // The write of the image starts and ends; it can be cancelled in between.
     void BeginWrite();
     void EndWrite();
@@ -54,6 +63,9 @@ signals:
 private:
     CLayoutMapStrip* m_pMap = nullptr;
     CElidedStatus* m_pStatus = nullptr;
+    CElidedStatus* m_pBuilt = nullptr;
+    QString m_strWarnings;
+    bool m_bBuiltCurrent = false;
     QProgressBar* m_pProgress = nullptr;
     QToolButton* m_pFitToRows = nullptr;
     QToolButton* m_pWholeImage = nullptr;

@@ -83,7 +83,7 @@ void CProjectDocumentView::SettleFresh()
     m_doc.Settle(std::nullopt, Snapshot());
 }
 
-void CProjectDocumentView::Track()
+BuildChoices CProjectDocumentView::Current() const
 {
     // An offset typed without Enter is a change too: 输出 would build it.
     BuildChoices snapshot = Snapshot();
@@ -91,7 +91,12 @@ void CProjectDocumentView::Track()
     for (const auto& [nRow, dwOffset] : TypedOffsets(dlg.Logic(), dlg)) {
         snapshot.offsets[nRow] = dwOffset;
     }
-    m_doc.Track(snapshot);
+    return snapshot;
+}
+
+void CProjectDocumentView::Track()
+{
+    m_doc.Track(Current());
 }
 
 QString CProjectDocumentView::Caption() const
@@ -187,6 +192,9 @@ CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::stri
             pControl->setFocus(Qt::OtherFocusReason);
         }
         Message(strStop);
+    } else if (QWidget* pNext = dlg.Control(NextStepControl(dlg.Logic(), dlg))) {
+        // Not left in the last field the replay typed into, where typing would change it.
+        pNext->setFocus(Qt::OtherFocusReason);
     }
     m_hooks.refresh();
     return OpenOutcome::Opened;
@@ -261,11 +269,17 @@ void CProjectDocumentView::UpdateRecentMenu()
     }
     m_pRecentMenu->clear();
     const QStringList recent = m_places.RecentProjects();
-    for (const QString& strPath : recent) {
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QString& strPath = recent[i];
         // A project that no longer opens (moved, deleted, broken) leaves the list once the user
         // has been told why.
         QString strShown = strPath;
         strShown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first eight are reached by their number, as the menu's access key.
+        constexpr qsizetype kNumbered = 8;
+        if (i < kNumbered) {
+            strShown = QStringLiteral("&%1 ").arg(i + 1) + strShown;
+        }
         connect(m_pRecentMenu->addAction(strShown), &QAction::triggered, this, [this, strPath] {
             if (OpenFile(strPath.toStdString(), false) == OpenOutcome::Refused) {
                 m_places.RemoveRecentProject(strPath);

@@ -44,6 +44,8 @@ public:
     void SettleFresh();
     // After each event the dialog has handled.
     void Track();
+    // What the window would save now, offsets typed without Enter included.
+    BuildChoices Current() const;
     QString Caption() const;
 
     // The window in its start state, with no project; asks about unsaved changes first.

@@ -156,6 +156,7 @@ void CWorkbench::showEvent(QShowEvent* pEvent)
 void CWorkbench::ResetDialog()
 {
     m_strImported.clear();
+    m_built.reset();
     if (m_pDlg) {
         // Deleted later: the reset may run inside an event of one of its controls.
         m_pDlg->disconnect(this);
@@ -247,11 +248,13 @@ void CWorkbench::OnDialogEvent()
     if (m_pProject->IsReplaying()) {
         return;
     }
-    m_pWritten->Take(*m_pDlg, ProjectPath());
-    QStringList leading;
-    if (const QString strWritten = m_pWritten->StatusLine(); !strWritten.isEmpty()) {
-        leading << strWritten;
+    const BuildChoices current = m_pProject->Current();
+    if (m_pWritten->Take(*m_pDlg, ProjectPath())) {
+        m_built = current;
+        // The next 输出 proposes the file just written, not the default name again.
+        m_pDlg->SetProposedOutput(m_pDlg->GetDlgItemText(IDC_EDIT_OUTPUT_PATH));
     }
+    QStringList leading;
     if (!m_strImported.isEmpty()) {
         leading << m_strImported;
     }
@@ -265,6 +268,11 @@ void CWorkbench::OnDialogEvent()
         leading << MessageText(FormatText(texts::kFmtSettingsUnwritable, m_places.UnwritableFile().toStdString().c_str()));
     }
     m_pMapStatus->Refresh(m_pDlg->Logic(), *m_pDlg, leading);
+    if (m_built) {
+        m_pMapStatus->ShowBuilt(m_pWritten->StatusLine(), *m_built == current);
+    } else {
+        m_pMapStatus->ShowBuilt(QString(), false);
+    }
     m_pProject->Track();
     setWindowTitle(m_pProject->Caption());
 }
@@ -371,11 +379,15 @@ void CWorkbench::closeEvent(QCloseEvent* pEvent)
     // The output's handler is still on the stack: the window closes once it has returned.
     if (m_pDlg->IsWriting()) {
         pEvent->ignore();
+        // Held while the question is open, so that 是 still finds an image to cancel.
+        m_pDlg->PauseOutputWrite();
         if (AskQuestion(this, QMessageBox::Question, windowTitle(), ToQt(texts::kMsgAskCancelOutput),
                         {{QMessageBox::Yes, texts::kButtonYes}, {QMessageBox::No, texts::kButtonNo}}, QMessageBox::No,
                         QMessageBox::No) == QMessageBox::Yes) {
             m_bCloseAfterWrite = true;
             m_pDlg->CancelOutputWrite();
+        } else {
+            m_pDlg->ResumeOutputWrite();
         }
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/project/BuildDriver.h"
 #include "core/project/WindowOptions.h"
 #include "ui/Places.h"
 
@@ -44,6 +45,8 @@ public:
     QScrollArea& ScrollArea() { return *m_pScroll; }
     QStatusBar& StatusBar() { return *m_pStatusBar; }
     QString StatusText() const;
+    // The status line's parts: the live warnings, and the last build's line.
+    const CMapStatusLine& MapStatus() const { return *m_pMapStatus; }
     // Bytes written and speed while the output's image is written; empty otherwise.
     QString ProgressText() const;
     bool IsModified() const;
@@ -113,6 +116,9 @@ private:
     CWrittenImage* m_pWritten = nullptr;
     // What the last import made, until another project or a new one takes the window.
     QString m_strImported;
+    // The window as the last image was built from it, until another project or a new one takes
+    // the window: the build's line is dimmed once the window differs.
+    std::optional<BuildChoices> m_built;
 };
 
 }  // namespace corva

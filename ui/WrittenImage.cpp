@@ -61,11 +61,11 @@ void CWrittenImage::Watch(CCorvaDlg& dlg)
     dlg.Logic().SetBuildManifest(&m_pending);
 }
 
-void CWrittenImage::Take(const CCorvaDlg& dlg, const std::optional<std::string>& projectPath)
+bool CWrittenImage::Take(const CCorvaDlg& dlg, const std::optional<std::string>& projectPath)
 {
     // A manifest is only filled by a build that wrote its image, and every image has a header.
     if (m_pending.image.nLengthWithChecksum == 0) {
-        return;
+        return false;
     }
     Written written{dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), std::move(m_pending)};
     m_pending = {};
@@ -76,6 +76,7 @@ void CWrittenImage::Take(const CCorvaDlg& dlg, const std::optional<std::string>&
     if (m_pExport) {
         m_pExport->setEnabled(true);
     }
+    return true;
 }
 
 void CWrittenImage::AddToMenu(QMenu& file)
@@ -110,7 +111,11 @@ bool CWrittenImage::Export()
     if (!strFolder.isEmpty()) {
         dlg.setDirectory(strFolder);
     }
-    dlg.selectFile(ToQt(texts::kManifestDefaultName));
+    // Named after the image it describes, beside it.
+    const QFileInfo image(ToQt(m_written->strPath));
+    dlg.selectFile(image.completeBaseName().isEmpty() ? ToQt(texts::kManifestDefaultName)
+                                                      : ToQt(FormatText(texts::kFmtManifestNameOfImage,
+                                                                        image.completeBaseName().toStdString().c_str())));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         return false;
     }

@@ -29,8 +29,9 @@ public:
     // The dialog's builds fill the manifest from now on.
     void Watch(CCorvaDlg& dlg);
     // After an event of the dialog: takes the manifest of an image it has just written, its rows
-    // named as the open project names them, as corva-cli names them from that project.
-    void Take(const CCorvaDlg& dlg, const std::optional<std::string>& projectPath);
+    // named as the open project names them, as corva-cli names them from that project. True
+    // when it took one.
+    bool Take(const CCorvaDlg& dlg, const std::optional<std::string>& projectPath);
     void AddToMenu(QMenu& file);
 
     bool HasImage() const { return m_written.has_value(); }

@@ -80,6 +80,9 @@ inline constexpr MessageFormat kRecordOutsideImage = {
     "record-outside-image", Rules, "%s: at 0x%llx + 0x%x bytes = 0x%llx, past the image's length 0x%x",
     kFmtRecordOutsideImage};
 inline constexpr MessageFormat kOutputDone = {"output-written", None, "the image was written", kMsgOutputDone};
+inline constexpr MessageFormat kOutputDoneBeforeCancel = {
+    "output-written-before-cancel", None, "the image had already been written when the cancel came; the output file is replaced",
+    kMsgOutputDoneBeforeCancel};
 inline constexpr MessageFormat kOutputCancelled = {"output-cancelled", Trouble,
                                                    "the output was cancelled; the output file is unchanged",
                                                    kMsgOutputCancelled};
@@ -162,6 +165,19 @@ inline constexpr MessageFormat kReasonFolderRefusesFile = {"", None, "the folder
 // The system's reason.
 inline constexpr MessageFormat kReasonRenameRefused = {"", None, "the temporary file cannot be renamed to the output (%s)",
                                                        kFmtReasonRenameRefused};
+// What the system said, for the common cases.
+inline constexpr MessageFormat kReasonNoFolder = {"", None, "the folder does not exist", kSystemReasonNoFolder};
+inline constexpr MessageFormat kReasonNotAFolder = {"", None, "a part of the path is not a folder", kSystemReasonNotAFolder};
+inline constexpr MessageFormat kReasonNoPermission = {"", None, "permission denied", kSystemReasonNoPermission};
+inline constexpr MessageFormat kReasonReadOnlyFileSystem = {"", None, "the file system is read-only",
+                                                            kSystemReasonReadOnlyFileSystem};
+inline constexpr MessageFormat kReasonNoSpace = {"", None, "no space left on the disk", kSystemReasonNoSpace};
+inline constexpr MessageFormat kReasonFileTooLarge = {"", None, "the file is larger than the system allows",
+                                                      kSystemReasonFileTooLarge};
+inline constexpr MessageFormat kReasonNameTooLong = {"", None, "the name or path is too long", kSystemReasonNameTooLong};
+inline constexpr MessageFormat kReasonLinkLoop = {"", None, "too many levels of links (a loop?)", kSystemReasonLinkLoop};
+inline constexpr MessageFormat kReasonBusy = {"", None, "the device or resource is busy", kSystemReasonBusy};
+inline constexpr MessageFormat kReasonIoError = {"", None, "an input/output error", kSystemReasonIoError};
 // The link.
 inline constexpr MessageFormat kReasonUntrustedLink = {
     "", None, "the link %s belongs to another user in a sticky folder anyone can write to; not followed",

@@ -75,6 +75,7 @@ inline constexpr char kMsgBlankRow[] = "存在尚未载入的文件项目, 无�
 inline constexpr char kMsgBurnImageInvalid[] = "KR260 BurnImage数据不合法, 请检查文件是否正确!";
 inline constexpr char kMsgOutputDone[] = "处理完毕，文件输出成功!";
 inline constexpr char kMsgOutputCancelled[] = "输出已取消, 输出文件未被改动!";
+inline constexpr char kMsgOutputDoneBeforeCancel[] = "取消时文件已输出完毕, 输出文件已被替换, 无法再取消!";
 // A row or a record that would lie outside the image, and files that fail during the build.
 inline constexpr char kFmtRowOutsideImage[] =
     "文件%d超出镜像范围: 偏移0x%x + 大小0x%x = 0x%llx, 超过镜像长度0x%x, 请检查偏移地址!";
@@ -119,6 +120,17 @@ inline constexpr char kFmtAskReplaceReadOnlyOutput[] = "输出文件 %s 为只�
 inline constexpr char kFmtAskReplaceReadOnlyProject[] = "工程文件 %s 为只读文件, 是否仍然覆盖?";
 // Why an output cannot be replaced while another program has it open (Windows).
 inline constexpr char kReasonFileInUse[] = "文件正被其他程序使用, 请关闭该程序后再试";
+// What the system said, for the common cases; any other is shown in the system's words.
+inline constexpr char kSystemReasonNoFolder[] = "文件夹不存在";
+inline constexpr char kSystemReasonNotAFolder[] = "路径中的一部分不是文件夹";
+inline constexpr char kSystemReasonNoPermission[] = "没有权限";
+inline constexpr char kSystemReasonReadOnlyFileSystem[] = "所在的文件系统为只读";
+inline constexpr char kSystemReasonNoSpace[] = "磁盘空间不足";
+inline constexpr char kSystemReasonFileTooLarge[] = "文件超过系统允许的大小";
+inline constexpr char kSystemReasonNameTooLong[] = "文件名或路径过长";
+inline constexpr char kSystemReasonLinkLoop[] = "链接层数过多 (可能是循环链接)";
+inline constexpr char kSystemReasonBusy[] = "设备或资源正忙";
+inline constexpr char kSystemReasonIoError[] = "读写设备出错";
 
 // The layout map below the dialog and its status line.
 inline constexpr char kMapChecksum[] = "校验和";
@@ -152,6 +164,10 @@ inline constexpr char kMapFitToRows[] = "按行显示";
 inline constexpr char kMapWholeImage[] = "全图";
 // Between the status text's lines where the status bar shows them in one.
 inline constexpr char kStatusLineJoin[] = "  |  ";
+// The status line's context menu: copies its whole text, also what is cut short.
+inline constexpr char kStatusCopyAll[] = "复制全文";
+// Before the layout map's warnings in the status line: how many there are.
+inline constexpr char kFmtStatusWarnings[] = "⚠ %d 条警告: ";
 inline constexpr char kMapViewTip[] = "滚轮缩放, Shift+滚轮平移, 双击显示全图";
 
 // The window around the dialog: menus, projects, tooltips and the about box.
@@ -211,6 +227,8 @@ inline constexpr char kManifestFileFilter[] = "清单文件 (*.json)";
 inline constexpr char kImageFileFilter[] = "固件文件 (*.bin)";
 inline constexpr char kAllFilesFilter[] = "所有文件 (*)";
 inline constexpr char kManifestDefaultName[] = "清单.json";
+// The manifest proposed for an image: the image's name without its extension.
+inline constexpr char kFmtManifestNameOfImage[] = "%s.manifest.json";
 inline constexpr char kFmtManifestSaveFailed[] = "清单文件 %s 保存失败, 请检查磁盘空间与写入权限!";
 // The image check dialog.
 inline constexpr char kCheckImageTitle[] = "检查镜像";

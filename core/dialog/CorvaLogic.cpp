@@ -121,6 +121,16 @@ bool IsRowPathShown(const IWindowServices& wnd, int nRow)
     return !wnd.GetDlgItemText(kRowPathIds[static_cast<std::size_t>(nRow)]).empty();
 }
 
+int NextStepControl(const CCorvaLogic& logic, const IWindowServices& wnd)
+{
+    for (int i = 0; i < logic.State().FileCount(); ++i) {
+        if (!IsRowPathShown(wnd, i)) {
+            return kRowOpenIds[static_cast<std::size_t>(i)];
+        }
+    }
+    return IDC_BTN_OUTPUT;
+}
+
 bool CCorvaLogic::IsPathShown(int nRow) const
 {
     return IsRowPathShown(m_wnd, nRow);

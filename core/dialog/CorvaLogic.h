@@ -64,6 +64,7 @@ public:
     // The project file the window's settings came from (UTF-8), an input like the row files: no
     // build may replace it.
     void SetProjectFile(std::optional<std::string> strPath) { m_strProjectFile = std::move(strPath); }
+    const std::optional<std::string>& ProjectFile() const { return m_strProjectFile; }
     // When set, a build that writes its image also fills *pManifest, from the pass that writes it.
     void SetBuildManifest(BuildManifest* pManifest) { m_pManifest = pManifest; }
 
@@ -111,6 +112,9 @@ private:
 
 // Whether row nRow's path field shows a file: a row counts as loaded by what its field shows.
 bool IsRowPathShown(const IWindowServices& wnd, int nRow);
+// The control the user's next step starts at: the open button of the first row without a file,
+// or the output button once every row has one.
+int NextStepControl(const CCorvaLogic& logic, const IWindowServices& wnd);
 
 // The alignments that the commit and the build accept.
 bool IsAcceptedAlignment(std::int64_t nAlign);

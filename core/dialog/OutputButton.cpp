@@ -107,7 +107,9 @@ void COutputBuild::Render(CImageBuild& build, const std::string& strOutput)
     if (m_pManifest) {
         *m_pManifest = build.Manifest();
     }
-    m_wnd.MessageBox(MessageKind::Done, MakeMessage(texts::kOutputDone));
+    // A cancel that came after the last chunk found the image already in place: said so.
+    m_wnd.MessageBox(MessageKind::Done,
+                     MakeMessage(write.IsCancelRequested() ? texts::kOutputDoneBeforeCancel : texts::kOutputDone));
 }
 
 // The same file under another name, or through a link, is still the same file: compared by what

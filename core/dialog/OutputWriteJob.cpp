@@ -35,6 +35,8 @@ void COutputWriteJob::RunRender(const std::function<RenderResult()>& render)
         if (m_observer) {
             m_observer(nDone, nTotal);
         }
+        // The writer looks for a stop right after this: a cancel that ends the pause takes effect.
+        WaitWhilePaused();
     });
     m_writer.SetStop(&m_stop);
     // Nothing may leave a thread of its own: the exception waits for the thread that reads the result.
@@ -45,6 +47,34 @@ void COutputWriteJob::RunRender(const std::function<RenderResult()>& render)
     }
     m_writer.SetProgress({});
     m_writer.SetStop(nullptr);
+    m_bFinished.store(true, std::memory_order_release);
+}
+
+void COutputWriteJob::Cancel()
+{
+    m_stop.Request();
+    Resume();
+}
+
+void COutputWriteJob::Pause()
+{
+    const std::lock_guard<std::mutex> lock(m_pauseMutex);
+    m_bPaused = true;
+}
+
+void COutputWriteJob::Resume()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_pauseMutex);
+        m_bPaused = false;
+    }
+    m_pauseChanged.notify_all();
+}
+
+void COutputWriteJob::WaitWhilePaused()
+{
+    std::unique_lock<std::mutex> lock(m_pauseMutex);
+    m_pauseChanged.wait(lock, [this] { return !m_bPaused; });
 }
 
 RenderResult COutputWriteJob::TakeResult()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -29,8 +31,15 @@ public:
     // Called on the rendering thread after each chunk with Done and ImageLength, for a caller that
     // runs the job on its own thread and has no loop to poll from.
     void SetProgressObserver(CImageWriter::ProgressCallback observer) { m_observer = std::move(observer); }
-    // The write stops after the chunk it is at; the target stays as it was.
-    void Cancel() { m_stop.Request(); }
+    // The write stops after the chunk it is at; the target stays as it was. A paused write
+    // wakes to stop.
+    void Cancel();
+    // The write waits after the chunk it is at until Resume or Cancel, so that a question put
+    // to the user meanwhile still decides about an image not yet complete.
+    void Pause();
+    void Resume();
+    // Whether Run has returned: the image is in place (or the write failed) whatever is asked now.
+    bool IsFinished() const { return m_bFinished.load(std::memory_order_acquire); }
     bool IsCancelRequested() const { return m_stop.Requested(); }
     // Image bytes written so far, of ImageLength.
     std::uint64_t Done() const { return m_nDone.load(std::memory_order_relaxed); }
@@ -42,12 +51,17 @@ public:
 
 private:
     void RunRender(const std::function<RenderResult()>& render);
+    void WaitWhilePaused();
 
     CImageWriter& m_writer;
     std::string m_strTarget;
     CRenderStop m_stop;
     CImageWriter::ProgressCallback m_observer;
     std::atomic<std::uint64_t> m_nDone{0};
+    std::atomic<bool> m_bFinished{false};
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseChanged;
+    bool m_bPaused = false;
     RenderResult m_result;
     std::exception_ptr m_failure;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The one layer that touches files through the operating system. Each operating system has its own
@@ -155,10 +156,12 @@ std::optional<char> ReservedNameCharacter(const std::filesystem::path& name);
 bool IsHeldByAnotherProgram(const CFolder& folder, const std::filesystem::path& name);
 
 // Why the call of this layer that just failed on this thread failed, as the system tells it: a
-// full disk (a quota and a file-size limit count as one) or any other reason, in the system's words.
+// full disk (a quota and a file-size limit count as one) or any other reason, in the system's words,
+// with the portable condition it stands for where the system's code maps to one.
 struct SFailure {
     bool bNoSpace = false;
     std::string strReason;
+    std::error_condition condition;
 };
 SFailure LastFailure();
 

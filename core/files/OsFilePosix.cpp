@@ -401,7 +401,8 @@ bool IsHeldByAnotherProgram(const CFolder&, const std::filesystem::path&)
 SFailure LastFailure()
 {
     const int nError = errno;
-    return {nError == ENOSPC || nError == EDQUOT || nError == EFBIG, std::strerror(nError)};
+    return {nError == ENOSPC || nError == EDQUOT || nError == EFBIG, std::strerror(nError),
+            std::generic_category().default_error_condition(nError)};
 }
 
 bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path& name)

@@ -591,6 +591,36 @@ bool IsHeldByAnotherProgram(const CFolder& folder, const std::filesystem::path& 
     return !file.IsOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+namespace {
+
+// The Windows codes a file operation commonly fails with, as the portable conditions they mean;
+// the C++ library does not map them everywhere.
+std::error_condition PortableCondition(DWORD nError)
+{
+    switch (nError) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return std::make_error_condition(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED:
+        return std::make_error_condition(std::errc::permission_denied);
+    case ERROR_WRITE_PROTECT:
+        return std::make_error_condition(std::errc::read_only_file_system);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::make_error_condition(std::errc::no_space_on_device);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::make_error_condition(std::errc::filename_too_long);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return std::make_error_condition(std::errc::device_or_resource_busy);
+    default:
+        return std::system_category().default_error_condition(static_cast<int>(nError));
+    }
+}
+
+}  // namespace
+
 SFailure LastFailure()
 {
     const DWORD nError = ::GetLastError();
@@ -606,7 +636,7 @@ SFailure LastFailure()
     // ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers name.
     constexpr DWORD kQuotaExceeded = 1295;
     const bool bNoSpace = nError == ERROR_DISK_FULL || nError == ERROR_HANDLE_DISK_FULL || nError == kQuotaExceeded;
-    return {bNoSpace, strReason};
+    return {bNoSpace, strReason, PortableCondition(nError)};
 }
 
 bool CInterruptGuard::Protect(const CFolder& folder, const std::filesystem::path& name)

@@ -13,6 +13,7 @@
 #include "core/base/MessageTexts.h"
 #include "core/files/FileIo.h"
 #include "core/files/OsFile.h"
+#include "core/files/SystemReason.h"
 
 namespace corva {
 
@@ -114,12 +115,6 @@ Message KindReason(std::filesystem::file_type type)
     }
 }
 
-// The system's words, the same in either language.
-Message SystemReason(const std::string& strReason)
-{
-    return {"", MessageCause::None, strReason, strReason};
-}
-
 // The file a target name stands for: links followed, as the system follows them when it opens
 // the name, to a file that may not exist yet. Nothing, with the reason, for a loop or a link the
 // system would not follow for this process.
@@ -139,7 +134,8 @@ std::optional<std::filesystem::path> FollowLinks(std::filesystem::path target, M
         const bool bFull = link->is_absolute() || os::IsPathTakenAsWritten(*link);
         target = bFull ? *link : target.parent_path() / *link;
     }
-    reason = SystemReason(std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
+    const std::error_code loop = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    reason = SystemReason(loop.default_error_condition(), loop.message());
     return std::nullopt;
 }
 
@@ -197,7 +193,8 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
     const std::filesystem::file_type type = std::filesystem::status(*target, ec).type();
     if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
         // A name the system cannot even look up (too long, a loop, a folder without access) says why.
-        m_failure.reason = type == std::filesystem::file_type::none && ec ? SystemReason(ec.message()) : KindReason(type);
+        m_failure.reason = type == std::filesystem::file_type::none && ec ? SystemReason(ec.default_error_condition(), ec.message())
+                                                                                        : KindReason(type);
         return false;
     }
     if (!m_folder.Open(target->parent_path())) {
@@ -246,7 +243,7 @@ bool CReplacingOutputFile::Create(const std::string& strTarget, ETarget targetRu
 bool CReplacingOutputFile::Fail()
 {
     const os::SFailure failure = os::LastFailure();
-    m_failure = {failure.bNoSpace, SystemReason(failure.strReason)};
+    m_failure = {failure.bNoSpace, SystemReason(failure.condition, failure.strReason)};
     return false;
 }
 

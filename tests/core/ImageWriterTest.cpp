@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/Crc.h"
@@ -256,6 +258,40 @@ TEST_F(CImageWriterFixture, ImageWriteCancelledEndsAfterItsChunkAndKeepsTheTarge
     EXPECT_TRUE(full.TakeResult().Ok());
     EXPECT_EQ(full.Done(), writer.ImageLength());
     EXPECT_EQ(std::filesystem::file_size(PathFromUtf8(strOut)), writer.ImageLength());
+}
+
+// A paused write holds after its chunk: a cancel then still finds the image incomplete and keeps the
+// target; resumed, it writes the whole image.
+TEST_F(CImageWriterFixture, PausedWriteHoldsAfterItsChunkUntilResumedOrCancelled)
+{
+    CImageWriter writer(4 * CImageWriter::kDefaultChunkBytes);
+    const std::string strOut = WriteFile(dir.File("out.bin"), {1, 2, 3});
+    for (const bool bCancel : {true, false}) {
+        SCOPED_TRACE(bCancel ? "cancelled" : "resumed");
+        COutputWriteJob write(writer, strOut);
+        write.Pause();
+        std::thread thread([&write] { write.Run(); });
+        while (write.Done() == 0) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(write.Done(), CImageWriter::kDefaultChunkBytes);
+        EXPECT_FALSE(write.IsFinished());
+        if (bCancel) {
+            write.Cancel();
+        } else {
+            write.Resume();
+        }
+        thread.join();
+        EXPECT_TRUE(write.IsFinished());
+        if (bCancel) {
+            EXPECT_EQ(write.TakeResult().error, RenderError::Cancelled);
+            EXPECT_EQ(ReadAll(strOut), (std::vector<std::uint8_t>{1, 2, 3}));
+        } else {
+            EXPECT_TRUE(write.TakeResult().Ok());
+            EXPECT_EQ(std::filesystem::file_size(PathFromUtf8(strOut)), writer.ImageLength());
+        }
+    }
 }
 
 TEST(ImageWriteProgressText, MebibytesAndTheSpeedOnceItMeansSomething)

@@ -432,12 +432,9 @@ const std::vector<FailureCase> kFailureCases = {
      [](CBuildWorld&) { return std::optional<std::string>(); }},
     {"output folder missing", [](CBuildWorld& w) { w.LoadSmallR200(); },
      [](CBuildWorld& w) {
-         // The reason in the system's own words, as the platform layer gives it for a missing folder.
-         os::CFolder missing;
-         EXPECT_FALSE(missing.Open(w.dir.Path() / "gone"));
-         const std::string strReason = os::LastFailure().strReason;
-         EXPECT_FALSE(strReason.empty());
-         return FormatText(texts::kFmtOutputCreateFailedBecause, w.dir.File("gone/flash.bin").c_str(), strReason.c_str());
+         // The window's own words for what the system says of a missing folder, on every system.
+         return FormatText(texts::kFmtOutputCreateFailedBecause, w.dir.File("gone/flash.bin").c_str(),
+                           texts::kSystemReasonNoFolder);
      },
      [](CBuildWorld& w) { return std::optional<std::string>(w.dir.File("gone/flash.bin")); }},
     {"row typed out of order ends past the image",
@@ -723,12 +720,17 @@ class CCancellingWindow : public CHeadlessWindow {
 public:
     bool bCancel = true;
 
+    bool bCancelAfterWrite = false;
+
     void RunOutputWriteJob(COutputWriteJob& write) override
     {
         if (bCancel) {
             write.Cancel();
         }
         CHeadlessWindow::RunOutputWriteJob(write);
+        if (bCancelAfterWrite) {
+            write.Cancel();
+        }
     }
 };
 
@@ -788,6 +790,15 @@ TEST(OutputTest, CancelledWriteSaysSoAndKeepsTheEarlierImage)
         ASSERT_TRUE(wnd.Click(IDC_BTN_OUTPUT));
         EXPECT_EQ(wnd.Messages().back(), texts::kMsgOutputDone);
         EXPECT_EQ(ReadAll(strOut), ReadAll(strFresh));
+
+        // A cancel that comes once the image is in place is told it came too late.
+        std::filesystem::remove(PathFromUtf8(strOut));
+        wnd.bCancelAfterWrite = true;
+        wnd.QueueFileDialogAnswer(strOut);
+        ASSERT_TRUE(wnd.Click(IDC_BTN_OUTPUT));
+        EXPECT_EQ(wnd.Messages().back(), texts::kMsgOutputDoneBeforeCancel);
+        EXPECT_EQ(ReadAll(strOut), ReadAll(strFresh));
+        wnd.bCancelAfterWrite = false;
     }
 }
 

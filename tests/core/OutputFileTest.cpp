@@ -4,9 +4,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "core/base/MessageTexts.h"
 #include "core/files/OutputFile.h"
+#include "core/files/SystemReason.h"
 #include "tests/support/TestSupport.h"
 
 // The clean-up of temporary files, on every system: only leftovers named for this target, and only
@@ -160,4 +163,35 @@ TEST(OutputFileTest, ANameTakenBeforeTheCommitIsNeverReplaced)
 }
 
 }  // namespace
+}  // namespace corva
+
+namespace corva {
+
+// The common reasons a system gives are told in words of each language; any other stays in the
+// system's own words in both.
+TEST(SystemReasonTest, CommonConditionsHaveWordsOfTheirOwn)
+{
+    struct Case {
+        std::errc condition;
+        const char* pszEnglish;
+        const char* pszChinese;
+    };
+    const Case cases[] = {
+        {std::errc::no_such_file_or_directory, texts::kReasonNoFolder.pszEnglish, texts::kSystemReasonNoFolder},
+        {std::errc::permission_denied, texts::kReasonNoPermission.pszEnglish, texts::kSystemReasonNoPermission},
+        {std::errc::operation_not_permitted, texts::kReasonNoPermission.pszEnglish, texts::kSystemReasonNoPermission},
+        {std::errc::read_only_file_system, texts::kReasonReadOnlyFileSystem.pszEnglish, texts::kSystemReasonReadOnlyFileSystem},
+        {std::errc::no_space_on_device, texts::kReasonNoSpace.pszEnglish, texts::kSystemReasonNoSpace},
+        {std::errc::filename_too_long, texts::kReasonNameTooLong.pszEnglish, texts::kSystemReasonNameTooLong},
+    };
+    for (const Case& c : cases) {
+        const Message reason = SystemReason(std::make_error_condition(c.condition), "system text");
+        EXPECT_EQ(reason.strEnglish, c.pszEnglish);
+        EXPECT_EQ(reason.strChinese, c.pszChinese);
+    }
+    const Message other = SystemReason(std::make_error_condition(std::errc::cross_device_link), "Invalid cross-device link");
+    EXPECT_EQ(other.strEnglish, "Invalid cross-device link");
+    EXPECT_EQ(other.strChinese, "Invalid cross-device link");
+}
+
 }  // namespace corva

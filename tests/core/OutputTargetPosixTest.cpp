@@ -150,7 +150,7 @@ TEST(OutputTargetTest, ALinkLoopSaysSo)
     for (const fs::path& named : {w.outFolder / "a.bin", w.outFolder / "loop" / "flash.bin"}) {
         SCOPED_TRACE(named);
         EXPECT_EQ(w.Build(named.string()), std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause,
-                                                                               named.c_str(), std::strerror(ELOOP))});
+                                                                               named.c_str(), texts::kSystemReasonLinkLoop)});
         EXPECT_EQ(test::FolderNames(w.outFolder), (std::set<std::string>{"a.bin", "b.bin", "loop"}));
     }
 }
@@ -439,7 +439,7 @@ TEST(OutputTargetTest, WriteFailuresNameTheSystemsReason)
         CTargetWorld w;
         const std::string strOut = (w.outFolder / std::string(300, 'n')).string();
         EXPECT_EQ(w.Build(strOut), std::vector<std::string>{FormatText(texts::kFmtOutputCreateFailedBecause, strOut.c_str(),
-                                                                       std::strerror(ENAMETOOLONG))});
+                                                                       texts::kSystemReasonNameTooLong)});
     }
     {
         SCOPED_TRACE("immutable image");
@@ -459,7 +459,7 @@ TEST(OutputTargetTest, WriteFailuresNameTheSystemsReason)
         nFlags &= ~FS_IMMUTABLE_FL;
         ::ioctl(fd, FS_IOC_SETFLAGS, &nFlags);
         ::close(fd);
-        const std::string strReason = FormatText(texts::kFmtReasonRenameRefused, std::strerror(EPERM));
+        const std::string strReason = FormatText(texts::kFmtReasonRenameRefused, texts::kSystemReasonNoPermission);
         EXPECT_EQ(messages, std::vector<std::string>{FormatText(texts::kFmtOutputWriteFailedBecause, strOut.c_str(),
                                                                 strReason.c_str())});
         EXPECT_EQ(ReadAll(strOut), (Bytes{'o', 'l', 'd'}));
@@ -493,7 +493,7 @@ TEST(OutputTargetTest, AFolderThatTakesNoFileIsNamed)
     ASSERT_EQ(::chmod(strOut.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(w.outFolder.c_str(), 0555), 0);
     ASSERT_EQ(::chmod(w.dir.Path().c_str(), 0755), 0);
-    const std::string strReason = FormatText(texts::kFmtReasonFolderRefusesFile, w.outFolder.c_str(), std::strerror(EACCES));
+    const std::string strReason = FormatText(texts::kFmtReasonFolderRefusesFile, w.outFolder.c_str(), texts::kSystemReasonNoPermission);
     const std::vector<std::string> expected = {FormatText(texts::kFmtOutputCreateFailedBecause, strOut.c_str(), strReason.c_str())};
     EXPECT_TRUE(RunUnprivileged([&] { return w.Build(strOut) == expected; }));
     ::chmod(w.outFolder.c_str(), 0755);

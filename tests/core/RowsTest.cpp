@@ -50,6 +50,20 @@ TEST(Rows, StartStateOfTheDialog)
     }
 }
 
+// The step a user goes on with: the first row without a file, then 输出 once every row has one.
+TEST(Rows, NextStepIsTheFirstRowWithoutAFileThenTheOutput)
+{
+    CTempDir dir;
+    CDialogHarness h;
+    EXPECT_EQ(NextStepControl(h.logic, h.wnd), kRowOpenIds[0]);
+    ASSERT_TRUE(h.Open(0, MakeFile(dir.File("a.bin"), 0x100, 0xA)));
+    EXPECT_EQ(NextStepControl(h.logic, h.wnd), IDC_BTN_OUTPUT);
+    ASSERT_TRUE(h.wnd.Click(IDC_BTN_ADD));
+    EXPECT_EQ(NextStepControl(h.logic, h.wnd), kRowOpenIds[1]);
+    ASSERT_TRUE(h.Open(1, MakeFile(dir.File("b.bin"), 0x100, 0xB)));
+    EXPECT_EQ(NextStepControl(h.logic, h.wnd), IDC_BTN_OUTPUT);
+}
+
 TEST(Rows, AddStopsAtEightRows)
 {
     CDialogHarness h;

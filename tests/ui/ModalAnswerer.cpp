@@ -42,7 +42,7 @@ void CModalAnswerer::Poll()
         return;
     }
     if (pModal == m_pAnswered) {
-        if (++m_nPollsSinceAnswer == kStuckPolls) {
+        if (++m_nPollsSinceAnswer == kStuckPolls + m_nDelayPolls) {
             m_seen.append({Kind::Stuck, pModal->windowTitle(), {}, {}, false, false, {}});
             QTimer::singleShot(0, pModal, [pModal] { static_cast<QDialog*>(pModal)->reject(); });
         }
@@ -50,6 +50,7 @@ void CModalAnswerer::Poll()
     }
     m_pAnswered = pModal;
     m_nPollsSinceAnswer = 0;
+    m_nDelayPolls = 0;
     // Answered from a fresh event: the answer may open a nested modal window (the question before
     // a file is replaced), which this timer must still be free to answer.
     if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
@@ -64,10 +65,14 @@ void CModalAnswerer::AnswerMessage(QMessageBox* pBox)
     const bool bOkOnly = pBox->buttons().size() == 1 && pBox->button(QMessageBox::Ok);
     m_seen.append({Kind::Message, pBox->text(), {}, {}, false, bOkOnly, {}});
     QAbstractButton* pQueued = nullptr;
+    int nDelayMs = 0;
     if (!m_buttons.isEmpty() && pBox->button(static_cast<QMessageBox::StandardButton>(m_buttons.head()))) {
         pQueued = pBox->button(static_cast<QMessageBox::StandardButton>(m_buttons.dequeue()));
+        nDelayMs = m_delays.dequeue();
     }
-    QTimer::singleShot(0, pBox, [pBox, pQueued] {
+    // A box answered late is not stuck while it waits for its answer.
+    m_nDelayPolls = nDelayMs / kPollMs;
+    QTimer::singleShot(nDelayMs, pBox, [pBox, pQueued] {
         if (pQueued) {
             pQueued->click();
             return;

@@ -40,8 +40,13 @@ public:
     void QueueFile(const QString& strPath) { m_answers.enqueue(strPath); }
     // Made in place: mingw's GCC 12 at -O3 takes the destroyed empty temporary for an uninitialised string.
     void QueueCancel() { m_answers.emplaceBack(); }
-    // The button the next message box that has it gets, in place of Yes or OK.
-    void QueueButton(int nStandardButton) { m_buttons.enqueue(nStandardButton); }
+    // The button the next message box that has it gets, in place of Yes or OK; given a delay, it is
+    // clicked that long after the box opened, as by a user who reads it first.
+    void QueueButton(int nStandardButton, int nDelayMs = 0)
+    {
+        m_buttons.enqueue(nStandardButton);
+        m_delays.enqueue(nDelayMs);
+    }
 
     const QList<Seen>& AllSeen() const { return m_seen; }
     QStringList Messages() const;
@@ -55,9 +60,11 @@ private:
     QTimer m_timer;
     QQueue<std::optional<QString>> m_answers;
     QQueue<int> m_buttons;
+    QQueue<int> m_delays;
     QList<Seen> m_seen;
     QPointer<QWidget> m_pAnswered;
     int m_nPollsSinceAnswer = 0;
+    int m_nDelayPolls = 0;
 };
 
 }  // namespace corva::uitest

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -241,19 +242,38 @@ void COutputWriteTest::closingDuringTheWriteAsksWhetherToCancel_data()
     QTest::newRow("no: the write goes on") << false;
 }
 
-// Closing the window while the image is written asks first. Yes cancels the write and closes the
-// window once the build has said so; No leaves both running.
+// Closing the window while the image is written asks first, and the write waits for the answer,
+// however long the user takes: Yes cancels it and closes the window once the build has said so,
+// with no image and no success; No lets both go on.
 void COutputWriteTest::closingDuringTheWriteAsksWhetherToCancel()
 {
     QFETCH(bool, bYes);
-    // Cancelled, the image may be far larger than what is written of it.
-    LoadRow(bYes ? kBigRowBytes : kFullWriteBytes);
+    LoadRow(kFullWriteBytes);
     CWorkbench& wb = *m_pWb;
-    m_pAnswerer->QueueButton(bYes ? QMessageBox::Yes : QMessageBox::No);
+    // Long enough for the whole image to be written, were the write not held.
+    constexpr int kReadingMs = 2000;
+    m_pAnswerer->QueueButton(bYes ? QMessageBox::Yes : QMessageBox::No, kReadingMs);
+    std::uint64_t nAtQuestion = 0;
+    std::uint64_t nAtAnswer = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (pBox && pBox->text() == QString::fromUtf8(texts::kMsgAskCancelOutput)) {
+            const std::uint64_t nDone = wb.Dialog().WrittenSoFar();
+            nAtAnswer = nDone;
+            if (nAtQuestion == 0) {
+                nAtQuestion = nDone;
+            }
+        }
+    });
+    watch.start(20);
     // Then the project's unsaved changes, asked as the window closes.
     m_pAnswerer->QueueButton(QMessageBox::Discard);
     BuildWhile([&] { QVERIFY(!wb.close()); });
 
+    watch.stop();
+    QVERIFY(nAtQuestion > 0);
+    QCOMPARE(nAtAnswer, nAtQuestion);
     const QString strAsk = QString::fromUtf8(texts::kMsgAskCancelOutput);
     if (bYes) {
         QTRY_VERIFY(!wb.isVisible());

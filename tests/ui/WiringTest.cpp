@@ -183,10 +183,15 @@ void CWiringTest::keysAreReportedPerField_data()
     QTest::newRow("digit in an offset field") << nRow3 << int(Qt::Key_1) << KeyReports{{nRow3, 0}};
     QTest::newRow("Enter in an offset field") << nRow3 << int(Qt::Key_Return) << KeyReports{{nRow3, 13}};
     QTest::newRow("keypad Enter") << nRow3 << int(Qt::Key_Enter) << KeyReports{{nRow3, 13}};
-    // Keys that type nothing are key-downs too; Tab never reaches keyPressEvent.
-    QTest::newRow("Shift in an offset field") << nRow3 << int(Qt::Key_Shift) << KeyReports{{nRow3, 0}};
-    QTest::newRow("Tab in an offset field") << nRow3 << int(Qt::Key_Tab) << KeyReports{{nRow3, 0}};
+    // Keys that type nothing are key-downs too, but for the dialog's own navigation keys, which
+    // never reach the field, and a modifier pressed alone.
     QTest::newRow("Escape in an offset field") << nRow3 << int(Qt::Key_Escape) << KeyReports{{nRow3, 0}};
+    QTest::newRow("Delete in an offset field") << nRow3 << int(Qt::Key_Delete) << KeyReports{{nRow3, 0}};
+    QTest::newRow("Tab in an offset field") << nRow3 << int(Qt::Key_Tab) << KeyReports{};
+    QTest::newRow("Shift+Tab in an offset field") << nRow3 << int(Qt::Key_Backtab) << KeyReports{};
+    QTest::newRow("Shift alone in an offset field") << nRow3 << int(Qt::Key_Shift) << KeyReports{};
+    QTest::newRow("Ctrl alone in an offset field") << nRow3 << int(Qt::Key_Control) << KeyReports{};
+    QTest::newRow("Tab in the SYSINFO address") << int(IDC_EDIT_SYSINFO_ADDR) << int(Qt::Key_Tab) << KeyReports{};
     QTest::newRow("digit in the alignment field") << int(IDC_EDIT_ALIGN) << int(Qt::Key_1) << KeyReports{};
     QTest::newRow("Enter in the alignment field")
         << int(IDC_EDIT_ALIGN) << int(Qt::Key_Return) << KeyReports{{IDC_EDIT_ALIGN, 13}};

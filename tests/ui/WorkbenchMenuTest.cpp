@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -50,12 +51,13 @@ QMenu* RecentMenu(CWorkbench& wb)
     return nullptr;
 }
 
+// The entries' texts without their numbered access keys ("&1 ").
 QStringList RecentTexts(CWorkbench& wb)
 {
     QStringList texts;
     if (QMenu* pMenu = RecentMenu(wb)) {
         for (QAction* pAction : pMenu->actions()) {
-            texts << pAction->text();
+            texts << pAction->text().remove(QRegularExpression(QStringLiteral("^&[1-8] ")));
         }
     }
     return texts;

@@ -5,6 +5,10 @@
 #include <cstdio>
 
 #include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QStatusBar>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -41,6 +45,7 @@
 #include "ui/ImageCompareDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapStatusLine.h"
 #include "ui/RecordSettingsFields.h"
 #include "ui/Workbench.h"
 #include "ui/WrittenImage.h"
@@ -356,6 +361,9 @@ private slots:
     void nameThatIsNotUtf8IsShownWithItsBytes();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest_data();
     void writtenImageShowsItsHashesAndExportsCorvaClisManifest();
+    void statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowChanges();
+    void outputOfAProjectWhoseFolderIsGoneIsProposedInTheProjectsFolder();
+    void focusStartsWhereTheNextStepIs();
     void imageCheckShowsInspectAndVerifyForGoodAndChangedImages();
     void imageCheckReadsThePlatformFromTheImagesRecords();
     void compareMarksTheRowAndRecordThatDifferAndShowsTheirBytes();
@@ -537,7 +545,8 @@ void CWorkbenchTest::mapShowsBlocksAndMarksAnOverlapSetByHand()
         {MapBlockKind::Record, 0x3E000, 0x3E058, 0, texts::kRecordSysInfo[1], false},
     };
     QVERIFY(strip.View().blocks == expected);
-    QCOMPARE(wb.StatusText(), QStringLiteral("文件2与文件3的数据重叠, 请检查偏移地址!\n文件3偏移地址0x120过小, 理论最小偏移值0x180"));
+    // Marked and counted, as the warnings they are.
+    QCOMPARE(wb.StatusText(), QStringLiteral("⚠ 2 条警告: 文件2与文件3的数据重叠, 请检查偏移地址!\n文件3偏移地址0x120过小, 理论最小偏移值0x180"));
 
     // Overlapping rows are drawn red, the others not; the rows keep a visible width although the
     // records far beyond them set the scale.
@@ -621,7 +630,8 @@ void CWorkbenchTest::foldersAndRecentProjectsAreKeptAcrossRuns()
             }
         }
     }
-    QCOMPARE(recentTexts, QStringList({QDir::toNativeSeparators(strProject)}));
+    // Numbered, the number its access key.
+    QCOMPARE(recentTexts, QStringList({QStringLiteral("&1 ") + QDir::toNativeSeparators(strProject)}));
 }
 
 void CWorkbenchTest::unsavedChangesAreAskedAboutBeforeClosing()
@@ -977,6 +987,8 @@ void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest()
     answerer.QueueFile(strManifest);
     pExport->trigger();
     QCOMPARE(answerer.AllSeen().size(), 1);
+    // Named after the image.
+    QCOMPARE(answerer.AllSeen().constFirst().strText, QStringLiteral("window.manifest.json"));
     QCOMPARE(answerer.AllSeen().constFirst().nameFilters,
              QStringList({QString::fromUtf8(texts::kManifestFileFilter), QString::fromUtf8(texts::kAllFilesFilter)}));
 
@@ -990,6 +1002,155 @@ void CWorkbenchTest::writtenImageShowsItsHashesAndExportsCorvaClisManifest()
     QVERIFY(manifest.contains(strSha256.toLatin1()));
     QCOMPARE(manifest, ReadFileBytes(strCliManifest));
 #endif
+}
+
+// After a build the status line still leads with the live warnings, marked and counted; the build's
+// line stays beside them, dimmed once the window no longer holds what was built, and gone after
+// 新建工程.
+void CWorkbenchTest::statusLineShowsWarningsFirstAndTheBuildApartUntilTheWindowChanges()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wb));
+    CModalAnswerer answerer;
+    SetUp(wb, answerer, dir, WindowCases()[0]);
+    const CMapStatusLine& status = wb.MapStatus();
+    QVERIFY(status.WarningText().isEmpty());
+    QVERIFY(Build(wb, answerer, dir.filePath(QStringLiteral("flash.bin"))));
+    const QString strBuilt = status.BuiltText();
+    QVERIFY2(strBuilt.startsWith(QStringLiteral("已输出 ")), qPrintable(strBuilt));
+    QVERIFY(status.IsBuiltCurrent());
+    QCOMPARE(wb.StatusText(), strBuilt);
+    // The whole line, digest and all, is copied from its context menu, however short it is shown.
+    bool bCopied = false;
+    for (QLabel* pLabel : wb.StatusBar().findChildren<QLabel*>()) {
+        if (pLabel->isVisible() && pLabel->text().startsWith(QStringLiteral("已输出")) && !pLabel->actions().isEmpty()) {
+            pLabel->actions().constFirst()->trigger();
+            bCopied = QGuiApplication::clipboard()->text() == strBuilt;
+        }
+    }
+    QVERIFY(bCopied);
+    QVERIFY(strBuilt.contains(QString::fromLatin1(QCryptographicHash::hash(ReadFileBytes(dir.filePath(QStringLiteral("flash.bin"))),
+                                                                          QCryptographicHash::Sha256).toHex())));
+    // A project never saved: the next 输出 proposes the file just written.
+    answerer.Clear();
+    answerer.QueueCancel();
+    Click(wb.Dialog(), IDC_BTN_OUTPUT);
+    QCOMPARE(answerer.AllSeen().size(), 1);
+    QCOMPARE(answerer.AllSeen().constFirst().strText, QStringLiteral("flash.bin"));
+    QCOMPARE(answerer.AllSeen().constFirst().strDirectory, QDir(dir.path()).absolutePath());
+
+    // Row 3 moved onto row 2.
+    CCorvaDlg& dlg = wb.Dialog();
+    answerer.Clear();
+    ReplaceText(dlg, kRowOffsetIds[2], QStringLiteral("0x1238"));
+    PressKey(dlg, kRowOffsetIds[2], Qt::Key_Return);
+    QTest::qWait(1200);
+    const QString strOverlap = QStringLiteral("文件2与文件3的数据重叠, 请检查偏移地址!");
+    QVERIFY2(status.WarningText().startsWith(QStringLiteral("⚠ ")) && status.WarningText().contains(strOverlap),
+             qPrintable(status.WarningText()));
+    QVERIFY2(wb.StatusText().startsWith(status.WarningText()), qPrintable(wb.StatusText()));
+    QVERIFY(wb.StatusText().endsWith(strBuilt));
+    QVERIFY(!status.IsBuiltCurrent());
+
+    answerer.QueueButton(QMessageBox::Discard);
+    MenuAction(wb, texts::kMenuNewProject)->trigger();
+    QVERIFY(status.BuiltText().isEmpty());
+    QVERIFY(!wb.StatusText().contains(QStringLiteral("已输出")));
+}
+
+// A project whose output folder no longer exists: the save dialog proposes the output's name in the
+// project's folder, which exists, and the image is written there; an output folder that exists is
+// proposed as it is.
+void CWorkbenchTest::outputOfAProjectWhoseFolderIsGoneIsProposedInTheProjectsFolder()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strProject = dir.filePath(QStringLiteral("r200.json"));
+    const QString strOutFolder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(strOutFolder));
+    {
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb));
+        CModalAnswerer answerer;
+        SetUp(wb, answerer, dir, WindowCases()[0]);
+        QVERIFY(Build(wb, answerer, QDir(strOutFolder).filePath(QStringLiteral("r200.bin"))));
+        SaveProjectAs(wb, answerer, strProject);
+    }
+    for (const bool bGone : {false, true}) {
+        if (bGone) {
+            QVERIFY(QDir(strOutFolder).removeRecursively());
+        }
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb));
+        CModalAnswerer answerer;
+        QVERIFY(wb.OpenProject(strProject.toStdString()));
+        answerer.Clear();
+        answerer.QueueCancel();
+        Click(wb.Dialog(), IDC_BTN_OUTPUT);
+        QCOMPARE(answerer.AllSeen().size(), 1);
+        const CModalAnswerer::Seen& seen = answerer.AllSeen().constFirst();
+        QCOMPARE(seen.kind, CModalAnswerer::Kind::SaveFile);
+        QCOMPARE(seen.strText, QStringLiteral("r200.bin"));
+        QCOMPARE(seen.strDirectory, bGone ? QDir(dir.path()).absolutePath() : QDir(strOutFolder).absolutePath());
+    }
+}
+
+// Focus goes where the user goes on: after a project opens to 输出 when every row has a file (the
+// first row without one otherwise, as the core's next step says), never into 对齐字节数; the check and import dialogs open on their
+// first file field, so that what is typed first lands there.
+void CWorkbenchTest::focusStartsWhereTheNextStepIs()
+{
+    const QTemporaryDir& dir = *m_pDir;
+    const QString strProject = dir.filePath(QStringLiteral("r200.json"));
+    {
+        CWorkbench wb(m_strSettings);
+        wb.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb));
+        CModalAnswerer answerer;
+        SetUp(wb, answerer, dir, WindowCases()[0]);
+        SaveProjectAs(wb, answerer, strProject);
+    }
+    CWorkbench wb(m_strSettings);
+    wb.show();
+    QVERIFY(QTest::qWaitForWindowActive(&wb));
+    CModalAnswerer answerer;
+    QVERIFY(wb.OpenProject(strProject.toStdString()));
+    QCOMPARE(QApplication::focusWidget(), wb.Dialog().Control(IDC_BTN_OUTPUT));
+    const QString strAlign = Text(wb.Dialog(), IDC_EDIT_ALIGN);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QCOMPARE(Text(wb.Dialog(), IDC_EDIT_ALIGN), strAlign);
+
+
+    // Files and options from the command line: the alignment the options typed keeps no focus.
+    {
+        CWorkbench args(m_strSettings);
+        args.show();
+        QVERIFY(QTest::qWaitForWindowActive(&args));
+        WindowOptions options;
+        options.align = "16";
+        args.OpenArguments({MakeBinFile(dir, QStringLiteral("one.bin"), 0x100, 1).toStdString()}, options);
+        QCOMPARE(QApplication::focusWidget(), args.Dialog().Control(IDC_BTN_OUTPUT));
+    }
+
+    for (const char* pszMenu : {texts::kMenuCheckImage, texts::kMenuImportImage}) {
+        QWidget* pFocus = nullptr;
+        QLineEdit* pFirstField = nullptr;
+        QTimer::singleShot(100, &wb, [&] {
+            QWidget* pDialog = QApplication::activeModalWidget();
+            if (!pDialog) {
+                return;
+            }
+            pFocus = QApplication::focusWidget();
+            const QList<QLineEdit*> fields = pDialog->findChildren<QLineEdit*>();
+            pFirstField = fields.isEmpty() ? nullptr : fields.constFirst();
+            static_cast<QDialog*>(pDialog)->reject();
+        });
+        MenuAction(wb, pszMenu)->trigger();
+        QVERIFY2(pFirstField && pFocus == pFirstField, pszMenu);
+    }
 }
 
 // The image check shows inspect's checks and the comparison with the expected image: against the
