@@ -34,6 +34,16 @@ std::size_t FirstMarked(std::uint64_t qwMarks)
     }
 }
 
+// The index of the highest-addressed marked byte.
+std::size_t LastMarked(std::uint64_t qwMarks)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return 7 - static_cast<std::size_t>(std::countl_zero(qwMarks)) / 8;
+    } else {
+        return 7 - static_cast<std::size_t>(std::countr_zero(qwMarks)) / 8;
+    }
+}
+
 }  // namespace
 
 std::size_t CountDifferingBytes(const std::uint8_t* pA, const std::uint8_t* pB, std::size_t nLength)
@@ -62,6 +72,22 @@ std::size_t FirstDifferingByte(const std::uint8_t* pA, const std::uint8_t* pB, s
     for (; i < nLength && pA[i] == pB[i]; ++i) {
     }
     return i;
+}
+
+std::size_t LastDifferingByte(const std::uint8_t* pA, const std::uint8_t* pB, std::size_t nLength)
+{
+    std::size_t i = nLength;
+    for (; i % 8 != 0; --i) {
+        if (pA[i - 1] != pB[i - 1]) {
+            return i - 1;
+        }
+    }
+    for (; i != 0; i -= 8) {
+        if (const std::uint64_t qwMarks = NonZeroBytes(Word(pA + i - 8) ^ Word(pB + i - 8)); qwMarks != 0) {
+            return i - 8 + LastMarked(qwMarks);
+        }
+    }
+    return nLength;
 }
 
 std::size_t FirstEqualByte(const std::uint8_t* pA, const std::uint8_t* pB, std::size_t nLength)

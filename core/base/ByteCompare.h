@@ -12,6 +12,8 @@ namespace corva {
 std::size_t CountDifferingBytes(const std::uint8_t* pA, const std::uint8_t* pB, std::size_t nLength);
 // The index of the first pair that differs, or nLength.
 std::size_t FirstDifferingByte(const std::uint8_t* pA, const std::uint8_t* pB, std::size_t nLength);
+// The index of the last pair that differs, or nLength when none does.
+std::size_t LastDifferingByte(const std::uint8_t* pA, const std::uint8_t* pB, std::size_t nLength);
 // The index of the first pair that is equal, or nLength.
 std::size_t FirstEqualByte(const std::uint8_t* pA, const std::uint8_t* pB, std::size_t nLength);
 

@@ -116,7 +116,15 @@ void CImageComparer::CountDiffering(std::uint64_t nAddress, const std::uint8_t* 
         const std::uint64_t nStretchEnd = OwnerEnd(nAddress + nFrom, nAddress + nLength);
         const auto nTo = static_cast<std::size_t>(nStretchEnd - nAddress);
         const std::size_t nOwner = OwnerOf(nAddress + nFrom);
-        if (nOwner != kNoRegion && m_regions[nOwner].bRanges) {
+        const bool bRanges = nOwner != kNoRegion && m_regions[nOwner].bRanges;
+        if (bRanges && m_result.regions[nOwner].ranges.size() == RegionCount::kMaxRanges) {
+            // The last range takes in the rest: it ends after the stretch's last differing byte.
+            if (const std::size_t nDiffering = CountDifferingBytes(pExpected + nFrom, pFound + nFrom, nTo - nFrom); nDiffering != 0) {
+                Count(nAddress + nFrom, nDiffering, nOwner);
+                m_result.regions[nOwner].ranges.back().nEnd =
+                    nAddress + nFrom + LastDifferingByte(pExpected + nFrom, pFound + nFrom, nTo - nFrom) + 1;
+            }
+        } else if (bRanges) {
             for (std::size_t i = nFrom; i < nTo;) {
                 i += FirstDifferingByte(pExpected + i, pFound + i, nTo - i);
                 const std::size_t nRun = i == nTo ? 0 : FirstEqualByte(pExpected + i, pFound + i, nTo - i);
