@@ -87,8 +87,7 @@ bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_
             result.nExpected = static_cast<std::uint32_t>(op.nSize);
             return false;
         }
-        // Chunks go front to back, so each file's bytes arrive here in order, each once. They are
-        // hashed beside the render unless a later operation overwrites some of them in the chunk.
+        // Chunks go front to back, so each file's bytes arrive here in order, each once.
         if (m_pDigests && pFileDigests) {
             pFileDigests->Add(m_pDigests->files[pFile->nFile], pDest, nCount);
         } else if (m_pDigests) {
@@ -109,16 +108,12 @@ bool CImageWriter::Stopped(RenderResult& result) const
     return false;
 }
 
-std::vector<bool> CImageWriter::OverlappedLater() const
+bool CImageWriter::OverlappedLater(std::size_t nOp, std::uint64_t nChunkStart, std::size_t nChunkSize) const
 {
-    std::vector<bool> overlapped(m_ops.size(), false);
-    for (std::size_t i = 0; i < m_ops.size(); ++i) {
-        for (std::size_t k = i + 1; k < m_ops.size() && !overlapped[i]; ++k) {
-            overlapped[i] = m_ops[k].nOffset < m_ops[i].nOffset + m_ops[i].nSize &&
-                            m_ops[i].nOffset < m_ops[k].nOffset + m_ops[k].nSize;
-        }
-    }
-    return overlapped;
+    const std::uint64_t nFrom = std::max(m_ops[nOp].nOffset, nChunkStart);
+    const std::uint64_t nTo = std::min(m_ops[nOp].nOffset + m_ops[nOp].nSize, nChunkStart + nChunkSize);
+    return nFrom < nTo && std::any_of(m_ops.begin() + static_cast<std::ptrdiff_t>(nOp) + 1, m_ops.end(),
+                       [&](const Operation& later) { return later.nOffset < nTo && nFrom < later.nOffset + later.nSize; });
 }
 
 RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) const
@@ -146,11 +141,9 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
     // Declared after the buffer, so that they are done with it before it goes.
     std::optional<CDigestWorker> imageDigest;
     std::optional<CDigestWorker> fileDigests;
-    std::vector<bool> overlapped(m_ops.size(), true);
     if (nBuffers == 2) {
         imageDigest.emplace();
         fileDigests.emplace();
-        overlapped = OverlappedLater();
     }
 
     std::uint8_t* pChunk = buffer.get();
@@ -162,7 +155,14 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
             if (bMarked && i == nBeforeMark) {
                 imageCrc.Update(pChunk, nSize);
             }
-            if (!Apply(m_ops[i], pChunk, nStart, nSize, overlapped[i] ? nullptr : &*fileDigests, result)) {
+            // A file's bytes that a later operation overwrites in the chunk are hashed at once,
+            // after what the thread still has of the file.
+            CDigestWorker* pFileDigests = fileDigests ? &*fileDigests : nullptr;
+            if (pFileDigests && std::holds_alternative<FileSource>(m_ops[i].source) && OverlappedLater(i, nStart, nSize)) {
+                pFileDigests->Wait();
+                pFileDigests = nullptr;
+            }
+            if (!Apply(m_ops[i], pChunk, nStart, nSize, pFileDigests, result)) {
                 return result;
             }
         }

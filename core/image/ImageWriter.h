@@ -164,8 +164,8 @@ private:
     // A file's bytes go to pFileDigests when given, else are hashed at once.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
                CDigestWorker* pFileDigests, RenderResult& result) const;
-    // For each operation, whether a later one lies over some of its bytes.
-    std::vector<bool> OverlappedLater() const;
+    // Whether an operation after nOp lies over some of nOp's bytes in the chunk.
+    bool OverlappedLater(std::size_t nOp, std::uint64_t nChunkStart, std::size_t nChunkSize) const;
     // Whether a stop was requested; marks the result cancelled when so.
     bool Stopped(RenderResult& result) const;
 
