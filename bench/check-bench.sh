@@ -8,8 +8,8 @@
 #
 #   bench/check-bench.sh [TOTAL_MIB ...]     default: 64 1024
 #
-# Needs a built corva-cli (CORVA_CLI, default build/cli/corva-cli), cmp, sha256sum, /usr/bin/time
-# and python3. BENCH_RUNS sets the rounds (default 7). With CORVA_CLI_BEFORE naming another
+# Needs a built corva-cli (CORVA_CLI, default build/cli/corva-cli), cmp, sha256sum and python3; the
+# peak memory is printed where /usr/bin/time is installed (apt-get install time). BENCH_RUNS sets the rounds (default 7). With CORVA_CLI_BEFORE naming another
 # corva-cli, its commands run in the same rounds too, for a before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,8 +18,8 @@ before=${CORVA_CLI_BEFORE:-}
 runs=${BENCH_RUNS:-7}
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(64 1024)
-for tool in cmp sha256sum python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install diffutils coreutils time python3)"; exit 2; }
+for tool in cmp sha256sum python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install diffutils coreutils python3)"; exit 2; }
 done
 [ -x "$cli" ] || { echo "build corva-cli first: cmake --build build --target corva-cli"; exit 2; }
 cli=$(realpath "$cli")
@@ -97,12 +97,14 @@ for name in commands:
     if not name.startswith("before: ") and "before: " + name in times:
         line += f"   new/before {ratio(name, 'before: ' + name):5.2f}"
     print(line)
+# /usr/bin/time measures from a small process: Python's own memory would count in a child it forks.
 peaks = []
 for name, argv in commands.items():
-    if name.startswith("before: "):
+    if name.startswith("before: ") or not os.path.exists("/usr/bin/time"):
         continue
     out = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     peaks.append(f"{name} {int(out.stderr.strip().splitlines()[-1]) / 1024:.1f} MiB")
-print("  peak RSS: " + ", ".join(peaks))
+if peaks:
+    print("  peak RSS: " + ", ".join(peaks))
 PY
 done
