@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the sanitizer build of the whole suite, the fuzzers for a
-# bounded time, the normal build of the whole suite, the Debian packages and their checks, the
-# Windows core and CLI with their tests under wine, then the window for Windows: its tests under
-# wine and its zip, unpacked and run. The build folders can be named in CORVA_ASAN_BUILD, CORVA_FUZZ_BUILD,
+# bounded time, the normal build of the whole suite and a short run of the checks' benchmark, the
+# Debian packages and their checks, the Windows core and CLI with their tests under wine, then the
+# window for Windows: its tests under wine and its zip, unpacked and run. The build folders can be named in CORVA_ASAN_BUILD, CORVA_FUZZ_BUILD,
 # CORVA_BUILD, CORVA_DEB_BUILD, CORVA_WINDOWS_BUILD and CORVA_WINDOWS_UI_BUILD, so that runs side by
 # side keep apart. The Windows Qt is built once per machine (about 13 minutes at -j2) and cached.
 set -euo pipefail
@@ -30,6 +30,8 @@ echo "== Release build, the benchmarks with it so that they cannot rot =="
 corva_linux_configure "$release_build" -DCORVA_BUILD_BENCH=ON
 cmake --build "$release_build" -j"$corva_jobs"
 ctest --test-dir "$release_build" --output-on-failure -j"$corva_jobs"
+# The figures are for a quiet machine; here only that the script runs.
+CORVA_CLI="$release_build/cli/corva-cli" BENCH_RUNS=2 bench/check-bench.sh 64
 
 echo "== Debian packages =="
 scripts/test-package.sh

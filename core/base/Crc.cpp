@@ -7,6 +7,9 @@
 
 #ifdef CORVA_HAVE_ISAL
 #include <isa-l/crc.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #else
 #include "core/base/CrcSliced.h"
 #endif
@@ -57,6 +60,33 @@ std::uint32_t BitReverse(std::uint32_t v)
     v = ((v >> 8) & 0x00FF00FFU) | ((v & 0x00FF00FFU) << 8);
     return (v >> 16) | (v << 16);
 }
+
+#ifdef CORVA_HAVE_ISAL
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperAvx()
+{
+    _mm256_zeroupper();
+}
+
+bool CpuHasAvx()
+{
+    static const bool bAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx") != 0);
+    return bAvx;
+}
+#endif
+
+// ISA-L's wide-vector CRC routines return with the upper halves of the vector registers dirty,
+// and every SSE instruction after them (the SHA-256 of the same bytes) then runs at about half
+// speed until they are cleared.
+void CleanVectorState()
+{
+#if defined(__x86_64__)
+    if (CpuHasAvx()) {
+        ZeroUpperAvx();
+    }
+#endif
+}
+#endif
 
 }  // namespace
 
@@ -119,6 +149,7 @@ void CCrc32Mpeg2Stream::Update(const void* pData, std::size_t nLength)
 {
 #ifdef CORVA_HAVE_ISAL
     m_state = crc32_ieee(m_state, static_cast<const unsigned char*>(pData), nLength);
+    CleanVectorState();
 #else
     m_state = Crc32MsbFirstSliced(m_state, pData, nLength);
 #endif
@@ -133,6 +164,7 @@ void CBlockCrc32Stream::Update(const void* pData, std::size_t nLength)
 {
 #ifdef CORVA_HAVE_ISAL
     m_state = crc32_gzip_refl(m_state, static_cast<const unsigned char*>(pData), nLength);
+    CleanVectorState();
 #else
     m_state = Crc32ReflectedSliced(m_state, pData, nLength);
 #endif
@@ -148,6 +180,7 @@ void CCrc32Stream::Update(const void* pData, std::size_t nLength)
 {
 #ifdef CORVA_HAVE_ISAL
     m_state = crc32_gzip_refl(m_state, static_cast<const unsigned char*>(pData), nLength);
+    CleanVectorState();
 #else
     m_state = Crc32ReflectedSliced(m_state, pData, nLength);
 #endif

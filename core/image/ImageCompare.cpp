@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/ByteCompare.h"
 #include "core/base/NumberText.h"
 #include "core/image/LayoutMap.h"
 #include "core/image/Manifest.h"
@@ -95,11 +96,73 @@ void CImageComparer::Count(std::uint64_t nAddress, std::uint64_t nCount, std::si
     }
 }
 
+std::uint64_t CImageComparer::OwnerEnd(std::uint64_t nAddress, std::uint64_t nLimit) const
+{
+    const auto it = std::upper_bound(m_cuts.begin(), m_cuts.end(), nAddress);
+    return it == m_cuts.end() ? nLimit : std::min(*it, nLimit);
+}
+
+void CImageComparer::CountDiffering(std::uint64_t nAddress, const std::uint8_t* pExpected, const std::uint8_t* pFound,
+                                    std::size_t nLength)
+{
+    const std::size_t nFirst = FirstDifferingByte(pExpected, pFound, nLength);
+    if (nFirst == nLength) {
+        return;
+    }
+    NoteFirst(nAddress + nFirst, pExpected[nFirst], pFound[nFirst]);
+    // Each stretch with one owner at a time; a region that keeps ranges takes its runs of
+    // differing bytes whole, the others only a count and the first address.
+    for (std::size_t nFrom = nFirst; nFrom < nLength;) {
+        const std::uint64_t nStretchEnd = OwnerEnd(nAddress + nFrom, nAddress + nLength);
+        const auto nTo = static_cast<std::size_t>(nStretchEnd - nAddress);
+        const std::size_t nOwner = OwnerOf(nAddress + nFrom);
+        const bool bRanges = nOwner != kNoRegion && m_regions[nOwner].bRanges;
+        if (bRanges && m_result.regions[nOwner].ranges.size() == RegionCount::kMaxRanges) {
+            // The last range takes in the rest: it ends after the stretch's last differing byte.
+            if (const std::size_t nDiffering = CountDifferingBytes(pExpected + nFrom, pFound + nFrom, nTo - nFrom); nDiffering != 0) {
+                Count(nAddress + nFrom, nDiffering, nOwner);
+                m_result.regions[nOwner].ranges.back().nEnd =
+                    nAddress + nFrom + LastDifferingByte(pExpected + nFrom, pFound + nFrom, nTo - nFrom) + 1;
+            }
+        } else if (bRanges) {
+            for (std::size_t i = nFrom; i < nTo;) {
+                i += FirstDifferingByte(pExpected + i, pFound + i, nTo - i);
+                const std::size_t nRun = i == nTo ? 0 : FirstEqualByte(pExpected + i, pFound + i, nTo - i);
+                if (nRun != 0) {
+                    Count(nAddress + i, nRun, nOwner);
+                }
+                i += nRun;
+            }
+        } else if (const std::size_t nDiffering = CountDifferingBytes(pExpected + nFrom, pFound + nFrom, nTo - nFrom);
+                   nDiffering != 0) {
+            const std::size_t nAt = nFrom + FirstDifferingByte(pExpected + nFrom, pFound + nFrom, nTo - nFrom);
+            Count(nAddress + nAt, nDiffering, nOwner);
+        }
+        nFrom = nTo;
+        if (nFrom < nLength) {
+            nFrom += FirstDifferingByte(pExpected + nFrom, pFound + nFrom, nLength - nFrom);
+        }
+    }
+}
+
+void CImageComparer::CountMissing(std::uint64_t nAddress, const std::uint8_t* pExpected, std::size_t nLength)
+{
+    if (nLength == 0) {
+        return;
+    }
+    NoteFirst(nAddress, pExpected[0], std::nullopt);
+    for (std::uint64_t nFrom = nAddress; nFrom < nAddress + nLength;) {
+        const std::uint64_t nTo = OwnerEnd(nFrom, nAddress + nLength);
+        Count(nFrom, nTo - nFrom, OwnerOf(nFrom));
+        nFrom = nTo;
+    }
+}
+
 bool CImageComparer::Feed(const std::uint8_t* pData, std::size_t nCount)
 {
     // The image given is read in pieces small enough to stay in the cache beside the chunk, and
     // compared a block at a time: equal images cost a read and a memcmp a piece, and only a block
-    // that differs is gone through byte by byte.
+    // that differs is counted, by the stretches of it that one part owns.
     constexpr std::size_t kPiece = std::size_t{64} << 10;
     constexpr std::size_t kBlock = 4096;
     m_buffer.resize(std::min(kPiece, std::max(m_buffer.size(), nCount)));
@@ -112,15 +175,8 @@ bool CImageComparer::Feed(const std::uint8_t* pData, std::size_t nCount)
         const std::size_t nRead = m_found.ReadAt(m_nPos + nGot, m_buffer.data(), nAsk);
         for (std::size_t nBlock = 0; nBlock < nRead; nBlock += kBlock) {
             const std::size_t nEnd = std::min(nRead, nBlock + kBlock);
-            if (std::memcmp(m_buffer.data() + nBlock, pData + nGot + nBlock, nEnd - nBlock) == 0) {
-                continue;
-            }
-            for (std::size_t i = nBlock; i < nEnd; ++i) {
-                if (m_buffer[i] != pData[nGot + i]) {
-                    const std::uint64_t nAddress = m_nPos + nGot + i;
-                    NoteFirst(nAddress, pData[nGot + i], m_buffer[i]);
-                    Count(nAddress, 1, OwnerOf(nAddress));
-                }
+            if (std::memcmp(m_buffer.data() + nBlock, pData + nGot + nBlock, nEnd - nBlock) != 0) {
+                CountDiffering(m_nPos + nGot + nBlock, pData + nGot + nBlock, m_buffer.data() + nBlock, nEnd - nBlock);
             }
         }
         nGot += nRead;
@@ -129,10 +185,7 @@ bool CImageComparer::Feed(const std::uint8_t* pData, std::size_t nCount)
             break;
         }
     }
-    for (std::size_t i = nGot; i < nCount; ++i) {
-        NoteFirst(m_nPos + i, pData[i], std::nullopt);
-        Count(m_nPos + i, 1, OwnerOf(m_nPos + i));
-    }
+    CountMissing(m_nPos + nGot, pData + nGot, nCount - nGot);
     m_nPos += nCount;
     return true;
 }
@@ -148,8 +201,7 @@ CompareResult CImageComparer::Finish()
         NoteFirst(m_nPos, std::nullopt, bRead ? std::optional<std::uint8_t>(bFound) : std::nullopt);
     }
     for (std::uint64_t nAddress = m_nPos; nAddress < m_nFoundLength;) {
-        const auto itCut = std::upper_bound(m_cuts.begin(), m_cuts.end(), nAddress);
-        const std::uint64_t nTo = itCut == m_cuts.end() ? m_nFoundLength : std::min(*itCut, m_nFoundLength);
+        const std::uint64_t nTo = OwnerEnd(nAddress, m_nFoundLength);
         const std::size_t nOwner = OwnerOf(nAddress);
         if (nOwner == kNoRegion) {
             m_result.nPastEnd += nTo - nAddress;

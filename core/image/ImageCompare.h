@@ -84,6 +84,12 @@ private:
     static constexpr std::size_t kNoRegion = static_cast<std::size_t>(-1);
 
     std::size_t OwnerOf(std::uint64_t nAddress) const;
+    // Where the owner of nAddress stops owning, or nLimit if that comes first.
+    std::uint64_t OwnerEnd(std::uint64_t nAddress, std::uint64_t nLimit) const;
+    // Counts the differing bytes of nLength expected and found bytes from nAddress on.
+    void CountDiffering(std::uint64_t nAddress, const std::uint8_t* pExpected, const std::uint8_t* pFound, std::size_t nLength);
+    // nLength expected bytes from nAddress on that the image given does not reach.
+    void CountMissing(std::uint64_t nAddress, const std::uint8_t* pExpected, std::size_t nLength);
     // nCount differing bytes from nAddress on, all in the region nOwner.
     void Count(std::uint64_t nAddress, std::uint64_t nCount, std::size_t nOwner);
     void NoteFirst(std::uint64_t nAddress, std::optional<std::uint8_t> expected, std::optional<std::uint8_t> found);

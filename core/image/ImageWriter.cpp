@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/base/Crc.h"
 #include "core/files/OutputFile.h"
+#include "core/image/DigestWorker.h"
 #include "core/image/ImageEncoder.h"
 
 namespace corva {
@@ -13,6 +15,11 @@ namespace corva {
 void RenderDigests::Take(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount)
 {
     image.Update(pData, nCount);
+    Capture(nPos, pData, nCount);
+}
+
+void RenderDigests::Capture(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount)
+{
     for (CapturedRange& capture : captures) {
         const std::uint64_t nFrom = std::max(nPos, capture.nOffset);
         const std::uint64_t nTo = std::min(nPos + nCount, capture.nOffset + capture.bytes.size());
@@ -56,7 +63,7 @@ void CImageWriter::AppendChecksum()
 }
 
 bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
-                         RenderResult& result) const
+                         CDigestWorker* pFileDigests, RenderResult& result) const
 {
     // Offsets come from 32-bit fields, so these sums cannot overflow 64 bits.
     const std::uint64_t nFrom = std::max(op.nOffset, nChunkStart);
@@ -81,7 +88,9 @@ bool CImageWriter::Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_
             return false;
         }
         // Chunks go front to back, so each file's bytes arrive here in order, each once.
-        if (m_pDigests) {
+        if (m_pDigests && pFileDigests) {
+            pFileDigests->Add(m_pDigests->files[pFile->nFile], pDest, nCount);
+        } else if (m_pDigests) {
             m_pDigests->files[pFile->nFile].Update(pDest, nCount);
         }
     } else {
@@ -99,18 +108,28 @@ bool CImageWriter::Stopped(RenderResult& result) const
     return false;
 }
 
+bool CImageWriter::OverlappedLater(std::size_t nOp, std::uint64_t nChunkStart, std::size_t nChunkSize) const
+{
+    const std::uint64_t nFrom = std::max(m_ops[nOp].nOffset, nChunkStart);
+    const std::uint64_t nTo = std::min(m_ops[nOp].nOffset + m_ops[nOp].nSize, nChunkStart + nChunkSize);
+    return nFrom < nTo && std::any_of(m_ops.begin() + static_cast<std::ptrdiff_t>(nOp) + 1, m_ops.end(),
+                       [&](const Operation& later) { return later.nOffset < nTo && nFrom < later.nOffset + later.nSize; });
+}
+
 RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) const
 {
     RenderResult result;
     const std::uint64_t nPaddedLength = PaddedLength(m_form, FileLength());
     const std::size_t nBufferBytes = static_cast<std::size_t>(
         std::clamp<std::uint64_t>(nPaddedLength, 1, std::max<std::size_t>(nChunkBytes, 1)));
-    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[nBufferBytes]);
+    // With digests the chunks take turns in two buffers: the digest threads read one while the
+    // render fills the other.
+    const std::size_t nBuffers = m_pDigests && CDigestWorker::HasSpareCore() ? 2 : 1;
+    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[nBufferBytes * nBuffers]);
     if (!buffer) {
         result.error = RenderError::NoMemory;
         return result;
     }
-    std::uint8_t* pChunk = buffer.get();
     const bool bMarked = m_nImageCrcMark != kNoMark;
     const std::size_t nBeforeMark = bMarked ? m_nImageCrcMark : m_ops.size();
     CCrc32Mpeg2Stream imageCrc;
@@ -119,15 +138,31 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
         m_pDigests->image = {};
         m_pDigests->files.assign(m_nFiles, {});
     }
+    // Declared after the buffer, so that they are done with it before it goes.
+    std::optional<CDigestWorker> imageDigest;
+    std::optional<CDigestWorker> fileDigests;
+    if (nBuffers == 2) {
+        imageDigest.emplace();
+        fileDigests.emplace();
+    }
 
+    std::uint8_t* pChunk = buffer.get();
     for (std::uint64_t nStart = 0; nStart < m_nImageLength; nStart += nBufferBytes) {
+        pChunk = buffer.get() + (nStart / nBufferBytes % nBuffers) * nBufferBytes;
         const auto nSize = static_cast<std::size_t>(std::min<std::uint64_t>(nBufferBytes, m_nImageLength - nStart));
         std::memset(pChunk, 0xFF, nSize);
         for (std::size_t i = 0; i < m_ops.size(); ++i) {
             if (bMarked && i == nBeforeMark) {
                 imageCrc.Update(pChunk, nSize);
             }
-            if (!Apply(m_ops[i], pChunk, nStart, nSize, result)) {
+            // A file's bytes that a later operation overwrites in the chunk are hashed at once,
+            // after what the thread still has of the file.
+            CDigestWorker* pFileDigests = fileDigests ? &*fileDigests : nullptr;
+            if (pFileDigests && std::holds_alternative<FileSource>(m_ops[i].source) && OverlappedLater(i, nStart, nSize)) {
+                pFileDigests->Wait();
+                pFileDigests = nullptr;
+            }
+            if (!Apply(m_ops[i], pChunk, nStart, nSize, pFileDigests, result)) {
                 return result;
             }
         }
@@ -141,7 +176,12 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
             result.error = RenderError::OutputWrite;
             return result;
         }
-        if (m_pDigests) {
+        if (imageDigest) {
+            m_pDigests->Capture(nStart, pChunk, nSize);
+            imageDigest->Add(m_pDigests->image, pChunk, nSize);
+            imageDigest->Post();
+            fileDigests->Post();
+        } else if (m_pDigests) {
             m_pDigests->Take(nStart, pChunk, nSize);
         }
         if (m_progress) {
@@ -150,6 +190,10 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
         if (Stopped(result)) {
             return result;
         }
+    }
+    if (imageDigest) {
+        imageDigest->Wait();
+        fileDigests->Wait();
     }
     if (bMarked) {
         result.bImageCrcValid = true;

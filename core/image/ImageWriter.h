@@ -16,6 +16,8 @@
 
 namespace corva {
 
+class CDigestWorker;
+
 enum class RenderError {
     None,
     FileTooShort,   // a row file yielded fewer bytes than its range: strPath, nExpected
@@ -55,6 +57,8 @@ struct RenderDigests {
     std::vector<CapturedRange> captures;
 
     void Take(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount);
+    // The captures alone, for a caller that hashes the image elsewhere.
+    void Capture(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount);
 };
 
 // A request to stop a render, polled after each chunk: a window sets it from its own thread while
@@ -157,8 +161,11 @@ private:
     RenderResult RenderEncoded(const Sink& sink, std::size_t nChunkBytes) const;
     void ReleaseFiles();
     // Applies one operation to the chunk holding image bytes nChunkStart .. + nChunkSize.
+    // A file's bytes go to pFileDigests when given, else are hashed at once.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
-               RenderResult& result) const;
+               CDigestWorker* pFileDigests, RenderResult& result) const;
+    // Whether an operation after nOp lies over some of nOp's bytes in the chunk.
+    bool OverlappedLater(std::size_t nOp, std::uint64_t nChunkStart, std::size_t nChunkSize) const;
     // Whether a stop was requested; marks the result cancelled when so.
     bool Stopped(RenderResult& result) const;
 

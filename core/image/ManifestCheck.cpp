@@ -5,6 +5,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "core/image/DigestWorker.h"
 #include "core/image/Platforms.h"
 #include "core/image/RecordDecode.h"
 
@@ -138,26 +139,34 @@ ManifestCheckResult CheckImageAgainstManifest(const IByteSource& image, const Bu
     std::vector<Span> covered = rowSpans;
     covered.insert(covered.end(), recordSpans.begin(), recordSpans.end());
     const std::vector<Span> fillSpans = Uncovered(std::move(covered), nImageEnd);
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, std::max<std::uint64_t>(nLength, 1))));
-    for (std::uint64_t nPos = 0; nPos < nLength;) {
-        const auto nWant = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), nLength - nPos));
-        const std::size_t nGot = image.ReadAt(nPos, chunk.data(), nWant);
+    // Two chunks take turns: the digest threads hash one while the next is read and its fill checked.
+    const std::size_t nChunkBytes = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, std::max<std::uint64_t>(nLength, 1)));
+    std::vector<std::uint8_t> chunks(nChunkBytes * 2);
+    CDigestWorker imageDigest;
+    CDigestWorker rowDigests;
+    for (std::uint64_t nPos = 0, nTurn = 0; nPos < nLength; ++nTurn) {
+        std::uint8_t* pChunk = chunks.data() + (nTurn % 2) * nChunkBytes;
+        const auto nWant = static_cast<std::size_t>(std::min<std::uint64_t>(nChunkBytes, nLength - nPos));
+        const std::size_t nGot = image.ReadAt(nPos, pChunk, nWant);
         if (nGot == 0) {
             break;
         }
-        digests.Take(nPos, chunk.data(), nGot);
+        digests.Capture(nPos, pChunk, nGot);
+        imageDigest.Add(digests.image, pChunk, nGot);
         for (std::size_t i = 0; i < rowSpans.size(); ++i) {
             const std::uint64_t nFrom = std::max(nPos, rowSpans[i].nStart);
             const std::uint64_t nTo = std::min(nPos + nGot, rowSpans[i].nEnd);
             if (checkRow[i] && nFrom < nTo) {
-                digests.files[i].Update(chunk.data() + (nFrom - nPos), static_cast<std::size_t>(nTo - nFrom));
+                rowDigests.Add(digests.files[i], pChunk + (nFrom - nPos), static_cast<std::size_t>(nTo - nFrom));
             }
         }
+        imageDigest.Post();
+        rowDigests.Post();
         // Only the fill is looked at byte by byte; the rows and records are in the hashes.
         for (const Span& gap : fillSpans) {
             const std::uint64_t nTo = std::min(nPos + nGot, gap.nEnd);
             for (std::uint64_t nAddress = std::max(nPos, gap.nStart); nAddress < nTo; ++nAddress) {
-                if (chunk[static_cast<std::size_t>(nAddress - nPos)] != 0xFF) {
+                if (pChunk[static_cast<std::size_t>(nAddress - nPos)] != 0xFF) {
                     fill.nAddress = fill.nFillBytes == 0 ? nAddress : fill.nAddress;
                     ++fill.nFillBytes;
                 }
@@ -165,6 +174,8 @@ ManifestCheckResult CheckImageAgainstManifest(const IByteSource& image, const Bu
         }
         nPos += nGot;
     }
+    imageDigest.Wait();
+    rowDigests.Wait();
     result.nFoundLength = digests.image.nLength;
     result.strFoundSha256 = HexText(digests.image.sha256.Final());
     result.bImageSame = result.nFoundLength == manifest.image.nLengthWithChecksum && result.strFoundSha256 == manifest.image.strSha256;

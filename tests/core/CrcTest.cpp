@@ -316,6 +316,28 @@ TEST_P(Sha256Engine, GivesTheStandardsTestVectors)
     EXPECT_EQ(Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
+// The whole-image CRCs leave the vector unit in whatever state their routines choose; the SHA-256
+// of the same bytes, taken piece by piece between them as a manifest does, must not change.
+TEST_P(Sha256Engine, DigestHoldsWhenTheCrcsRunBetweenItsPieces)
+{
+    const std::string strMillion(1000000, 'a');
+    constexpr std::size_t kPiece = 65536 + 13;
+    CSha256 sha(GetParam());
+    CCrc32Stream crc32;
+    CBlockCrc32Stream blockCrc;
+    CCrc32Mpeg2Stream mpeg2Crc;
+    for (std::size_t nPos = 0; nPos < strMillion.size(); nPos += kPiece) {
+        const std::size_t nLength = std::min(kPiece, strMillion.size() - nPos);
+        crc32.Update(strMillion.data() + nPos, nLength);
+        blockCrc.Update(strMillion.data() + nPos, nLength);
+        mpeg2Crc.Update(strMillion.data() + nPos, nLength);
+        sha.Update(strMillion.data() + nPos, nLength);
+    }
+    EXPECT_EQ(HexText(sha.Final()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(crc32.Value(), ZlibCrcBitwise(reinterpret_cast<const std::uint8_t*>(strMillion.data()), strMillion.size()));
+    EXPECT_EQ(mpeg2Crc.Value(), Crc32Mpeg2(strMillion.data(), static_cast<std::uint32_t>(strMillion.size())));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Sha256Engine,
                          ::testing::Values(CSha256::EEngine::Portable, CSha256::EEngine::ShaExtensions),
                          [](const auto& info) {

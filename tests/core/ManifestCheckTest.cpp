@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/NumberText.h"
+#include "core/base/Sha256.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
@@ -60,6 +61,54 @@ TEST(ManifestCheck, CountsTheFillBytesThatAreNot0xFFAndNamesTheFirst)
         EXPECT_EQ(fill->nFillBytes, c.nFillBytes);
         EXPECT_EQ(fill->nAddress, c.nFirst);
     }
+}
+
+// A source that hands out at most an odd number of bytes a read, so that the check's chunks end
+// anywhere.
+class CShortReadSource : public IByteSource {
+public:
+    explicit CShortReadSource(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+    std::uint64_t Length() const override { return m_bytes.Length(); }
+    std::size_t ReadAt(std::uint64_t nPos, void* pBuffer, std::size_t nCount) const override
+    {
+        return m_bytes.ReadAt(nPos, pBuffer, std::min<std::size_t>(nCount, 700001));
+    }
+
+private:
+    CMemoryByteSource m_bytes;
+};
+
+std::string Sha256Of(const std::uint8_t* pData, std::size_t nLength)
+{
+    CSha256 sha;
+    sha.Update(pData, nLength);
+    return HexText(sha.Final());
+}
+
+// Megabytes of image, so that the rows' and the image's hashes are taken over many chunks beside
+// each other: each comes out as hashed in one piece, and a changed byte names its row alone.
+TEST(ManifestCheck, HashesOverManyChunksNameTheChangedRowAlone)
+{
+    std::vector<std::uint8_t> image = test::PatternBytes((std::size_t{3} << 20) + 13, 9);
+    BuildManifest manifest;
+    const FileEntry rows[] = {{0, 0, 1500000}, {0, 1500000, static_cast<std::uint32_t>(image.size()) - 1500000}};
+    for (int i = 0; i < 2; ++i) {
+        manifest.rows.push_back({i + 1, "row.bin", rows[i], Sha256Of(image.data() + rows[i].dwOffset, rows[i].dwSize), 0});
+    }
+    manifest.image.nLength = image.size() - 4;
+    manifest.image.nLengthWithChecksum = image.size();
+    manifest.image.strSha256 = Sha256Of(image.data(), image.size());
+
+    const ManifestCheckResult same = CheckAgainstManifest(CShortReadSource(image), manifest, "row %d");
+    EXPECT_TRUE(same.bImageSame);
+    EXPECT_EQ(same.strFoundSha256, manifest.image.strSha256);
+    EXPECT_TRUE(same.mismatches.empty());
+
+    image[2500000] ^= 1;
+    const ManifestCheckResult changed = CheckAgainstManifest(CShortReadSource(image), manifest, "row %d");
+    EXPECT_FALSE(changed.bImageSame);
+    ASSERT_EQ(changed.mismatches.size(), 1U);
+    EXPECT_EQ(changed.mismatches[0].id, PartId::Row(2));
 }
 
 // An R220 image of three rows in the folder, and its manifest.
