@@ -187,6 +187,7 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
 {
     RebuildOutcome outcome;
     std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices, pStandIns);
+    BuildChoices replayed = choices;
     // Typing one offset can move the rows after it, so the rows are looked at again after each
     // replay; each pass fixes at least the first row still out of place.
     for (std::size_t nPass = 0; nPass <= kMaxRows && run->m_report.outcome == BuildOutcome::Ready; ++nPass) {
@@ -204,8 +205,10 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
             break;
         }
         run = std::make_unique<CReplay>(choices, pStandIns);
+        replayed = choices;
     }
     outcome.choices = choices;
+    outcome.bOneReplayOfChoices = replayed == choices;
     outcome.messages = run->m_report.messages;
     if (run->m_report.outcome != BuildOutcome::Ready) {
         outcome.failure = run->Failure();
@@ -265,12 +268,13 @@ RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLa
         return comparison;
     }
     comparison.compare = comparer.Finish();
-    if (!comparison.Same()) {
+    if (!comparison.Same() || comparison.outcome.bOneReplayOfChoices) {
         return comparison;
     }
     // The offsets were typed over several replays; a project holds them all, typed in one replay
     // in row order, which can end elsewhere (an offset refused that a later pass no longer needed).
     // What is written is what gives the image: the choices as a project holds them, built once more.
+    // A build that already came from one replay of those choices is that build.
     CImageComparer confirm(image, RebuildRegionsOf(MapInputOf(layout), pszRowFormat));
     const CImageWriter::Sink confirmSink = [&confirm](const std::uint8_t* pData, std::size_t nCount) {
         return confirm.Feed(pData, nCount);

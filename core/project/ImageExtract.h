@@ -75,6 +75,8 @@ struct RebuildOutcome {
     bool bBuilt = false;
     Message failure;             // the box or the step that ended the build
     BuildChoices choices;        // as replayed, the typed offsets included
+    // Whether the build came from one replay of choices as they stand, as a project's would.
+    bool bOneReplayOfChoices = false;
     LayoutMapInput layout;       // where the build put the rows
     std::vector<BuildMessage> messages;
 };
