@@ -181,11 +181,14 @@ std::map<int, std::uint32_t> LayoutOffsets(const ExtractLayout& layout)
     return offsets;
 }
 
-RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
-                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns,
-                       const CImageWriter::ProgressCallback& writeObserver)
+namespace {
+
+// The replay of choices with every offset of wantedOffsets the window does not give by itself
+// typed; outcome takes the choices as replayed and the messages, and the failure when the replay
+// did not reach the output button.
+std::unique_ptr<CReplay> ReplayWithOffsets(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                                           const FileStandIns* pStandIns, RebuildOutcome& outcome)
 {
-    RebuildOutcome outcome;
     std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices, pStandIns);
     BuildChoices replayed = choices;
     // Typing one offset can move the rows after it, so the rows are looked at again after each
@@ -212,8 +215,49 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
     outcome.messages = run->m_report.messages;
     if (run->m_report.outcome != BuildOutcome::Ready) {
         outcome.failure = run->Failure();
+        return nullptr;
+    }
+    return run;
+}
+
+}  // namespace
+
+RebuildOutcome RebuildLayout(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                             const FileStandIns* pStandIns)
+{
+    RebuildOutcome outcome;
+    const std::unique_ptr<CReplay> run = ReplayWithOffsets(std::move(choices), wantedOffsets, pStandIns, outcome);
+    if (!run) {
         return outcome;
     }
+    std::optional<BuildPlan> plan = run->m_logic.PlanOfFields();
+    if (!plan) {
+        outcome.failure = run->m_wnd.ShownMessages().empty() ? Message() : run->m_wnd.ShownMessages().back();
+        return outcome;
+    }
+    CImageBuild build(std::move(*plan));
+    FailureText failure = build.CheckPlan();
+    failure = failure ? failure : build.OpenRows();
+    failure = failure ? failure : build.LayAfterRows();
+    if (failure) {
+        outcome.failure = *failure;
+        return outcome;
+    }
+    outcome.bBuilt = true;
+    outcome.layout = MapInputOfPlan(build.Plan());
+    return outcome;
+}
+
+RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns,
+                       const CImageWriter::ProgressCallback& writeObserver)
+{
+    RebuildOutcome outcome;
+    const std::unique_ptr<CReplay> run = ReplayWithOffsets(std::move(choices), wantedOffsets, pStandIns, outcome);
+    if (!run) {
+        return outcome;
+    }
+    choices = outcome.choices;
 
     CCorvaLogic& logic = run->m_logic;
     CHeadlessWindow& wnd = run->m_wnd;
