@@ -33,6 +33,7 @@ ctest --test-dir "$release_build" --output-on-failure -j"$corva_jobs"
 # The timing scripts once each at a small size, to see that they run; their figures mean nothing on
 # a shared machine.
 CORVA_CLI=$release_build/cli/corva-cli BENCH_RUNS=1 bench/records-bench.sh 64
+CORVA_CLI=$release_build/cli/corva-cli BENCH_RUNS=1 bench/extract-replace-bench.sh 64
 
 echo "== Debian packages =="
 scripts/test-package.sh
