@@ -1,5 +1,6 @@
 // One keystroke in the window as a user gives it, on R260 with a fastboot file and rows of nearly
-// 4 GiB: the time the window takes for it and the reads of row files it makes. Run offscreen.
+// 4 GiB: the time the window takes for it and the reads of row files it makes. And the window's
+// first frame with that project opened, beside a QLabel in a QMainWindow. Run offscreen.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,10 +12,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/dialog/ControlIds.h"
 #include "core/files/OsFile.h"
@@ -49,11 +53,10 @@ void MakeSparseFile(const std::filesystem::path& path, std::uint64_t nLength, co
     std::filesystem::resize_file(path, nLength);
 }
 
-// The window as a user sets it up, by opening a project that names every file. The files live
-// in a temporary folder, removed with it.
-class CKeystrokeWindow {
+// The project and its files, in a temporary folder removed with it.
+class CBigProject {
 public:
-    CKeystrokeWindow()
+    CBigProject()
     {
         const std::filesystem::path folder = m_dir.path().toStdString();
         // The BurnImage header block: 32 bytes, its copy at the last multiple of 4096 in row 1.
@@ -77,8 +80,30 @@ public:
             choices.files.push_back(strRow);
         }
         choices.strOutput = (folder / "out.bin").string();
-        const std::string strProject = (folder / "big.json").string();
-        if (!SaveProjectFile(strProject, choices)) {
+        m_strProject = (folder / "big.json").string();
+        if (!SaveProjectFile(m_strProject, choices)) {
+            m_strProject.clear();
+        }
+    }
+
+    CBigProject(const CBigProject&) = delete;
+    CBigProject& operator=(const CBigProject&) = delete;
+
+    // Empty when the project could not be written.
+    const std::string& Path() const { return m_strProject; }
+    QString SettingsFile() const { return m_dir.filePath(QStringLiteral("settings.ini")); }
+
+private:
+    QTemporaryDir m_dir;
+    std::string m_strProject;
+};
+
+// The window as a user sets it up, by opening a project that names every file.
+class CKeystrokeWindow {
+public:
+    CKeystrokeWindow()
+    {
+        if (m_project.Path().empty()) {
             m_strError = "the project could not be written";
             return;
         }
@@ -93,10 +118,10 @@ public:
         });
         m_boxCloser.start();
 
-        m_pWindow = std::make_unique<CWorkbench>(m_dir.filePath(QStringLiteral("settings.ini")));
+        m_pWindow = std::make_unique<CWorkbench>(m_project.SettingsFile());
         m_pWindow->show();
         m_pWindow->activateWindow();
-        if (!m_pWindow->OpenProject(strProject) || m_pWindow->Dialog().Logic().State().FileCount() != 8) {
+        if (!m_pWindow->OpenProject(m_project.Path()) || m_pWindow->Dialog().Logic().State().FileCount() != 8) {
             m_strError = "the project did not open whole";
         }
         Settle();
@@ -127,7 +152,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    CBigProject m_project;
     QTimer m_boxCloser;
     std::unique_ptr<CWorkbench> m_pWindow;
     std::string m_strError;
@@ -194,6 +219,63 @@ void BM_KeystrokeInAlignmentField(benchmark::State& state)
     RunKeystrokes(state, IDC_EDIT_ALIGN);
 }
 
+// Shows the window and waits until it is on the screen and painted.
+void ShowAndPaint(QWidget& window)
+{
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
+// The floor: a window with nothing to read.
+void BM_FirstFrameOfALabel(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QMainWindow window;
+        window.setCentralWidget(new QLabel(QStringLiteral("Corva")));
+        ShowAndPaint(window);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
+// As the application opens a project named on its command line: the workbench shown, the project
+// opened by an event queued before the first frame. The time is that to the first frame, until
+// the window is on the screen and painted; the reads are those of the window's own thread until
+// then, the search for the BurnImage copy on its other thread left out.
+void BM_FirstFrameWithTheProject(benchmark::State& state)
+{
+    static const CBigProject s_project;
+    if (s_project.Path().empty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    std::uint64_t nReads = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::uint64_t nReadsBefore = os::ReadCountOnThisThread();
+        auto pWindow = std::make_unique<CWorkbench>(s_project.SettingsFile());
+        bool bOpened = false;
+        QTimer::singleShot(0, pWindow.get(), [&] { bOpened = pWindow->OpenProject(s_project.Path()); });
+        ShowAndPaint(*pWindow);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        nReads += os::ReadCountOnThisThread() - nReadsBefore;
+        // Untimed: the rest of the opening, and the window gone once its search has ended.
+        while (!bOpened) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        pWindow.reset();
+    }
+    state.counters["window_thread_reads"] = benchmark::Counter(static_cast<double>(nReads), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_FirstFrameOfALabel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameWithTheProject)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInOffsetField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInAlignmentField)->Unit(benchmark::kMillisecond);
 

@@ -30,8 +30,11 @@ echo "== Release build, the benchmarks with it so that they cannot rot =="
 corva_linux_configure "$release_build" -DCORVA_BUILD_BENCH=ON
 cmake --build "$release_build" -j"$corva_jobs"
 ctest --test-dir "$release_build" --output-on-failure -j"$corva_jobs"
-# The figures are for a quiet machine; here only that the script runs.
+# The timing scripts once each at a small size, to see that they run; their figures are for a quiet
+# machine.
 CORVA_CLI="$release_build/cli/corva-cli" BENCH_RUNS=2 bench/check-bench.sh 64
+CORVA_CLI="$release_build/cli/corva-cli" BENCH_RUNS=1 bench/records-bench.sh 64
+CORVA_CLI="$release_build/cli/corva-cli" BENCH_RUNS=1 bench/extract-replace-bench.sh 64
 
 echo "== Debian packages =="
 scripts/test-package.sh

@@ -124,6 +124,9 @@ CCorvaDlg::CCorvaDlg(QWidget* pParent)
 
 CCorvaDlg::~CCorvaDlg()
 {
+    for (const std::unique_ptr<QThread>& pThread : m_background) {
+        pThread->wait();
+    }
     // The logic goes before the base class deletes the widgets; nothing may reach it after this.
     for (QObject* pChild : children()) {
         pChild->disconnect(this);
@@ -403,6 +406,21 @@ void CCorvaDlg::PostEditKey(int nId, int nKey)
 {
     QMetaObject::invokeMethod(
         this, [this, nId, nKey] { Handle([this, nId, nKey] { m_logic.OnEditKey(nId, nKey); }); }, Qt::QueuedConnection);
+}
+
+void CCorvaDlg::RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    QThread* pThread = QThread::create(std::move(work));
+    m_background.emplace_back(pThread);
+    // Queued to the window's thread; Handle redraws the map and the status line after it.
+    connect(pThread, &QThread::finished, this, [this, pThread, done = std::move(done)] {
+        // The thread's end takes this call with it: done must be out of it first.
+        const std::function<void()> handler = done;
+        pThread->wait();
+        std::erase_if(m_background, [pThread](const std::unique_ptr<QThread>& p) { return p.get() == pThread; });
+        Handle(handler);
+    });
+    pThread->start();
 }
 
 void CCorvaDlg::RunOutputWriteJob(COutputWriteJob& write)

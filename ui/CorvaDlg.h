@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include "core/dialog/WindowServices.h"
 #include "ui/DialogUnits.h"
 
+class QThread;
 class QTimer;
 
 namespace corva {
@@ -57,6 +59,7 @@ public:
     // On a thread of its own, while the window handles its events; the dialog takes no input
     // meanwhile, and the events its handlers would get wait until the write has ended.
     void RunOutputWriteJob(COutputWriteJob& write) override;
+    void RunInBackground(std::function<void()> work, std::function<void()> done) override;
 
     // Whether the output button's write runs now, and a request to stop it; the build then ends
     // with its message as after any failure.
@@ -126,6 +129,8 @@ private:
     COutputWriteJob* m_pWrite = nullptr;
     // Handlers that came up during a write, run after it in the order they came.
     std::vector<std::function<void()>> m_deferred;
+    // The RunInBackground work that has not ended; the window waits for it before it goes.
+    std::vector<std::unique_ptr<QThread>> m_background;
     CCorvaLogic m_logic;
 };
 

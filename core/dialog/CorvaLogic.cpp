@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
@@ -98,22 +102,84 @@ PackMode CCorvaLogic::CurrentPackMode() const
     return static_cast<PackMode>(m_wnd.GetCurSel(IDC_COMBO_PACKMODE));
 }
 
+namespace {
+
+// The searches made, each for a file as it was then. Opening a project makes the dialog, and its
+// logic, anew; the files it names are often the ones searched a moment before.
+class CBurnImageCopyCache {
+public:
+    static CBurnImageCopyCache& Instance()
+    {
+        static CBurnImageCopyCache s_cache;
+        return s_cache;
+    }
+    // The copy's place, or that there is none, when that file was searched.
+    std::optional<std::optional<std::uint64_t>> Find(const Row1FileState& file) const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = std::find_if(m_found.begin(), m_found.end(), [&](const auto& found) { return found.first == file; });
+        return it == m_found.end() ? std::nullopt : std::optional<std::optional<std::uint64_t>>(it->second);
+    }
+    void Store(const Row1FileState& file, std::optional<std::uint64_t> offset)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::erase_if(m_found, [&](const auto& found) { return found.first.strPath == file.strPath; });
+        if (m_found.size() == kKept) {
+            m_found.erase(m_found.begin());
+        }
+        m_found.emplace_back(file, offset);
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<Row1FileState, std::optional<std::uint64_t>>> m_found;
+};
+
+}  // namespace
+
+std::optional<Row1FileState> CCorvaLogic::Row1File(CInputFile& file) const
+{
+    const std::string& strRow1 = m_st.m_strPath[0];
+    if (strRow1.empty() || !m_wnd.OpenChosenFile(strRow1, file)) {
+        return std::nullopt;
+    }
+    return Row1FileState{strRow1, file.Identity(), file.GetLength(), LastWriteTicks(strRow1)};
+}
+
 std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const
 {
     if (!PlatformFindsCopyInRow1(m_st.Settings(CurrentPlatform(), CurrentPackMode()))) {
         return std::nullopt;
     }
-    const std::string& strRow1 = m_st.m_strPath[0];
-    if (!m_burnImageCopy || m_burnImageCopy->strRow1Path != strRow1 ||
-        m_burnImageCopy->nInputsChange != m_nBurnImageInputsChanges) {
-        CInputFile file;
-        std::optional<std::uint64_t> offset;
-        if (!strRow1.empty() && m_wnd.OpenChosenFile(strRow1, file)) {
-            offset = FindBurnImageCopy(file);
-        }
-        m_burnImageCopy = BurnImageCopy{strRow1, m_nBurnImageInputsChanges, offset};
+    auto file = std::make_shared<CInputFile>();
+    const std::optional<Row1FileState> state = Row1File(*file);
+    if (!state) {
+        return std::nullopt;
     }
-    return m_burnImageCopy->offset;
+    CBurnImageCopyCache& cache = CBurnImageCopyCache::Instance();
+    if (const auto found = cache.Find(*state)) {
+        m_burnImageSearch.reset();
+        return *found;
+    }
+    if (m_burnImageSearch == *state) {
+        return std::nullopt;
+    }
+    m_burnImageSearch = *state;
+    // The result is kept even when the window has gone, or shows another file, by the time it ends.
+    m_wnd.RunInBackground([file, state = *state, &cache] { cache.Store(state, FindBurnImageCopy(*file)); },
+                          [this, state = *state] {
+                              if (m_burnImageSearch == state) {
+                                  m_burnImageSearch.reset();
+                              }
+                          });
+    const auto found = cache.Find(*state);
+    return found ? *found : std::nullopt;
+}
+
+bool CCorvaLogic::BurnImageCopyPending() const
+{
+    return m_burnImageSearch.has_value();
 }
 
 bool IsRowPathShown(const IWindowServices& wnd, int nRow)

@@ -7,6 +7,7 @@
 
 #include "core/dialog/MergeState.h"
 #include "core/dialog/WindowServices.h"
+#include "core/files/FileIo.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/OutputForm.h"
 
@@ -16,6 +17,16 @@ struct BuildManifest;
 
 // The dialog's logic: owns the one MergeState and runs every event handler. It reaches its window
 // only through IWindowServices, so the Qt window, the headless window and corva-cli share it.
+// Row 1's file as a search for the BurnImage copy found it: a search is good for as long as the
+// file stays the same.
+struct Row1FileState {
+    std::string strPath;
+    std::optional<os::SFileIdentity> identity;
+    std::uint64_t nLength = 0;
+    std::optional<std::int64_t> lastWrite;
+    bool operator==(const Row1FileState&) const = default;
+};
+
 class CCorvaLogic : public IDialogEvents {
 public:
     explicit CCorvaLogic(IWindowServices& wnd);
@@ -79,10 +90,13 @@ public:
     PackMode CurrentPackMode() const;
 
     // R260 with a fastboot file: where in row 1's file the copy of its BurnImage header block
-    // lies; nothing otherwise, or when the file has no copy. The file is searched once after row 1
-    // is loaded or the fastboot file imported, at the first ask, so that a replay that never asks
-    // reads nothing for it.
+    // lies; nothing otherwise, when the file has no copy, or while the search runs. The search
+    // starts at the first ask, so that a replay that never asks reads nothing for it, and runs
+    // through the window's RunInBackground; it is made again only when row 1's file changed (its
+    // path, identity, length or time of last change).
     std::optional<std::uint64_t> BurnImageCopyOffset() const;
+    // Whether the search for the copy in row 1's file as it is now has not ended yet.
+    bool BurnImageCopyPending() const;
 
 private:
     bool ReadOffsetFields();
@@ -92,12 +106,8 @@ private:
     // Where the two R260 SYSINFO block copies end, aligned: the first free place after them.
     std::uint32_t PastSysInfoBlocks() const;
 
-    // The search for the BurnImage copy, made for one file of row 1 as one load or import left it.
-    struct BurnImageCopy {
-        std::string strRow1Path;
-        unsigned nInputsChange = 0;
-        std::optional<std::uint64_t> offset;
-    };
+    // Opens row 1's file, reading none of its bytes; nothing when it cannot be opened.
+    std::optional<Row1FileState> Row1File(CInputFile& file) const;
 
     IWindowServices& m_wnd;
     MergeState m_st;
@@ -105,9 +115,8 @@ private:
     BuildManifest* m_pManifest = nullptr;
     OutputForm m_outputForm;
     bool m_bOutputFormRefused = false;
-    // Counts the loads of row 1 and the imports of a fastboot file: each may change the copy.
-    unsigned m_nBurnImageInputsChanges = 0;
-    mutable std::optional<BurnImageCopy> m_burnImageCopy;
+    // The file the search that runs now was started for.
+    mutable std::optional<Row1FileState> m_burnImageSearch;
 };
 
 // Whether row nRow's path field shows a file: a row counts as loaded by what its field shows.

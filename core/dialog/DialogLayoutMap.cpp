@@ -115,8 +115,8 @@ LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServic
     std::vector<Message> notes;
     NoteFieldsNotHex(logic, wnd, notes);
     const MergeState& st = logic.State();
-    if (PlatformFindsCopyInRow1(input.settings) && IsRowPathShown(wnd, 0) &&
-        !input.burnImageCopyInRow1) {
+    if (PlatformFindsCopyInRow1(input.settings) && IsRowPathShown(wnd, 0) && !input.burnImageCopyInRow1 &&
+        !logic.BurnImageCopyPending()) {
         const MessageFormat& format = texts::kMapNoBurnImageCopy;
         notes.push_back(MessageOf(format, FormatText(format.pszEnglish, ShownText(st.m_strPath[0]).c_str()),
                                   FormatText(format.pszChinese, ShownText(FileNameOf(st.m_strPath[0])).c_str())));

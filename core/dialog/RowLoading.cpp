@@ -103,9 +103,6 @@ void CCorvaLogic::OnOpenFile(int nRow)
     }
     m_st.m_strPath[n] = answer->strPathName;
     m_st.m_strFileName[n] = answer->strFileName;
-    if (nRow == 0) {
-        ++m_nBurnImageInputsChanges;
-    }
 
     CInputFile file;
     const std::optional<std::uint32_t> dwSize = OpenRowFile(m_wnd, m_st, nRow, file);
@@ -183,7 +180,6 @@ void CCorvaLogic::OnImportFastboot()
     m_wnd.EnableWindow(IDC_BTN_FASTBOOT, false);
     m_wnd.EnableWindow(kRowOpenIds[1], false);
     m_st.m_bFastboot = 1;
-    ++m_nBurnImageInputsChanges;
     m_wnd.SetDlgItemText(kRowPathIds[1], m_st.m_strPath[1]);
     m_wnd.SetDlgItemText(kRowSizeIds[1], FormatHexText(entry.dwSize));
     m_st.m_nRefreshRow = 1;

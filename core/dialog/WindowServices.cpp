@@ -9,4 +9,10 @@ bool IWindowServices::OpenChosenFile(const std::string& strPath, CInputFile& fil
     return file.Open(strPath);
 }
 
+void IWindowServices::RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    work();
+    done();
+}
+
 }  // namespace corva

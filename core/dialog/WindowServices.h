@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,10 @@ public:
     // Opens a file the file dialog gave, for a row: here by its path; a window that answers its
     // file dialog with bytes of its own (a slice of an image) opens those.
     virtual bool OpenChosenFile(const std::string& strPath, CInputFile& file);
+    // Runs work, which only reads files, and then done on the window's thread. Here both run in
+    // place; a window may run work on another thread, so that it is shown and handles its events
+    // meanwhile, then run done and redraw what it shows of the logic (never once it is closed).
+    virtual void RunInBackground(std::function<void()> work, std::function<void()> done);
 };
 
 // The dialog's message map: what the window reports to the logic.

@@ -85,6 +85,16 @@ std::string Utf8FromPath(const std::filesystem::path& path)
     return std::string(str.begin(), str.end());
 }
 
+std::optional<std::int64_t> LastWriteTicks(const std::string& strPath)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(PathFromUtf8(strPath), error);
+    if (error) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
 std::string FileNameOf(const std::string& strPath)
 {
     return Utf8FromPath(PathFromUtf8(strPath).filename());

@@ -57,6 +57,10 @@ void ReadAvailableWordBytes(const CInputFile& file, std::uint64_t nPos, std::uin
 std::filesystem::path PathFromUtf8(const std::string& strPath);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
+// When the file a UTF-8 path names last changed, in the file system's own ticks; nothing when it
+// cannot be told. With the file's identity and length it tells whether a file changed since.
+std::optional<std::int64_t> LastWriteTicks(const std::string& strPath);
+
 // The file name of a UTF-8 path, extension included.
 std::string FileNameOf(const std::string& strPath);
 

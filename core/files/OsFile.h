@@ -69,6 +69,9 @@ std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer
 // How many calls of ReadAt this process has made, on any thread: benchmarks count the reads an
 // action costs with it.
 std::uint64_t ReadCount();
+// How many of them the calling thread made: what a window's own thread read, work it handed to
+// other threads left out.
+std::uint64_t ReadCountOnThisThread();
 
 enum class ECreateResult { kCreated, kExists, kFailed };
 // Creates a new file of the given name in the folder, for writing; never opens one that exists.

@@ -19,6 +19,7 @@ namespace {
 
 // A relaxed increment: no cost next to the system call it counts.
 std::atomic<std::uint64_t> g_nReads{0};
+thread_local std::uint64_t t_nReads = 0;
 
 int Fd(const CFileHandle& handle)
 {
@@ -164,6 +165,7 @@ std::optional<SFileIdentity> FileIdentity(const CFileHandle& file)
 std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer, std::size_t nCount)
 {
     g_nReads.fetch_add(1, std::memory_order_relaxed);
+    ++t_nReads;
     for (;;) {
         const ssize_t n = ::pread(Fd(file), pBuffer, nCount, static_cast<off_t>(nPos));
         if (n >= 0 || errno != EINTR) {
@@ -175,6 +177,11 @@ std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer
 std::uint64_t ReadCount()
 {
     return g_nReads.load(std::memory_order_relaxed);
+}
+
+std::uint64_t ReadCountOnThisThread()
+{
+    return t_nReads;
 }
 
 ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file)

@@ -26,6 +26,7 @@ constexpr std::size_t kMaxTransfer = 1U << 30;
 std::atomic<std::uint64_t> g_nFileSizeLimit{UINT64_MAX};
 // A relaxed increment: no cost next to the system call it counts.
 std::atomic<std::uint64_t> g_nReads{0};
+thread_local std::uint64_t t_nReads = 0;
 
 HANDLE Handle(const CFileHandle& file)
 {
@@ -212,6 +213,7 @@ std::optional<SFileIdentity> FileIdentity(const CFileHandle& file)
 std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer, std::size_t nCount)
 {
     g_nReads.fetch_add(1, std::memory_order_relaxed);
+    ++t_nReads;
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(nPos);
     at.OffsetHigh = static_cast<DWORD>(nPos >> 32);
@@ -225,6 +227,11 @@ std::ptrdiff_t ReadAt(const CFileHandle& file, std::uint64_t nPos, void* pBuffer
 std::uint64_t ReadCount()
 {
     return g_nReads.load(std::memory_order_relaxed);
+}
+
+std::uint64_t ReadCountOnThisThread()
+{
+    return t_nReads;
 }
 
 ECreateResult CreateNewFile(const CFolder& folder, const std::filesystem::path& name, CFileHandle& file)

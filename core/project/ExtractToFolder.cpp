@@ -9,7 +9,6 @@
 #include "core/files/FolderLock.h"
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
-#include "core/image/ManifestCheck.h"
 #include "core/image/Platforms.h"
 #include "core/image/RecordedRows.h"
 #include "core/image/StreamDigest.h"
@@ -157,6 +156,28 @@ std::optional<std::pair<std::string, std::uint32_t>> RowFileDigest(const std::st
     return std::pair{HexText(digest.sha256.Final()), digest.crc32.Value()};
 }
 
+namespace {
+
+// The SHA-256 of the whole file and the bytes it holds: whether it is a manifest's image, byte for
+// byte, needs no more. The rows' own hashes would only repeat it.
+std::pair<std::string, std::uint64_t> ImageSha256(const IByteSource& image)
+{
+    CSha256 sha256;
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{1} << 20, std::max<std::uint64_t>(image.Length(), 1))));
+    std::uint64_t nPos = 0;
+    while (nPos < image.Length()) {
+        const std::size_t nGot = image.ReadAt(nPos, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), image.Length() - nPos)));
+        if (nGot == 0) {
+            break;
+        }
+        sha256.Update(chunk.data(), nGot);
+        nPos += nGot;
+    }
+    return {HexText(sha256.Final()), nPos};
+}
+
+}  // namespace
+
 std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength)
 {
     const std::uint64_t nTrailing = PlatformTrailingBytes(settings.platform);
@@ -170,13 +191,11 @@ LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSo
     reading.nLayoutLength = manifest.image.nLengthWithChecksum;
     // Only whether the image is the manifest's counts here, not how its differences are named. The
     // rows are taken from the image itself, so the file must be the image alone, without padding.
-    BuildManifest unpadded = manifest;
-    unpadded.form.padTo.reset();
-    const ManifestCheckResult check = CheckAgainstManifest(image, unpadded, "%d");
-    if (!check.bImageSame) {
+    const auto [strFoundSha256, nFoundLength] = ImageSha256(image);
+    if (nFoundLength != manifest.image.nLengthWithChecksum || strFoundSha256 != manifest.image.strSha256) {
         reading.mismatch = LayoutMismatch::ManifestOfOtherImage;
-        reading.nImageLength = check.nFoundLength;
-        reading.strImageSha256 = check.strFoundSha256;
+        reading.nImageLength = nFoundLength;
+        reading.strImageSha256 = strFoundSha256;
         reading.strLayoutSha256 = manifest.image.strSha256;
         return reading;
     }

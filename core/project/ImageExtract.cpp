@@ -181,12 +181,16 @@ std::map<int, std::uint32_t> LayoutOffsets(const ExtractLayout& layout)
     return offsets;
 }
 
-RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
-                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns,
-                       const CImageWriter::ProgressCallback& writeObserver)
+namespace {
+
+// The replay of choices with every offset of wantedOffsets the window does not give by itself
+// typed; outcome takes the choices as replayed and the messages, and the failure when the replay
+// did not reach the output button.
+std::unique_ptr<CReplay> ReplayWithOffsets(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                                           const FileStandIns* pStandIns, RebuildOutcome& outcome)
 {
-    RebuildOutcome outcome;
     std::unique_ptr<CReplay> run = std::make_unique<CReplay>(choices, pStandIns);
+    BuildChoices replayed = choices;
     // Typing one offset can move the rows after it, so the rows are looked at again after each
     // replay; each pass fixes at least the first row still out of place.
     for (std::size_t nPass = 0; nPass <= kMaxRows && run->m_report.outcome == BuildOutcome::Ready; ++nPass) {
@@ -204,13 +208,56 @@ RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>&
             break;
         }
         run = std::make_unique<CReplay>(choices, pStandIns);
+        replayed = choices;
     }
     outcome.choices = choices;
+    outcome.bOneReplayOfChoices = replayed == choices;
     outcome.messages = run->m_report.messages;
     if (run->m_report.outcome != BuildOutcome::Ready) {
         outcome.failure = run->Failure();
+        return nullptr;
+    }
+    return run;
+}
+
+}  // namespace
+
+RebuildOutcome RebuildLayout(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                             const FileStandIns* pStandIns)
+{
+    RebuildOutcome outcome;
+    const std::unique_ptr<CReplay> run = ReplayWithOffsets(std::move(choices), wantedOffsets, pStandIns, outcome);
+    if (!run) {
         return outcome;
     }
+    std::optional<BuildPlan> plan = run->m_logic.PlanOfFields();
+    if (!plan) {
+        outcome.failure = run->m_wnd.ShownMessages().empty() ? Message() : run->m_wnd.ShownMessages().back();
+        return outcome;
+    }
+    CImageBuild build(std::move(*plan));
+    FailureText failure = build.CheckPlan();
+    failure = failure ? failure : build.OpenRows();
+    failure = failure ? failure : build.LayAfterRows();
+    if (failure) {
+        outcome.failure = *failure;
+        return outcome;
+    }
+    outcome.bBuilt = true;
+    outcome.layout = MapInputOfPlan(build.Plan());
+    return outcome;
+}
+
+RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                       const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns,
+                       const CImageWriter::ProgressCallback& writeObserver)
+{
+    RebuildOutcome outcome;
+    const std::unique_ptr<CReplay> run = ReplayWithOffsets(std::move(choices), wantedOffsets, pStandIns, outcome);
+    if (!run) {
+        return outcome;
+    }
+    choices = outcome.choices;
 
     CCorvaLogic& logic = run->m_logic;
     CHeadlessWindow& wnd = run->m_wnd;
@@ -265,12 +312,13 @@ RebuildComparison RebuildAndCompare(const BuildChoices& choices, const ExtractLa
         return comparison;
     }
     comparison.compare = comparer.Finish();
-    if (!comparison.Same()) {
+    if (!comparison.Same() || comparison.outcome.bOneReplayOfChoices) {
         return comparison;
     }
     // The offsets were typed over several replays; a project holds them all, typed in one replay
     // in row order, which can end elsewhere (an offset refused that a later pass no longer needed).
     // What is written is what gives the image: the choices as a project holds them, built once more.
+    // A build that already came from one replay of those choices is that build.
     CImageComparer confirm(image, RebuildRegionsOf(MapInputOf(layout), pszRowFormat));
     const CImageWriter::Sink confirmSink = [&confirm](const std::uint8_t* pData, std::size_t nCount) {
         return confirm.Feed(pData, nCount);

@@ -75,6 +75,8 @@ struct RebuildOutcome {
     bool bBuilt = false;
     Message failure;             // the box or the step that ended the build
     BuildChoices choices;        // as replayed, the typed offsets included
+    // Whether the build came from one replay of choices as they stand, as a project's would.
+    bool bOneReplayOfChoices = false;
     LayoutMapInput layout;       // where the build put the rows
     std::vector<BuildMessage> messages;
 };
@@ -87,6 +89,10 @@ struct RebuildOutcome {
 RebuildOutcome Rebuild(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
                        const CImageWriter::Sink* pSink, BuildManifest* pManifest, const FileStandIns* pStandIns = nullptr,
                        const CImageWriter::ProgressCallback& writeObserver = {});
+// As Rebuild, up to where the build would render: where the rows and records go (outcome.layout),
+// with no image made and none of the rows' bytes read but what the records take from them.
+RebuildOutcome RebuildLayout(BuildChoices choices, const std::map<int, std::uint32_t>& wantedOffsets,
+                             const FileStandIns* pStandIns = nullptr);
 
 // Builds the choices, the rows at the layout's offsets, into a comparison with the image: the
 // outcome, and what the comparison found (empty when the build failed).

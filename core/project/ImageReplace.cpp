@@ -72,9 +72,7 @@ ReplaceOutcome ReplaceRow(const KnownLayout& known, const CFileByteSource& image
     }
     // Where the rows go, before anything is written: a row taken from the image holds what lay over
     // it, which must stay covered in the new image unless the row's own file takes its place.
-    const CImageWriter::Sink discard = [](const std::uint8_t*, std::size_t) { return true; };
-    if (const RebuildOutcome planned = Rebuild(ChoicesForRows(layout, paths), offsets, &discard, nullptr, &standIns);
-        planned.bBuilt) {
+    if (const RebuildOutcome planned = RebuildLayout(ChoicesForRows(layout, paths), offsets, &standIns); planned.bBuilt) {
         for (const CoveredRange& shown :
              HiddenBytesShown(outcome.rebuild.outcome.layout, planned.layout, request.nRow, request.pszRowFormat)) {
             const auto nShown = static_cast<std::size_t>(shown.nRow - 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "core/base/Crc.h"
 #include "core/base/Sha256.h"
 #include "core/dialog/OutputWriteJob.h"
+#include "core/image/ImageEncoder.h"
 #include "core/image/ImageWriter.h"
 #include "tests/support/TestSupport.h"
 
@@ -394,6 +396,51 @@ TEST(ImageEncoder, HexAndSRecordTextOfASmallImageAcrossASegment)
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(writer.RenderToMemory(bytes, 1).Ok());
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.pszText);
+    }
+}
+
+// Every byte value in data lines, the digits checked against printf's and each line's checksum
+// against the sum of its bytes: the text is made sixteen bytes at a time where it can be.
+TEST(ImageEncoder, EveryByteValueHasItsDigitsAndEveryLineItsChecksum)
+{
+    std::vector<std::uint8_t> image(256);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>(i * 7 + 3);  // odd steps meet every value
+    }
+    std::string strDigits;
+    for (const std::uint8_t b : image) {
+        char sz[3];
+        std::snprintf(sz, sizeof sz, "%02X", b);
+        strDigits += sz;
+    }
+    for (const ImageFormat format : {ImageFormat::IntelHex, ImageFormat::SRecord}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        std::string strText;
+        const auto encoder = CImageEncoder::Make(format, 0x100, [&strText](const std::uint8_t* p, std::size_t n) {
+            strText.append(reinterpret_cast<const char*>(p), n);
+            return true;
+        });
+        ASSERT_TRUE(encoder->Write(image.data(), image.size()));
+        ASSERT_TRUE(encoder->Finish());
+        const bool bHex = format == ImageFormat::IntelHex;
+        const std::string strData = bHex ? ":20" : "S325";
+        const std::size_t nHeader = bHex ? 9 : 12;  // start, count, address and type
+        std::string strSeen;
+        std::size_t nLines = 0;
+        for (std::size_t nAt = 0; (nAt = strText.find(strData, nAt)) != std::string::npos; ++nLines) {
+            const std::size_t nEnd = strText.find("\r\n", nAt);
+            ASSERT_NE(nEnd, std::string::npos);
+            const std::string strLine = strText.substr(nAt, nEnd - nAt);
+            unsigned nSum = 0;
+            for (std::size_t k = bHex ? 1 : 2; k + 2 <= strLine.size(); k += 2) {
+                nSum += static_cast<unsigned>(std::stoul(strLine.substr(k, 2), nullptr, 16));
+            }
+            EXPECT_EQ(nSum & 0xFF, bHex ? 0U : 0xFFU) << strLine;
+            strSeen += strLine.substr(nHeader, 64);
+            nAt = nEnd;
+        }
+        EXPECT_EQ(nLines, 8U);
+        EXPECT_EQ(strSeen, strDigits);
     }
 }
 
