@@ -24,7 +24,7 @@ packages=(
   cmake ninja-build make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-arphic-uming fonts-noto-cjk
   libisal-dev libcli11-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
   srecord unicode-data bsdutils
   python3-jsonschema
   xvfb xauth
