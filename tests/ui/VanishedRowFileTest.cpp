@@ -128,7 +128,9 @@ void CVanishedRowFileTest::outputNamesTheVanishedFile()
     Click(dlg, IDC_BTN_OUTPUT);
     QTest::qWait(50);
 
-    const QString strExpected = QString::fromStdString(FormatText(texts::kFmtRowFileOpenFailed, strGone.toUtf8().constData()));
+    // The window names the file as the system writes paths.
+    const QString strExpected = QString::fromStdString(
+        FormatText(texts::kFmtRowFileOpenFailed, QDir::toNativeSeparators(strGone).toUtf8().constData()));
     QCOMPARE(answerer.Messages(), QStringList({strExpected}));
     for (const CModalAnswerer::Seen& seen : answerer.AllSeen()) {
         QVERIFY(seen.kind == CModalAnswerer::Kind::Message);
