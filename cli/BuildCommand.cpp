@@ -200,10 +200,10 @@ int RefuseWarnings(const ResolvedBuild& resolved, const std::vector<BuildMessage
     }
     for (const BuildMessage& warning : warnings) {
         const Message& message = warning.message;
-        PrintError(MessageOf({message.strCode.c_str(), MessageCause::Rules, texts::kFmtCliStrictWarning.pszEnglish,
-                              texts::kFmtCliStrictWarning.pszChinese},
-                             FormatText(texts::kFmtCliStrictWarning.pszEnglish, message.strEnglish.c_str()),
-                             FormatText(texts::kFmtCliStrictWarning.pszChinese, message.strChinese.c_str())));
+        // The warning keeps its own code.
+        Message error = MakeMessage(texts::kFmtCliStrictWarning, message);
+        error.strCode = message.strCode;
+        PrintError(error);
     }
     PrintError(MakeMessage(texts::kCliStrictRefused));
     return kExitFailed;

@@ -55,10 +55,10 @@ constexpr ManifestMismatchTexts kManifestMismatchTexts = {
     texts::kFmtCliManifestLengthMismatch.pszEnglish, texts::kFmtCliManifestShaMismatch.pszEnglish,
     texts::kFmtCliManifestMismatch.pszEnglish, texts::kFmtCliManifestRowPastEnd.pszEnglish};
 
-// A text of corva-cli's own made elsewhere, given the code of its kind.
+// A text of corva-cli's own made elsewhere, given the code and cause of its kind.
 Message CliText(const MessageFormat& format, const std::string& strText)
 {
-    return MessageOf(format, strText, strText);
+    return SameInEveryLanguage(strText, format.pszCode, format.cause);
 }
 
 KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string& strImage, const IByteSource& image)

@@ -44,10 +44,4 @@ public:
     explicit CRefusal(Message message) : CCommandError(std::move(message), MessageCause::Rules) {}
 };
 
-// A message that keeps its own cause (a box of the build).
-class CMessageError : public CCommandError {
-public:
-    explicit CMessageError(const Message& message) : CCommandError(message, message.cause) {}
-};
-
 }  // namespace corva::cli

@@ -94,12 +94,6 @@ std::optional<int> AnswerBeforeSubcommand(const CLI::App& app, const std::vector
     return kExitUsage;
 }
 
-// A text of CLI11's or the system's, the same in either language; trouble, never a rule.
-corva::Message CodedText(const char* pszCode, const std::string& strText)
-{
-    return {pszCode, corva::MessageCause::Trouble, strText, strText};
-}
-
 // An error ends the command: its line on standard error and, when the subcommand was given
 // --json, a document on standard output that says so, for scripts that read only that.
 int ReportError(const corva::Message& message, const std::vector<Subcommand>& subcommands,
@@ -177,7 +171,7 @@ int main(int argc, char** argv)
             WriteText(stderr, err.str());
             return nExitCode;
         }
-        return ReportError(CodedText(corva::texts::kCliCodeUsage, error.what()), subcommands, args);
+        return ReportError(corva::SameInEveryLanguage(error.what(), corva::texts::kCliCodeUsage, corva::MessageCause::Trouble), subcommands, args);
     }
 
     SetQuiet(bQuiet);
@@ -198,6 +192,6 @@ int main(int argc, char** argv)
     } catch (const corva::CInputError& error) {
         return ReportError(error.AsMessage(), subcommands, args);
     } catch (const std::exception& error) {
-        return ReportError(CodedText(corva::texts::kCliCodeInternal, error.what()), subcommands, args);
+        return ReportError(corva::SameInEveryLanguage(error.what(), corva::texts::kCliCodeInternal, corva::MessageCause::Trouble), subcommands, args);
     }
 }

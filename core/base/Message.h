@@ -67,6 +67,13 @@ Message MakeMessage(const MessageFormat& format, const Args&... args)
 #pragma GCC diagnostic pop
 }
 
+// A text that is the same in every language: the system's own words, a range, a text of corva-cli's.
+inline Message SameInEveryLanguage(const std::string& strText, std::string strCode = {},
+                                   MessageCause cause = MessageCause::None)
+{
+    return {std::move(strCode), cause, strText, strText};
+}
+
 // Where the languages name different values, each text is rendered by its caller.
 inline Message MessageOf(const MessageFormat& format, std::string strEnglish, std::string strChinese)
 {

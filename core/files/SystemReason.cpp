@@ -29,7 +29,7 @@ Message SystemReason(const std::error_condition& condition, const std::string& s
         }
     }
     // The system's words, the same in either language.
-    return {"", MessageCause::None, strSystemText, strSystemText};
+    return SameInEveryLanguage(strSystemText);
 }
 
 }  // namespace corva

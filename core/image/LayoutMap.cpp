@@ -53,7 +53,7 @@ std::vector<bool> NoteRecordsOverRows(std::vector<MapBlock> rows, const std::vec
                                                     static_cast<unsigned long long>(nEnd - 1));
             if (it == types.end()) {
                 types.push_back(pType);
-                ranges.push_back({"", MessageCause::None, strRange, strRange});
+                ranges.push_back(SameInEveryLanguage(strRange));
             } else {
                 Message& more = ranges[static_cast<std::size_t>(it - types.begin())];
                 more.strEnglish.append(texts::kRangeJoin.pszEnglish).append(strRange);
