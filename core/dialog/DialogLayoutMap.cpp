@@ -78,7 +78,10 @@ LayoutMapInput LayoutMapInputOf(const CCorvaLogic& logic)
 
 LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
 {
-    return MakeLayoutMapView(LayoutMapInputOf(logic));
+    LayoutMapView view = MakeLayoutMapView(LayoutMapInputOf(logic));
+    const std::vector<Message> rowNotes = logic.RowFileNotes();
+    view.notes.insert(view.notes.end(), rowNotes.begin(), rowNotes.end());
+    return view;
 }
 
 std::vector<std::pair<int, std::uint32_t>> TypedOffsets(const CCorvaLogic& logic, const IWindowServices& wnd)
@@ -122,6 +125,8 @@ LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServic
                                   FormatText(format.pszChinese, ShownText(FileNameOf(st.m_strPath[0])).c_str())));
     }
     view.notes.insert(view.notes.begin(), notes.begin(), notes.end());
+    const std::vector<Message> rowNotes = logic.RowFileNotes();
+    view.notes.insert(view.notes.end(), rowNotes.begin(), rowNotes.end());
     return view;
 }
 
