@@ -305,6 +305,9 @@ int RunBuildCommand(const BuildArguments& args)
     // written fails the command, and a dependency file is not written beside a failed manifest.
     std::optional<Message> besideError;
     manifest.form = resolved.form;
+    for (const BuildMessage& note : notes) {
+        manifest.warnings.push_back(note.message);
+    }
     if (bWritten && manifestTarget) {
         besideError = manifestTarget->Commit(manifest);
         if (besideError) {
