@@ -72,6 +72,9 @@ bool CWrittenImage::Take(const CCorvaDlg& dlg, const std::optional<std::string>&
     m_pending = {};
     // What the status line warns of, as corva-cli's build records it.
     written.manifest.warnings = MakeLayoutMapView(dlg.Logic()).notes;
+    for (const Message& note : dlg.Logic().RowFileNotes()) {
+        written.manifest.warnings.push_back(note);
+    }
     if (projectPath) {
         NameRowsAsGiven(written.manifest, ProjectRowNames(*projectPath, written.manifest));
     }

@@ -78,10 +78,7 @@ LayoutMapInput LayoutMapInputOf(const CCorvaLogic& logic)
 
 LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic)
 {
-    LayoutMapView view = MakeLayoutMapView(LayoutMapInputOf(logic));
-    const std::vector<Message> rowNotes = logic.RowFileNotes();
-    view.notes.insert(view.notes.end(), rowNotes.begin(), rowNotes.end());
-    return view;
+    return MakeLayoutMapView(LayoutMapInputOf(logic));
 }
 
 std::vector<std::pair<int, std::uint32_t>> TypedOffsets(const CCorvaLogic& logic, const IWindowServices& wnd)
