@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/base/Crc.h"
+#include "core/files/OsFile.h"
 #include "core/image/RowSniff.h"
 #include "tests/support/TestSupport.h"
 
@@ -137,6 +140,43 @@ TEST(RowSniffTest, TooShortNamesTheBytesTheBuildReads)
         EXPECT_EQ(findings[0].look, RowLook::TooShort);
         EXPECT_EQ(findings[0].nFirst, c.nRead);
     }
+}
+
+}  // namespace
+}  // namespace corva
+
+namespace corva {
+namespace {
+
+std::vector<std::string> Codes(const std::vector<Message>& messages)
+{
+    std::vector<std::string> codes;
+    for (const Message& message : messages) {
+        codes.push_back(message.strCode);
+    }
+    return codes;
+}
+
+// The logic keeps what a sniff found for as long as the file and its row's place stay the same.
+TEST(RowSniffTest, TheLogicSniffsAFileAgainOnlyWhenItOrItsPlaceChanged)
+{
+    const test::CTempDir dir;
+    test::CDialogHarness h;
+    h.Configure(ChipPlatform::R200, PackMode::Normal);
+    ASSERT_TRUE(h.Open(0, test::MakeFile(dir.File("boot.bin"), 0x100, 0x11223344)));
+    const std::string strRow2 = test::WriteFile(dir.File("erased.bin"), Bytes(0x200, 0xFF));
+    ASSERT_TRUE(h.AddAndOpen(strRow2));
+    EXPECT_EQ(Codes(h.logic.RowFileNotes()), std::vector<std::string>({"row-all-ff"}));
+    const std::uint64_t nReads = os::ReadCount();
+    EXPECT_EQ(Codes(h.logic.RowFileNotes()), std::vector<std::string>({"row-all-ff"}));
+    EXPECT_EQ(nReads, os::ReadCount());
+
+    // Programmed since, the same file under the same name.
+    Bytes programmed(0x200, 0xFF);
+    programmed[0x1FF] = 0x42;
+    test::WriteFile(strRow2, programmed);
+    std::filesystem::last_write_time(strRow2, std::filesystem::last_write_time(strRow2) + std::chrono::seconds(2));
+    EXPECT_TRUE(h.logic.RowFileNotes().empty());
 }
 
 }  // namespace
