@@ -1,46 +1,23 @@
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "core/dialog/CorvaLogic.h"
+#include "core/dialog/FileResultCache.h"
 #include "core/image/RowFindingText.h"
 
 namespace corva {
 
 namespace {
 
-// The sniffs made, each for a file as it was then. Opening a project makes the dialog, and its
-// logic, anew; the files it names are often the ones sniffed a moment before.
-class CRowSniffCache {
-public:
-    static CRowSniffCache& Instance()
-    {
-        static CRowSniffCache s_cache;
-        return s_cache;
-    }
-    std::optional<std::vector<RowFinding>> Find(const RowSniffKey& key) const
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = std::find_if(m_found.begin(), m_found.end(), [&](const auto& found) { return found.first == key; });
-        return it == m_found.end() ? std::nullopt : std::optional<std::vector<RowFinding>>(it->second);
-    }
-    void Store(const RowSniffKey& key, std::vector<RowFinding> findings)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        std::erase_if(m_found, [&](const auto& found) {
-            return found.first.file.strPath == key.file.strPath && found.first.role.nRow == key.role.nRow;
+// The sniffs made, each for a file as it was then; a new sniff of a row's path replaces the old.
+CFileResultCache<RowSniffKey, std::vector<RowFinding>>& RowSniffs()
+{
+    static CFileResultCache<RowSniffKey, std::vector<RowFinding>> s_cache(
+        4 * kMaxRows, [](const RowSniffKey& a, const RowSniffKey& b) {
+            return a.file.strPath == b.file.strPath && a.role.nRow == b.role.nRow;
         });
-        if (m_found.size() == kKept) {
-            m_found.erase(m_found.begin());
-        }
-        m_found.emplace_back(key, std::move(findings));
-    }
-
-private:
-    static constexpr std::size_t kKept = 4 * kMaxRows;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<RowSniffKey, std::vector<RowFinding>>> m_found;
-};
+    return s_cache;
+}
 
 }  // namespace
 
@@ -62,7 +39,7 @@ std::vector<Message> CCorvaLogic::RowFileNotes() const
         bUpdateRowSeen = bUpdateRowSeen || bUpdateRow;
         const RowSniffKey key{{strPath, file->Identity(), file->GetLength(), LastWriteTicks(strPath)},
                               {platform, mode, m_st.m_nSysInfoAddr, m_st.m_nSysInfoGap, i + 1, bUpdateRow}};
-        CRowSniffCache& cache = CRowSniffCache::Instance();
+        auto& cache = RowSniffs();
         std::optional<std::vector<RowFinding>> found = cache.Find(key);
         if (!found && std::find(m_rowSniffs.begin(), m_rowSniffs.end(), key) == m_rowSniffs.end()) {
             m_rowSniffs.push_back(key);
