@@ -54,10 +54,10 @@ std::optional<Record> ReadRecordAt(const CInputFile& file, std::uint64_t nPos)
     return record;
 }
 
-template <typename Range>
-bool AllBytesAre(const Range& bytes, std::uint8_t bValue)
+// Each byte equals the one after it: memcmp over the bytes shifted by one runs at memory speed.
+bool AllBytesAre(std::span<const std::uint8_t> bytes, std::uint8_t bValue)
 {
-    return std::all_of(std::begin(bytes), std::end(bytes), [bValue](std::uint8_t b) { return b == bValue; });
+    return bytes.empty() || (bytes[0] == bValue && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
 }
 
 // The header's counts and places agree with each other and with the file: one to eight rows,
