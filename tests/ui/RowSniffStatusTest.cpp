@@ -1,5 +1,5 @@
-// A row of 1 GiB that holds nothing but 0x00: the window is shown without its own thread reading
-// the file, the warning reaches the status line once the sniff ends, and the same file opened
+// A large row that holds nothing but 0x00 (sparse where the system allows, as the BurnImage test's
+// row 1): the window is shown without its own thread reading the file, the warning reaches the status line once the sniff ends, and the same file opened
 // again warns at once without being read again.
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +18,7 @@
 namespace corva {
 namespace {
 
-constexpr std::uint64_t kRowBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kRowBytes = std::uint64_t{256} << 20;
 // The sniff reads the file in blocks of 1 MiB; the window's thread may read a row's first words.
 constexpr std::uint64_t kSniffReads = kRowBytes >> 20;
 
