@@ -206,7 +206,7 @@ inline constexpr MessageFormat kRecordsWriteFailed = {
     "records-scratch-failed", Trouble, "%s: the decoded bytes cannot be written to the temporary folder (%s)",
     kFmtRecordsWriteFailed};
 // The file, the header part, the file's length.
-inline constexpr MessageFormat kElfTruncated = {"elf-truncated", Trouble, "%s: %s lies past the file's end (%llu bytes)",
+inline constexpr MessageFormat kElfTruncated = {"elf-truncated", Trouble, "%s: %s: cut off by the file's end (%llu bytes)",
                                                 kFmtElfTruncated};
 // The file, the header part, the reason.
 inline constexpr MessageFormat kElfInvalid = {"elf-invalid", Trouble, "%s: %s: %s", kFmtElfInvalid};

@@ -17,7 +17,6 @@ namespace corva {
 
 namespace {
 
-constexpr std::uint64_t kMaxDecodedLength = 0xFFFFFFFFULL;  // a row's size is a 32-bit word
 constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
 
 std::optional<Message> ReadPieces(RowFileFormat format, const CInputFile& source, const std::string& strName,
@@ -127,7 +126,8 @@ std::optional<std::string> SourceDigest(const CInputFile& source)
 
 }  // namespace
 
-std::optional<Message> DecodeFile(RowFileFormat format, const CInputFile& source, const std::string& strName, DecodedFile& out)
+std::optional<Message> DecodeFile(RowFileFormat format, const CInputFile& source, const std::string& strName, DecodedFile& out,
+                                  std::uint64_t nMaxLength)
 {
     CAddressRuns runs;
     const PieceSink collect = [&](std::uint64_t nAddress, const std::uint8_t*, std::size_t nCount,
@@ -148,7 +148,7 @@ std::optional<Message> DecodeFile(RowFileFormat format, const CInputFile& source
     }
     const std::uint64_t nBase = runs.Runs().begin()->first;
     const std::uint64_t nEnd = runs.Runs().rbegin()->second;
-    if (nEnd - nBase > kMaxDecodedLength) {
+    if (nEnd - nBase > nMaxLength) {
         return MakeMessage(texts::kRecordsTooWide, strName, static_cast<unsigned long long>(nBase),
                            static_cast<unsigned long long>(nEnd));
     }

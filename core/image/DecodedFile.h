@@ -19,9 +19,14 @@ struct DecodedFile {
     std::string strSourceSha256;    // of the HEX, S-record or ELF file itself
 };
 
+// The most bytes a decoded file may span: a row's size is a 32-bit word.
+inline constexpr std::uint64_t kMaxDecodedLength = 0xFFFFFFFFULL;
+
 // Decodes source, which strName names in messages; format is not Raw. Reads the source through
-// the given open file alone, so a file replaced meanwhile cannot mix two versions.
-std::optional<Message> DecodeFile(RowFileFormat format, const CInputFile& source, const std::string& strName, DecodedFile& out);
+// the given open file alone, so a file replaced meanwhile cannot mix two versions. A fuzzer passes
+// a smaller nMaxLength, so that no input costs it gigabytes of disk.
+std::optional<Message> DecodeFile(RowFileFormat format, const CInputFile& source, const std::string& strName, DecodedFile& out,
+                                  std::uint64_t nMaxLength = kMaxDecodedLength);
 
 // A row file just opened by its path: when its name says HEX, S-record or ELF, file becomes the
 // bytes it describes and *pSourceSha256 (when given) the source's digest; a raw file stays as it is.
