@@ -52,7 +52,7 @@ if [ -x "$readers" ]; then
     stem=${input%.*}
     format=-motorola
     [ "${input##*.}" = hex ] && format=-intel
-    if srec_cat "$input" "$format" -fill 0xFF -over "$input" "$format" -offset "-$(cat "$stem.base")" \
+    if srec_cat "(" "$input" "$format" -fill 0xFF -over "$input" "$format" ")" -offset "-$(cat "$stem.base")" \
         -o "$stem.expected" -binary >/dev/null 2>&1; then
       compared=$((compared + 1))
       if ! cmp -s "$stem.expected" "$stem.bin"; then

@@ -114,7 +114,7 @@ TEST(CliRowFiles, GapsAreFilledAsSrecCatFillsThem)
         const std::string strRecords = w.dir.File(pszName);
         ASSERT_NO_FATAL_FAILURE(RunTool("srec_cat", {w.dir.File("b.bin"), "-binary", "-offset", "0x30123", w.strBin, "-binary",
                                                  "-offset", "0x100", "-o", strRecords, pszFormat}));
-        ASSERT_NO_FATAL_FAILURE(RunTool("srec_cat", {strRecords, pszFormat, "-fill", "0xFF", "-over", strRecords, pszFormat,
+        ASSERT_NO_FATAL_FAILURE(RunTool("srec_cat", {"(", strRecords, pszFormat, "-fill", "0xFF", "-over", strRecords, pszFormat, ")",
                                                  "-offset", "-0x100", "-o", w.dir.File("filled.bin"), "-binary"}));
         ASSERT_EQ(w.Build(w.dir.File("filled.bin"), w.dir.File("filled.img"), {"--force"}).nExitCode, 0);
         const CliRun run = w.Build(strRecords, w.dir.File("records.img"), {"--force"});
@@ -130,7 +130,7 @@ TEST(CliRowFiles, InspectVerifyAndDiffReadHexAndSRecordImagesAsTheRawImage)
     const test::CCliLocale english(test::kEnglishLocale);
     const std::string strBin = w.dir.File("flash.bin");
     ASSERT_EQ(w.Build(w.strBin, strBin, {"--manifest", w.dir.File("flash-bin.json")}).nExitCode, 0);
-    const CliRun inspectBin = RunCli({"inspect", strBin});
+    const CliRun inspectBin = RunCli({"inspect", "-p", "r220", strBin});
     const CliRun verifyBin = RunCli({"verify", strBin, "--manifest", w.dir.File("flash-bin.json")});
     ASSERT_EQ(inspectBin.nExitCode, 0) << inspectBin.strErr;
     ASSERT_EQ(verifyBin.nExitCode, 0) << verifyBin.strErr;
@@ -145,7 +145,7 @@ TEST(CliRowFiles, InspectVerifyAndDiffReadHexAndSRecordImagesAsTheRawImage)
         const std::string strImage = w.dir.File(pszName);
         const std::string strManifest = w.dir.File(std::string(pszName) + ".json");
         ASSERT_EQ(w.Build(w.strBin, strImage, {"--format", pszFormat, "--base", "0x08000000", "--manifest", strManifest}).nExitCode, 0);
-        const CliRun inspect = RunCli({"inspect", strImage});
+        const CliRun inspect = RunCli({"inspect", "-p", "r220", strImage});
         EXPECT_EQ(inspect.nExitCode, 0);
         EXPECT_EQ(Named(inspect.strOut, strImage), Named(inspectBin.strOut, strBin));
         for (const std::string& strWith : {strManifest, w.dir.File("flash-bin.json")}) {
@@ -164,7 +164,7 @@ TEST(CliRowFiles, InspectVerifyAndDiffReadHexAndSRecordImagesAsTheRawImage)
     const std::size_t nLine3 = strText.find('\n', strText.find('\n') + 1) + 1;
     strText[nLine3 + 9] = strText[nLine3 + 9] == 'F' ? '0' : 'F';
     WriteFile(w.dir.File("bad.hex"), Bytes(strText.begin(), strText.end()));
-    const CliRun bad = RunCli({"inspect", w.dir.File("bad.hex")});
+    const CliRun bad = RunCli({"inspect", "-p", "r220", w.dir.File("bad.hex")});
     EXPECT_EQ(bad.nExitCode, 2);
     EXPECT_NE(bad.strErr.find("bad.hex line 3: checksum"), std::string::npos) << bad.strErr;
     EXPECT_NE(bad.strErr.find("[records-checksum]"), std::string::npos) << bad.strErr;
@@ -186,7 +186,7 @@ TEST(CliRowFiles, ARefusedRowFileStopsTheBuildNamingTheLine)
         const CliRun run = w.Build(strRow, w.dir.File("out.img"));
         EXPECT_EQ(run.nExitCode, 2);
         EXPECT_EQ(test::WithoutCodes(run.strErr),
-                  test::CliErrorLine(strRow + " line 2: checksum 0x88, the record's bytes give 0x89") + "\n");
+                  test::CliErrorLine(strRow + " line 2: checksum 0x88, the record's bytes give 0x89"));
     }
     EXPECT_FALSE(std::filesystem::exists(w.dir.File("out.img")));
 }
