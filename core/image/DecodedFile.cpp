@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "core/base/MessageTexts.h"
@@ -124,6 +126,65 @@ std::optional<std::string> SourceDigest(const CInputFile& source)
     return HexText(sha.Final());
 }
 
+// The rows decoded lately, so that the build reads the bytes decoded when the row was loaded
+// rather than decoding it again. A row is the same while its file is the same file, of the same
+// length and last written at the same time, as the window's search for the BurnImage copy holds.
+class CDecodedRows {
+public:
+    struct Key {
+        std::string strPath;
+        os::SFileIdentity identity;
+        std::uint64_t nLength;
+        std::int64_t nTicks;
+        bool operator==(const Key&) const = default;
+    };
+    static CDecodedRows& Instance()
+    {
+        static CDecodedRows rows;
+        return rows;
+    }
+    static std::optional<Key> KeyOf(const std::string& strPath, const CInputFile& file)
+    {
+        const std::optional<os::SFileIdentity> identity = file.Identity();
+        const std::optional<std::int64_t> ticks = LastWriteTicks(strPath);
+        if (!identity || !ticks) {
+            return std::nullopt;
+        }
+        return Key{strPath, *identity, file.GetLength(), *ticks};
+    }
+    // A reader of the bytes kept for the key, sharing their file.
+    bool Find(const Key& key, CInputFile& bytes, std::string& strSourceSha256) const
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto& [kept, row] : m_rows) {
+            if (kept == key) {
+                bytes = row.bytes.Slice(0, row.bytes.GetLength());
+                strSourceSha256 = row.strSourceSha256;
+                return bytes.IsOpen();
+            }
+        }
+        return false;
+    }
+    void Keep(const Key& key, const DecodedFile& decoded)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_rows, [&](const auto& kept) { return kept.first.strPath == key.strPath; });
+        // The window's eight rows, and a build's.
+        if (m_rows.size() == 8) {
+            m_rows.pop_front();
+        }
+        DecodedFile copy;
+        copy.bytes = decoded.bytes.Slice(0, decoded.bytes.GetLength());
+        copy.nBase = decoded.nBase;
+        copy.strSourceSha256 = decoded.strSourceSha256;
+        m_rows.emplace_back(key, std::move(copy));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<std::pair<Key, DecodedFile>> m_rows;
+};
+
 }  // namespace
 
 std::optional<Message> DecodeFile(RowFileFormat format, const CInputFile& source, const std::string& strName, DecodedFile& out,
@@ -206,14 +267,25 @@ std::optional<Message> DecodeRowFile(const std::string& strPath, CInputFile& fil
     if (format == RowFileFormat::Raw) {
         return std::nullopt;
     }
-    DecodedFile decoded;
-    if (std::optional<Message> failure = DecodeFile(format, file, strPath, decoded)) {
-        file.Close();
-        return failure;
+    const std::optional<CDecodedRows::Key> key = CDecodedRows::KeyOf(strPath, file);
+    CInputFile kept;
+    std::string strSourceSha256;
+    if (key && CDecodedRows::Instance().Find(*key, kept, strSourceSha256)) {
+        file = std::move(kept);
+    } else {
+        DecodedFile decoded;
+        if (std::optional<Message> failure = DecodeFile(format, file, strPath, decoded)) {
+            file.Close();
+            return failure;
+        }
+        if (key) {
+            CDecodedRows::Instance().Keep(*key, decoded);
+        }
+        file = std::move(decoded.bytes);
+        strSourceSha256 = decoded.strSourceSha256;
     }
-    file = std::move(decoded.bytes);
     if (pSourceSha256) {
-        *pSourceSha256 = decoded.strSourceSha256;
+        *pSourceSha256 = strSourceSha256;
     }
     return std::nullopt;
 }

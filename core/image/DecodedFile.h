@@ -30,6 +30,7 @@ std::optional<Message> DecodeFile(RowFileFormat format, const CInputFile& source
 
 // A row file just opened by its path: when its name says HEX, S-record or ELF, file becomes the
 // bytes it describes and *pSourceSha256 (when given) the source's digest; a raw file stays as it is.
+// A row loaded a moment ago and unchanged since is not decoded again: its bytes are read again.
 std::optional<Message> DecodeRowFile(const std::string& strPath, CInputFile& file, std::string* pSourceSha256 = nullptr);
 
 }  // namespace corva

@@ -144,6 +144,31 @@ TEST(RowFileReaders, ElfGivesItsLoadedSectionsByLoadAddress)
     }
 }
 
+// A row file written anew under its name is decoded anew, even with the same length: the bytes
+// kept from its load are never taken for another version's.
+TEST(RowFileReaders, ARowFileWrittenAgainIsDecodedAgain)
+{
+    const CTempDir dir;
+    const std::string strPath = dir.File("row.hex");
+    const auto DecodedBytes = [&] {
+        CInputFile file;
+        EXPECT_TRUE(file.Open(strPath));
+        std::string strSourceSha256;
+        EXPECT_FALSE(DecodeRowFile(strPath, file, &strSourceSha256));
+        Bytes bytes(static_cast<std::size_t>(file.GetLength()));
+        EXPECT_EQ(file.ReadAt(0, bytes.data(), bytes.size()), bytes.size());
+        return std::pair{bytes, strSourceSha256};
+    };
+    WriteFile(strPath, TextBytes(HexLine({0x02, 0x00, 0x00, 0x00, 0x11, 0x22}) + kHexEnd));
+    const auto first = DecodedBytes();
+    EXPECT_EQ(first.first, (Bytes{0x11, 0x22}));
+    EXPECT_EQ(DecodedBytes(), first);
+    WriteFile(strPath, TextBytes(HexLine({0x02, 0x00, 0x00, 0x00, 0x33, 0x44}) + kHexEnd));
+    const auto second = DecodedBytes();
+    EXPECT_EQ(second.first, (Bytes{0x33, 0x44}));
+    EXPECT_NE(second.second, first.second);
+}
+
 struct ReaderErrorCase {
     const char* pszName;
     Bytes contents;
