@@ -559,6 +559,8 @@ inline constexpr InputErrorText kTypeBoolean = {"true or false", "true 或 false
 
 // Rows given as HEX, S-record or ELF files, and images given as HEX or S-record files: what their
 // readers refuse. The file's path, then the line or the header.
+// The open dialog's second filter, beside the template's "(*.bin)": "description|patterns||".
+inline constexpr char kRecordFilesDialogFilter[] = "HEX、S-record 或 ELF 文件|*.hex *.ihex *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out||";
 inline constexpr char kFmtRecordsLineInvalid[] = "%s 第 %llu 行: 不是有效的记录 (%s)";
 inline constexpr char kFmtRecordsChecksum[] = "%s 第 %llu 行: 校验和为 0x%02X, 记录内容应为 0x%02X";
 inline constexpr char kFmtRecordsOverlap[] = "%s 第 %llu 行: 地址 0x%08llX-0x%08llX 的数据已由前面的记录给出";
