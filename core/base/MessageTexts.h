@@ -215,4 +215,64 @@ inline constexpr MessageFormat kReasonUntrustedLink = {
     "", None, "the link %s belongs to another user in a sticky folder anyone can write to; not followed",
     kFmtReasonUntrustedLink};
 
+// What the HEX, S-record and ELF readers refuse. The file, then the line (from 1) and what it says.
+inline constexpr MessageFormat kRecordsLineInvalid = {"records-line-invalid", Trouble, "%s line %llu: not a valid record (%s)",
+                                                      kFmtRecordsLineInvalid};
+inline constexpr MessageFormat kRecordsChecksum = {
+    "records-checksum", Trouble, "%s line %llu: checksum 0x%02X, the record's bytes give 0x%02X", kFmtRecordsChecksum};
+inline constexpr MessageFormat kRecordsOverlap = {
+    "records-overlap", Trouble, "%s line %llu: bytes 0x%08llX-0x%08llX were already given by an earlier record",
+    kFmtRecordsOverlap};
+inline constexpr MessageFormat kRecordsPast4GiB = {"records-past-4gib", Trouble, "%s line %llu: addresses past 4 GiB (0x%llX)",
+                                                   kFmtRecordsPast4GiB};
+inline constexpr MessageFormat kRecordsNoEnd = {"records-no-end", Trouble, "%s line %llu: the file ends before its end record",
+                                                kFmtRecordsNoEnd};
+inline constexpr MessageFormat kRecordsNoBytes = {"records-empty", Trouble, "%s: the file describes no bytes",
+                                                  kFmtRecordsNoBytes};
+// The file, the lowest address and the end.
+inline constexpr MessageFormat kRecordsTooWide = {
+    "records-too-wide", Trouble, "%s: its bytes run from 0x%08llX to 0x%09llX, more than the 4 GiB a row holds",
+    kFmtRecordsTooWide};
+// The file, the system's reason.
+inline constexpr MessageFormat kRecordsWriteFailed = {
+    "records-scratch-failed", Trouble, "%s: the decoded bytes cannot be written to the temporary folder (%s)",
+    kFmtRecordsWriteFailed};
+// The file, the header part, the file's length.
+inline constexpr MessageFormat kElfTruncated = {"elf-truncated", Trouble, "%s: %s: cut off by the file's end (%llu bytes)",
+                                                kFmtElfTruncated};
+// The file, the header part, the reason.
+inline constexpr MessageFormat kElfInvalid = {"elf-invalid", Trouble, "%s: %s: %s", kFmtElfInvalid};
+// The file, a section, its range, the section it overlaps.
+inline constexpr MessageFormat kElfOverlap = {"elf-overlap", Trouble, "%s: section %u (0x%08llX-0x%08llX) overlaps section %u",
+                                              kFmtElfOverlap};
+inline constexpr MessageFormat kElfPast4GiB = {"elf-past-4gib", Trouble, "%s: section %u ends past 4 GiB (0x%llX)",
+                                               kFmtElfPast4GiB};
+// Parts of an ELF file, with their number.
+inline constexpr MessageFormat kElfHeaderPart = {"", None, "the ELF header", kFmtElfHeaderPart};
+inline constexpr MessageFormat kElfProgramHeader = {"", None, "program header %u", kFmtElfProgramHeader};
+inline constexpr MessageFormat kElfSectionHeader = {"", None, "section header %u", kFmtElfSectionHeader};
+inline constexpr MessageFormat kElfSectionContents = {"", None, "section %u's contents", kFmtElfSectionContents};
+// Why a line or a header is refused.
+inline constexpr MessageFormat kReasonNoColon = {"", None, "it does not begin with ':'", kRecordsReasonNoColon};
+inline constexpr MessageFormat kReasonNoS = {"", None, "it does not begin with 'S'", kRecordsReasonNoS};
+inline constexpr MessageFormat kReasonNotHexDigits = {"", None, "a character that is not a hex digit", kRecordsReasonNotHexDigits};
+inline constexpr MessageFormat kReasonLengthMismatch = {"", None, "its length does not match its byte count",
+                                                        kRecordsReasonLengthMismatch};
+inline constexpr MessageFormat kReasonUnknownType = {"", None, "an unknown record type", kRecordsReasonUnknownType};
+inline constexpr MessageFormat kReasonLineTooLong = {"", None, "longer than any record", kRecordsReasonLineTooLong};
+inline constexpr MessageFormat kReasonAfterEnd = {"", None, "more after the end record", kRecordsReasonAfterEnd};
+inline constexpr MessageFormat kReasonCrosses64KiB = {"", None, "a data record crosses a 64 KiB boundary", kRecordsReasonCrosses64KiB};
+inline constexpr MessageFormat kReasonAddressRecordLength = {"", None, "an address or end record of the wrong length",
+                                                             kRecordsReasonAddressRecordLength};
+inline constexpr MessageFormat kReasonRecordCount = {"", None, "the record count disagrees with the data records before it",
+                                                     kRecordsReasonRecordCount};
+inline constexpr MessageFormat kReasonNotElf = {"", None, "not an ELF file", kRecordsReasonNotElf};
+inline constexpr MessageFormat kReasonElfClass = {"", None, "neither 32-bit nor 64-bit", kRecordsReasonElfClass};
+inline constexpr MessageFormat kReasonElfByteOrder = {"", None, "an unknown byte order", kRecordsReasonElfByteOrder};
+inline constexpr MessageFormat kReasonElfVersion = {"", None, "an unknown version", kRecordsReasonElfVersion};
+inline constexpr MessageFormat kReasonElfEntrySize = {"", None, "an entry size that does not fit its class",
+                                                      kRecordsReasonElfEntrySize};
+inline constexpr MessageFormat kReasonElfSectionCount = {"", None, "the number of sections cannot be read",
+                                                         kRecordsReasonElfSectionCount};
+
 }  // namespace corva::texts

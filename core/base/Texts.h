@@ -570,4 +570,41 @@ inline constexpr InputErrorText kTypeList = {"a list", "列表"};
 inline constexpr InputErrorText kTypeWholeNumber = {"a number", "数字"};
 inline constexpr InputErrorText kTypeBoolean = {"true or false", "true 或 false"};
 
+// Rows given as HEX, S-record or ELF files, and images given as HEX or S-record files: what their
+// readers refuse. The file's path, then the line or the header.
+// The open dialog's second filter, beside the template's "(*.bin)": "description|patterns||".
+inline constexpr char kRecordFilesDialogFilter[] = "HEX、S-record 或 ELF 文件|*.hex *.ihex *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out||";
+inline constexpr char kFmtRecordsLineInvalid[] = "%s 第 %llu 行: 不是有效的记录 (%s)";
+inline constexpr char kFmtRecordsChecksum[] = "%s 第 %llu 行: 校验和为 0x%02X, 记录内容应为 0x%02X";
+inline constexpr char kFmtRecordsOverlap[] = "%s 第 %llu 行: 地址 0x%08llX-0x%08llX 的数据已由前面的记录给出";
+inline constexpr char kFmtRecordsPast4GiB[] = "%s 第 %llu 行: 地址超出 4 GiB (0x%llX)";
+inline constexpr char kFmtRecordsNoEnd[] = "%s 第 %llu 行: 文件在结束记录之前结束";
+inline constexpr char kFmtRecordsNoBytes[] = "%s: 文件中没有任何数据";
+inline constexpr char kFmtRecordsTooWide[] = "%s: 数据从 0x%08llX 到 0x%09llX, 超过 4 GiB, 任何文件项目都无法容纳";
+inline constexpr char kFmtRecordsWriteFailed[] = "%s: 无法在临时文件夹中写入解码后的数据 (%s)";
+inline constexpr char kFmtElfTruncated[] = "%s: %s: 被文件末尾截断 (文件共 %llu 字节)";
+inline constexpr char kFmtElfInvalid[] = "%s: %s: %s";
+inline constexpr char kFmtElfOverlap[] = "%s: 节 %u (0x%08llX-0x%08llX) 与节 %u 重叠";
+inline constexpr char kFmtElfPast4GiB[] = "%s: 节 %u 的地址超出 4 GiB (0x%llX)";
+inline constexpr char kFmtElfHeaderPart[] = "ELF 文件头";
+inline constexpr char kFmtElfProgramHeader[] = "程序头 %u";
+inline constexpr char kFmtElfSectionHeader[] = "节头 %u";
+inline constexpr char kFmtElfSectionContents[] = "节 %u 的内容";
+inline constexpr char kRecordsReasonNoColon[] = "行首不是 ':'";
+inline constexpr char kRecordsReasonNoS[] = "行首不是 'S'";
+inline constexpr char kRecordsReasonNotHexDigits[] = "含有非十六进制字符";
+inline constexpr char kRecordsReasonLengthMismatch[] = "长度与字节数不符";
+inline constexpr char kRecordsReasonUnknownType[] = "未知的记录类型";
+inline constexpr char kRecordsReasonLineTooLong[] = "比任何记录都长";
+inline constexpr char kRecordsReasonAfterEnd[] = "结束记录之后还有内容";
+inline constexpr char kRecordsReasonCrosses64KiB[] = "数据记录跨越 64 KiB 边界";
+inline constexpr char kRecordsReasonAddressRecordLength[] = "地址记录或结束记录的长度不对";
+inline constexpr char kRecordsReasonRecordCount[] = "记录数与前面的数据记录数不符";
+inline constexpr char kRecordsReasonNotElf[] = "不是 ELF 文件";
+inline constexpr char kRecordsReasonElfClass[] = "既不是 32 位也不是 64 位";
+inline constexpr char kRecordsReasonElfByteOrder[] = "字节序未知";
+inline constexpr char kRecordsReasonElfVersion[] = "版本未知";
+inline constexpr char kRecordsReasonElfEntrySize[] = "表项大小与其类型不符";
+inline constexpr char kRecordsReasonElfSectionCount[] = "节的数量无法读取";
+
 }  // namespace corva::texts

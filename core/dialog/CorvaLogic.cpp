@@ -13,6 +13,7 @@
 #include "core/dialog/FileResultCache.h"
 #include "core/files/FileIo.h"
 #include "core/image/BurnImageHeader.h"
+#include "core/image/DecodedFile.h"
 #include "core/image/Platforms.h"
 
 namespace corva {
@@ -121,7 +122,12 @@ std::optional<Row1FileState> CCorvaLogic::Row1File(CInputFile& file) const
     if (strRow1.empty() || !m_wnd.OpenChosenFile(strRow1, file)) {
         return std::nullopt;
     }
-    return Row1FileState{strRow1, file.Identity(), file.GetLength(), LastWriteTicks(strRow1)};
+    // A decoded row is known by the file it was decoded from, not by its scratch copy.
+    const std::optional<os::SFileIdentity> identity = file.Identity();
+    if (DecodeRowFile(strRow1, file)) {
+        return std::nullopt;
+    }
+    return Row1FileState{strRow1, identity, file.GetLength(), LastWriteTicks(strRow1)};
 }
 
 std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const

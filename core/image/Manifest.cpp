@@ -42,7 +42,7 @@ BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nA
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const StreamDigest& file = digests.files.at(i);
         manifest.rows.push_back({static_cast<int>(i) + 1, rows[i].strPath, rows[i].entry, HexText(file.sha256.Final()),
-                                 file.crc32.Value()});
+                                 file.crc32.Value(), rows[i].strSourceSha256});
     }
     for (std::size_t i = 0; i < places.size(); ++i) {
         ManifestRecord record{places[i].place.ReportName(), places[i].place.nOffset, places[i].place.nSize, {}, places[i].place.part};

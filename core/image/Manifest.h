@@ -21,6 +21,7 @@ struct ManifestRow {
     FileEntry entry{};
     std::string strSha256;  // of the row's bytes as used: the first entry.dwSize bytes of its file
     std::uint32_t dwCrc32 = 0;
+    std::string strSourceSha256 = {};  // of the HEX, S-record or ELF file the row was decoded from; empty for a raw row
 };
 
 struct ManifestRecord {

@@ -157,6 +157,9 @@ Json ManifestRowsJson(const BuildManifest& manifest)
                         {"lead_word", row.entry.dwLeadWord},
                         {"sha256", row.strSha256},
                         {"crc32", row.dwCrc32}});
+        if (!row.strSourceSha256.empty()) {
+            json.back()["source_sha256"] = row.strSourceSha256;
+        }
     }
     return json;
 }
@@ -246,7 +249,8 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
                                  row.Text("file"),
                                  {row.Number32("lead_word"), row.Number32("offset"), row.Number32("size")},
                                  row.Text("sha256"),
-                                 row.Number32("crc32")});
+                                 row.Number32("crc32"),
+                                 row.Has("source_sha256") ? row.Text("source_sha256") : std::string()});
     }
     for (const CManifestObject& record : root.List("records")) {
         const std::string strName = record.Text("name");
