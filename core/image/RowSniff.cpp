@@ -5,12 +5,11 @@
 #include <cstring>
 #include <optional>
 #include <span>
-#include <string_view>
 
-#include "core/base/CaseFold.h"
 #include "core/base/Crc.h"
 #include "core/image/ImageHeader.h"
 #include "core/image/LoaderHeader.h"
+#include "core/image/RowFileFormat.h"
 #include "core/image/BurnImageHeader.h"
 #include "core/image/SysInfoBlock.h"
 #include "core/image/SysInfoRecord.h"
@@ -238,28 +237,13 @@ bool IsElf(const Bytes& prefix)
     return prefix.size() >= 4 && prefix[0] == 0x7F && prefix[1] == 'E' && prefix[2] == 'L' && prefix[3] == 'F';
 }
 
-// The endings under which a row is read as what it is, not as raw bytes.
+// Whether the name gives the format, so that the row is read as what it is.
 bool NameSays(const std::string& strPath, RowLook look)
 {
-    static constexpr std::string_view kHex[] = {".hex", ".ihex"};
-    static constexpr std::string_view kSRecord[] = {".srec", ".s19", ".s28", ".s37", ".mot"};
-    static constexpr std::string_view kElf[] = {".elf", ".axf", ".out"};
-    std::span<const std::string_view> endings;
-    switch (look) {
-    case RowLook::IntelHex:
-        endings = kHex;
-        break;
-    case RowLook::SRecord:
-        endings = kSRecord;
-        break;
-    case RowLook::Elf:
-        endings = kElf;
-        break;
-    default:
-        return false;
-    }
-    const std::string strName = CaseFolded(FileNameOf(strPath));
-    return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) { return strName.ends_with(ending); });
+    const RowFileFormat named = RowFileFormatOfName(strPath);
+    return (look == RowLook::IntelHex && named == RowFileFormat::IntelHex) ||
+           (look == RowLook::SRecord && named == RowFileFormat::SRecord) ||
+           (look == RowLook::Elf && named == RowFileFormat::Elf);
 }
 
 void SniffContentFormat(const CInputFile& file, const std::string& strPath, std::vector<RowFinding>& findings)
