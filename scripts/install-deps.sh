@@ -29,6 +29,9 @@ packages=(
   python3-jsonschema
   xvfb xauth
 )
+# npm fetches the SBOM tests' CycloneDX schemas: Debian's, unless an npm is there already (one that
+# comes with another Node.js, whose package Debian's npm conflicts with).
+command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$fuzz" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
@@ -46,9 +49,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The SBOM tests' CycloneDX schemas come from npm, pinned, into the machine's cache.
+"$(dirname "$0")/install-cyclonedx-schemas.sh" >/dev/null

@@ -61,14 +61,34 @@ Properties ImageProperties(const BuildManifest& manifest)
             {"corva:sum", HexWord(image.dwSum)}};
 }
 
-Properties RowProperties(const ManifestRow& row)
+// The record copies laid over the row's bytes after them (R260's BurnImage header in row 1, say):
+// there the image holds the record, and the row's hash, that of its file's bytes, differs from
+// the image's bytes at its place.
+std::string RecordsOver(const ManifestRow& row, const std::vector<ManifestRecord>& records)
 {
-    return {{"corva:row", std::to_string(row.nRow)},
-            {"corva:offset", std::to_string(row.entry.dwOffset)},
-            {"corva:size", std::to_string(row.entry.dwSize)},
-            {"corva:lead_word", HexWord(row.entry.dwLeadWord)},
-            {"corva:crc32", HexWord(row.dwCrc32)},
-            {"corva:file", PortablePath(row.strFile)}};
+    const std::uint64_t nStart = row.entry.dwOffset;
+    const std::uint64_t nEnd = nStart + row.entry.dwSize;
+    std::string strNames;
+    for (const ManifestRecord& record : records) {
+        if (record.nStart < nEnd && nStart < record.nStart + record.nSize) {
+            strNames += (strNames.empty() ? "" : ", ") + record.strName;
+        }
+    }
+    return strNames;
+}
+
+Properties RowProperties(const ManifestRow& row, const std::vector<ManifestRecord>& records)
+{
+    Properties properties = {{"corva:row", std::to_string(row.nRow)},
+                             {"corva:offset", std::to_string(row.entry.dwOffset)},
+                             {"corva:size", std::to_string(row.entry.dwSize)},
+                             {"corva:lead_word", HexWord(row.entry.dwLeadWord)},
+                             {"corva:crc32", HexWord(row.dwCrc32)},
+                             {"corva:file", PortablePath(row.strFile)}};
+    if (const std::string strOver = RecordsOver(row, records); !strOver.empty()) {
+        properties.emplace_back("corva:records_over", strOver);
+    }
+    return properties;
 }
 
 // The last part of the path, after "/" or "\" alike, so that both systems name a row the same.
@@ -128,7 +148,7 @@ Json CycloneDx(const BuildManifest& manifest, const SbomOptions& options)
                               {"bom-ref", CycloneDxRowRef(row)},
                               {"name", RowName(row)},
                               {"hashes", CycloneDxHashes(row.strSha256)},
-                              {"properties", CycloneDxProperties(RowProperties(row))}});
+                              {"properties", CycloneDxProperties(RowProperties(row, manifest.records))}});
         rowRefs.push_back(CycloneDxRowRef(row));
     }
     Json dependencies = Json::array({{{"ref", "image"}, {"dependsOn", rowRefs}}});
@@ -190,7 +210,7 @@ Json Spdx(const BuildManifest& manifest, const SbomOptions& options)
     Json relationships = Json::array({SpdxRelationship(kDocumentId, "DESCRIBES", kImageId)});
     for (const ManifestRow& row : manifest.rows) {
         const std::string strId = "SPDXRef-Row-" + std::to_string(row.nRow);
-        packages.push_back(SpdxPackage(strId, RowName(row), row.strSha256, RowProperties(row)));
+        packages.push_back(SpdxPackage(strId, RowName(row), row.strSha256, RowProperties(row, manifest.records)));
         relationships.push_back(SpdxRelationship(kImageId, "CONTAINS", strId));
     }
     Json json = {{"spdxVersion", "SPDX-2.3"},
