@@ -20,6 +20,9 @@ struct ManifestRow {
     FileEntry entry{};
     std::string strSha256;  // of the row's bytes as used: the first entry.dwSize bytes of its file
     std::uint32_t dwCrc32 = 0;
+    // Of the row's place in the image, when what was laid over the row (a record copy, a later
+    // row) changed its bytes there.
+    std::optional<std::string> placedSha256 = std::nullopt;
 };
 
 struct ManifestRecord {
@@ -62,6 +65,11 @@ std::vector<ManifestRecordPlace> ManifestRecordPlaces(const LayoutMapInput& inpu
 
 // Sets captures for the stored CRCs of the copies, before a render.
 void CaptureRecordCrcs(const std::vector<ManifestRecordPlace>& places, RenderDigests& digests);
+
+// Sets a range digest for each row that a record copy or a later row lies over, empty for the
+// others, so that the manifest can tell the bytes placed where they are not the file's; before a render.
+void DigestPlacedRows(const std::vector<PlanRow>& rows, const std::vector<ManifestRecordPlace>& places,
+                      RenderDigests& digests);
 
 // The manifest of a render that succeeded, with the digests it filled and the captures set above.
 BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nAlign, const std::vector<PlanRow>& rows,

@@ -157,6 +157,9 @@ Json ManifestRowsJson(const BuildManifest& manifest)
                         {"lead_word", row.entry.dwLeadWord},
                         {"sha256", row.strSha256},
                         {"crc32", row.dwCrc32}});
+        if (row.placedSha256) {
+            json.back()["placed_sha256"] = *row.placedSha256;
+        }
     }
     return json;
 }
@@ -234,6 +237,9 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
                                  {row.Number32("lead_word"), row.Number32("offset"), row.Number32("size")},
                                  row.Text("sha256"),
                                  row.Number32("crc32")});
+        if (row.Has("placed_sha256")) {
+            manifest.rows.back().placedSha256 = row.Text("placed_sha256");
+        }
     }
     for (const CManifestObject& record : root.List("records")) {
         const std::string strName = record.Text("name");

@@ -62,8 +62,7 @@ Properties ImageProperties(const BuildManifest& manifest)
 }
 
 // The record copies laid over the row's bytes after them (R260's BurnImage header in row 1, say):
-// there the image holds the record, and the row's hash, that of its file's bytes, differs from
-// the image's bytes at its place.
+// there the image holds the record's bytes, which may differ from the file's.
 std::string RecordsOver(const ManifestRow& row, const std::vector<ManifestRecord>& records)
 {
     const std::uint64_t nStart = row.entry.dwOffset;
@@ -77,6 +76,9 @@ std::string RecordsOver(const ManifestRow& row, const std::vector<ManifestRecord
     return strNames;
 }
 
+// The bytes placed: the file's, unless what was laid over the row changed them.
+const std::string& PlacedSha256(const ManifestRow& row) { return row.placedSha256 ? *row.placedSha256 : row.strSha256; }
+
 Properties RowProperties(const ManifestRow& row, const std::vector<ManifestRecord>& records)
 {
     Properties properties = {{"corva:row", std::to_string(row.nRow)},
@@ -87,6 +89,9 @@ Properties RowProperties(const ManifestRow& row, const std::vector<ManifestRecor
                              {"corva:file", PortablePath(row.strFile)}};
     if (const std::string strOver = RecordsOver(row, records); !strOver.empty()) {
         properties.emplace_back("corva:records_over", strOver);
+    }
+    if (row.placedSha256) {
+        properties.emplace_back("corva:file_sha256", row.strSha256);
     }
     return properties;
 }
@@ -147,7 +152,7 @@ Json CycloneDx(const BuildManifest& manifest, const SbomOptions& options)
         components.push_back({{"type", "firmware"},
                               {"bom-ref", CycloneDxRowRef(row)},
                               {"name", RowName(row)},
-                              {"hashes", CycloneDxHashes(row.strSha256)},
+                              {"hashes", CycloneDxHashes(PlacedSha256(row))},
                               {"properties", CycloneDxProperties(RowProperties(row, manifest.records))}});
         rowRefs.push_back(CycloneDxRowRef(row));
     }
@@ -210,7 +215,7 @@ Json Spdx(const BuildManifest& manifest, const SbomOptions& options)
     Json relationships = Json::array({SpdxRelationship(kDocumentId, "DESCRIBES", kImageId)});
     for (const ManifestRow& row : manifest.rows) {
         const std::string strId = "SPDXRef-Row-" + std::to_string(row.nRow);
-        packages.push_back(SpdxPackage(strId, RowName(row), row.strSha256, RowProperties(row, manifest.records)));
+        packages.push_back(SpdxPackage(strId, RowName(row), PlacedSha256(row), RowProperties(row, manifest.records)));
         relationships.push_back(SpdxRelationship(kImageId, "CONTAINS", strId));
     }
     Json json = {{"spdxVersion", "SPDX-2.3"},

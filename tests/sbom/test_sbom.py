@@ -62,21 +62,17 @@ def sha256sum(path):
 
 
 def check_row_hash(test, image, manifest, place, digest, folder):
-    """The hash is that of the row's bytes in the image (dd at its offset and size). Where the
-    platform lays a record over them, which the SBOM names, the image holds the record there and the
-    hash is that of the file's bytes: the image's with those ranges taken from the file. Says whether
-    the image's bytes differ from the file's."""
+    """The hash is that of the row's bytes in the image (dd at its offset and size). Where what was
+    laid over the row (a record copy, which the SBOM names) changed them, the file's own hash is
+    given beside it. Says whether the image's bytes differ from the file's."""
     offset, size = int(place["corva:offset"]), int(place["corva:size"])
-    data = bytearray(placed_bytes(image, offset, size))
-    over = [r for r in manifest["records"] if r["start"] < offset + size and offset < r["end"]]
-    test.assertEqual(place.get("corva:records_over"), ", ".join(r["name"] for r in over) or None)
+    data = placed_bytes(image, offset, size)
+    test.assertEqual(digest, sha256sum_of_bytes(data), place["corva:file"])
+    over = [r["name"] for r in manifest["records"] if r["start"] < offset + size and offset < r["end"]]
+    test.assertEqual(place.get("corva:records_over"), ", ".join(over) or None)
     source = (folder / place["corva:file"]).read_bytes()[:size]
-    differs = bytes(data) != source
-    if over:
-        for record in over:
-            start, end = max(record["start"], offset) - offset, min(record["end"], offset + size) - offset
-            data[start:end] = source[start:end]
-    test.assertEqual(digest, sha256sum_of_bytes(bytes(data)), place["corva:file"])
+    differs = data != source
+    test.assertEqual(place.get("corva:file_sha256"), sha256sum_of_bytes(source) if differs else None)
     return differs
 
 
