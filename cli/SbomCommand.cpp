@@ -39,7 +39,8 @@ int RunSbomCommand(const SbomArguments& args)
     const BuildManifest manifest = LoadManifestOption(strManifest);
     const SbomOptions options = SbomOptionsOf(args.sbom, args.imageName.value_or(NameAfterManifest(strManifest)));
     if (bToStdout) {
-        WriteText(stdout, SbomText(manifest, options));
+        // The document asked for, as --json's, even with --quiet.
+        WriteAlways(stdout, SbomText(manifest, options));
         return kExitSuccess;
     }
     CSbomTarget target(std::string(), kOptOutput, strOutput, args.bForce);

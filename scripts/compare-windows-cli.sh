@@ -119,6 +119,7 @@ add r260-fastboot-sbom out/r260-fastboot.cdx.json build -p r260 --sysinfo-addr 0
 add r220-hex-spdx out/r220-hex.spdx.json build -p r220 -a 4096 "$f/行 2.bin" "$f/update.bin" "$f/行 4.bin" --format hex --base 0x08000000 -o out/r220-sbom.hex --sbom out/r220-hex.spdx.json --sbom-format spdx
 add sbom-manifest out/r200.cdx.json sbom --manifest out/r200.manifest.json -o out/r200.cdx.json
 add sbom-manifest-spdx out/r260.spdx.json sbom --manifest out/r260-fastboot.manifest.json --sbom-format spdx --image-name r260-m.bin -o out/r260.spdx.json
+add sbom-stdout - sbom --manifest out/r200.manifest.json --sbom-format spdx -o - -q
 add sbom-bad-format - sbom --manifest out/r200.manifest.json --sbom-format xml -o out/refused.json
 add sbom-help - sbom --help
 add r260-too-few-files - build -p r260 "$f/part 300.bin" -o out/refused.bin

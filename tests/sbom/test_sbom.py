@@ -222,7 +222,8 @@ class SbomTest(unittest.TestCase):
         ]
         for fmt, stamp, (outer, key), expected in cases:
             with self.subTest(format=fmt, timestamp=stamp):
-                args = ["sbom", "--manifest", "r200.json", "--sbom-format", fmt, "-o", "-"]
+                # --quiet keeps nothing back from the document asked for.
+                args = ["sbom", "--manifest", "r200.json", "--sbom-format", fmt, "-o", "-", "-q"]
                 run = self.run_cli(*args, *(["--sbom-timestamp"] if stamp else []), env=epoch)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 document = json.loads(run.stdout)
