@@ -246,12 +246,12 @@ int RunBuildCommand(const BuildArguments& args)
     }
 
     // The manifest's target holds the image's lock when there is one.
-    std::optional<CSbomTarget> sbomTarget;
+    std::optional<CBesideTarget> sbomTarget;
     std::optional<SbomOptions> sbomOptions;
     if (resolved.sbom) {
         sbomOptions = SbomOptionsOf(args.sbom, bToStdout ? std::string() : SbomImageName(choices.strOutput));
         sbomTarget.emplace(bToStdout || manifestTarget ? std::string() : choices.strOutput, kOptSbom, *resolved.sbom,
-                           args.bForce);
+                           args.bForce, kSbomFileTexts);
     }
 
     CHeadlessDialog dialog;
@@ -322,7 +322,7 @@ int RunBuildCommand(const BuildArguments& args)
         }
     }
     if (bWritten && sbomTarget && !besideError) {
-        besideError = sbomTarget->Commit(manifest, *sbomOptions);
+        besideError = sbomTarget->Commit(SbomText(manifest, *sbomOptions));
         if (besideError) {
             PrintError(*besideError);
         }

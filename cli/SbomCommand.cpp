@@ -43,8 +43,8 @@ int RunSbomCommand(const SbomArguments& args)
         WriteAlways(stdout, SbomText(manifest, options));
         return kExitSuccess;
     }
-    CSbomTarget target(std::string(), kOptOutput, strOutput, args.bForce);
-    if (const std::optional<Message> error = target.Commit(manifest, options)) {
+    CBesideTarget target(std::string(), kOptOutput, strOutput, args.bForce, kSbomFileTexts);
+    if (const std::optional<Message> error = target.Commit(SbomText(manifest, options))) {
         throw CUsageError(*error);
     }
     return kExitSuccess;

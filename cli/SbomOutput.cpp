@@ -6,7 +6,6 @@
 
 #include "cli/CliTexts.h"
 #include "cli/UsageError.h"
-#include "core/base/MessageTexts.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/files/FileIo.h"
@@ -70,31 +69,7 @@ SbomOptions SbomOptionsOf(const SbomRequest& request, const std::string& strImag
 
 std::string SbomImageName(const std::string& strPath) { return Utf8FromPath(PathFromUtf8(strPath).filename()); }
 
-CSbomTarget::CSbomTarget(const std::string& strImage, const char* pszOption, const std::string& strPath,
-                         std::optional<bool> force)
-    : m_strPath(strPath)
-{
-    if (!strImage.empty()) {
-        m_lock.Take(strImage);
-    }
-    if (IsReadOnlyOutput(strPath) && !force.value_or(false)) {
-        throw CUsageError(force ? MakeMessage(texts::kFmtCliSbomReadOnly, pszOption, ShownText(strPath).c_str())
-                                : MakeMessage(texts::kFmtCliSbomTargetUnusable, pszOption, ShownText(strPath).c_str(),
-                                              texts::kReasonReadOnly));
-    }
-    if (!m_file.Create(strPath)) {
-        throw CUsageError(MakeMessage(texts::kFmtCliSbomTargetUnusable, pszOption, ShownText(strPath).c_str(),
-                                      m_file.Failure().reason));
-    }
-}
-
-std::optional<Message> CSbomTarget::Commit(const BuildManifest& manifest, const SbomOptions& options)
-{
-    const std::string strText = SbomText(manifest, options);
-    if (m_file.Write(strText.data(), strText.size()) && m_file.Commit()) {
-        return std::nullopt;
-    }
-    return MakeMessage(texts::kFmtCliSbomNotWritten, ShownText(m_strPath).c_str(), m_file.Failure().reason);
-}
+const BesideFileTexts kSbomFileTexts = {texts::kFmtCliSbomTargetUnusable, texts::kFmtCliSbomReadOnly,
+                                        texts::kFmtCliSbomNotWritten};
 
 }  // namespace corva::cli

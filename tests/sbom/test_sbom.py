@@ -143,16 +143,21 @@ class SbomTest(unittest.TestCase):
         self.assertEqual(text, (self.work / f"{name}.{fmt}.again.json").read_bytes())
         return json.loads(text)
 
+    def built(self, name):
+        """The build's image, its manifest, and sha256sum of the raw image and its checksum (the
+        file's bytes before any padding)."""
+        image = self.work / f"{name}.bin"
+        manifest = json.loads((self.work / f"{name}.json").read_text(encoding="utf-8"))
+        return image, manifest, sha256sum_of_bytes(placed_bytes(image, 0, manifest["image"]["length_with_checksum"]))
+
     def test_cyclonedx_is_valid_and_every_hash_right(self):
         for name in BUILDS:
             with self.subTest(build=name):
                 bom = self.sbom(name, "cyclonedx")
                 self.assertEqual(faults(self.cyclonedx, bom), [])
-                image = self.work / f"{name}.bin"
+                image, manifest, image_sha256 = self.built(name)
                 main = bom["metadata"]["component"]
-                manifest = json.loads((self.work / f"{name}.json").read_text(encoding="utf-8"))
-                raw = placed_bytes(image, 0, manifest["image"]["length_with_checksum"])
-                self.assertEqual(main["hashes"], [{"alg": "SHA-256", "content": sha256sum_of_bytes(raw)}])
+                self.assertEqual(main["hashes"], [{"alg": "SHA-256", "content": image_sha256}])
                 self.assertEqual(int(cyclonedx_properties(main)["corva:length_with_checksum"]),
                                  manifest["image"]["length_with_checksum"])
                 self.assertEqual(cyclonedx_properties(bom["metadata"])["corva:platform"], manifest["platform"])
@@ -170,12 +175,10 @@ class SbomTest(unittest.TestCase):
             with self.subTest(build=name):
                 document = self.sbom(name, "spdx")
                 self.assertEqual(faults(self.spdx, document), [])
-                image = self.work / f"{name}.bin"
+                image, manifest, image_sha256 = self.built(name)
                 packages = {p["SPDXID"]: p for p in document["packages"]}
                 main = packages.pop("SPDXRef-Image")
-                manifest = json.loads((self.work / f"{name}.json").read_text(encoding="utf-8"))
-                raw = placed_bytes(image, 0, manifest["image"]["length_with_checksum"])
-                self.assertEqual(main["checksums"], [{"algorithm": "SHA256", "checksumValue": sha256sum_of_bytes(raw)}])
+                self.assertEqual(main["checksums"], [{"algorithm": "SHA256", "checksumValue": image_sha256}])
                 self.assertEqual(main["primaryPackagePurpose"], "FIRMWARE")
                 self.assertGreater(len(packages), 0)
                 for package in packages.values():
