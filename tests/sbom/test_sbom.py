@@ -258,6 +258,28 @@ class SbomTest(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout), (2, ""))
         self.assertIn("[bad-source-date-epoch]", run.stderr)
 
+    def test_a_read_only_sbom_is_replaced_only_when_told(self):
+        self.build("r200")
+        commands = {
+            "build": ["build", *BUILDS["r200"], "-o", "ro.bin", "--sbom", "ro.json"],
+            "sbom": ["sbom", "--manifest", "r200.json", "-o", "ro.json"],
+        }
+        for name, args in commands.items():
+            with self.subTest(command=name):
+                target = self.work / "ro.json"
+                target.write_text("kept\n", encoding="utf-8")
+                target.chmod(0o444)
+                run = self.run_cli(*args)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertIn("[output-read-only]", run.stderr)
+                self.assertEqual(target.read_text(encoding="utf-8"), "kept\n")
+                self.assertFalse((self.work / "ro.bin").exists())
+                run = self.run_cli(*args, "--overwrite-read-only")
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(faults(self.cyclonedx, json.loads(target.read_text(encoding="utf-8"))), [])
+                target.unlink()
+                (self.work / "ro.bin").unlink(missing_ok=True)
+
     def test_the_schemas_refuse_what_no_sbom_may_hold(self):
         """So that a document passing them means something."""
         bom = self.sbom("r200", "cyclonedx")
