@@ -17,6 +17,17 @@ CLI::Option* AddText(CLI::App& command, const std::string& strNames, std::option
         ->type_name(pszTypeName);
 }
 
+// --sbom-format and --sbom-timestamp, for the build (where they need --sbom) and the sbom subcommand.
+void AddSbomFormatOptions(CLI::App& command, SbomRequest& request, CLI::Option* pNeeded)
+{
+    CLI::Option* pFormat = AddText(command, kOptSbomFormat, request.format, texts::kCliHelpSbomFormat, "FORMAT");
+    CLI::Option* pTimestamp = command.add_flag("--sbom-timestamp", request.bTimestamp, texts::kCliHelpSbomTimestamp);
+    if (pNeeded != nullptr) {
+        pFormat->needs(pNeeded);
+        pTimestamp->needs(pNeeded);
+    }
+}
+
 }  // namespace
 
 CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
@@ -44,6 +55,7 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     pBuild->add_flag("--overwrite-read-only,--force", args.bForce, texts::kCliHelpForce);
     pBuild->add_flag("--strict", args.bStrict, texts::kCliHelpStrict);
     pBuild->add_flag("--dry-run", args.bDryRun, texts::kCliHelpDryRun);
+    AddSbomFormatOptions(*pBuild, args.sbom, AddText(*pBuild, kOptSbom, args.sbom.file, texts::kCliHelpSbom, "FILE"));
     pBuild->footer(texts::kCliHelpFooterBuild);
     return pBuild;
 }
@@ -139,6 +151,18 @@ CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args)
     pDiff->callback([&args, pPlatform] { args.bRecords = pPlatform->count() != 0; });
     pDiff->footer(texts::kCliHelpFooterDiff);
     return pDiff;
+}
+
+CLI::App* AddSbomCommand(CLI::App& app, SbomArguments& args)
+{
+    CLI::App* pSbom = app.add_subcommand("sbom", texts::kCliHelpSbomCommand);
+    pSbom->add_option("--manifest", args.strManifest, texts::kCliHelpSbomManifest)->type_name("FILE.json")->required();
+    pSbom->add_option("-o,--output", args.strOutput, texts::kCliHelpSbomOutput)->type_name("FILE")->required();
+    AddText(*pSbom, "--image-name", args.imageName, texts::kCliHelpSbomImageName, "NAME");
+    AddSbomFormatOptions(*pSbom, args.sbom, nullptr);
+    pSbom->add_flag("--overwrite-read-only", args.bForce, texts::kCliHelpSbomForce);
+    pSbom->footer(texts::kCliHelpFooterSbom);
+    return pSbom;
 }
 
 }  // namespace corva::cli

@@ -10,6 +10,13 @@ class App;
 
 namespace corva::cli {
 
+// An SBOM as the options ask for it: --sbom-format and --sbom-timestamp, for the build with --sbom.
+struct SbomRequest {
+    std::optional<std::string> file;
+    std::optional<std::string> format;
+    bool bTimestamp = false;
+};
+
 // The build options as given on the command line; an option not given stays empty so that the
 // project file, then the default, can fill it.
 struct BuildArguments {
@@ -33,6 +40,7 @@ struct BuildArguments {
     bool bForce = false;
     bool bStrict = false;
     bool bDryRun = false;
+    SbomRequest sbom;
 };
 
 // Where an image's records lie, as inspect is told.
@@ -92,6 +100,14 @@ struct DiffArguments {
     bool bJson = false;
 };
 
+struct SbomArguments {
+    std::string strManifest;
+    std::string strOutput;
+    std::optional<std::string> imageName;
+    SbomRequest sbom;  // its file unused: the output is strOutput
+    bool bForce = false;
+};
+
 // Option names, as errors name them.
 inline constexpr char kOptPlatform[] = "--platform";
 inline constexpr char kOptMode[] = "--mode";
@@ -110,6 +126,8 @@ inline constexpr char kOptBase[] = "--base";
 inline constexpr char kOptManifestOut[] = "--manifest-out";
 inline constexpr char kOptDir[] = "--dir";
 inline constexpr char kOptRow[] = "--row";
+inline constexpr char kOptSbom[] = "--sbom";
+inline constexpr char kOptSbomFormat[] = "--sbom-format";
 inline constexpr char kArgFile[] = "FILE";
 inline constexpr char kArgImage[] = "IMAGE";
 
@@ -119,5 +137,6 @@ CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args);
 CLI::App* AddExtractCommand(CLI::App& app, ExtractArguments& args);
 CLI::App* AddReplaceCommand(CLI::App& app, ReplaceArguments& args);
 CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args);
+CLI::App* AddSbomCommand(CLI::App& app, SbomArguments& args);
 
 }  // namespace corva::cli

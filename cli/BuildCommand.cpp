@@ -13,6 +13,7 @@
 #include "cli/MessageLanguage.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
+#include "cli/SbomOutput.h"
 #include "cli/StdoutImage.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
@@ -248,6 +249,15 @@ int RunBuildCommand(const BuildArguments& args)
         depFileTarget.emplace(*resolved.depFile);
     }
 
+    // The manifest's target holds the image's lock when there is one.
+    std::optional<CBesideTarget> sbomTarget;
+    std::optional<SbomOptions> sbomOptions;
+    if (resolved.sbom) {
+        sbomOptions = SbomOptionsOf(args.sbom, bToStdout ? std::string() : SbomImageName(choices.strOutput));
+        sbomTarget.emplace(bToStdout || manifestTarget ? std::string() : choices.strOutput, kOptSbom, *resolved.sbom,
+                           args.bForce, kSbomFileTexts);
+    }
+
     CHeadlessDialog dialog;
     CHeadlessWindow& wnd = dialog.Window();
     CCorvaLogic& logic = dialog.Logic();
@@ -265,7 +275,7 @@ int RunBuildCommand(const BuildArguments& args)
     CProgress progress("build", bToStdout && IsTerminal(stdout));
     wnd.ObserveWrites([&progress](std::uint64_t nDone, std::uint64_t nTotal) { progress.Update(nDone, nTotal); });
     BuildManifest manifest;
-    if (resolved.bJson || resolved.manifest || args.bDryRun) {
+    if (resolved.bJson || resolved.manifest || resolved.sbom || args.bDryRun) {
         logic.SetBuildManifest(&manifest);
     }
     BuildReport report = CBuildDriver(wnd, logic).Run(choices);
@@ -314,6 +324,12 @@ int RunBuildCommand(const BuildArguments& args)
     }
     if (bWritten && manifestTarget) {
         besideError = manifestTarget->Commit(manifest);
+        if (besideError) {
+            PrintError(*besideError);
+        }
+    }
+    if (bWritten && sbomTarget && !besideError) {
+        besideError = sbomTarget->Commit(SbomText(manifest, *sbomOptions));
         if (besideError) {
             PrintError(*besideError);
         }

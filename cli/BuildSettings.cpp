@@ -248,6 +248,20 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
             }
         }
     }
+    // The SBOM replaces none of the files the build reads or writes.
+    if (args.sbom.file) {
+        resolved.sbom = PathArgument(kOptSbom, *args.sbom.file);
+        std::vector<std::string> written = taken;
+        for (const std::optional<std::string>& beside : {resolved.manifest, resolved.depFile}) {
+            if (beside) {
+                written.push_back(*beside);
+            }
+        }
+        if (NamesAnyOf(*resolved.sbom, written)) {
+            throw CUsageError(MakeMessage(texts::kFmtCliSbomTaken, kOptSbom, ShownText(*resolved.sbom).c_str()));
+        }
+        RequireOutputFolder(kOptSbom, *resolved.sbom);
+    }
     RequireOutputFolder(kOptOutput, choices.strOutput);
     if (resolved.manifest) {
         RequireOutputFolder(kOptManifest, *resolved.manifest);

@@ -335,4 +335,32 @@ inline constexpr char kFmtCliSizeKiB[] = "%.0f KiB";
 inline constexpr char kFmtCliSizeMiB[] = "%.1f MiB";
 inline constexpr char kFmtCliSizeGiB[] = "%.2f GiB";
 
+// The software bill of materials: build --sbom and the sbom subcommand.
+inline constexpr char kCliHelpSbom[] =
+    "After a successful build, write a software bill of materials of the image and its rows to FILE";
+inline constexpr char kCliHelpSbomFormat[] = "cyclonedx|spdx: CycloneDX 1.5 JSON (default) or SPDX 2.3 JSON";
+inline constexpr char kCliHelpSbomTimestamp[] =
+    "Give the SBOM a time stamp: SOURCE_DATE_EPOCH when it is set, else the time now (default: none)";
+inline constexpr char kCliHelpSbomCommand[] = "Write the software bill of materials of an image from its manifest";
+inline constexpr char kCliHelpSbomManifest[] = "The manifest of the image's build";
+inline constexpr char kCliHelpSbomOutput[] = "The SBOM to write; - writes it to standard output";
+inline constexpr char kCliHelpSbomImageName[] =
+    "The image's file name, as the SBOM names it (default: the manifest's name without .json)";
+inline constexpr char kCliHelpSbomForce[] = "Replace a read-only SBOM of that name";
+inline constexpr char kCliHelpFooterSbom[] =
+    "Examples:\n"
+    "  corva-cli sbom --manifest r220.json -o r220.cdx.json\n"
+    "  corva-cli sbom --manifest r220.json --sbom-format spdx --image-name r220.bin -o r220.spdx.json\n"
+    "\n"
+    "Exit codes: 0 written, 2 usage, an unreadable manifest or an SBOM that could not be written.";
+inline constexpr MessageFormat kFmtCliUnknownSbomFormat = CliMessage("unknown-sbom-format", MessageCause::Trouble, "%s: unknown SBOM format '%s' (cyclonedx or spdx)");
+// The option, the path.
+inline constexpr MessageFormat kFmtCliSbomTaken = CliMessage("output-is-input", MessageCause::Trouble, "%s: the image, an input file or another file the build writes: %s");
+inline constexpr MessageFormat kFmtCliSbomTargetUnusable = CliMessage("sbom-not-written", MessageCause::Trouble, "%s: the SBOM cannot be written to %s: %s");
+inline constexpr MessageFormat kFmtCliSbomReadOnly = CliMessage("output-read-only", MessageCause::Trouble, "%s: the SBOM %s is read-only; --overwrite-read-only replaces it");
+// The path, the system's reason.
+inline constexpr MessageFormat kFmtCliSbomNotWritten = CliMessage("sbom-not-written", MessageCause::Trouble, "the SBOM could not be written: %s: %s");
+// The value of SOURCE_DATE_EPOCH.
+inline constexpr MessageFormat kFmtCliBadSourceDateEpoch = CliMessage("bad-source-date-epoch", MessageCause::Trouble, "SOURCE_DATE_EPOCH: '%s' is not a count of seconds since 1970");
+
 }  // namespace corva::texts

@@ -3,20 +3,15 @@
 #include <optional>
 #include <string>
 
-#include "core/files/OutputFile.h"
+#include "cli/BesideTarget.h"
 #include "core/image/Manifest.h"
 
 namespace corva::cli {
 
-// A manifest written beside an image: its target is opened before anything is written, as the
-// image's own is, and the image's lock is held until both are in place, so that a manifest on disk
-// always describes the image beside it.
+// A manifest written beside an image, as CBesideTarget writes one.
 class CManifestTarget {
 public:
-    // Takes the lock of strImage (none when it is empty: an image on a stream), then opens strPath
-    // for the manifest. A target that cannot be
-    // written, or a read-only one, ends the command with the reason; force says whether --force
-    // was given, nothing when the command has no --force.
+    // As CBesideTarget's, with the manifest's texts.
     CManifestTarget(const std::string& strImage, const char* pszOption, const std::string& strPath,
                     std::optional<bool> force);
 
@@ -24,9 +19,7 @@ public:
     std::optional<Message> Commit(const BuildManifest& manifest);
 
 private:
-    COutputLock m_lock;
-    CReplacingOutputFile m_file;
-    std::string m_strPath;
+    CBesideTarget m_target;
 };
 
 }  // namespace corva::cli

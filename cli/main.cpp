@@ -20,6 +20,7 @@
 #include "cli/NearestName.h"
 #include "cli/Progress.h"
 #include "cli/RecordCheckCommand.h"
+#include "cli/SbomCommand.h"
 #include "cli/Report.h"
 #include "cli/UsageError.h"
 #include "cli/VerifyCommand.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
         MakeSubcommand<ExtractArguments>(app, AddExtractCommand, RunExtractCommand),
         MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand),
         MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand),
+        MakeSubcommand<SbomArguments>(app, AddSbomCommand, RunSbomCommand),
     };
 
     bool bQuiet = false;

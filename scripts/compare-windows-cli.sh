@@ -113,6 +113,15 @@ add diff-missing - diff out/none.bin out/r220.bin
 add diff-help - diff --help
 add r220-hex out/r220.hex build -p r220 -a 4096 "$f/行 2.bin" "$f/update.bin" "$f/行 4.bin" --pad-to 64K --format hex --base 0x08000000 -o out/r220.hex
 add r260-srec out/r260.srec build -p r260 --sysinfo-addr 0x10000 --sysinfo-gap 0x1000 "${r260[@]}" --format srec -o out/r260.srec
+# SBOMs: the same bytes from both systems, beside a build and from a manifest afterwards, with a
+# row that a record copy lies over (R260 with fastboot) and an image encoded as HEX.
+add r260-fastboot-sbom out/r260-fastboot.cdx.json build -p r260 --sysinfo-addr 0x20000 --sysinfo-gap 0x2000 --fastboot "$f/fast boot.bin" "${r260_fastboot[@]}" -o out/r260-sbom.bin --sbom out/r260-fastboot.cdx.json
+add r220-hex-spdx out/r220-hex.spdx.json build -p r220 -a 4096 "$f/行 2.bin" "$f/update.bin" "$f/行 4.bin" --format hex --base 0x08000000 -o out/r220-sbom.hex --sbom out/r220-hex.spdx.json --sbom-format spdx
+add sbom-manifest out/r200.cdx.json sbom --manifest out/r200.manifest.json -o out/r200.cdx.json
+add sbom-manifest-spdx out/r260.spdx.json sbom --manifest out/r260-fastboot.manifest.json --sbom-format spdx --image-name r260-m.bin -o out/r260.spdx.json
+add sbom-stdout - sbom --manifest out/r200.manifest.json --sbom-format spdx -o - -q
+add sbom-bad-format - sbom --manifest out/r200.manifest.json --sbom-format xml -o out/refused.json
+add sbom-help - sbom --help
 add r260-too-few-files - build -p r260 "$f/part 300.bin" -o out/refused.bin
 add missing-file - build "$f/none.bin" -o out/refused.bin
 add overlap-refused - build "${r200[@]}" --offset 2=0x10 -o out/refused.bin

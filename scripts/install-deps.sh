@@ -31,6 +31,11 @@ packages=(
 )
 # as, ld and objcopy make the ELF rows the row-file tests read; g++ brings them too, but they are named.
 packages+=(binutils)
+# npm fetches the SBOM tests' CycloneDX schemas: Debian's, unless an npm is there already (one that
+# comes with another Node.js, whose package Debian's npm conflicts with).
+command -v npm >/dev/null || packages+=(nodejs npm)
+# openssl checks the fetched tarball against its pinned SHA-512.
+packages+=(openssl)
 if [ "$fuzz" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
@@ -48,9 +53,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The SBOM tests' CycloneDX schemas come from npm, pinned, into the machine's cache.
+"$(dirname "$0")/install-cyclonedx-schemas.sh" >/dev/null

@@ -146,6 +146,7 @@ void CImageBuild::CaptureManifest()
     m_recordPlaces =
         ManifestRecordPlaces({m_plan.rows, m_plan.settings, m_plan.nAlign, m_plan.burnImageCopyInRow1});
     CaptureRecordCrcs(m_recordPlaces, m_digests);
+    DigestPlacedRows(m_plan.rows, m_recordPlaces, m_digests);
     m_writer.SetDigests(&m_digests);
 }
 

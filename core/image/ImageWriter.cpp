@@ -28,6 +28,13 @@ void RenderDigests::Capture(std::uint64_t nPos, const std::uint8_t* pData, std::
                         static_cast<std::size_t>(nTo - nFrom));
         }
     }
+    for (RangeDigest& range : ranges) {
+        const std::uint64_t nFrom = std::max(nPos, range.nOffset);
+        const std::uint64_t nTo = std::min(nPos + nCount, range.nOffset + range.nSize);
+        if (nFrom < nTo) {
+            range.sha256.Update(pData + (nFrom - nPos), static_cast<std::size_t>(nTo - nFrom));
+        }
+    }
 }
 
 bool CImageWriter::Contains(std::uint64_t nOffset, std::uint64_t nSize) const

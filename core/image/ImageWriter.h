@@ -50,12 +50,20 @@ struct CapturedRange {
     std::vector<std::uint8_t> bytes;  // sized by the caller; filled as far as the output reaches
 };
 
+// The SHA-256 of one range of the output, as it passes; a range of no bytes takes nothing.
+struct RangeDigest {
+    std::uint64_t nOffset = 0;
+    std::uint64_t nSize = 0;
+    CSha256 sha256;
+};
+
 // What a render can take down for a manifest in its one pass: the output's bytes (the trailing
 // checksum included), each row file's bytes as read, and chosen places of the output.
 struct RenderDigests {
     StreamDigest image;
     std::vector<StreamDigest> files;  // one for each CopyFile, in the order they were given
     std::vector<CapturedRange> captures;
+    std::vector<RangeDigest> ranges;
 
     void Take(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount);
     // The captures alone, for a caller that hashes the image elsewhere.

@@ -1,5 +1,6 @@
 #include "core/image/Manifest.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/image/Platforms.h"
@@ -34,6 +35,29 @@ void CaptureRecordCrcs(const std::vector<ManifestRecordPlace>& places, RenderDig
     }
 }
 
+void DigestPlacedRows(const std::vector<PlanRow>& rows, const std::vector<ManifestRecordPlace>& places,
+                      RenderDigests& digests)
+{
+    const auto Overlap = [](std::uint64_t nStartA, std::uint64_t nSizeA, std::uint64_t nStartB, std::uint64_t nSizeB) {
+        return nStartA < nStartB + nSizeB && nStartB < nStartA + nSizeA;
+    };
+    digests.ranges.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FileEntry& entry = rows[i].entry;
+        bool bCovered = std::any_of(places.begin(), places.end(), [&](const ManifestRecordPlace& place) {
+            return Overlap(entry.dwOffset, entry.dwSize, place.place.nOffset, place.place.nSize);
+        });
+        for (std::size_t j = i + 1; j < rows.size() && !bCovered; ++j) {
+            bCovered = Overlap(entry.dwOffset, entry.dwSize, rows[j].entry.dwOffset, rows[j].entry.dwSize);
+        }
+        RangeDigest& range = digests.ranges.emplace_back();
+        if (bCovered) {
+            range.nOffset = entry.dwOffset;
+            range.nSize = entry.dwSize;
+        }
+    }
+}
+
 BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nAlign, const std::vector<PlanRow>& rows,
                                 const std::vector<ManifestRecordPlace>& places, std::uint64_t nImageLength,
                                 const RenderDigests& digests)
@@ -41,8 +65,14 @@ BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nA
     BuildManifest manifest{settings, nAlign, {}, {}, {}, {}, {}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const StreamDigest& file = digests.files.at(i);
-        manifest.rows.push_back({static_cast<int>(i) + 1, rows[i].strPath, rows[i].entry, HexText(file.sha256.Final()),
-                                 file.crc32.Value(), rows[i].strSourceSha256});
+        ManifestRow& row = manifest.rows.emplace_back(ManifestRow{static_cast<int>(i) + 1, rows[i].strPath, rows[i].entry,
+                                                                  HexText(file.sha256.Final()), file.crc32.Value(),
+                                                                  rows[i].strSourceSha256});
+        if (i < digests.ranges.size() && digests.ranges[i].nSize != 0) {
+            if (std::string strPlaced = HexText(digests.ranges[i].sha256.Final()); strPlaced != row.strSha256) {
+                row.placedSha256 = std::move(strPlaced);
+            }
+        }
     }
     for (std::size_t i = 0; i < places.size(); ++i) {
         ManifestRecord record{places[i].place.ReportName(), places[i].place.nOffset, places[i].place.nSize, {}, places[i].place.part};

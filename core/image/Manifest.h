@@ -22,6 +22,9 @@ struct ManifestRow {
     std::string strSha256;  // of the row's bytes as used: the first entry.dwSize bytes of its file
     std::uint32_t dwCrc32 = 0;
     std::string strSourceSha256 = {};  // of the HEX, S-record or ELF file the row was decoded from; empty for a raw row
+    // Of the row's place in the image, when what was laid over the row (a record copy, a later
+    // row) changed its bytes there.
+    std::optional<std::string> placedSha256 = std::nullopt;
 };
 
 struct ManifestRecord {
@@ -67,6 +70,11 @@ std::vector<ManifestRecordPlace> ManifestRecordPlaces(const LayoutMapInput& inpu
 
 // Sets captures for the stored CRCs of the copies, before a render.
 void CaptureRecordCrcs(const std::vector<ManifestRecordPlace>& places, RenderDigests& digests);
+
+// Sets a range digest for each row that a record copy or a later row lies over, empty for the
+// others, so that the manifest can tell the bytes placed where they are not the file's; before a render.
+void DigestPlacedRows(const std::vector<PlanRow>& rows, const std::vector<ManifestRecordPlace>& places,
+                      RenderDigests& digests);
 
 // The manifest of a render that succeeded, with the digests it filled and the captures set above.
 BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nAlign, const std::vector<PlanRow>& rows,

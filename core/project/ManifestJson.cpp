@@ -160,6 +160,9 @@ Json ManifestRowsJson(const BuildManifest& manifest)
         if (!row.strSourceSha256.empty()) {
             json.back()["source_sha256"] = row.strSourceSha256;
         }
+        if (row.placedSha256) {
+            json.back()["placed_sha256"] = *row.placedSha256;
+        }
     }
     return json;
 }
@@ -251,6 +254,9 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
                                  row.Text("sha256"),
                                  row.Number32("crc32"),
                                  row.Has("source_sha256") ? row.Text("source_sha256") : std::string()});
+        if (row.Has("placed_sha256")) {
+            manifest.rows.back().placedSha256 = row.Text("placed_sha256");
+        }
     }
     for (const CManifestObject& record : root.List("records")) {
         const std::string strName = record.Text("name");
