@@ -18,7 +18,7 @@ BuildManifest TwoRowManifest()
     BuildManifest manifest;
     manifest.settings.platform = ChipPlatform::R220;
     manifest.nAlign = 4096;
-    manifest.rows.push_back({1, "fw/loader.bin", {0x11223344, 0x1000, 0x300}, kFileSha, 1, kPlacedSha});
+    manifest.rows.push_back({1, "fw/loader.bin", {0x11223344, 0x1000, 0x300}, kFileSha, 1, {}, kPlacedSha});
     manifest.rows.push_back({2, "fw\\app.bin", {0x11223344, 0x2000, 0x10}, std::string(64, 'c'), 2});
     manifest.records.push_back({"loader header copy 2", 0x1000, 0x40, 7});
     manifest.image = {0x2010, 0x2010, std::string(64, 'd'), 3, 4};
