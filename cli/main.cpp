@@ -21,6 +21,7 @@
 #include "cli/Progress.h"
 #include "cli/RecordCheckCommand.h"
 #include "cli/Report.h"
+#include "cli/SignCommand.h"
 #include "cli/UsageError.h"
 #include "cli/VerifyCommand.h"
 #include "core/base/InputError.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
         MakeSubcommand<ExtractArguments>(app, AddExtractCommand, RunExtractCommand),
         MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand),
         MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand),
+        MakeSubcommand<SignArguments>(app, AddSignCommand, RunSignCommand),
     };
 
     bool bQuiet = false;

@@ -183,4 +183,11 @@ inline constexpr MessageFormat kReasonUntrustedLink = {
     "", None, "the link %s belongs to another user in a sticky folder anyone can write to; not followed",
     kFmtReasonUntrustedLink};
 
+// A manifest's signature. English: the signature file, the manifest.
+inline constexpr MessageFormat kSignatureBad = {
+    "signature-bad", Rules, "%s: the signature does not match %s: the file was changed, or another key signed it", kMsgSignatureBad};
+// English: the signature file, its key id, the public key's.
+inline constexpr MessageFormat kSignatureOtherKey = {
+    "signature-other-key", Rules, "%s: signed by key %s, not by the public key's %s", kMsgSignatureOtherKey};
+
 }  // namespace corva::texts

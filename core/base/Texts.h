@@ -557,4 +557,24 @@ inline constexpr InputErrorText kTypeList = {"a list", "列表"};
 inline constexpr InputErrorText kTypeWholeNumber = {"a number", "数字"};
 inline constexpr InputErrorText kTypeBoolean = {"true or false", "true 或 false"};
 
+// Signed manifests: key and signature files as read (the file first), and what a check found.
+inline constexpr InputErrorText kErrSignFileUnreadable = {"%s: the file cannot be read", "%s: 无法读取文件", "sign-file-unreadable"};
+// The file, what it should be (one of the words below).
+inline constexpr InputErrorText kErrSignNotMinisign = {"%s: not %s in the minisign format", "%s: 不是 minisign 格式的%s",
+                                                       "sign-format-invalid"};
+inline constexpr InputErrorText kWordPublicKey = {"a public key", "公钥"};
+inline constexpr InputErrorText kWordSecretKey = {"a secret key", "私钥"};
+inline constexpr InputErrorText kWordSignature = {"a signature", "签名"};
+inline constexpr InputErrorText kErrSignUnknownAlgorithm = {
+    "%s: an algorithm other than Ed25519 with BLAKE2b (minisign's default)", "%s: 不是 Ed25519 与 BLAKE2b 算法 (minisign 默认)",
+    "sign-algorithm-unknown"};
+inline constexpr InputErrorText kErrSignWrongPassword = {"%s: wrong password, or the key is damaged", "%s: 密码错误或私钥已损坏",
+                                                         "sign-wrong-password"};
+inline constexpr InputErrorText kErrSignKeyCostTooHigh = {"%s: the key asks for more memory to open than 1 GiB",
+                                                          "%s: 打开此私钥需要超过 1 GiB 的内存", "sign-key-cost"};
+inline constexpr char kMsgSignatureBad[] = "签名不符: 清单已被改动, 或不是此公钥所签";
+inline constexpr char kMsgSignatureOtherKey[] = "签名来自另一把密钥";
+inline constexpr char kCheckImagePublicKey[] = "公钥(&K):";
+inline constexpr char kCheckImageSignatureGood[] = "签名正确 (可信注释: %s)";
+
 }  // namespace corva::texts
