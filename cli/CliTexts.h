@@ -337,7 +337,7 @@ inline constexpr char kFmtCliSizeGiB[] = "%.2f GiB";
 // sign, and verify's signature options.
 inline constexpr char kCliHelpSign[] =
     "Sign a file (a manifest) in minisign's format: writes FILE.minisig, which minisign -Vm and corva-cli verify "
-    "--signature check";
+    "check";
 inline constexpr char kCliHelpSignFile[] = "The file to sign";
 inline constexpr char kCliHelpSignKey[] = "The minisign secret key file (encrypted or not); readable by its owner only";
 inline constexpr char kCliHelpSignComment[] =
@@ -355,7 +355,7 @@ inline constexpr char kCliHelpFooterSign[] =
     "Examples:\n"
     "  corva-cli sign flash.json --key release.key\n"
     "  corva-cli sign flash.json --key release.key --password-file pass.txt --comment \"release 3.9\"\n"
-    "  corva-cli sign flash.json --external \"signer --slot 2\" --public-key release.pub\n"
+    "  corva-cli sign flash.json --external \"hsm-sign slot2\" --public-key release.pub\n"
     "\n"
     "Exit codes: 0 signed, 2 bad usage, an unusable key, a failed signer, or trouble writing.";
 // The signature file; its key id; the trusted comment.

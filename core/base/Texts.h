@@ -574,7 +574,9 @@ inline constexpr InputErrorText kErrSignKeyCostTooHigh = {"%s: the key asks for 
                                                           "%s: 打开此私钥需要超过 1 GiB 的内存", "sign-key-cost"};
 inline constexpr char kMsgSignatureBad[] = "签名不符: 清单已被改动, 或不是此公钥所签";
 inline constexpr char kMsgSignatureOtherKey[] = "签名来自另一把密钥";
-inline constexpr char kCheckImagePublicKey[] = "公钥(&K):";
+inline constexpr char kCheckImagePublicKey[] = "清单的签名公钥 (可选):";
 inline constexpr char kCheckImageSignatureGood[] = "签名正确 (可信注释: %s)";
+inline constexpr char kCheckSignatureNeedsManifest[] = "检查签名需要清单文件。";
+inline constexpr char kPublicKeyFileFilter[] = "minisign 公钥 (*.pub)";
 
 }  // namespace corva::texts

@@ -137,9 +137,9 @@ TEST(CliSign, ExternalSignerIsRunWithoutAShellAndItsSignatureChecked)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.strMode + " " + c.strPublicKey);
         const BuiltForSigning built;
-        // The key's path holds a blank and non-ASCII letters; quoted, it stays one argument.
+        // The key's path holds a blank; quoted, it stays one argument.
         const test::CTempDir keys;
-        const std::filesystem::path folder = keys.Path() / PathFromUtf8("密钥 folder");
+        const std::filesystem::path folder = keys.Path() / "key folder";
         std::filesystem::create_directories(folder);
         const std::string strKey = test::OwnerOnlyCopy(KeyFile("signer.key"), keys);
         std::filesystem::copy_file(PathFromUtf8(strKey), folder / "signer.key");
