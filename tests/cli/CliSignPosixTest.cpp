@@ -75,13 +75,11 @@ TEST(CliSignPosix, SignaturesInteroperateWithMinisignBothWays)
         EXPECT_EQ(verify.nExitCode, 0) << verify.strErr;
         EXPECT_NE(verify.strOut.find("trusted comment: by minisign"), std::string::npos) << verify.strOut;
 
-        std::vector<std::uint8_t> bytes = test::ReadAll(built.strManifest);
-        bytes[bytes.size() / 2] ^= 0x20;
-        test::WriteFile(built.strManifest, bytes);
+        const std::vector<std::uint8_t> signedBytes = test::ReadAll(built.strManifest);
+        test::ChangeOneManifestByte(built.strManifest);
         EXPECT_EQ(RunCli(built.VerifyArgs(strPublic)).nExitCode, 1);
         ASSERT_EQ(RunCli(sign).nExitCode, 0);
-        bytes[bytes.size() / 2] ^= 0x20;
-        test::WriteFile(built.strManifest, bytes);
+        test::WriteFile(built.strManifest, signedBytes);
         EXPECT_NE(RunProgram("minisign", {"-Vm", built.strManifest, "-p", strPublic}).nExitCode, 0);
     }
 }

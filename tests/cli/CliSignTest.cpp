@@ -18,10 +18,11 @@ using test::KeyFile;
 using test::ReadAll;
 using test::RunCli;
 
-void FlipByte(const std::string& strPath, std::size_t nPos)
+// One byte of a signature file changed to another that the line may hold (base64 stays base64).
+void ChangeByte(const std::string& strPath, std::size_t nPos)
 {
     std::vector<std::uint8_t> bytes = ReadAll(strPath);
-    bytes.at(nPos) ^= 0x01;
+    bytes.at(nPos) = bytes.at(nPos) == 'A' ? 'B' : 'A';
     test::WriteFile(strPath, bytes);
 }
 
@@ -55,13 +56,13 @@ TEST(CliSign, OneChangedByteInTheManifestImageOrSignatureFailsVerify)
         const char* pszCode;  // nullptr: the image's bytes differ, which verify reports as it always has
     };
     const std::vector<Case> kCases = {
-        {"manifest", [](const BuiltForSigning& b) { FlipByte(b.strManifest, 40); }, KeyFile("signer.pub"), "signature-bad"},
-        {"image", [](const BuiltForSigning& b) { FlipByte(b.strImage, 0x1240); }, KeyFile("signer.pub"), nullptr},
-        {"signature", [](const BuiltForSigning& b) { FlipByte(b.strSignature, LineStart(b.strSignature, 1) + 20); },
+        {"manifest", [](const BuiltForSigning& b) { test::ChangeOneManifestByte(b.strManifest); }, KeyFile("signer.pub"), "signature-bad"},
+        {"image", [](const BuiltForSigning& b) { ChangeByte(b.strImage, 0x1240); }, KeyFile("signer.pub"), nullptr},
+        {"signature", [](const BuiltForSigning& b) { ChangeByte(b.strSignature, LineStart(b.strSignature, 1) + 20); },
          KeyFile("signer.pub"), "signature-bad"},
-        {"trusted comment", [](const BuiltForSigning& b) { FlipByte(b.strSignature, LineStart(b.strSignature, 2) + 20); },
+        {"trusted comment", [](const BuiltForSigning& b) { ChangeByte(b.strSignature, LineStart(b.strSignature, 2) + 20); },
          KeyFile("signer.pub"), "signature-bad"},
-        {"global signature", [](const BuiltForSigning& b) { FlipByte(b.strSignature, LineStart(b.strSignature, 3) + 5); },
+        {"global signature", [](const BuiltForSigning& b) { ChangeByte(b.strSignature, LineStart(b.strSignature, 3) + 5); },
          KeyFile("signer.pub"), "signature-bad"},
         {"other key", [](const BuiltForSigning&) {}, KeyFile("other.pub"), "signature-other-key"},
     };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/cli/CliBuildCases.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/TestSupport.h"
 
 namespace corva::test {
 
@@ -23,6 +25,19 @@ inline std::string OwnerOnlyCopy(const std::string& strKey, const CTempDir& dir)
     std::filesystem::copy_file(strKey, copy, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     return Utf8FromPath(copy);
+}
+
+// One byte of a manifest changed so that it stays a valid manifest (the tests keep every manifest
+// they name for the schema check): a hex digit of its first SHA-256.
+inline void ChangeOneManifestByte(const std::string& strManifest)
+{
+    std::vector<std::uint8_t> bytes = ReadAll(strManifest);
+    const std::string strKey = "\"sha256\": \"";
+    const auto it = std::search(bytes.begin(), bytes.end(), strKey.begin(), strKey.end());
+    ASSERT_NE(it, bytes.end());
+    std::uint8_t& digit = *(it + static_cast<std::ptrdiff_t>(strKey.size()));
+    digit = digit == '0' ? '1' : '0';
+    WriteFile(strManifest, bytes);
 }
 
 // An R220 build with its manifest, to be signed.
