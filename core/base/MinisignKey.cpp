@@ -81,6 +81,11 @@ CMinisignSecretKeyFile::CMinisignSecretKeyFile(const std::string& strText, std::
     sodium_memzero(bytes.data(), bytes.size());
 }
 
+CMinisignSecretKeyFile::~CMinisignSecretKeyFile()
+{
+    sodium_memzero(m_keyBlock.data(), m_keyBlock.size());
+}
+
 MinisignSecretKey CMinisignSecretKeyFile::Open(const std::string& strPassword) const
 {
     StartSodium();

@@ -26,6 +26,9 @@ struct MinisignSecretKey {
 class CMinisignSecretKeyFile {
 public:
     CMinisignSecretKeyFile(const std::string& strText, std::string strWhere);
+    ~CMinisignSecretKeyFile();
+    CMinisignSecretKeyFile(const CMinisignSecretKeyFile&) = delete;
+    CMinisignSecretKeyFile& operator=(const CMinisignSecretKeyFile&) = delete;
     // minisign encrypts with scrypt by default; -W keys are not.
     bool Encrypted() const { return m_bEncrypted; }
     // Throws CInputError when the password does not open the key.
