@@ -97,6 +97,8 @@ CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
     CLI::Option* pManifest = AddText(*pVerify, "--manifest", args.manifest, texts::kCliHelpVerifyManifest, "FILE.json");
     pProject->excludes(pManifest);
     pVerify->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    AddText(*pVerify, "--signature", args.signature, texts::kCliHelpVerifySignature, "FILE.minisig");
+    AddText(*pVerify, "--public-key", args.publicKey, texts::kCliHelpVerifyPublicKey, "KEY.pub");
     pVerify->footer(texts::kCliHelpFooterVerify);
     return pVerify;
 }

@@ -62,6 +62,9 @@ struct VerifyArguments {
     std::optional<std::string> project;
     std::optional<std::string> manifest;
     bool bJson = false;
+    // The manifest's minisign signature and the public key it is checked with.
+    std::optional<std::string> signature;
+    std::optional<std::string> publicKey;
 };
 
 struct ExtractArguments {

@@ -362,5 +362,59 @@ inline constexpr MessageFormat kFmtCliSbomReadOnly = CliMessage("output-read-onl
 inline constexpr MessageFormat kFmtCliSbomNotWritten = CliMessage("sbom-not-written", MessageCause::Trouble, "the SBOM could not be written: %s: %s");
 // The value of SOURCE_DATE_EPOCH.
 inline constexpr MessageFormat kFmtCliBadSourceDateEpoch = CliMessage("bad-source-date-epoch", MessageCause::Trouble, "SOURCE_DATE_EPOCH: '%s' is not a count of seconds since 1970");
+// sign, and verify's signature options.
+inline constexpr char kCliHelpSign[] =
+    "Sign a file (a manifest) in minisign's format: writes FILE.minisig, which minisign -Vm and corva-cli verify "
+    "check";
+inline constexpr char kCliHelpSignFile[] = "The file to sign";
+inline constexpr char kCliHelpSignKey[] = "The minisign secret key file (encrypted or not); readable by its owner only";
+inline constexpr char kCliHelpSignComment[] =
+    "The trusted comment, which the signature covers too (default: file:NAME and hashed, tab-separated)";
+inline constexpr char kCliHelpSignPasswordFile[] =
+    "Read the secret key's password from the first line of this file instead of asking at the terminal";
+inline constexpr char kCliHelpSignExternal[] =
+    "Have this command sign (a key in a hardware module): it gets the bytes to sign in hex on standard input, "
+    "and prints the Ed25519 signature in hex or base64; run twice, without a shell";
+inline constexpr char kCliHelpSignPublicKey[] = "With --external: the signer's minisign public key file";
+inline constexpr char kCliHelpVerifySignature[] =
+    "Check the manifest's minisign signature (default with --public-key: MANIFEST.minisig) before its hashes";
+inline constexpr char kCliHelpVerifyPublicKey[] = "The minisign public key file that signed the manifest";
+inline constexpr char kCliHelpFooterSign[] =
+    "Examples:\n"
+    "  corva-cli sign flash.json --key release.key\n"
+    "  corva-cli sign flash.json --key release.key --password-file pass.txt --comment \"release 3.9\"\n"
+    "  corva-cli sign flash.json --external \"hsm-sign slot2\" --public-key release.pub\n"
+    "\n"
+    "Exit codes: 0 signed, 2 bad usage, an unusable key, a failed signer, or trouble writing.";
+// The signature file; its key id; the trusted comment.
+inline constexpr char kFmtCliSigned[] = "%s: signed with key %s; trusted comment: %s\n";
+inline constexpr char kFmtCliSignatureGood[] = "%s: signature by key %s verified; trusted comment: %s\n";
+inline constexpr MessageFormat kFmtCliKeyReadableByOthers = CliMessage("sign-key-exposed", MessageCause::Trouble,
+    "%s: the secret key can be read by others than its owner; chmod 600 it first");
+inline constexpr MessageFormat kCliSignNeedsKey = CliMessage("usage", MessageCause::Trouble,
+    "sign needs --key KEY, or --external COMMAND with --public-key KEY.pub");
+inline constexpr MessageFormat kCliSignKeyAndExternal = CliMessage("usage", MessageCause::Trouble,
+    "--key and --external exclude each other");
+inline constexpr MessageFormat kCliSignatureNeedsKey = CliMessage("usage", MessageCause::Trouble,
+    "--signature needs --public-key and --manifest");
+inline constexpr MessageFormat kCliNoTerminalForPassword = CliMessage("sign-no-terminal", MessageCause::Trouble,
+    "the secret key is encrypted and there is no terminal to ask for its password; give --password-file");
+inline constexpr MessageFormat kCliCommentHasLineEnd = CliMessage("sign-comment-invalid", MessageCause::Trouble,
+    "--comment: a trusted comment is one line of at most 8000 bytes");
+// The command.
+inline constexpr MessageFormat kFmtCliSignerEmpty = CliMessage("usage", MessageCause::Trouble,
+    "--external: '%s' names no command");
+// The command, what went wrong.
+inline constexpr MessageFormat kFmtCliSignerFailed = CliMessage("signer-failed", MessageCause::Trouble,
+    "--external %s: %s");
+inline constexpr char kCliSignerNoStart[] = "the command could not be started";
+inline constexpr char kFmtCliSignerExit[] = "the command ended with exit code %d";
+inline constexpr char kCliSignerNoSignature[] = "the command printed no 64-byte signature in hex or base64";
+inline constexpr char kCliSignerWrongKey[] = "the signature it printed does not hold under --public-key";
+// The signature file, the system's reason.
+inline constexpr MessageFormat kFmtCliSignatureNotWritten = CliMessage("output-not-written", MessageCause::Trouble,
+    "%s: the signature cannot be written (%s)");
+inline constexpr char kCliPasswordPrompt[] = "Password: ";
+inline constexpr char kCliSignUntrustedComment[] = "signature from corva-cli secret key";
 
 }  // namespace corva::texts

@@ -7,6 +7,7 @@
 #include "cli/Console.h"
 #include "cli/ImageArgument.h"
 #include "cli/ManifestOption.h"
+#include "cli/ManifestSignature.h"
 #include "cli/MessageLanguage.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
@@ -206,6 +207,7 @@ int RunVerifyCommand(const VerifyArguments& args)
     if (!args.project && !args.manifest) {
         throw CUsageError(MakeMessage(texts::kCliVerifyNeedsOne));
     }
+    CheckManifestSignature(args);
     CImageArgument imageArgument;
     imageArgument.Open(args.strImage);
     CProgress progress("verify");

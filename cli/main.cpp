@@ -22,6 +22,7 @@
 #include "cli/RecordCheckCommand.h"
 #include "cli/SbomCommand.h"
 #include "cli/Report.h"
+#include "cli/SignCommand.h"
 #include "cli/UsageError.h"
 #include "cli/VerifyCommand.h"
 #include "core/base/InputError.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
         MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand),
         MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand),
         MakeSubcommand<SbomArguments>(app, AddSbomCommand, RunSbomCommand),
+        MakeSubcommand<SignArguments>(app, AddSignCommand, RunSignCommand),
     };
 
     bool bQuiet = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares what the Windows build links with and prints the prefixes, separated by ';', for
-# CORVA_WINDOWS_PREFIXES: ISA-L and GoogleTest built for Windows (cached outside the work tree,
-# like scripts/build-windows-isal.sh), and the header-only CLI11 and nlohmann-json copied from the
+# CORVA_WINDOWS_PREFIXES: ISA-L, libsodium and GoogleTest built for Windows (cached outside the work
+# tree, like scripts/build-windows-isal.sh), and the header-only CLI11 and nlohmann-json copied from the
 # Linux packages into a prefix of their own, so that the system's include folder stays off the path.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,6 +10,7 @@ script_hash=$(cat "$0" "$here/../cmake/mingw-w64-x86_64.cmake" | sha256sum | cut
 mkdir -p "$cache_root"
 
 isal=$("$here/build-windows-isal.sh")
+sodium=$("$here/build-windows-sodium.sh")
 
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 gtest="$cache_root/gtest-$gtest_version-$script_hash"
@@ -35,4 +36,4 @@ if [ ! -d "$headers/share/cmake/nlohmann_json" ]; then
   mv "$headers.new" "$headers"
 fi
 
-echo "$isal;$gtest;$headers"
+echo "$isal;$sodium;$gtest;$headers"

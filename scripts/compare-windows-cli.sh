@@ -47,6 +47,9 @@ make_file "$files/fast boot.bin" $((0x400)) '\x0F\x0F\x0F\x0F'
 for n in 300 301 40 41 200 33; do
   make_file "$files/part $n.bin" $((0x$n)) '\x44\x33\x22\x11'
 done
+# Signed manifests: the test keys made by minisign, the secret ones readable by their owner only.
+cp "$CORVA_ROOT/tests/cli/keys/"{signer.key,signer.pub,other.pub,encrypted.key,encrypted.pub,encrypted.password} "$files/"
+chmod 600 "$files/signer.key" "$files/encrypted.key"
 cat >"$work/项目.json" <<'JSON'
 {
   "platform": "r260",
@@ -92,6 +95,13 @@ add r260-fastboot-manifest out/r260-fastboot.manifest.json build -p r260 --sysin
 add verify-project - verify out/项目.bin --project 项目.json
 add verify-manifest - verify out/r200-m.bin --manifest out/r200.manifest.json --json
 add verify-differs - verify out/r200.bin --manifest out/r260-fastboot.manifest.json
+# Signatures: Ed25519 and no time stamp, so both sides write the same bytes; each side checks its own.
+add sign-manifest out/r200.manifest.json.minisig sign out/r200.manifest.json --key "$f/signer.key"
+add sign-encrypted out/r260-fastboot.manifest.json.minisig sign out/r260-fastboot.manifest.json --key "$f/encrypted.key" --password-file "$f/encrypted.password" --comment "release 3.9"
+add verify-signed - verify out/r200-m.bin --manifest out/r200.manifest.json --signature out/r200.manifest.json.minisig --public-key "$f/signer.pub"
+add verify-signed-encrypted - verify out/r260-m.bin --manifest out/r260-fastboot.manifest.json --public-key "$f/encrypted.pub" --json
+add verify-signed-other-key - verify out/r200-m.bin --manifest out/r200.manifest.json --public-key "$f/other.pub"
+add sign-help - sign --help
 # Extract and replace: rows out and back in, a row replaced, the refusals.
 add extract-manifest out/rows/project.json extract out/r200-m.bin --manifest out/r200.manifest.json -d out/rows
 add extract-rebuild out/r200-again.bin build --project out/rows/project.json -o out/r200-again.bin

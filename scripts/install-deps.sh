@@ -20,6 +20,8 @@ for option in "$@"; do
   esac
 done
 # make beside ninja: the CMake package's test builds a firmware project with both generators.
+# minisign: the signature tests check that its signatures and corva-cli's are the same format.
+# autoconf, automake and libtool (Windows): libsodium's Debian source is built with autoreconf.
 packages=(
   cmake ninja-build make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-arphic-uming fonts-noto-cjk
@@ -28,6 +30,7 @@ packages=(
   srecord unicode-data bsdutils
   python3-jsonschema
   xvfb xauth
+  libsodium-dev minisign
 )
 # as, ld and objcopy make the ELF rows the row-file tests read; g++ brings them too, but they are named.
 packages+=(binutils)
@@ -41,7 +44,8 @@ if [ "$fuzz" = 1 ]; then
 fi
 if [ "$windows" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 nasm dpkg-dev googletest zip
-    qt6-base-dev-tools qt6-translations-l10n x11-utils xdotool imagemagick unzip icoutils)
+    qt6-base-dev-tools qt6-translations-l10n x11-utils xdotool imagemagick unzip icoutils
+    autoconf automake libtool)
 fi
 # scripts/package-deb.sh (dpkg-buildpackage with debhelper; its build-dependency check asks for
 # build-essential) and scripts/test-package.sh (its screenshot is taken with ImageMagick).

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "core/base/Texts.h"
+#include "core/project/SignedImageCheck.h"
 #include "ui/FileFields.h"
 #include "ui/LayoutMapStrip.h"
 #include "ui/MapLegend.h"
@@ -34,6 +35,8 @@ CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, const Re
     m_pWith = AddFileField(texts::kCheckWithLabel,
                            {ToQt(texts::kProjectFileFilter), ToQt(texts::kManifestFileFilter), ToQt(texts::kAllFilesFilter)},
                            strFolder);
+    m_pPublicKey = AddFileField(texts::kCheckImagePublicKey, {ToQt(texts::kPublicKeyFileFilter), ToQt(texts::kAllFilesFilter)},
+                                strFolder);
     m_pSettings = new CRecordSettingsFields(this, windowSettings);
     AddBelowFiles(m_pSettings);
     m_pSettings->GiveWayTo(*m_pWith);
@@ -52,6 +55,11 @@ void CImageCheckDialog::SetWith(const QString& strPath)
     m_pWith->setText(strPath);
 }
 
+void CImageCheckDialog::SetPublicKey(const QString& strPath)
+{
+    m_pPublicKey->setText(strPath);
+}
+
 void CImageCheckDialog::Check()
 {
     if (IsRunning()) {
@@ -66,8 +74,9 @@ void CImageCheckDialog::Check()
     }
     RunOffThread(
         texts::kCheckRunning,
-        [this, strImage = *image, with = PathInField(*m_pWith), choice = m_pSettings->Choice()] {
-            m_report = CheckImageFile(strImage, with, choice);
+        [this, strImage = *image, with = PathInField(*m_pWith), publicKey = PathInField(*m_pPublicKey),
+         choice = m_pSettings->Choice()] {
+            m_report = CheckSignedImageFile(strImage, with, publicKey, choice);
         },
         [this] { ShowReport(); });
 }

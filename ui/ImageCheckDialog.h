@@ -23,6 +23,8 @@ public:
 
     void SetImage(const QString& strPath);
     void SetWith(const QString& strPath);
+    // The minisign public key that the manifest's signature (MANIFEST.minisig) is checked with.
+    void SetPublicKey(const QString& strPath);
     // Checks the files named in the fields off the window's thread; the report is shown when it
     // is done, and checked() follows.
     void Check();
@@ -41,6 +43,7 @@ private:
 
     QLineEdit* m_pImage = nullptr;
     QLineEdit* m_pWith = nullptr;
+    QLineEdit* m_pPublicKey = nullptr;
     CRecordSettingsFields* m_pSettings = nullptr;
     CLayoutMapStrip* m_pMap = nullptr;
     ImageCheckReport m_report;

@@ -274,5 +274,11 @@ inline constexpr MessageFormat kReasonElfEntrySize = {"", None, "an entry size t
                                                       kRecordsReasonElfEntrySize};
 inline constexpr MessageFormat kReasonElfSectionCount = {"", None, "the number of sections cannot be read",
                                                          kRecordsReasonElfSectionCount};
+// A manifest's signature. English: the signature file, the manifest.
+inline constexpr MessageFormat kSignatureBad = {
+    "signature-bad", Rules, "%s: the signature does not match %s: the file was changed, or another key signed it", kMsgSignatureBad};
+// English: the signature file, its key id, the public key's.
+inline constexpr MessageFormat kSignatureOtherKey = {
+    "signature-other-key", Rules, "%s: signed by key %s, not by the public key's %s", kMsgSignatureOtherKey};
 
 }  // namespace corva::texts

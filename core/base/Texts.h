@@ -606,5 +606,26 @@ inline constexpr char kRecordsReasonElfByteOrder[] = "字节序未知";
 inline constexpr char kRecordsReasonElfVersion[] = "版本未知";
 inline constexpr char kRecordsReasonElfEntrySize[] = "表项大小与其类型不符";
 inline constexpr char kRecordsReasonElfSectionCount[] = "节的数量无法读取";
+// Signed manifests: key and signature files as read (the file first), and what a check found.
+inline constexpr InputErrorText kErrSignFileUnreadable = {"%s: the file cannot be read", "%s: 无法读取文件", "sign-file-unreadable"};
+// The file, what it should be (one of the words below).
+inline constexpr InputErrorText kErrSignNotMinisign = {"%s: not %s in the minisign format", "%s: 不是 minisign 格式的%s",
+                                                       "sign-format-invalid"};
+inline constexpr InputErrorText kWordPublicKey = {"a public key", "公钥"};
+inline constexpr InputErrorText kWordSecretKey = {"a secret key", "私钥"};
+inline constexpr InputErrorText kWordSignature = {"a signature", "签名"};
+inline constexpr InputErrorText kErrSignUnknownAlgorithm = {
+    "%s: an algorithm other than Ed25519 with BLAKE2b (minisign's default)", "%s: 不是 Ed25519 与 BLAKE2b 算法 (minisign 默认)",
+    "sign-algorithm-unknown"};
+inline constexpr InputErrorText kErrSignWrongPassword = {"%s: wrong password, or the key is damaged", "%s: 密码错误或私钥已损坏",
+                                                         "sign-wrong-password"};
+inline constexpr InputErrorText kErrSignKeyCostTooHigh = {"%s: the key asks for more memory to open than 1 GiB",
+                                                          "%s: 打开此私钥需要超过 1 GiB 的内存", "sign-key-cost"};
+inline constexpr char kMsgSignatureBad[] = "签名不符: 清单已被改动, 或不是此公钥所签";
+inline constexpr char kMsgSignatureOtherKey[] = "签名来自另一把密钥";
+inline constexpr char kCheckImagePublicKey[] = "清单的签名公钥 (可选):";
+inline constexpr char kCheckImageSignatureGood[] = "签名正确 (可信注释: %s)";
+inline constexpr char kCheckSignatureNeedsManifest[] = "检查签名需要清单文件。";
+inline constexpr char kPublicKeyFileFilter[] = "minisign 公钥 (*.pub)";
 
 }  // namespace corva::texts

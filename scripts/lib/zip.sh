@@ -124,13 +124,14 @@ corva_windows_licence() {
 }
 
 # corva_windows_cli_licences DIR: the licences of Corva and of what corva-cli.exe links in: ISA-L
-# (built from Debian's own libisal source), CLI11, nlohmann-json, the GCC runtime and MinGW-w64's.
+# and libsodium (built from Debian's own sources), CLI11, nlohmann-json, the GCC runtime and MinGW-w64's.
 corva_windows_cli_licences() {
   local dir=$1 entry
   mkdir -p "$dir"
   for entry in \
     "$CORVA_ROOT/LICENSE:Corva.txt" \
     /usr/share/doc/libisal2/copyright:isa-l-copyright.txt \
+    /usr/share/doc/libsodium23/copyright:libsodium-copyright.txt \
     /usr/share/doc/libcli11-dev/copyright:cli11-copyright.txt \
     /usr/share/doc/nlohmann-json3-dev/copyright:nlohmann-json-copyright.txt \
     /usr/share/doc/gcc-mingw-w64-base/copyright:gcc-runtime-copyright.txt \

@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/base/MinisignSignature.h"
+#include "core/base/MinisignText.h"
 #include "core/base/NumberText.h"
 #include "core/base/Sha256.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
 #include "core/files/ByteSource.h"
+#include "core/files/SignedFile.h"
 #include "core/image/RecordDecode.h"
 #include "core/image/ManifestCheck.h"
 #include "core/project/ImageCheckReport.h"
 #include "core/project/ImageExtract.h"
 #include "core/project/ManifestJson.h"
+#include "core/project/SignedImageCheck.h"
 #include "tests/support/TestSupport.h"
 
 namespace corva {
@@ -204,6 +209,54 @@ TEST(ManifestCheck, TheWindowsCheckSaysWhatInspectFoundInChinese)
             EXPECT_EQ(strLine.find(pszEnglish), std::string::npos) << strLine;
         }
     }
+}
+
+// With a public key the window's check trusts a manifest only under a signature that holds: it
+// says so at the end of the comparison; a changed manifest, another key or no manifest at all is
+// refused before the manifest is read.
+TEST(ManifestCheck, TheWindowsCheckWithAPublicKeyTrustsOnlyASignedManifest)
+{
+    const test::CTempDir dir;
+    const std::string strImage = dir.File("flash.bin");
+    BuildManifest manifest;
+    ASSERT_TRUE(BuildR220(dir, strImage, manifest));
+    const std::string strManifest = dir.File("flash.json");
+    ASSERT_TRUE(WriteManifestFile(strManifest, manifest));
+    // A key made here; its public key file as minisign writes one.
+    StartSodium();
+    MinisignSecretKey key;
+    MinisignPublicKey publicKey;
+    crypto_sign_keypair(publicKey.key.data(), key.key.data());
+    key.keyId = publicKey.keyId = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto WritePublicKey = [&](const std::string& strPath, const MinisignPublicKey& written) {
+        std::vector<std::uint8_t> bytes = {'E', 'd'};
+        bytes.insert(bytes.end(), written.keyId.begin(), written.keyId.end());
+        bytes.insert(bytes.end(), written.key.begin(), written.key.end());
+        const std::string strText = "untrusted comment: test key\n" + ToBase64(bytes.data(), bytes.size()) + "\n";
+        return test::WriteFile(strPath, std::vector<std::uint8_t>(strText.begin(), strText.end()));
+    };
+    const std::string strPublicKey = WritePublicKey(dir.File("release.pub"), publicKey);
+    MinisignPublicKey other = publicKey;
+    other.keyId[0] ^= 1;
+    const std::string strOtherKey = WritePublicKey(dir.File("other.pub"), other);
+    const std::string strSignature =
+        SignatureText(SignHash(key, HashFileForSignature(strManifest), "release 3.9", "signature"));
+    test::WriteFile(strManifest + ".minisig", std::vector<std::uint8_t>(strSignature.begin(), strSignature.end()));
+
+    const ImageCheckReport good = CheckSignedImageFile(strImage, strManifest, strPublicKey, {});
+    EXPECT_EQ(good.strError, "");
+    EXPECT_EQ(good.verifySame, true);
+    ASSERT_FALSE(good.verifyLines.empty());
+    EXPECT_EQ(good.verifyLines.back(), FormatText(texts::kCheckImageSignatureGood, "release 3.9"));
+
+    EXPECT_EQ(CheckSignedImageFile(strImage, strManifest, strOtherKey, {}).strError, texts::kMsgSignatureOtherKey);
+    EXPECT_EQ(CheckSignedImageFile(strImage, std::nullopt, strPublicKey, {}).strError, texts::kCheckSignatureNeedsManifest);
+    std::vector<std::uint8_t> bytes = test::ReadAll(strManifest);
+    bytes[bytes.size() / 2] ^= 0x20;
+    test::WriteFile(strManifest, bytes);
+    const ImageCheckReport changed = CheckSignedImageFile(strImage, strManifest, strPublicKey, {});
+    EXPECT_EQ(changed.strError, texts::kMsgSignatureBad);
+    EXPECT_TRUE(changed.verifyLines.empty());
 }
 
 }  // namespace

@@ -387,6 +387,13 @@ public:
             MakeInputs(folder);
         }
         std::ofstream(root / "release.json", std::ios::binary) << kReleaseProject;
+        // The release key that docs/cli.md signs with: a test key made by minisign, encrypted,
+        // readable by its owner only as a secret key must be.
+        const fs::path keys = kSourceDir / "tests" / "cli" / "keys";
+        fs::copy_file(keys / "encrypted.key", root / "release.key");
+        fs::permissions(root / "release.key", fs::perms::owner_read | fs::perms::owner_write);
+        fs::copy_file(keys / "encrypted.pub", root / "release.pub");
+        fs::copy_file(keys / "encrypted.password", root / "pass.txt");
     }
 
     // A fresh copy of the fixture for one page.

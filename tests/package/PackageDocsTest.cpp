@@ -168,7 +168,7 @@ TEST(PackageDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
         EXPECT_NE(strManual.find("corva-cli " + strSubcommand), std::string::npos) << strSubcommand;
         commands.push_back({strSubcommand});
     }
-    ASSERT_EQ(commands.size(), 8u);  // the program itself, build, inspect, verify, extract, replace, diff, sbom
+    ASSERT_EQ(commands.size(), 9u);  // the program itself, build, inspect, verify, extract, replace, diff, sbom, sign
     for (const auto& command : commands) {
         for (const std::string& strOption : OptionNames(Help(command))) {
             helpOptions.insert(strOption);
@@ -213,6 +213,8 @@ TEST(PackageDocs, BashCompletionOffersWhatTheProgramAccepts)
         {{"corva-cli", "replace", "x.bin", "--manifest-out", ""}, {"b.json", "sub"}},
         {{"corva-cli", "replace", "x.bin", "--row", ""}, {}},
         {{"corva-cli", "diff", "x.bin", "y.bin", "-"}, OptionNames(Help({"diff"}))},
+        {{"corva-cli", "sign", "b.json", "-"}, OptionNames(Help({"sign"}))},
+        {{"corva-cli", "sign", "b.json", "--comment", ""}, {}},
         {{"corva-cli", "diff", "x.bin", "y.bin", "--project", ""}, {"b.json", "sub"}},
         {{"corva-cli", "diff", "x.bin", "-p", ""}, kPlatforms},
         {{"corva-cli", "diff", ""}, {"a.bin", "b.json", "sub"}},
