@@ -36,6 +36,8 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     AddText(*pBuild, kOptPadTo, args.padTo, texts::kCliHelpPadTo, "SIZE");
     AddText(*pBuild, kOptFormat, args.format, texts::kCliHelpFormat, "FORMAT");
     AddText(*pBuild, kOptBase, args.base, texts::kCliHelpBase, "ADDR");
+    AddText(*pBuild, kOptSkipErased, args.skipErased, texts::kCliHelpSkipErased, "SIZE");
+    AddText(*pBuild, kOptEraseMap, args.eraseMap, texts::kCliHelpEraseMap, "FILE.json");
     // --manifest-out as replace names its output; --manifest, the older name, stays for scripts.
     AddText(*pBuild, "--manifest-out,--manifest", args.manifest, texts::kCliHelpManifest, "FILE");
     AddText(*pBuild, kOptDepFile, args.depFile, texts::kCliHelpDepFile, "FILE");

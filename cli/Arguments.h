@@ -28,6 +28,8 @@ struct BuildArguments {
     std::optional<std::string> padTo;
     std::optional<std::string> format;
     std::optional<std::string> base;
+    std::optional<std::string> skipErased;  // the erase block size
+    std::optional<std::string> eraseMap;
     bool bMap = false;
     bool bJson = false;
     bool bForce = false;
@@ -107,6 +109,8 @@ inline constexpr char kOptDepFile[] = "--depfile";
 inline constexpr char kOptPadTo[] = "--pad-to";
 inline constexpr char kOptFormat[] = "--format";
 inline constexpr char kOptBase[] = "--base";
+inline constexpr char kOptSkipErased[] = "--skip-erased";
+inline constexpr char kOptEraseMap[] = "--erase-map";
 inline constexpr char kOptManifestOut[] = "--manifest-out";
 inline constexpr char kOptDir[] = "--dir";
 inline constexpr char kOptRow[] = "--row";

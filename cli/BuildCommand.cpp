@@ -8,6 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/DependencyFile.h"
+#include "cli/EraseMapTarget.h"
 #include "cli/ImageArgument.h"
 #include "cli/ManifestTarget.h"
 #include "cli/MessageLanguage.h"
@@ -21,6 +22,7 @@
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
 #include "core/image/Manifest.h"
+#include "core/project/EraseMapJson.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ValueParsing.h"
 
@@ -243,6 +245,11 @@ int RunBuildCommand(const BuildArguments& args)
     if (resolved.depFile) {
         depFileTarget.emplace(*resolved.depFile);
     }
+    std::optional<CEraseMapTarget> eraseMapTarget;
+    if (resolved.eraseMap) {
+        eraseMapTarget.emplace(*resolved.eraseMap);
+    }
+    const bool bSkipsErased = resolved.form.nSkipErasedBlock != 0;
 
     CHeadlessDialog dialog;
     CHeadlessWindow& wnd = dialog.Window();
@@ -261,7 +268,7 @@ int RunBuildCommand(const BuildArguments& args)
     CProgress progress("build", bToStdout && IsTerminal(stdout));
     wnd.ObserveWrites([&progress](std::uint64_t nDone, std::uint64_t nTotal) { progress.Update(nDone, nTotal); });
     BuildManifest manifest;
-    if (resolved.bJson || resolved.manifest || args.bDryRun) {
+    if (resolved.bJson || resolved.manifest || args.bDryRun || bSkipsErased) {
         logic.SetBuildManifest(&manifest);
     }
     BuildReport report = CBuildDriver(wnd, logic).Run(choices);
@@ -317,6 +324,12 @@ int RunBuildCommand(const BuildArguments& args)
             PrintError(*besideError);
         }
     }
+    if (bWritten && eraseMapTarget && !besideError) {
+        besideError = eraseMapTarget->Commit(manifest);
+        if (besideError) {
+            PrintError(*besideError);
+        }
+    }
 
     const LayoutMapInput mapInput = LayoutMapInputOf(logic);
     const std::vector<LayoutMapRow> map = MakeLayoutMap(mapInput.rows);
@@ -351,6 +364,9 @@ int RunBuildCommand(const BuildArguments& args)
                 AddMissing(json["records"][i], manifestRecords[i]);
             }
             json["image"] = ManifestImageJson(manifest);
+            if (bSkipsErased) {
+                json["skip_erased"] = SkipErasedJson(manifest.blocks);
+            }
             if (besideError) {
                 json["ok"] = false;
                 json["error"] = OneLine(besideError->In(MessageLanguage()));
@@ -366,11 +382,17 @@ int RunBuildCommand(const BuildArguments& args)
         const std::string strShown = bToStdout ? texts::kCliStdoutShown : ShownText(choices.strOutput);
         WriteText(pReport, FormatText(texts::kFmtCliDryRunDone, strShown.c_str(),
                                       static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
+        if (bSkipsErased) {
+            PrintCarriedBytes(pReport, manifest.blocks);
+        }
         if (resolved.bMap) {
             PrintMap(pReport, map, records);
         }
     } else if (bWritten) {
         PrintMessageBox(pReport, report.messages.back().message);
+        if (bSkipsErased) {
+            PrintCarriedBytes(pReport, manifest.blocks);
+        }
         if (resolved.bMap) {
             PrintMap(pReport, map, records);
         }

@@ -18,6 +18,7 @@ struct ResolvedBuild {
     bool bJson = false;
     std::optional<std::string> manifest;  // a full path
     std::optional<std::string> depFile;   // a full path
+    std::optional<std::string> eraseMap;  // a full path
     std::vector<std::string> readFiles;   // the project, the rows and the fastboot file, full paths
     std::map<int, std::string> givenNames;  // each row's file as the command line or the project names it
 };

@@ -334,4 +334,24 @@ inline constexpr char kFmtCliSizeKiB[] = "%.0f KiB";
 inline constexpr char kFmtCliSizeMiB[] = "%.1f MiB";
 inline constexpr char kFmtCliSizeGiB[] = "%.2f GiB";
 
+// Programming files that leave erased blocks out, and their erase maps.
+inline constexpr char kCliHelpSkipErased[] =
+    "With --format hex or srec: leave out every SIZE-aligned block (in the file's addresses) that holds only 0xFF; "
+    "SIZE a power of two from 256 to 1M";
+inline constexpr char kCliHelpEraseMap[] =
+    "With --skip-erased: write the blocks to erase only and the blocks to program, with the image's SHA-256, as JSON to FILE";
+inline constexpr MessageFormat kFmtCliBadEraseBlock = CliMessage("bad-erase-block", MessageCause::Trouble,
+    "%s: '%s' is not an erase block size (a power of two from 256 to 1M)");
+inline constexpr MessageFormat kFmtCliSkipErasedNeedsRecords = CliMessage("skip-erased-needs-records", MessageCause::Trouble,
+    "%s: applies to --format hex and srec only; a raw image stays complete");
+inline constexpr MessageFormat kFmtCliEraseMapNeedsSkip = CliMessage("erase-map-needs-skip", MessageCause::Trouble, "%s needs %s SIZE");
+// The option, the file, the system's reason.
+inline constexpr MessageFormat kFmtCliEraseMapTargetUnusable = CliMessage("erase-map-not-written", MessageCause::Trouble,
+    "%s: the erase map cannot be written to %s: %s");
+inline constexpr MessageFormat kFmtCliEraseMapNotWritten = CliMessage("erase-map-not-written", MessageCause::Trouble,
+    "the erase map could not be written: %s: %s");
+// Bytes carried, the image's bytes (padding included), blocks left out, the block size.
+inline constexpr char kFmtCliFileCarries[] =
+    "the file carries %llu of the image's %llu bytes; %llu bytes in blocks of %u that hold only 0xFF are left out\n";
+
 }  // namespace corva::texts

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -21,6 +22,18 @@ class CRawEncoder final : public CImageEncoder {
 public:
     explicit CRawEncoder(Sink sink) : m_sink(std::move(sink)) {}
     bool Write(const std::uint8_t* pData, std::size_t nCount) override { return m_sink(pData, nCount); }
+    bool Skip(std::uint64_t nCount) override
+    {
+        const std::vector<std::uint8_t> erased(static_cast<std::size_t>(std::min<std::uint64_t>(nCount, kFlushBytes)), 0xFF);
+        for (std::uint64_t nDone = 0; nDone < nCount;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(nCount - nDone, erased.size()));
+            if (!m_sink(erased.data(), n)) {
+                return false;
+            }
+            nDone += n;
+        }
+        return true;
+    }
     bool Finish() override { return true; }
 
 private:
@@ -139,6 +152,16 @@ public:
                 return false;
             }
         }
+        return true;
+    }
+
+    bool Skip(std::uint64_t nCount) override
+    {
+        // A line does not reach across a gap.
+        if (m_nLine > 0 && !EndLine(m_abLine, m_nLine)) {
+            return false;
+        }
+        m_nAddress += nCount;
         return true;
     }
 

@@ -49,6 +49,8 @@ struct BuildManifest {
     // How the file was written: padded to a flash's size, encoded as address records. The image's
     // hashes are those of the raw image and its checksum all the same.
     OutputForm form;
+    // With form.nSkipErasedBlock: the blocks the file carries and those it leaves out.
+    FileBlocks blocks;
 };
 
 // A record copy on the map, with the place of its stored CRC in the output when it has one.

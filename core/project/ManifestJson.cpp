@@ -11,6 +11,7 @@
 #include "core/image/Platform.h"
 #include "core/project/JsonFile.h"
 #include "core/project/ValueParsing.h"
+#include "core/project/EraseMapJson.h"
 
 namespace corva {
 
@@ -208,6 +209,9 @@ std::string ManifestText(const BuildManifest& manifest)
         json["format"] = kImageFormatNames[static_cast<std::size_t>(form.format)];
         json["base"] = form.dwBase;
     }
+    if (form.nSkipErasedBlock != 0) {
+        json["skip_erased"] = SkipErasedJson(manifest.blocks);
+    }
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 
@@ -257,6 +261,9 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
         }
         manifest.form.format = static_cast<ImageFormat>(it - kImageFormatNames.begin());
         manifest.form.dwBase = static_cast<std::uint32_t>(root.OptionalNumber("base", kMax32).value_or(0));
+        if (root.Has("skip_erased")) {
+            manifest.form.nSkipErasedBlock = root.Object("skip_erased").Number32("block_size");
+        }
     }
     return manifest;
 }
