@@ -86,6 +86,14 @@ CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
     CLI::Option* pProject = AddText(*pVerify, "--project", args.project, texts::kCliHelpVerifyProject, "FILE.json");
     CLI::Option* pManifest = AddText(*pVerify, "--manifest", args.manifest, texts::kCliHelpVerifyManifest, "FILE.json");
     pProject->excludes(pManifest);
+    CLI::Option* pReadback = pVerify->add_flag(kOptReadback, args.readback.bReadback, texts::kCliHelpReadback);
+    pReadback->needs(pManifest);
+    AddText(*pVerify, kOptBase, args.readback.base, texts::kCliHelpReadbackBase, "ADDR")->needs(pReadback);
+    AddText(*pVerify, kOptTail, args.readback.tail, texts::kCliHelpReadbackTail, "0xff|any")->needs(pReadback);
+    pVerify->add_option(kOptIgnore, args.readback.ignored, texts::kCliHelpReadbackIgnore)
+        ->type_name("START+LENGTH")
+        ->allow_extra_args(false)
+        ->needs(pReadback);
     pVerify->add_flag("--json", args.bJson, texts::kCliHelpJson);
     pVerify->footer(texts::kCliHelpFooterVerify);
     return pVerify;

@@ -51,11 +51,20 @@ struct InspectArguments {
     bool bJson = false;
 };
 
+// How verify reads a dump of a whole chip, as given.
+struct ReadbackArguments {
+    bool bReadback = false;
+    std::optional<std::string> base;
+    std::optional<std::string> tail;
+    std::vector<std::string> ignored;  // "START+LENGTH", in the order given
+};
+
 struct VerifyArguments {
     std::string strImage;
     std::optional<std::string> project;
     std::optional<std::string> manifest;
     bool bJson = false;
+    ReadbackArguments readback;
 };
 
 struct ExtractArguments {
@@ -111,6 +120,9 @@ inline constexpr char kOptFormat[] = "--format";
 inline constexpr char kOptBase[] = "--base";
 inline constexpr char kOptSkipErased[] = "--skip-erased";
 inline constexpr char kOptEraseMap[] = "--erase-map";
+inline constexpr char kOptReadback[] = "--readback";
+inline constexpr char kOptTail[] = "--tail";
+inline constexpr char kOptIgnore[] = "--ignore";
 inline constexpr char kOptManifestOut[] = "--manifest-out";
 inline constexpr char kOptDir[] = "--dir";
 inline constexpr char kOptRow[] = "--row";
