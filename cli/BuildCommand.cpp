@@ -250,6 +250,8 @@ int RunBuildCommand(const BuildArguments& args)
         eraseMapTarget.emplace(*resolved.eraseMap);
     }
     const bool bSkipsErased = resolved.form.nSkipErasedBlock != 0;
+    // A dry run renders the raw image alone: what a file would carry is known only once it is written.
+    const auto SaysCarried = [&](const BuildManifest& built) { return bSkipsErased && built.blocks.nBlockSize != 0; };
 
     CHeadlessDialog dialog;
     CHeadlessWindow& wnd = dialog.Window();
@@ -364,7 +366,7 @@ int RunBuildCommand(const BuildArguments& args)
                 AddMissing(json["records"][i], manifestRecords[i]);
             }
             json["image"] = ManifestImageJson(manifest);
-            if (bSkipsErased) {
+            if (SaysCarried(manifest)) {
                 json["skip_erased"] = SkipErasedJson(manifest.blocks);
             }
             if (besideError) {
@@ -382,7 +384,7 @@ int RunBuildCommand(const BuildArguments& args)
         const std::string strShown = bToStdout ? texts::kCliStdoutShown : ShownText(choices.strOutput);
         WriteText(pReport, FormatText(texts::kFmtCliDryRunDone, strShown.c_str(),
                                       static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
-        if (bSkipsErased) {
+        if (SaysCarried(manifest)) {
             PrintCarriedBytes(pReport, manifest.blocks);
         }
         if (resolved.bMap) {
@@ -390,7 +392,7 @@ int RunBuildCommand(const BuildArguments& args)
         }
     } else if (bWritten) {
         PrintMessageBox(pReport, report.messages.back().message);
-        if (bSkipsErased) {
+        if (SaysCarried(manifest)) {
             PrintCarriedBytes(pReport, manifest.blocks);
         }
         if (resolved.bMap) {

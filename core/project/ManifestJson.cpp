@@ -209,7 +209,8 @@ std::string ManifestText(const BuildManifest& manifest)
         json["format"] = kImageFormatNames[static_cast<std::size_t>(form.format)];
         json["base"] = form.dwBase;
     }
-    if (form.nSkipErasedBlock != 0) {
+    // Only the build that wrote the file knows what it carries.
+    if (form.nSkipErasedBlock != 0 && manifest.blocks.nBlockSize != 0) {
         json["skip_erased"] = SkipErasedJson(manifest.blocks);
     }
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
