@@ -397,6 +397,9 @@ void CCorvaDlg::KillTimer(int nTimerId)
 
 void CCorvaDlg::Sleep(unsigned nMs)
 {
+    if (m_bSkipPauses) {
+        return;
+    }
     // The texts set just before the pause must be on screen during it; no event is handled.
     repaint();
     QThread::msleep(nMs);

@@ -143,6 +143,38 @@ inline constexpr MessageFormat kMapNoBurnImageCopy = {
     "burnimage-invalid", Rules,
     "row 1 %s holds no copy of its first 32 bytes (the BurnImage header) at a multiple of 4096 bytes; the build will refuse it",
     kFmtMapNoBurnImageCopy};
+// A row's file that cannot be what the row should hold. English: the row, the file's path, then
+// the numbers; Chinese: the row, the file's name, then the numbers.
+inline constexpr MessageFormat kRowLooksR200Header = {
+    "row-is-image", Rules, "row %d %s looks like an R200 image Corva built: it begins with an UPDF header and a file table of %llu rows",
+    kFmtRowLooksR200Header};
+inline constexpr MessageFormat kRowLooksR200SysInfo = {
+    "row-is-image", Rules, "row %d %s looks like an R200 image Corva built: it holds SYSINFO record copies with valid CRCs at 0x%llX and 0x%llX",
+    kFmtRowLooksR200SysInfo};
+inline constexpr MessageFormat kRowLooksR220Loader = {
+    "row-is-image", Rules, "row %d %s looks like an R220 image Corva built: it holds loader header copies with valid CRCs at 0x%llX and 0x%llX",
+    kFmtRowLooksR220Loader};
+inline constexpr MessageFormat kRowLooksR260SysInfo = {
+    "row-is-image", Rules, "row %d %s looks like an R260 image Corva built: it holds SYSINFO block copies with valid CRCs at 0x%llX and 0x%llX",
+    kFmtRowLooksR260SysInfo};
+inline constexpr MessageFormat kRowLooksR260Checksum = {
+    "row-is-image", Rules,
+    "row %d %s looks like an R260 image Corva built: it begins with a BurnImage header with a valid CRC and ends with a matching image checksum",
+    kFmtRowLooksR260Checksum};
+inline constexpr MessageFormat kRowIsIntelHex = {
+    "row-is-hex", Rules, "row %d %s holds Intel HEX text under a name that does not say so; its bytes go into the image as they are",
+    kFmtRowIsIntelHex};
+inline constexpr MessageFormat kRowIsSRecord = {
+    "row-is-srec", Rules, "row %d %s holds S-record text under a name that does not say so; its bytes go into the image as they are",
+    kFmtRowIsSRecord};
+inline constexpr MessageFormat kRowIsElf = {
+    "row-is-elf", Rules, "row %d %s is an ELF file under a name that does not say so; its bytes go into the image as they are",
+    kFmtRowIsElf};
+inline constexpr MessageFormat kRowAllFF = {"row-all-ff", Rules, "row %d %s: all its %llu bytes are 0xFF", kFmtRowAllFF};
+inline constexpr MessageFormat kRowAllZero = {"row-all-zero", Rules, "row %d %s: all its %llu bytes are 0x00", kFmtRowAllZero};
+inline constexpr MessageFormat kRowTooShort = {
+    "row-too-short", Rules, "row %d %s is %llu bytes long, shorter than the %llu bytes the build reads from it",
+    kFmtRowTooShort};
 // Between rows and between ranges, in each language.
 inline constexpr MessageFormat kRowListSeparator = {"", None, ", ", kMapRowListSeparator};
 inline constexpr MessageFormat kRangeJoin = {"", None, " and ", kMapRangeJoin};

@@ -155,6 +155,19 @@ inline constexpr char kFieldSysInfoAddr[] = "SYSINFO地址";
 inline constexpr char kFieldSysInfoGap[] = "SYSINFO间隔";
 // R260 with a fastboot file: row 1's file, which holds no copy of its BurnImage header.
 inline constexpr char kFmtMapNoBurnImageCopy[] = "文件1 %s 中没有 BurnImage 头副本, 输出时将报告\"BurnImage数据不合法\"";
+// A row's file that cannot be what the row should hold: the row, the file's name, then the
+// numbers the text names (the places of two record copies, a count, a length).
+inline constexpr char kFmtRowLooksR200Header[] = "文件%d %s 像是 Corva 生成的 R200 镜像: 开头是 UPDF 头和 %llu 个文件的文件表";
+inline constexpr char kFmtRowLooksR200SysInfo[] = "文件%d %s 像是 Corva 生成的 R200 镜像: 0x%llX 与 0x%llX 处是 CRC 正确的 SYSINFO 记录";
+inline constexpr char kFmtRowLooksR220Loader[] = "文件%d %s 像是 Corva 生成的 R220 镜像: 0x%llX 与 0x%llX 处是 CRC 正确的加载头";
+inline constexpr char kFmtRowLooksR260SysInfo[] = "文件%d %s 像是 Corva 生成的 R260 镜像: 0x%llX 与 0x%llX 处是 CRC 正确的 SYSINFO 块";
+inline constexpr char kFmtRowLooksR260Checksum[] = "文件%d %s 像是 Corva 生成的 R260 镜像: 开头是 CRC 正确的 BurnImage 头, 末尾的镜像校验和相符";
+inline constexpr char kFmtRowIsIntelHex[] = "文件%d %s 的内容是 Intel HEX 文本, 文件名却未表明; 将按原始字节写入镜像";
+inline constexpr char kFmtRowIsSRecord[] = "文件%d %s 的内容是 S-record 文本, 文件名却未表明; 将按原始字节写入镜像";
+inline constexpr char kFmtRowIsElf[] = "文件%d %s 的内容是 ELF 文件, 文件名却未表明; 将按原始字节写入镜像";
+inline constexpr char kFmtRowAllFF[] = "文件%d %s 的 %llu 字节全部是 0xFF";
+inline constexpr char kFmtRowAllZero[] = "文件%d %s 的 %llu 字节全部是 0x00";
+inline constexpr char kFmtRowTooShort[] = "文件%d %s 只有 %llu 字节, 短于输出时要从中读取的 %llu 字节";
 inline constexpr char kFmtMapRowTip[] = "文件%d: %s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapRecordTip[] = "%s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapScale[] = "0x%llX";

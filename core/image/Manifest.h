@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Message.h"
 #include "core/image/ImageHeader.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/LayoutMap.h"
@@ -49,6 +50,9 @@ struct BuildManifest {
     // How the file was written: padded to a flash's size, encoded as address records. The image's
     // hashes are those of the raw image and its checksum all the same.
     OutputForm form;
+    // The warnings the build gave, as its --json output lists them; a manifest without any has no
+    // such key, as manifests had before builds recorded them.
+    std::vector<Message> warnings;
     // With form.nSkipErasedBlock: the blocks the file carries and those it leaves out.
     FileBlocks blocks;
 };

@@ -188,6 +188,16 @@ Json ManifestImageJson(const BuildManifest& manifest)
             {"sum", image.dwSum}};
 }
 
+// In the shape of the build's --json warnings: the window's text, and the code.
+Json ManifestWarningsJson(const BuildManifest& manifest)
+{
+    Json json = Json::array();
+    for (const Message& warning : manifest.warnings) {
+        json.push_back({{"text", warning.strChinese}, {"warning", true}, {"code", warning.strCode}});
+    }
+    return json;
+}
+
 std::string ManifestText(const BuildManifest& manifest)
 {
     const OutputForm& form = manifest.form;
@@ -208,6 +218,9 @@ std::string ManifestText(const BuildManifest& manifest)
     if (form.format != ImageFormat::Binary) {
         json["format"] = kImageFormatNames[static_cast<std::size_t>(form.format)];
         json["base"] = form.dwBase;
+    }
+    if (!manifest.warnings.empty()) {
+        json["warnings"] = ManifestWarningsJson(manifest);
     }
     // Only the build that wrote the file knows what it carries.
     if (form.nSkipErasedBlock != 0 && manifest.blocks.nBlockSize != 0) {
@@ -252,6 +265,12 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
     const CManifestObject image = root.Object("image");
     manifest.image = {image.Number("length", kMax64), image.Number("length_with_checksum", kMax64), image.Text("sha256"),
                       image.Number32("crc32"), image.Number32("sum")};
+    if (root.Has("warnings")) {
+        for (const CManifestObject& warning : root.List("warnings")) {
+            const std::string strText = warning.Text("text");
+            manifest.warnings.push_back(SameInEveryLanguage(strText, warning.Has("code") ? warning.Text("code") : ""));
+        }
+    }
     // Written only when the file was padded or encoded.
     manifest.form.padTo = root.OptionalNumber("pad_to", kMax64);
     if (root.Has("format")) {
