@@ -74,20 +74,6 @@ public:
         return true;
     }
 
-    bool Skip(std::uint64_t nCount) override
-    {
-        // Bytes left out count as erased ones.
-        const std::vector<std::uint8_t> erased(static_cast<std::size_t>(std::min<std::uint64_t>(nCount, m_nBlockSize)), 0xFF);
-        while (nCount > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(nCount, erased.size()));
-            if (!Write(erased.data(), n)) {
-                return false;
-            }
-            nCount -= n;
-        }
-        return true;
-    }
-
     bool Finish() override { return (m_nPending == 0 || EndBlock(m_block.data(), m_nPending)) && m_records->Finish(); }
 
 private:

@@ -22,18 +22,6 @@ class CRawEncoder final : public CImageEncoder {
 public:
     explicit CRawEncoder(Sink sink) : m_sink(std::move(sink)) {}
     bool Write(const std::uint8_t* pData, std::size_t nCount) override { return m_sink(pData, nCount); }
-    bool Skip(std::uint64_t nCount) override
-    {
-        const std::vector<std::uint8_t> erased(static_cast<std::size_t>(std::min<std::uint64_t>(nCount, kFlushBytes)), 0xFF);
-        for (std::uint64_t nDone = 0; nDone < nCount;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(nCount - nDone, erased.size()));
-            if (!m_sink(erased.data(), n)) {
-                return false;
-            }
-            nDone += n;
-        }
-        return true;
-    }
     bool Finish() override { return true; }
 
 private:
@@ -278,6 +266,19 @@ private:
 };
 
 }  // namespace
+
+bool CImageEncoder::Skip(std::uint64_t nCount)
+{
+    const std::vector<std::uint8_t> erased(static_cast<std::size_t>(std::min<std::uint64_t>(nCount, kFlushBytes)), 0xFF);
+    for (std::uint64_t nDone = 0; nDone < nCount;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(nCount - nDone, erased.size()));
+        if (!Write(erased.data(), n)) {
+            return false;
+        }
+        nDone += n;
+    }
+    return true;
+}
 
 std::unique_ptr<CImageEncoder> CImageEncoder::Make(ImageFormat format, std::uint32_t dwBase, Sink sink)
 {
