@@ -47,6 +47,8 @@ CLI::App* AddBuildCommand(CLI::App& app, BuildArguments& args)
     AddText(*pBuild, kOptPadTo, args.padTo, texts::kCliHelpPadTo, "SIZE");
     AddText(*pBuild, kOptFormat, args.format, texts::kCliHelpFormat, "FORMAT");
     AddText(*pBuild, kOptBase, args.base, texts::kCliHelpBase, "ADDR");
+    AddText(*pBuild, kOptSkipErased, args.skipErased, texts::kCliHelpSkipErased, "SIZE");
+    AddText(*pBuild, kOptEraseMap, args.eraseMap, texts::kCliHelpEraseMap, "FILE.json");
     // --manifest-out as replace names its output; --manifest, the older name, stays for scripts.
     AddText(*pBuild, "--manifest-out,--manifest", args.manifest, texts::kCliHelpManifest, "FILE");
     AddText(*pBuild, kOptDepFile, args.depFile, texts::kCliHelpDepFile, "FILE");
@@ -96,6 +98,14 @@ CLI::App* AddVerifyCommand(CLI::App& app, VerifyArguments& args)
     CLI::Option* pProject = AddText(*pVerify, "--project", args.project, texts::kCliHelpVerifyProject, "FILE.json");
     CLI::Option* pManifest = AddText(*pVerify, "--manifest", args.manifest, texts::kCliHelpVerifyManifest, "FILE.json");
     pProject->excludes(pManifest);
+    CLI::Option* pReadback = pVerify->add_flag(kOptReadback, args.readback.bReadback, texts::kCliHelpReadback);
+    pReadback->needs(pManifest);
+    AddText(*pVerify, kOptBase, args.readback.base, texts::kCliHelpReadbackBase, "ADDR")->needs(pReadback);
+    AddText(*pVerify, kOptTail, args.readback.tail, texts::kCliHelpReadbackTail, "0xff|any")->needs(pReadback);
+    pVerify->add_option(kOptIgnore, args.readback.ignored, texts::kCliHelpReadbackIgnore)
+        ->type_name("START+LENGTH")
+        ->allow_extra_args(false)
+        ->needs(pReadback);
     pVerify->add_flag("--json", args.bJson, texts::kCliHelpJson);
     AddText(*pVerify, "--signature", args.signature, texts::kCliHelpVerifySignature, "FILE.minisig");
     AddText(*pVerify, "--public-key", args.publicKey, texts::kCliHelpVerifyPublicKey, "KEY.pub");

@@ -35,6 +35,8 @@ struct BuildArguments {
     std::optional<std::string> padTo;
     std::optional<std::string> format;
     std::optional<std::string> base;
+    std::optional<std::string> skipErased;  // the erase block size
+    std::optional<std::string> eraseMap;
     bool bMap = false;
     bool bJson = false;
     bool bForce = false;
@@ -57,6 +59,14 @@ struct InspectArguments {
     bool bJson = false;
 };
 
+// How verify reads a dump of a whole chip, as given.
+struct ReadbackArguments {
+    bool bReadback = false;
+    std::optional<std::string> base;
+    std::optional<std::string> tail;
+    std::vector<std::string> ignored;  // "START+LENGTH", in the order given
+};
+
 struct VerifyArguments {
     std::string strImage;
     std::optional<std::string> project;
@@ -65,6 +75,7 @@ struct VerifyArguments {
     // The manifest's minisign signature and the public key it is checked with.
     std::optional<std::string> signature;
     std::optional<std::string> publicKey;
+    ReadbackArguments readback;
 };
 
 struct ExtractArguments {
@@ -126,6 +137,11 @@ inline constexpr char kOptDepFile[] = "--depfile";
 inline constexpr char kOptPadTo[] = "--pad-to";
 inline constexpr char kOptFormat[] = "--format";
 inline constexpr char kOptBase[] = "--base";
+inline constexpr char kOptSkipErased[] = "--skip-erased";
+inline constexpr char kOptEraseMap[] = "--erase-map";
+inline constexpr char kOptReadback[] = "--readback";
+inline constexpr char kOptTail[] = "--tail";
+inline constexpr char kOptIgnore[] = "--ignore";
 inline constexpr char kOptManifestOut[] = "--manifest-out";
 inline constexpr char kOptDir[] = "--dir";
 inline constexpr char kOptRow[] = "--row";

@@ -8,6 +8,7 @@
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/DependencyFile.h"
+#include "cli/EraseMapTarget.h"
 #include "cli/ImageArgument.h"
 #include "cli/ManifestTarget.h"
 #include "cli/MessageLanguage.h"
@@ -22,6 +23,7 @@
 #include "core/dialog/DialogLayoutMap.h"
 #include "core/dialog/HeadlessDialog.h"
 #include "core/image/Manifest.h"
+#include "core/project/EraseMapJson.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ValueParsing.h"
 
@@ -248,6 +250,13 @@ int RunBuildCommand(const BuildArguments& args)
     if (resolved.depFile) {
         depFileTarget.emplace(*resolved.depFile);
     }
+    std::optional<CEraseMapTarget> eraseMapTarget;
+    if (resolved.eraseMap) {
+        eraseMapTarget.emplace(*resolved.eraseMap);
+    }
+    const bool bSkipsErased = resolved.form.nSkipErasedBlock != 0;
+    // A dry run renders the raw image alone: what a file would carry is known only once it is written.
+    const auto SaysCarried = [&](const BuildManifest& built) { return bSkipsErased && built.blocks.nBlockSize != 0; };
 
     // The manifest's target holds the image's lock when there is one.
     std::optional<CBesideTarget> sbomTarget;
@@ -275,7 +284,7 @@ int RunBuildCommand(const BuildArguments& args)
     CProgress progress("build", bToStdout && IsTerminal(stdout));
     wnd.ObserveWrites([&progress](std::uint64_t nDone, std::uint64_t nTotal) { progress.Update(nDone, nTotal); });
     BuildManifest manifest;
-    if (resolved.bJson || resolved.manifest || resolved.sbom || args.bDryRun) {
+    if (resolved.bJson || resolved.manifest || resolved.sbom || args.bDryRun || bSkipsErased) {
         logic.SetBuildManifest(&manifest);
     }
     BuildReport report = CBuildDriver(wnd, logic).Run(choices);
@@ -340,6 +349,12 @@ int RunBuildCommand(const BuildArguments& args)
             PrintError(*besideError);
         }
     }
+    if (bWritten && eraseMapTarget && !besideError) {
+        besideError = eraseMapTarget->Commit(manifest);
+        if (besideError) {
+            PrintError(*besideError);
+        }
+    }
 
     const LayoutMapInput mapInput = LayoutMapInputOf(logic);
     const std::vector<LayoutMapRow> map = MakeLayoutMap(mapInput.rows);
@@ -374,6 +389,9 @@ int RunBuildCommand(const BuildArguments& args)
                 AddMissing(json["records"][i], manifestRecords[i]);
             }
             json["image"] = ManifestImageJson(manifest);
+            if (SaysCarried(manifest)) {
+                json["skip_erased"] = SkipErasedJson(manifest.blocks);
+            }
             if (besideError) {
                 json["ok"] = false;
                 json["error"] = OneLine(besideError->In(MessageLanguage()));
@@ -389,11 +407,17 @@ int RunBuildCommand(const BuildArguments& args)
         const std::string strShown = bToStdout ? texts::kCliStdoutShown : ShownText(choices.strOutput);
         WriteText(pReport, FormatText(texts::kFmtCliDryRunDone, strShown.c_str(),
                                       static_cast<unsigned long long>(manifest.image.nLengthWithChecksum)));
+        if (SaysCarried(manifest)) {
+            PrintCarriedBytes(pReport, manifest.blocks);
+        }
         if (resolved.bMap) {
             PrintMap(pReport, map, records);
         }
     } else if (bWritten) {
         PrintMessageBox(pReport, report.messages.back().message);
+        if (SaysCarried(manifest)) {
+            PrintCarriedBytes(pReport, manifest.blocks);
+        }
         if (resolved.bMap) {
             PrintMap(pReport, map, records);
         }

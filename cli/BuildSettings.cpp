@@ -16,6 +16,7 @@
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
+#include "core/image/ErasedBlocks.h"
 #include "core/project/ProjectFile.h"
 #include "core/project/ValueParsing.h"
 
@@ -103,6 +104,19 @@ OutputForm FormFromArguments(const BuildArguments& args)
         if (form.format == ImageFormat::Binary) {
             throw CUsageError(MakeMessage(texts::kFmtCliBaseNeedsRecords, kOptBase));
         }
+    }
+    if (args.skipErased) {
+        const std::uint64_t nBlock = ParseSize(kOptSkipErased, *args.skipErased);
+        if (!IsEraseBlockSize(nBlock)) {
+            throw CUsageError(MakeMessage(texts::kFmtCliBadEraseBlock, kOptSkipErased, ShownText(*args.skipErased).c_str()));
+        }
+        if (form.format == ImageFormat::Binary) {
+            throw CUsageError(MakeMessage(texts::kFmtCliSkipErasedNeedsRecords, kOptSkipErased));
+        }
+        form.nSkipErasedBlock = static_cast<std::uint32_t>(nBlock);
+    }
+    if (args.eraseMap && !args.skipErased) {
+        throw CUsageError(MakeMessage(texts::kFmtCliEraseMapNeedsSkip, kOptEraseMap, kOptSkipErased));
     }
     return form;
 }
@@ -268,6 +282,19 @@ ResolvedBuild ResolveBuild(const BuildArguments& args)
     }
     if (resolved.depFile) {
         RequireOutputFolder(kOptDepFile, *resolved.depFile);
+    }
+    if (args.eraseMap) {
+        resolved.eraseMap = PathArgument(kOptEraseMap, *args.eraseMap);
+        std::vector<std::string> besides = taken;
+        for (const std::optional<std::string>& other : {resolved.manifest, resolved.depFile}) {
+            if (other) {
+                besides.push_back(*other);
+            }
+        }
+        if (NamesAnyOf(*resolved.eraseMap, besides)) {
+            throw CUsageError(MakeMessage(texts::kFmtCliDepFileTaken, kOptEraseMap, ShownText(*resolved.eraseMap).c_str()));
+        }
+        RequireOutputFolder(kOptEraseMap, *resolved.eraseMap);
     }
     return resolved;
 }

@@ -19,6 +19,7 @@ struct ResolvedBuild {
     std::optional<std::string> manifest;  // a full path
     std::optional<std::string> depFile;   // a full path
     std::optional<std::string> sbom;      // a full path
+    std::optional<std::string> eraseMap;  // a full path
     std::vector<std::string> readFiles;   // the project, the rows and the fastboot file, full paths
     std::map<int, std::string> givenNames;  // each row's file as the command line or the project names it
 };

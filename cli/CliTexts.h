@@ -416,5 +416,47 @@ inline constexpr MessageFormat kFmtCliSignatureNotWritten = CliMessage("output-n
     "%s: the signature cannot be written (%s)");
 inline constexpr char kCliPasswordPrompt[] = "Password: ";
 inline constexpr char kCliSignUntrustedComment[] = "signature from corva-cli secret key";
+// Programming files that leave erased blocks out, and their erase maps.
+inline constexpr char kCliHelpSkipErased[] =
+    "With --format hex or srec: leave out every SIZE-aligned block (in the file's addresses) that holds only 0xFF; "
+    "SIZE a power of two from 256 to 1M";
+inline constexpr char kCliHelpEraseMap[] =
+    "With --skip-erased: write the blocks to erase only and the blocks to program, with the image's SHA-256, as JSON to FILE";
+inline constexpr MessageFormat kFmtCliBadEraseBlock = CliMessage("bad-erase-block", MessageCause::Trouble,
+    "%s: '%s' is not an erase block size (a power of two from 256 to 1M)");
+inline constexpr MessageFormat kFmtCliSkipErasedNeedsRecords = CliMessage("skip-erased-needs-records", MessageCause::Trouble,
+    "%s: applies to --format hex and srec only; a raw image stays complete");
+inline constexpr MessageFormat kFmtCliEraseMapNeedsSkip = CliMessage("erase-map-needs-skip", MessageCause::Trouble, "%s needs %s SIZE");
+// The option, the file, the system's reason.
+inline constexpr MessageFormat kFmtCliEraseMapTargetUnusable = CliMessage("erase-map-not-written", MessageCause::Trouble,
+    "%s: the erase map cannot be written to %s: %s");
+inline constexpr MessageFormat kFmtCliEraseMapNotWritten = CliMessage("erase-map-not-written", MessageCause::Trouble,
+    "the erase map could not be written: %s: %s");
+// Bytes carried, the image's bytes (padding included), blocks left out, the block size.
+inline constexpr char kFmtCliFileCarries[] =
+    "the file carries %llu of the image's %llu bytes; %llu bytes in blocks of %u that hold only 0xFF are left out\n";
+
+// verify --readback: a dump of a whole chip checked against a manifest.
+inline constexpr char kCliHelpReadback[] =
+    "IMAGE is a dump read back from a board: check the manifest's image at its base (row files at hand), and the bytes after it";
+inline constexpr char kCliHelpReadbackBase[] = "With --readback: the image's first byte is at ADDR of the dump (default 0)";
+inline constexpr char kCliHelpReadbackTail[] =
+    "With --readback: 0xff (default): every byte after the image must be 0xFF; any: they are not checked";
+inline constexpr char kCliHelpReadbackIgnore[] =
+    "With --readback: pass over LENGTH bytes from START of the dump, which the firmware writes at run time; repeatable";
+inline constexpr MessageFormat kFmtCliBadTail = CliMessage("unknown-tail", MessageCause::Trouble, "%s: unknown value '%s' (0xff or any)");
+inline constexpr MessageFormat kFmtCliBadIgnore = CliMessage("bad-ignore-region", MessageCause::Trouble,
+    "%s: '%s' is not START+LENGTH (sizes as --pad-to takes them, LENGTH above 0)");
+// The manifest.
+inline constexpr MessageFormat kFmtCliReadbackNeedsRows = CliMessage("readback-needs-rows", MessageCause::Trouble,
+    "%s: the row files it names are not at hand (as given, or beside it); a readback is compared with the bytes they build");
+// The dump, its length, the image's length, where it starts.
+inline constexpr char kFmtCliReadbackImage[] = "%s: %llu bytes read back; the image's %llu bytes at 0x%08llX, %zu regions passed over\n";
+inline constexpr char kFmtCliReadbackTailErased[] = "after the image: %llu bytes, all 0xFF\n";
+inline constexpr char kFmtCliReadbackTailWritten[] = "after the image: %llu of %llu bytes are not 0xFF, the first at 0x%08llX\n";
+inline constexpr char kFmtCliReadbackTailAny[] = "after the image: %llu bytes, not checked (--tail any)\n";
+inline constexpr char kCliReadbackTailReadFailed[] = "after the image: the dump could not be read to its end\n";
+inline constexpr char kCliReadbackTailErasedName[] = "0xff";
+inline constexpr char kCliReadbackTailAnyName[] = "any";
 
 }  // namespace corva::texts

@@ -11,6 +11,7 @@
 #include "cli/MessageLanguage.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
+#include "cli/ReadbackCommand.h"
 #include "cli/UsageError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
@@ -36,6 +37,8 @@ std::string RegionName(const std::string& strName, bool bPastEnd)
     }
     return bPastEnd ? texts::kCliVerifyPastEnd : texts::kCliVerifyFill;
 }
+
+}  // namespace
 
 void PrintOutcome(const std::string& strImage, const VerifyOutcome& outcome)
 {
@@ -121,6 +124,8 @@ Json OutcomeJson(const std::string& strImage, const VerifyOutcome& outcome, bool
     }
     return json;
 }
+
+namespace {
 
 std::string CrcText(std::optional<std::uint32_t> crc)
 {
@@ -208,6 +213,9 @@ int RunVerifyCommand(const VerifyArguments& args)
         throw CUsageError(MakeMessage(texts::kCliVerifyNeedsOne));
     }
     CheckManifestSignature(args);
+    if (args.readback.bReadback) {
+        return RunReadbackVerify(args);
+    }
     CImageArgument imageArgument;
     imageArgument.Open(args.strImage);
     CProgress progress("verify");

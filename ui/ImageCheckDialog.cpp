@@ -12,6 +12,7 @@
 #include "ui/MapLegend.h"
 #include "ui/Places.h"
 #include "ui/QtText.h"
+#include "ui/ReadbackFieldsBox.h"
 #include "ui/RecordSettingsFields.h"
 
 namespace corva {
@@ -40,6 +41,8 @@ CImageCheckDialog::CImageCheckDialog(QWidget* pParent, CPlaces& places, const Re
     m_pSettings = new CRecordSettingsFields(this, windowSettings);
     AddBelowFiles(m_pSettings);
     m_pSettings->GiveWayTo(*m_pWith);
+    m_pReadback = new CReadbackFieldsBox(this);
+    AddBelowFiles(m_pReadback);
     m_pMap = new CLayoutMapStrip(this);
     AddBelowReport(m_pMap);
     AddBelowReport(new CMapLegend(this, CLayoutMapStrip::Legend(false)));
@@ -72,11 +75,19 @@ void CImageCheckDialog::Check()
         ShowReport();
         return;
     }
+    // 回读校验: the fields are read before the work starts, and a field that cannot be is the report.
+    const std::optional<ReadbackFieldsResult> readback = m_pReadback->Fields();
+    if (readback && !readback->options) {
+        m_report = {};
+        m_report.strError = readback->strError;
+        ShowReport();
+        return;
+    }
     RunOffThread(
         texts::kCheckRunning,
         [this, strImage = *image, with = PathInField(*m_pWith), publicKey = PathInField(*m_pPublicKey),
-         choice = m_pSettings->Choice()] {
-            m_report = CheckSignedImageFile(strImage, with, publicKey, choice);
+         choice = m_pSettings->Choice(), options = readback ? readback->options : std::nullopt] {
+            m_report = CheckSignedImageFile(strImage, with, publicKey, choice, options);
         },
         [this] { ShowReport(); });
 }

@@ -7,6 +7,7 @@
 namespace corva {
 
 class CLayoutMapStrip;
+class CReadbackFieldsBox;
 class CPlaces;
 class CRecordSettingsFields;
 
@@ -33,6 +34,7 @@ public:
     const ImageCheckReport& Report() const { return m_report; }
     CLayoutMapStrip& MapStrip() { return *m_pMap; }
     CRecordSettingsFields& SettingsFields() { return *m_pSettings; }
+    CReadbackFieldsBox& ReadbackFields() { return *m_pReadback; }
 
 signals:
     void checked();
@@ -46,6 +48,7 @@ private:
     QLineEdit* m_pPublicKey = nullptr;
     CRecordSettingsFields* m_pSettings = nullptr;
     CLayoutMapStrip* m_pMap = nullptr;
+    CReadbackFieldsBox* m_pReadback = nullptr;
     ImageCheckReport m_report;
 };
 

@@ -309,6 +309,25 @@ inline constexpr char kSettingsAddrLabel[] = "SYSINFO 偏移地址:";
 inline constexpr char kSettingsGapLabel[] = "SYSINFO 间隔:";
 inline constexpr char kSettingsFromRecords[] = "按镜像记录判断(&R)";
 inline constexpr char kSettingsFromRecordsTip[] = "勾选时, 平台、打包模式与 SYSINFO 设置取自镜像自身的记录; 记录未能判断时按所填设置";
+// The image check's readback: a dump of a whole chip checked against a manifest.
+inline constexpr char kCheckReadbackLabel[] = "回读校验(&B)";
+inline constexpr char kCheckReadbackTip[] = "勾选时, 镜像文件为从板上读回的整片转储: 按清单比较起始地址处的镜像, 并检查其后的字节";
+inline constexpr char kCheckReadbackBaseLabel[] = "镜像起始地址:";
+inline constexpr char kCheckReadbackTailAny[] = "不检查镜像之后的字节";
+inline constexpr char kCheckReadbackIgnoreLabel[] = "忽略区域 (起始+长度, 以逗号分隔):";
+inline constexpr char kCheckReadbackNeedsManifest[] = "回读校验需要一个清单文件, 且其所列文件须在手边。";
+inline constexpr char kFmtCheckReadbackNeedsRows[] = "回读校验: 清单 %s 所列的文件不在手边, 无法生成预期镜像。";
+// The field, the text as typed.
+inline constexpr char kFmtCheckReadbackBadField[] = "回读校验: %s 无法识别: %s";
+// Where the image starts in the dump, the dump's length.
+inline constexpr char kFmtCheckReadbackPassed[] = "回读校验通过: 转储 0x%08llX 处的镜像与清单一致, 其后为 0xFF 或未检查 (转储 %llu 字节)。";
+inline constexpr char kFmtCheckReadbackFailed[] = "回读校验未通过: 转储 0x%08llX 处的镜像或其后的字节与预期不符 (转储 %llu 字节)。";
+inline constexpr char kFmtCheckReadbackIgnored[] = "　　忽略区域: 0x%08llX - 0x%08llX";
+inline constexpr char kFmtCheckReadbackTailErased[] = "镜像之后: %llu 字节, 均为 0xFF。";
+// Bytes not 0xFF, the tail's bytes, the first's address.
+inline constexpr char kFmtCheckReadbackTailWritten[] = "镜像之后: %llu 字节不是 0xFF (共 %llu 字节), 首个位于 0x%08llX。";
+inline constexpr char kFmtCheckReadbackTailAny[] = "镜像之后: %llu 字节, 未检查。";
+inline constexpr char kCheckReadbackTailReadFailed[] = "转储文件无法读取到末尾。";
 // Comparing two images: the first's map with what differs marked, and a list of its parts.
 inline constexpr char kMenuCompareImages[] = "比较镜像(&D)…";
 inline constexpr char kCompareTitle[] = "比较镜像";

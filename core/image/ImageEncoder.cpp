@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -142,6 +143,16 @@ public:
         return true;
     }
 
+    bool Skip(std::uint64_t nCount) override
+    {
+        // A line does not reach across a gap.
+        if (m_nLine > 0 && !EndLine(m_abLine, m_nLine)) {
+            return false;
+        }
+        m_nAddress += nCount;
+        return true;
+    }
+
     bool Finish() override
     {
         if (m_nLine > 0 && !EndLine(m_abLine, m_nLine)) {
@@ -255,6 +266,19 @@ private:
 };
 
 }  // namespace
+
+bool CImageEncoder::Skip(std::uint64_t nCount)
+{
+    const std::vector<std::uint8_t> erased(static_cast<std::size_t>(std::min<std::uint64_t>(nCount, kFlushBytes)), 0xFF);
+    for (std::uint64_t nDone = 0; nDone < nCount;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(nCount - nDone, erased.size()));
+        if (!Write(erased.data(), n)) {
+            return false;
+        }
+        nDone += n;
+    }
+    return true;
+}
 
 std::unique_ptr<CImageEncoder> CImageEncoder::Make(ImageFormat format, std::uint32_t dwBase, Sink sink)
 {

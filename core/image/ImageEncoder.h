@@ -21,6 +21,10 @@ public:
     virtual ~CImageEncoder() = default;
     // False when the sink refused bytes.
     virtual bool Write(const std::uint8_t* pData, std::size_t nCount) = 0;
+    // nCount bytes of 0xFF the file need not carry: records leave them out and the records after
+    // them keep their addresses; any other encoder (a raw file, whose bytes are its contract)
+    // writes them.
+    virtual bool Skip(std::uint64_t nCount);
     // Ends the file after the last image byte.
     virtual bool Finish() = 0;
 };

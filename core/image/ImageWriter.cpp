@@ -8,6 +8,7 @@
 #include "core/base/Crc.h"
 #include "core/files/OutputFile.h"
 #include "core/image/DigestWorker.h"
+#include "core/image/ErasedBlocks.h"
 #include "core/image/ImageEncoder.h"
 
 namespace corva {
@@ -265,7 +266,7 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
 
 RenderResult CImageWriter::RenderEncoded(const Sink& sink, std::size_t nChunkBytes) const
 {
-    const std::unique_ptr<CImageEncoder> encoder = CImageEncoder::Make(m_form.format, m_form.dwBase, sink);
+    const std::unique_ptr<CImageEncoder> encoder = MakeFormEncoder(m_form, sink, m_pDigests ? &m_pDigests->blocks : nullptr);
     RenderResult result =
         Render([&encoder](const std::uint8_t* pData, std::size_t nCount) { return encoder->Write(pData, nCount); },
                nChunkBytes);

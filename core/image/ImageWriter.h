@@ -12,6 +12,7 @@
 
 #include "core/base/Message.h"
 #include "core/files/FileIo.h"
+#include "core/image/ErasedBlocks.h"
 #include "core/image/OutputForm.h"
 #include "core/image/StreamDigest.h"
 
@@ -64,6 +65,7 @@ struct RenderDigests {
     std::vector<StreamDigest> files;  // one for each CopyFile, in the order they were given
     std::vector<CapturedRange> captures;
     std::vector<RangeDigest> ranges;
+    FileBlocks blocks;  // the blocks a file that leaves out erased ones carries
 
     void Take(std::uint64_t nPos, const std::uint8_t* pData, std::size_t nCount);
     // The captures alone, for a caller that hashes the image elsewhere.

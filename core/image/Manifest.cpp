@@ -62,7 +62,7 @@ BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nA
                                 const std::vector<ManifestRecordPlace>& places, std::uint64_t nImageLength,
                                 const RenderDigests& digests)
 {
-    BuildManifest manifest{settings, nAlign, {}, {}, {}, {}, {}};
+    BuildManifest manifest{settings, nAlign, {}, {}, {}, {}, {}, {}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const StreamDigest& file = digests.files.at(i);
         ManifestRow& row = manifest.rows.emplace_back(ManifestRow{static_cast<int>(i) + 1, rows[i].strPath, rows[i].entry,
@@ -85,6 +85,7 @@ BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nA
     }
     manifest.image = {nImageLength, digests.image.nLength, HexText(digests.image.sha256.Final()),
                       digests.image.crc32.Value(), digests.image.dwSum};
+    manifest.blocks = digests.blocks;
     return manifest;
 }
 

@@ -57,6 +57,8 @@ struct BuildManifest {
     // The warnings the build gave, as its --json output lists them; a manifest without any has no
     // such key, as manifests had before builds recorded them.
     std::vector<Message> warnings;
+    // With form.nSkipErasedBlock: the blocks the file carries and those it leaves out.
+    FileBlocks blocks;
 };
 
 // A record copy on the map, with the place of its stored CRC in the output when it has one.

@@ -25,6 +25,8 @@ struct OutputForm {
     ImageFormat format = ImageFormat::Binary;
     std::optional<std::uint64_t> padTo;
     std::uint32_t dwBase = 0;
+    // HEX and S-record only: the erase block whose 0xFF-only copies the file leaves out, 0 for none.
+    std::uint32_t nSkipErasedBlock = 0;
 
     bool operator==(const OutputForm&) const = default;
 };

@@ -213,15 +213,47 @@ ExpectedBuild ReadExpectedBuild(const std::string& strWith, const std::string& s
     return expected;
 }
 
+// The readback's own lines: its verdict, the regions passed over, and the bytes after the image.
+void AddReadbackLines(std::vector<std::string>& lines, const ReadbackRun& readback, const ReadbackOptions& options,
+                      std::uint64_t nDumpLength)
+{
+    lines.push_back(FormatText(readback.Same() ? texts::kFmtCheckReadbackPassed : texts::kFmtCheckReadbackFailed,
+                               static_cast<ULL>(options.nBase), static_cast<ULL>(nDumpLength)));
+    for (const IgnoredRegion& region : options.ignored) {
+        lines.push_back(FormatText(texts::kFmtCheckReadbackIgnored, static_cast<ULL>(region.nStart), static_cast<ULL>(region.nEnd)));
+    }
+    const TailCheck& tail = readback.tail;
+    if (tail.bReadFailed) {
+        lines.push_back(texts::kCheckReadbackTailReadFailed);
+    } else if (!tail.bChecked) {
+        lines.push_back(FormatText(texts::kFmtCheckReadbackTailAny, static_cast<ULL>(tail.nLength)));
+    } else if (tail.first) {
+        lines.push_back(FormatText(texts::kFmtCheckReadbackTailWritten, static_cast<ULL>(tail.nNotErased),
+                                   static_cast<ULL>(tail.nLength), static_cast<ULL>(*tail.first)));
+    } else {
+        lines.push_back(FormatText(texts::kFmtCheckReadbackTailErased, static_cast<ULL>(tail.nLength)));
+    }
+}
+
 }  // namespace
 
 ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
                                 const ImageSettingsChoice& choice)
 {
+    return CheckImageFile(strImage, strWith, choice, std::nullopt);
+}
+
+ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
+                                const ImageSettingsChoice& choice, const std::optional<ReadbackOptions>& readback)
+{
     ImageCheckReport report;
     CFileByteSource image;
     if (!image.Open(strImage)) {
         report.strError = FormatText(texts::kFmtCheckImageUnreadable, ShownText(strImage).c_str());
+        return report;
+    }
+    if (readback && !strWith) {
+        report.strError = texts::kCheckReadbackNeedsManifest;
         return report;
     }
     if (!strWith) {
@@ -245,13 +277,30 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
     std::optional<CompareResult> compared;
     const std::optional<std::vector<std::string>> rowPaths =
         expected.manifest ? RowFilesAtHand(*expected.manifest, *strWith) : std::nullopt;
+    if (readback && !rowPaths) {
+        report.strError = expected.manifest ? FormatText(texts::kFmtCheckReadbackNeedsRows, ShownText(*strWith).c_str())
+                                            : std::string(texts::kCheckReadbackNeedsManifest);
+        return report;
+    }
+    // A dump holds the image at its base; inspect reads it there.
+    std::optional<CReadbackWindow> dumpImage;
+    if (readback) {
+        dumpImage.emplace(image, readback->nBase, expected.manifest->image.nLengthWithChecksum, std::vector<IgnoredRegion>());
+    }
+    const IByteSource& inspected = dumpImage ? static_cast<const IByteSource&>(*dumpImage) : image;
     if (expected.choices || rowPaths) {
-        const VerifyRun run = rowPaths ? VerifyAgainstManifest(image, *expected.manifest, *rowPaths, texts::kFmtCheckRow)
-                                       : VerifyAgainstBuild(image, *expected.choices, texts::kFmtCheckRow);
+        std::optional<ReadbackRun> readbackRun;
+        if (readback) {
+            readbackRun = VerifyReadback(image, *expected.manifest, *rowPaths, *readback, texts::kFmtCheckRow);
+            AddReadbackLines(lines, *readbackRun, *readback, image.Length());
+        }
+        const VerifyRun run = readbackRun ? readbackRun->run
+                              : rowPaths  ? VerifyAgainstManifest(image, *expected.manifest, *rowPaths, texts::kFmtCheckRow)
+                                          : VerifyAgainstBuild(image, *expected.choices, texts::kFmtCheckRow);
         layout = run.layout;
         if (run.outcome) {
             AddOutcomeLines(lines, *run.outcome);
-            report.verifySame = run.outcome->Same();
+            report.verifySame = readbackRun ? readbackRun->Same() : run.outcome->Same();
             compared = run.outcome->compare;
         } else {
             lines.push_back(FormatText(texts::kFmtCheckBuildFailed,
@@ -264,7 +313,7 @@ ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional
         report.verifySame = result.Same();
         layout = ManifestLayout(*expected.manifest);
     }
-    const InspectResult result = InspectImage(image, layout.settings);
+    const InspectResult result = InspectImage(inspected, layout.settings);
     AddInspectLines(report, strImage, layout.settings, result);
     report.map = MakeLayoutMapView(layout);
     if (compared) {

@@ -7,6 +7,7 @@
 #include "core/image/LayoutMap.h"
 #include "core/image/Platform.h"
 #include "core/project/ImageSettingsChoice.h"
+#include "core/project/ReadbackVerify.h"
 
 namespace corva {
 
@@ -28,5 +29,10 @@ struct ImageCheckReport {
 // settings chosen and the map shows the records inspect found.
 ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
                                 const ImageSettingsChoice& choice);
+// The same for a dump read back from a board (回读校验): strWith must be a manifest whose row
+// files are at hand; the image at readback's base is compared outside its ignored regions, then
+// the bytes after it, and inspect reads the image where it lies in the dump.
+ImageCheckReport CheckImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
+                                const ImageSettingsChoice& choice, const std::optional<ReadbackOptions>& readback);
 
 }  // namespace corva

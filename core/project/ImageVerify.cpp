@@ -55,6 +55,12 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choic
 VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& manifest,
                                 const std::vector<std::string>& rowPaths, const char* pszRowFormat)
 {
+    return VerifyAgainstManifest(image, manifest, rowPaths, pszRowFormat, nullptr);
+}
+
+VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& manifest,
+                                const std::vector<std::string>& rowPaths, const char* pszRowFormat, const ExpectedMask& mask)
+{
     VerifyRun run;
     RecordWords words;
     CImageBuild build(PlanOfManifest(manifest, rowPaths, words));
@@ -63,7 +69,15 @@ VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& m
 
     CImageComparer comparer(image, CompareRegionsOf(run.layout, pszRowFormat));
     // A padded file is compared with its padding; the digests are those of the raw image all the same.
-    if (const FailureText failure = build.BuildInto(SinkInto(comparer), manifest.form.padTo, true)) {
+    std::vector<std::uint8_t> masked;
+    std::uint64_t nPos = 0;
+    const CImageWriter::Sink maskedSink = [&](const std::uint8_t* pData, std::size_t nCount) {
+        masked.assign(pData, pData + nCount);
+        mask(nPos, masked.data(), nCount);
+        nPos += nCount;
+        return comparer.Feed(masked.data(), nCount);
+    };
+    if (const FailureText failure = build.BuildInto(mask ? maskedSink : SinkInto(comparer), manifest.form.padTo, true)) {
         run.failure = *failure;
         return run;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ VerifyRun VerifyAgainstBuild(const IByteSource& image, const BuildChoices& choic
 // manifest's padding is compared too.
 VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& manifest,
                                 const std::vector<std::string>& rowPaths, const char* pszRowFormat);
+// The same with each expected chunk passed through mask first (its offset, its bytes), for a
+// comparison that passes over some of the image.
+using ExpectedMask = std::function<void(std::uint64_t nPos, std::uint8_t* pData, std::size_t nCount)>;
+VerifyRun VerifyAgainstManifest(const IByteSource& image, const BuildManifest& manifest,
+                                const std::vector<std::string>& rowPaths, const char* pszRowFormat, const ExpectedMask& mask);
 
 // A row file named in a manifest: as given from the working folder, else beside the manifest.
 std::optional<std::string> RowFileAtHand(const std::string& strFile, const std::string& strManifest);

@@ -11,6 +11,7 @@
 #include "core/image/Platform.h"
 #include "core/project/JsonFile.h"
 #include "core/project/ValueParsing.h"
+#include "core/project/EraseMapJson.h"
 
 namespace corva {
 
@@ -227,6 +228,10 @@ std::string ManifestText(const BuildManifest& manifest)
     if (!manifest.warnings.empty()) {
         json["warnings"] = ManifestWarningsJson(manifest);
     }
+    // Only the build that wrote the file knows what it carries.
+    if (form.nSkipErasedBlock != 0 && manifest.blocks.nBlockSize != 0) {
+        json["skip_erased"] = SkipErasedJson(manifest.blocks);
+    }
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 
@@ -286,6 +291,9 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
         }
         manifest.form.format = static_cast<ImageFormat>(it - kImageFormatNames.begin());
         manifest.form.dwBase = static_cast<std::uint32_t>(root.OptionalNumber("base", kMax32).value_or(0));
+        if (root.Has("skip_erased")) {
+            manifest.form.nSkipErasedBlock = root.Object("skip_erased").Number32("block_size");
+        }
     }
     return manifest;
 }

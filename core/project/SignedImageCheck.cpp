@@ -9,10 +9,11 @@
 namespace corva {
 
 ImageCheckReport CheckSignedImageFile(const std::string& strImage, const std::optional<std::string>& strWith,
-                                      const std::optional<std::string>& strPublicKey, const ImageSettingsChoice& choice)
+                                      const std::optional<std::string>& strPublicKey, const ImageSettingsChoice& choice,
+                                      const std::optional<ReadbackOptions>& readback)
 {
     if (!strPublicKey) {
-        return CheckImageFile(strImage, strWith, choice);
+        return CheckImageFile(strImage, strWith, choice, readback);
     }
     ImageCheckReport refused;
     if (!strWith) {
@@ -33,7 +34,7 @@ ImageCheckReport CheckSignedImageFile(const std::string& strImage, const std::op
         refused.strError = error.Message(Language::Chinese);
         return refused;
     }
-    ImageCheckReport report = CheckImageFile(strImage, strWith, choice);
+    ImageCheckReport report = CheckImageFile(strImage, strWith, choice, readback);
     if (report.strError.empty()) {
         report.verifyLines.push_back(FormatText(texts::kCheckImageSignatureGood, ShownText(strComment).c_str()));
     }

@@ -115,6 +115,7 @@ void KeepJsonSamples(const std::vector<std::string>& args, const fs::path& cwd, 
     samples.KeepFile(OptionValue(args, "--project"), "project");
     samples.KeepFile(OptionValue(args, "--manifest"), "manifest");
     samples.KeepFile(OptionValue(args, "--manifest-out"), "manifest");
+    samples.KeepFile(OptionValue(args, "--erase-map"), "erase_map");
     if (strCommand == "extract") {
         std::optional<std::string> dir = OptionValue(args, "--dir");
         if (!dir) {

@@ -10,6 +10,7 @@ SCHEMA_IDS = {
     "output": "urn:corva:schema:cli-output:1",
     "project": "urn:corva:schema:project:1",
     "manifest": "urn:corva:schema:manifest:1",
+    "erase_map": "urn:corva:schema:erase-map:1",
 }
 
 
@@ -27,6 +28,8 @@ def kind_of(document):
     output, the keys every manifest has make a manifest, anything else is taken for a project."""
     if isinstance(document, dict) and "schema_version" in document:
         return "output"
+    if isinstance(document, dict) and all(key in document for key in ("block_size", "erase", "program")):
+        return "erase_map"
     manifest_keys = ("rows", "records", "image", "platform", "mode", "align")
     if isinstance(document, dict) and all(key in document for key in manifest_keys):
         return "manifest"

@@ -67,6 +67,12 @@ DIFF = {
     "read_failed": False,
 }
 
+ERASE_MAP = {
+    "format": "hex", "base": 134217728, "block_size": 4096, "image_length": 134072, "image_sha256": SHA,
+    "length": 262144, "carried_bytes": 16384,
+    "erase": [{"start": 134230016, "end": 134479872, "blocks": 61}],
+    "program": [{"start": 134217728, "end": 134230016, "blocks": 3}, {"start": 134479872, "end": 134483968, "blocks": 1}],
+}
 ERROR = {"schema_version": 1, "command": "verify", "ok": False, "error": "IMAGE: no such file: nope.bin", "exit_code": 2}
 
 
@@ -151,6 +157,13 @@ CASES = [
     ("a fill part that names a row", "output", DIFF, lambda d: d["parts"][1].update(kind="fill", row=1) or d["parts"][1].pop("ranges"), True),
     ("a byte past 255", "output", DIFF, put(["first", "a"], 256), True),
     ("three images", "output", DIFF, put(["images"], ["a", "b", "c"]), True),
+    ("an erase map is taken", "erase_map", ERASE_MAP, keep, False),
+    ("an erase block that is no power of two", "erase_map", ERASE_MAP, put(["block_size"], 3000), True),
+    ("an erase map of a raw image", "erase_map", ERASE_MAP, put(["format"], "bin"), True),
+    ("an erase run without its end", "erase_map", ERASE_MAP, drop(["erase", 0, "end"]), True),
+    ("a key no erase map has", "erase_map", ERASE_MAP, put(["erased_at"], "today"), True),
+    ("a manifest that left erased blocks out", "manifest", MANIFEST,
+     put(["skip_erased"], {"block_size": 4096, "length": 262144, "carried_bytes": 16384}), False),
     ("an error document is taken", "output", ERROR, keep, False),
     ("an error with exit 0", "output", ERROR, put(["exit_code"], 0), True),
     ("an error of no command", "output", ERROR, put(["command"], "frobnicate"), True),
@@ -202,9 +215,9 @@ class Documents(unittest.TestCase):
                     self.assertEqual(faults, [])
 
     def test_a_document_is_held_to_the_schema_of_its_kind(self):
-        self.assertEqual([kind_of(d) for d in (BUILD, ERROR, MANIFEST, PROJECT, {})],
-                         ["output", "output", "manifest", "project", "project"])
-        self.assertEqual(set(SCHEMA_IDS), {"output", "manifest", "project"})
+        self.assertEqual([kind_of(d) for d in (BUILD, ERROR, MANIFEST, PROJECT, ERASE_MAP, {})],
+                         ["output", "output", "manifest", "project", "erase_map", "project"])
+        self.assertEqual(set(SCHEMA_IDS), {"output", "manifest", "project", "erase_map"})
 
 
 class DocumentExamples(unittest.TestCase):
