@@ -11,6 +11,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/DiffCommand.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
         MakeSubcommand<ExtractArguments>(app, AddExtractCommand, RunExtractCommand),
         MakeSubcommand<ReplaceArguments>(app, AddReplaceCommand, RunReplaceCommand),
         MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand),
+        MakeSubcommand<CheckArguments>(app, AddCheckCommand, RunCheckCommand),
     };
 
     bool bQuiet = false;

@@ -547,6 +547,37 @@ inline constexpr InputErrorText kErrManifestRowOrder = {"%s: row %s where row %s
 inline constexpr InputErrorText kErrManifestMissingKey = {"%s: '%s' is missing", "%s: 缺少 '%s'", "manifest-missing-key"};
 inline constexpr InputErrorText kErrManifestUnknownFormat = {"%s: unknown format '%s' (bin, hex or srec)",
                                                              "%s: 未知的格式 '%s' (可选 bin, hex, srec)", "manifest-unknown-format"};
+// A policy file of corva-cli check; each names the file (or the key) first.
+inline constexpr InputErrorText kErrPolicyUnreadable = {"%s: cannot read the policy", "%s: 无法读取规则文件", "policy-unreadable"};
+inline constexpr InputErrorText kErrPolicyTooLarge = {"%s: larger than %s KiB, more than any policy holds",
+                                                      "%s: 文件大于%s千字节, 超出任何规则文件的大小", "policy-too-large"};
+inline constexpr InputErrorText kErrPolicyTooDeep = {"%s: nested deeper than any policy is", "%s: 嵌套层数超出规则文件的结构",
+                                                     "policy-too-deep"};
+inline constexpr InputErrorText kErrPolicyEncoding = {"%s: policies are UTF-8; this one is %s", "%s: 规则文件应为 UTF-8 编码, 此文件为%s",
+                                                      "policy-encoding"};
+inline constexpr InputErrorText kErrPolicyNotUtf8 = {
+    "%s: policies are UTF-8; this one is not (byte \\x%s at line %s, column %s)",
+    "%1$s: 规则文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)", "policy-not-utf-8"};
+inline constexpr InputErrorText kErrPolicyHugeNumber = {"%s: '%s' is beyond any number a policy holds",
+                                                        "%s: '%s' 超出规则中任何数值的范围", "policy-huge-number"};
+inline constexpr InputErrorText kErrPolicyUnknownKey = {"%s: unknown key '%s'", "%s: 未知的键 '%s'", "policy-unknown-key"};
+// Where, what the key takes.
+inline constexpr InputErrorText kErrPolicyBadValue = {"%s: expected %s", "%s: 应为%s", "policy-bad-value"};
+inline constexpr InputErrorText kErrPolicyNotObject = {"%s: a policy is a JSON object", "%s: 规则文件应为 JSON 对象", "policy-not-object"};
+// What policy keys take, as kErrPolicyBadValue says it.
+inline constexpr InputErrorText kPolicyTakesSize = {"a size (\"4M\", \"0x1000\" or 4096)", "大小 (如 \"4M\", \"0x1000\" 或 4096)"};
+inline constexpr InputErrorText kPolicyTakesGrowth = {"a size or a percentage (\"5%\")", "大小或百分比 (如 \"5%\")"};
+inline constexpr InputErrorText kPolicyTakesBool = {"true or false", "true 或 false"};
+inline constexpr InputErrorText kPolicyTakesRow = {"a row number from 1 to 8", "1 到 8 之间的文件序号"};
+inline constexpr InputErrorText kPolicyTakesText = {"a file name", "文件名"};
+inline constexpr InputErrorText kPolicyTakesArray = {"an array", "数组"};
+inline constexpr InputErrorText kPolicyTakesObject = {"an object", "对象"};
+inline constexpr InputErrorText kPolicyTakesRowOrFile = {"\"row\" or \"file\", one of them", "\"row\" 或 \"file\" 二者之一"};
+inline constexpr InputErrorText kPolicyTakesForbid = {"\"overlap\", \"record_over_row\" or \"warning\"",
+                                                      "\"overlap\", \"record_over_row\" 或 \"warning\""};
+inline constexpr InputErrorText kPolicyTakesSettings = {
+    "true, false or names of settings (\"platform\", \"mode\", \"alignment\", \"sysinfo\")",
+    "true, false 或设置名 (\"platform\", \"mode\", \"alignment\", \"sysinfo\")"};
 // The window's command line: an option given last, without its value.
 inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值", "option-needs-value"};
 inline constexpr InputErrorText kTypeObject = {"an object", "对象"};

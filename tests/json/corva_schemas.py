@@ -10,6 +10,7 @@ SCHEMA_IDS = {
     "output": "urn:corva:schema:cli-output:1",
     "project": "urn:corva:schema:project:1",
     "manifest": "urn:corva:schema:manifest:1",
+    "policy": "urn:corva:schema:policy:1",
 }
 
 
@@ -24,9 +25,13 @@ def load_schemas(folder):
 
 def kind_of(document):
     """Which schema a document answers to, told as corva-cli tells: a schema_version is corva-cli's
-    output, the keys every manifest has make a manifest, anything else is taken for a project."""
+    output, a key only a policy has makes a policy, the keys every manifest has make a manifest,
+    anything else is taken for a project."""
     if isinstance(document, dict) and "schema_version" in document:
         return "output"
+    policy_keys = ("flash_size", "erase_block", "forbid", "settings_fixed")
+    if isinstance(document, dict) and any(key in document for key in policy_keys):
+        return "policy"
     manifest_keys = ("rows", "records", "image", "platform", "mode", "align")
     if isinstance(document, dict) and all(key in document for key in manifest_keys):
         return "manifest"
