@@ -153,17 +153,23 @@ PolicyOutcome RecordsOverRows(const LayoutMapInput& layout)
 {
     PolicyOutcome outcome{"forbid.record_over_row", "records", "no record over a row's bytes", "none", true, {}};
     const LayoutMapView view = MakeLayoutMapView(layout);
+    const std::vector<RecordMapPlace> places = MapRecordPlaces(layout);
     std::vector<std::string> subjects;
     std::vector<std::string> ranges;
     for (const MapBlock& record : view.blocks) {
         if (!record.bOverRow) {
             continue;
         }
+        // The map names a record as the window does; reports use its English name.
+        const auto place = std::find_if(places.begin(), places.end(), [&](const RecordMapPlace& p) {
+            return p.place.nOffset == record.nStart && p.place.nOffset + p.place.nSize == record.nEnd;
+        });
+        const std::string strRecord = place != places.end() ? place->place.ReportName() : record.strName;
         for (const MapBlock& row : view.blocks) {
             const std::uint64_t nStart = std::max(row.nStart, record.nStart);
             const std::uint64_t nEnd = std::min(row.nEnd, record.nEnd);
             if (row.kind == MapBlockKind::Row && nStart < nEnd) {
-                subjects.push_back(record.strName + " over row " + std::to_string(row.nRow));
+                subjects.push_back(strRecord + " over row " + std::to_string(row.nRow));
                 ranges.push_back(Range(nStart, nEnd));
             }
         }
@@ -242,7 +248,7 @@ std::vector<PolicyOutcome> CheckPolicy(const Policy& policy, const CheckedImage&
         out.push_back(RecordsOverRows(image.layout));
     }
     if (policy.bForbidWarning) {
-        out.push_back({"forbid.warning", "build", "no warning", std::to_string(image.warnings.size()) + " warnings",
+        out.push_back({"forbid.warning", "build's warnings", "0", std::to_string(image.warnings.size()),
                        image.warnings.empty(), image.warnings});
     }
     if (baseline) {
