@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files/FileIo.h"
+#include "tests/cli/CliBuildCases.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -235,6 +236,27 @@ TEST(CliCheck, AWholePolicyAgainstTheLastReleaseFailsOnRowGrowthAlone)
     EXPECT_NE(strText.find("**1 of 15 rules failed**"), std::string::npos) << strText;
     EXPECT_NE(strText.find("| **FAIL** | `rows[0].max_growth` | row 3 (anim.bin) | 0x00000002"), std::string::npos) << strText;
     EXPECT_EQ(Count(strText, "| pass |"), 14u) << strText;
+}
+
+// The BurnImage header's copies belong in row 1: on R260 with a fastboot file they lie in its
+// bytes and break no record_over_row rule, while the map still lays them there.
+TEST(CliCheck, TheBurnImageCopiesInRow1AreNoRecordOverARow)
+{
+    const test::BuildCase& c = test::FindCase("r260-normal-fastboot");
+    const test::CCaseFiles files(c);
+    const std::string strImage = files.Path("flash.bin");
+    const std::string strManifest = files.Path("flash.json");
+    ASSERT_EQ(RunCli(test::ManifestBuildArgs(c, files, strImage, strManifest)).nExitCode, 0);
+    const std::string strPolicy = WriteText(files.Path("policy.json"), R"({"forbid": ["record_over_row"]})");
+    const CliRun run = RunCli({"check", strImage, "--manifest", strManifest, "--policy", strPolicy, "--json"});
+    EXPECT_EQ(run.nExitCode, 0) << run.strOut << run.strErr;
+    const nlohmann::json manifest = nlohmann::json::parse(ReadText(strManifest));
+    std::size_t nInRow1 = 0;
+    for (const nlohmann::json& record : manifest["records"]) {
+        const bool bBurnImage = record["name"].get<std::string>().rfind("BurnImage header copy", 0) == 0;
+        nInRow1 += bBurnImage && record["start"] < manifest["rows"][0]["end"] ? 1 : 0;
+    }
+    EXPECT_EQ(nInRow1, 2u) << manifest["records"].dump();
 }
 
 // A policy is read as strictly as a project; a rule that needs the last release needs its
