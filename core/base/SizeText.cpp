@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/base/NumberText.h"
+
 namespace corva {
 
 namespace {
@@ -41,6 +43,11 @@ std::optional<std::uint64_t> SizeOfText(std::string_view str)
         return std::nullopt;
     }
     return nValue * nUnit;
+}
+
+std::string HexSize(std::uint64_t n)
+{
+    return FormatText("0x%08llX", static_cast<unsigned long long>(n));
 }
 
 }  // namespace corva

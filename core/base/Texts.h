@@ -578,6 +578,49 @@ inline constexpr InputErrorText kPolicyTakesForbid = {"\"overlap\", \"record_ove
 inline constexpr InputErrorText kPolicyTakesSettings = {
     "true, false or names of settings (\"platform\", \"mode\", \"alignment\", \"sysinfo\")",
     "true, false 或设置名 (\"platform\", \"mode\", \"alignment\", \"sysinfo\")"};
+// The words of check's and diff's reports of rules and changes: corva-cli's own, English in every
+// locale as its other reports are.
+inline constexpr char kFmtReportRow[] = "row %d (%s)";
+inline constexpr char kFmtReportPickedRow[] = "row %d";
+inline constexpr char kFmtReportPickedFile[] = "file %s";
+inline constexpr char kReportImage[] = "image";
+inline constexpr char kReportRows[] = "rows";
+inline constexpr char kReportRecords[] = "records";
+inline constexpr char kReportBuildWarnings[] = "build's warnings";
+inline constexpr char kReportNone[] = "none";
+inline constexpr char kReportAbsent[] = "absent";
+inline constexpr char kReportPresent[] = "present";
+inline constexpr char kReportNotInBaseline[] = "not in the baseline";
+inline constexpr char kReportNoSharedBytes[] = "no shared bytes";
+inline constexpr char kReportNoRecordOverRow[] = "no record over a row's bytes";
+inline constexpr char kReportListJoin[] = ", ";
+// The erase block.
+inline constexpr char kFmtReportMultipleOf[] = "a multiple of %s";
+// The baseline's value.
+inline constexpr char kFmtReportAsInBaseline[] = "%s as in the baseline";
+// The limit as written, the baseline's size, the bytes it allows.
+inline constexpr char kFmtReportGrowthLimit[] = "%s of %s = %s";
+// The growth, the baseline's size, the size now, the growth in percent.
+inline constexpr char kFmtReportGrowth[] = "%s (%s to %s, +%.2f%%)";
+inline constexpr char kFmtReportRowPair[] = "rows %d and %d";
+// The record, the row.
+inline constexpr char kFmtReportRecordOverRow[] = "%s over row %d";
+inline constexpr char kFmtReportSetting[] = "setting %s";
+// A row's or a record's offset and size.
+inline constexpr char kFmtReportPlace[] = "%s size %s";
+// The output's format, then its padding and base where it has them.
+inline constexpr char kFmtReportPaddedTo[] = ", padded to %s";
+inline constexpr char kFmtReportBase[] = ", base %s";
+inline constexpr char kReportYes[] = "yes";
+inline constexpr char kReportNo[] = "no";
+inline constexpr char kReportAdded[] = "added";
+inline constexpr char kReportRemoved[] = "removed";
+inline constexpr char kReportRenamed[] = "renamed";
+inline constexpr char kReportMoved[] = "moved";
+inline constexpr char kReportResized[] = "resized";
+inline constexpr char kReportNewContents[] = "new contents";
+inline constexpr char kReportChanged[] = "changed";
+inline constexpr char kReportNewCrc[] = "new CRC";
 // The window's command line: an option given last, without its value.
 inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值", "option-needs-value"};
 inline constexpr InputErrorText kTypeObject = {"an object", "对象"};

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/base/NumberText.h"
+#include "core/base/SizeText.h"
+#include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/project/ValueParsing.h"
 
@@ -11,16 +13,9 @@ namespace corva {
 
 namespace {
 
-using ull = unsigned long long;
-
-std::string Hex(std::uint64_t n)
-{
-    return FormatText("0x%08llX", static_cast<ull>(n));
-}
-
 std::string Range(std::uint64_t nStart, std::uint64_t nEnd)
 {
-    return Hex(nStart) + "-" + Hex(nEnd - 1);
+    return HexSize(nStart) + "-" + HexSize(nEnd - 1);
 }
 
 struct RowSeen {
@@ -42,14 +37,19 @@ std::vector<RowSeen> RowsOf(const LayoutMapInput& layout)
     return rows;
 }
 
+const char* PresentOrAbsent(const RowSeen* pRow)
+{
+    return pRow ? texts::kReportPresent : texts::kReportAbsent;
+}
+
 std::string RowSubject(const RowSeen& row)
 {
-    return "row " + std::to_string(row.nRow) + " (" + row.strName + ")";
+    return FormatText(texts::kFmtReportRow, row.nRow, row.strName.c_str());
 }
 
 std::string PickedSubject(const PolicyRow& rule)
 {
-    return rule.nRow ? "row " + std::to_string(*rule.nRow) : "file " + *rule.file;
+    return rule.nRow ? FormatText(texts::kFmtReportPickedRow, *rule.nRow) : FormatText(texts::kFmtReportPickedFile, rule.file->c_str());
 }
 
 template <typename Row>
@@ -73,29 +73,25 @@ const ManifestRow* PickedRow(const std::vector<ManifestRow>& rows, const PolicyR
                                [](const ManifestRow& r) { return FileNameOf(r.strFile); });
 }
 
-std::string Percent(double dValue)
-{
-    return FormatText("%.2f%%", dValue);
-}
-
 PolicyOutcome Growth(const PolicyRow& rule, const GrowthLimit& limit, const RowSeen* pRow, const BuildManifest& baseline)
 {
     const std::string strRule = rule.strKey + ".max_growth";
     const ManifestRow* pOld = PickedRow(baseline.rows, rule);
     if (!pRow || !pOld) {
         return {strRule, pRow ? RowSubject(*pRow) : PickedSubject(rule), limit.strAsWritten,
-                pRow ? "not in the baseline" : "absent", true, {}};
+                pRow ? texts::kReportNotInBaseline : texts::kReportAbsent, true, {}};
     }
     const std::uint64_t nOld = pOld->entry.dwSize;
     const std::uint64_t nGrowth = pRow->dwSize > nOld ? pRow->dwSize - nOld : 0;
     std::uint64_t nAllowed = limit.nBytes;
-    std::string strLimit = Hex(limit.nBytes);
+    std::string strLimit = HexSize(limit.nBytes);
     if (limit.percent) {
         nAllowed = static_cast<std::uint64_t>(std::floor(static_cast<double>(nOld) * *limit.percent / 100.0));
-        strLimit = limit.strAsWritten + " of " + Hex(nOld) + " = " + Hex(nAllowed);
+        strLimit = FormatText(texts::kFmtReportGrowthLimit, limit.strAsWritten.c_str(), HexSize(nOld).c_str(), HexSize(nAllowed).c_str());
     }
-    const std::string strValue = Hex(nGrowth) + " (" + Hex(nOld) + " to " + Hex(pRow->dwSize) + ", +" +
-                                 Percent(nOld ? 100.0 * static_cast<double>(nGrowth) / static_cast<double>(nOld) : 0.0) + ")";
+    const double dPercent = nOld ? 100.0 * static_cast<double>(nGrowth) / static_cast<double>(nOld) : 0.0;
+    const std::string strValue =
+        FormatText(texts::kFmtReportGrowth, HexSize(nGrowth).c_str(), HexSize(nOld).c_str(), HexSize(pRow->dwSize).c_str(), dPercent);
     return {strRule, RowSubject(*pRow), strLimit, strValue, nGrowth <= nAllowed, {}};
 }
 
@@ -106,24 +102,24 @@ void CheckRows(const Policy& policy, const std::vector<RowSeen>& rows, const std
         const RowSeen* pRow = PickedRow(rows, rule);
         const std::string strSubject = pRow ? RowSubject(*pRow) : PickedSubject(rule);
         if (rule.maxSize) {
-            out.push_back({rule.strKey + ".max_size", strSubject, Hex(*rule.maxSize), pRow ? Hex(pRow->dwSize) : "absent",
+            out.push_back({rule.strKey + ".max_size", strSubject, HexSize(*rule.maxSize), pRow ? HexSize(pRow->dwSize) : texts::kReportAbsent,
                            !pRow || pRow->dwSize <= *rule.maxSize, {}});
         }
         if (rule.maxGrowth && baseline) {
             out.push_back(Growth(rule, *rule.maxGrowth, pRow, *baseline));
         }
         if (rule.bRequired) {
-            out.push_back({rule.strKey + ".required", strSubject, "present", pRow ? "present" : "absent", pRow != nullptr, {}});
+            out.push_back({rule.strKey + ".required", strSubject, texts::kReportPresent, PresentOrAbsent(pRow), pRow != nullptr, {}});
         }
         if (rule.bForbidden) {
-            out.push_back({rule.strKey + ".forbidden", strSubject, "absent", pRow ? "present" : "absent", pRow == nullptr, {}});
+            out.push_back({rule.strKey + ".forbidden", strSubject, texts::kReportAbsent, PresentOrAbsent(pRow), pRow == nullptr, {}});
         }
     }
 }
 
 PolicyOutcome Overlaps(const LayoutMapInput& layout)
 {
-    PolicyOutcome outcome{"forbid.overlap", "rows", "no shared bytes", "none", true, {}};
+    PolicyOutcome outcome{"forbid.overlap", texts::kReportRows, texts::kReportNoSharedBytes, texts::kReportNone, true, {}};
     std::vector<std::string> subjects;
     std::vector<std::string> ranges;
     const std::vector<LayoutMapRow> map = MakeLayoutMap(layout.rows);
@@ -133,7 +129,7 @@ PolicyOutcome Overlaps(const LayoutMapInput& layout)
                 continue;
             }
             const LayoutMapRow& other = map[static_cast<std::size_t>(nOther - 1)];
-            subjects.push_back("rows " + std::to_string(row.nRow) + " and " + std::to_string(nOther));
+            subjects.push_back(FormatText(texts::kFmtReportRowPair, row.nRow, nOther));
             ranges.push_back(Range(std::max<std::uint64_t>(row.dwOffset, other.dwOffset), std::min(row.nEnd, other.nEnd)));
         }
     }
@@ -142,8 +138,8 @@ PolicyOutcome Overlaps(const LayoutMapInput& layout)
         outcome.strSubject = subjects.front();
         outcome.strValue = ranges.front();
         for (std::size_t i = 1; i < subjects.size(); ++i) {
-            outcome.strSubject += ", " + subjects[i];
-            outcome.strValue += ", " + ranges[i];
+            outcome.strSubject += texts::kReportListJoin + subjects[i];
+            outcome.strValue += texts::kReportListJoin + ranges[i];
         }
     }
     return outcome;
@@ -151,7 +147,7 @@ PolicyOutcome Overlaps(const LayoutMapInput& layout)
 
 PolicyOutcome RecordsOverRows(const LayoutMapInput& layout)
 {
-    PolicyOutcome outcome{"forbid.record_over_row", "records", "no record over a row's bytes", "none", true, {}};
+    PolicyOutcome outcome{"forbid.record_over_row", texts::kReportRecords, texts::kReportNoRecordOverRow, texts::kReportNone, true, {}};
     const LayoutMapView view = MakeLayoutMapView(layout);
     const std::vector<RecordMapPlace> places = MapRecordPlaces(layout);
     std::vector<std::string> subjects;
@@ -169,7 +165,7 @@ PolicyOutcome RecordsOverRows(const LayoutMapInput& layout)
             const std::uint64_t nStart = std::max(row.nStart, record.nStart);
             const std::uint64_t nEnd = std::min(row.nEnd, record.nEnd);
             if (row.kind == MapBlockKind::Row && nStart < nEnd) {
-                subjects.push_back(strRecord + " over row " + std::to_string(row.nRow));
+                subjects.push_back(FormatText(texts::kFmtReportRecordOverRow, strRecord.c_str(), row.nRow));
                 ranges.push_back(Range(nStart, nEnd));
             }
         }
@@ -179,8 +175,8 @@ PolicyOutcome RecordsOverRows(const LayoutMapInput& layout)
         outcome.strSubject = subjects.front();
         outcome.strValue = ranges.front();
         for (std::size_t i = 1; i < subjects.size(); ++i) {
-            outcome.strSubject += ", " + subjects[i];
-            outcome.strValue += ", " + ranges[i];
+            outcome.strSubject += texts::kReportListJoin + subjects[i];
+            outcome.strValue += texts::kReportListJoin + ranges[i];
         }
     }
     return outcome;
@@ -192,7 +188,7 @@ void CheckSettings(const FixedSettings& fixed, const LayoutMapInput& layout, con
     const RecordSettings& now = layout.settings;
     const RecordSettings& then = baseline.settings;
     const auto Add = [&](const char* pszName, const std::string& strThen, const std::string& strNow) {
-        out.push_back({std::string("settings_fixed.") + pszName, pszName, strThen + " as in the baseline", strNow,
+        out.push_back({std::string("settings_fixed.") + pszName, pszName, FormatText(texts::kFmtReportAsInBaseline, strThen.c_str()), strNow,
                        strThen == strNow, {}});
     };
     if (fixed.bPlatform) {
@@ -202,11 +198,11 @@ void CheckSettings(const FixedSettings& fixed, const LayoutMapInput& layout, con
         Add("mode", PackModeName(then.mode), PackModeName(now.mode));
     }
     if (fixed.bAlignment) {
-        Add("alignment", Hex(baseline.nAlign), Hex(layout.nAlign));
+        Add("alignment", HexSize(baseline.nAlign), HexSize(layout.nAlign));
     }
     if (fixed.bSysInfo) {
-        Add("sysinfo_addr", Hex(then.nSysInfoAddr), Hex(now.nSysInfoAddr));
-        Add("sysinfo_gap", Hex(then.nSysInfoGap), Hex(now.nSysInfoGap));
+        Add("sysinfo_addr", HexSize(then.nSysInfoAddr), HexSize(now.nSysInfoAddr));
+        Add("sysinfo_gap", HexSize(then.nSysInfoGap), HexSize(now.nSysInfoGap));
     }
 }
 
@@ -231,12 +227,12 @@ std::vector<PolicyOutcome> CheckPolicy(const Policy& policy, const CheckedImage&
     std::vector<PolicyOutcome> out;
     const std::vector<RowSeen> rows = RowsOf(image.layout);
     if (policy.flashSize) {
-        out.push_back({"flash_size", "image", Hex(*policy.flashSize), Hex(image.nFileLength),
+        out.push_back({"flash_size", texts::kReportImage, HexSize(*policy.flashSize), HexSize(image.nFileLength),
                        image.nFileLength <= *policy.flashSize, {}});
     }
     if (policy.eraseBlock) {
         for (const RowSeen& row : rows) {
-            out.push_back({"erase_block", RowSubject(row), "a multiple of " + Hex(*policy.eraseBlock), Hex(row.dwOffset),
+            out.push_back({"erase_block", RowSubject(row), FormatText(texts::kFmtReportMultipleOf, HexSize(*policy.eraseBlock).c_str()), HexSize(row.dwOffset),
                            row.dwOffset % *policy.eraseBlock == 0, {}});
         }
     }
@@ -248,7 +244,7 @@ std::vector<PolicyOutcome> CheckPolicy(const Policy& policy, const CheckedImage&
         out.push_back(RecordsOverRows(image.layout));
     }
     if (policy.bForbidWarning) {
-        out.push_back({"forbid.warning", "build's warnings", "0", std::to_string(image.warnings.size()),
+        out.push_back({"forbid.warning", texts::kReportBuildWarnings, "0", std::to_string(image.warnings.size()),
                        image.warnings.empty(), image.warnings});
     }
     if (baseline) {

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "core/base/NumberText.h"
+#include "core/base/SizeText.h"
+#include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/image/OutputForm.h"
 #include "core/project/ValueParsing.h"
@@ -12,44 +14,42 @@ namespace corva {
 
 namespace {
 
-using ull = unsigned long long;
-
-std::string Hex(std::uint64_t n)
-{
-    return FormatText("0x%08llX", static_cast<ull>(n));
-}
-
 std::string RowWhere(const ManifestRow& row)
 {
-    return "row " + std::to_string(row.nRow) + " (" + FileNameOf(row.strFile) + ")";
+    return FormatText(texts::kFmtReportRow, row.nRow, FileNameOf(row.strFile).c_str());
+}
+
+const char* YesOrNo(std::uint32_t bSet)
+{
+    return bSet ? texts::kReportYes : texts::kReportNo;
 }
 
 std::string FormText(const OutputForm& form)
 {
     return std::string(kImageFormatNames.at(static_cast<std::size_t>(form.format))) +
-           (form.padTo ? ", padded to " + Hex(*form.padTo) : std::string()) +
-           (form.format == ImageFormat::Binary ? std::string() : ", base " + Hex(form.dwBase));
+           (form.padTo ? FormatText(texts::kFmtReportPaddedTo, HexSize(*form.padTo).c_str()) : std::string()) +
+           (form.format == ImageFormat::Binary ? std::string() : FormatText(texts::kFmtReportBase, HexSize(form.dwBase).c_str()));
 }
 
 void DiffSettings(const BuildManifest& a, const BuildManifest& b, std::vector<ReleaseChange>& out)
 {
     const auto Add = [&](const char* pszName, const std::string& strOld, const std::string& strNew) {
         if (strOld != strNew) {
-            out.push_back({ChangeKind::Setting, std::string("setting ") + pszName, "changed", strOld, strNew, std::nullopt});
+            out.push_back({ChangeKind::Setting, FormatText(texts::kFmtReportSetting, pszName), texts::kReportChanged, strOld, strNew, std::nullopt});
         }
     };
     Add("platform", PlatformName(a.settings.platform), PlatformName(b.settings.platform));
     Add("mode", PackModeName(a.settings.mode), PackModeName(b.settings.mode));
-    Add("alignment", Hex(a.nAlign), Hex(b.nAlign));
-    Add("sysinfo_addr", Hex(a.settings.nSysInfoAddr), Hex(b.settings.nSysInfoAddr));
-    Add("sysinfo_gap", Hex(a.settings.nSysInfoGap), Hex(b.settings.nSysInfoGap));
-    Add("fastboot", a.settings.bFastboot ? "yes" : "no", b.settings.bFastboot ? "yes" : "no");
+    Add("alignment", HexSize(a.nAlign), HexSize(b.nAlign));
+    Add("sysinfo_addr", HexSize(a.settings.nSysInfoAddr), HexSize(b.settings.nSysInfoAddr));
+    Add("sysinfo_gap", HexSize(a.settings.nSysInfoGap), HexSize(b.settings.nSysInfoGap));
+    Add("fastboot", YesOrNo(a.settings.bFastboot), YesOrNo(b.settings.bFastboot));
     Add("output", FormText(a.form), FormText(b.form));
 }
 
 std::string RowPlace(const ManifestRow& row)
 {
-    return Hex(row.entry.dwOffset) + " size " + Hex(row.entry.dwSize);
+    return FormatText(texts::kFmtReportPlace, HexSize(row.entry.dwOffset).c_str(), HexSize(row.entry.dwSize).c_str());
 }
 
 void DiffRows(const BuildManifest& a, const BuildManifest& b, std::vector<ReleaseChange>& out)
@@ -61,32 +61,32 @@ void DiffRows(const BuildManifest& a, const BuildManifest& b, std::vector<Releas
     for (const ManifestRow& old : a.rows) {
         const ManifestRow* pNew = Find(b, old.nRow);
         if (!pNew) {
-            out.push_back({ChangeKind::RowRemoved, RowWhere(old), "removed", RowPlace(old), "", old.nRow});
+            out.push_back({ChangeKind::RowRemoved, RowWhere(old), texts::kReportRemoved, RowPlace(old), "", old.nRow});
             continue;
         }
         const std::string strWhere = RowWhere(*pNew);
         if (FileNameOf(old.strFile) != FileNameOf(pNew->strFile)) {
-            out.push_back({ChangeKind::RowRenamed, strWhere, "renamed", FileNameOf(old.strFile), FileNameOf(pNew->strFile), old.nRow});
+            out.push_back({ChangeKind::RowRenamed, strWhere, texts::kReportRenamed, FileNameOf(old.strFile), FileNameOf(pNew->strFile), old.nRow});
         }
         if (old.entry.dwOffset != pNew->entry.dwOffset) {
-            out.push_back({ChangeKind::RowMoved, strWhere, "moved", Hex(old.entry.dwOffset), Hex(pNew->entry.dwOffset), old.nRow});
+            out.push_back({ChangeKind::RowMoved, strWhere, texts::kReportMoved, HexSize(old.entry.dwOffset), HexSize(pNew->entry.dwOffset), old.nRow});
         }
         if (old.entry.dwSize != pNew->entry.dwSize) {
-            out.push_back({ChangeKind::RowResized, strWhere, "resized", Hex(old.entry.dwSize), Hex(pNew->entry.dwSize), old.nRow});
+            out.push_back({ChangeKind::RowResized, strWhere, texts::kReportResized, HexSize(old.entry.dwSize), HexSize(pNew->entry.dwSize), old.nRow});
         } else if (old.strSha256 != pNew->strSha256) {
-            out.push_back({ChangeKind::RowContents, strWhere, "new contents", old.strSha256, pNew->strSha256, old.nRow});
+            out.push_back({ChangeKind::RowContents, strWhere, texts::kReportNewContents, old.strSha256, pNew->strSha256, old.nRow});
         }
     }
     for (const ManifestRow& row : b.rows) {
         if (!Find(a, row.nRow)) {
-            out.push_back({ChangeKind::RowAdded, RowWhere(row), "added", "", RowPlace(row), row.nRow});
+            out.push_back({ChangeKind::RowAdded, RowWhere(row), texts::kReportAdded, "", RowPlace(row), row.nRow});
         }
     }
 }
 
 std::string RecordPlaceText(const ManifestRecord& record)
 {
-    return Hex(record.nStart) + " size " + Hex(record.nSize);
+    return FormatText(texts::kFmtReportPlace, HexSize(record.nStart).c_str(), HexSize(record.nSize).c_str());
 }
 
 void DiffRecords(const BuildManifest& a, const BuildManifest& b, std::vector<ReleaseChange>& out)
@@ -99,23 +99,23 @@ void DiffRecords(const BuildManifest& a, const BuildManifest& b, std::vector<Rel
     for (const ManifestRecord& old : a.records) {
         const ManifestRecord* pNew = Find(b, old.strName);
         if (!pNew) {
-            out.push_back({ChangeKind::RecordRemoved, old.strName, "removed", RecordPlaceText(old), "", std::nullopt});
+            out.push_back({ChangeKind::RecordRemoved, old.strName, texts::kReportRemoved, RecordPlaceText(old), "", std::nullopt});
             continue;
         }
         if (old.nStart != pNew->nStart) {
-            out.push_back({ChangeKind::RecordMoved, old.strName, "moved", Hex(old.nStart), Hex(pNew->nStart), std::nullopt});
+            out.push_back({ChangeKind::RecordMoved, old.strName, texts::kReportMoved, HexSize(old.nStart), HexSize(pNew->nStart), std::nullopt});
         }
         if (old.nSize != pNew->nSize) {
-            out.push_back({ChangeKind::RecordResized, old.strName, "resized", Hex(old.nSize), Hex(pNew->nSize), std::nullopt});
+            out.push_back({ChangeKind::RecordResized, old.strName, texts::kReportResized, HexSize(old.nSize), HexSize(pNew->nSize), std::nullopt});
         }
         if (old.crc != pNew->crc) {
-            out.push_back({ChangeKind::RecordCrc, old.strName, "new CRC", old.crc ? Hex(*old.crc) : "", pNew->crc ? Hex(*pNew->crc) : "",
+            out.push_back({ChangeKind::RecordCrc, old.strName, texts::kReportNewCrc, old.crc ? HexSize(*old.crc) : "", pNew->crc ? HexSize(*pNew->crc) : "",
                            std::nullopt});
         }
     }
     for (const ManifestRecord& record : b.records) {
         if (!Find(a, record.strName)) {
-            out.push_back({ChangeKind::RecordAdded, record.strName, "added", "", RecordPlaceText(record), std::nullopt});
+            out.push_back({ChangeKind::RecordAdded, record.strName, texts::kReportAdded, "", RecordPlaceText(record), std::nullopt});
         }
     }
 }
@@ -167,11 +167,11 @@ std::vector<ReleaseChange> DiffRecordFields(const InspectResult& a, const Inspec
     for (const InspectRecord& old : a.records) {
         const InspectRecord* pNew = Find(b, old.part);
         if (!pNew) {
-            out.push_back({ChangeKind::RecordRemoved, RecordWhere(old), "removed", Hex(old.nOffset), "", std::nullopt});
+            out.push_back({ChangeKind::RecordRemoved, RecordWhere(old), texts::kReportRemoved, HexSize(old.nOffset), "", std::nullopt});
             continue;
         }
         if (old.nOffset != pNew->nOffset) {
-            out.push_back({ChangeKind::RecordMoved, RecordWhere(old), "moved", Hex(old.nOffset), Hex(pNew->nOffset), std::nullopt});
+            out.push_back({ChangeKind::RecordMoved, RecordWhere(old), texts::kReportMoved, HexSize(old.nOffset), HexSize(pNew->nOffset), std::nullopt});
         }
         for (const InspectField& field : old.fields) {
             const auto it = std::find_if(pNew->fields.begin(), pNew->fields.end(),
@@ -183,7 +183,7 @@ std::vector<ReleaseChange> DiffRecordFields(const InspectResult& a, const Inspec
     }
     for (const InspectRecord& record : b.records) {
         if (!Find(a, record.part)) {
-            out.push_back({ChangeKind::RecordAdded, RecordWhere(record), "added", "", Hex(record.nOffset), std::nullopt});
+            out.push_back({ChangeKind::RecordAdded, RecordWhere(record), texts::kReportAdded, "", HexSize(record.nOffset), std::nullopt});
         }
     }
     return out;
