@@ -52,7 +52,7 @@ std::pair<InspectSettings, InspectSettings> RecordSettingsOf(const DiffArguments
     } else {
         throw CUsageError(MakeMessage(texts::kCliDiffFieldsNeedRecords));
     }
-    const InspectSettings b = args.manifestB ? LoadManifestOption(*args.manifestB).settings : a;
+    const InspectSettings b = args.manifestB ? LoadManifestOption(*args.manifestB, "--manifest-b").settings : a;
     return {a, b};
 }
 
@@ -135,7 +135,7 @@ int RunChangeDiff(const DiffArguments& args)
 {
     const bool bManifests = !args.bFields;
     const std::vector<ReleaseChange> changes =
-        bManifests ? DiffManifests(LoadManifestOption(args.strImageA), LoadManifestOption(args.strImageB)) : FieldChanges(args);
+        bManifests ? DiffManifests(LoadManifestOption(args.strImageA, "A"), LoadManifestOption(args.strImageB, "B")) : FieldChanges(args);
     if (args.markdown) {
         WriteReportFile("--markdown", *args.markdown, ChangesMarkdown(args, changes));
     }

@@ -113,7 +113,7 @@ int RunCheckCommand(const CheckArguments& args)
     const Policy policy = ReadPolicyFile(args.strPolicy);
     std::optional<BuildManifest> baseline;
     if (args.baseline) {
-        baseline = LoadManifestOption(*args.baseline);
+        baseline = LoadManifestOption(*args.baseline, "--baseline");
     } else if (const std::optional<std::string> strRule = RuleNeedingBaseline(policy)) {
         throw CUsageError(MakeMessage(texts::kFmtCliCheckNeedsBaseline, strRule->c_str()));
     }

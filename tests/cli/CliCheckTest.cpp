@@ -295,6 +295,11 @@ TEST(CliCheck, APolicyThatCannotBeTakenIsTroubleWithItsCode)
         EXPECT_NE(run.strErr.find(c.pszWhere), std::string::npos) << run.strErr;
         EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strJunit)));
     }
+    const std::string strNoManifest = builds.Policy(R"({"settings_fixed": true})");
+    const CliRun notABaseline =
+        RunCli({"check", base.strImage, "--manifest", base.strManifest, "--policy", strNoManifest, "--baseline", strNoManifest});
+    EXPECT_EQ(notABaseline.nExitCode, 2);
+    EXPECT_NE(notABaseline.strErr.find("--baseline"), std::string::npos) << notABaseline.strErr;
     const CliRun noLayout = RunCli({"check", base.strImage, "--policy", builds.Policy("{}")});
     EXPECT_EQ(noLayout.nExitCode, 2);
     EXPECT_NE(noLayout.strErr.find("[layout-missing]"), std::string::npos) << noLayout.strErr;
