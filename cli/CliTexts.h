@@ -107,6 +107,8 @@ inline constexpr char kCliHelpFooterDiff[] =
     "Examples:\n"
     "  corva-cli diff old.bin new.bin --manifest old.json\n"
     "  corva-cli diff old.bin new.bin -p r220 --json\n"
+    "  corva-cli diff release-1.json release-2.json --markdown changes.md\n"
+    "  corva-cli diff old.bin new.bin --fields --manifest old.json --manifest-b new.json\n"
     "\n"
     "Exit codes: 0 the same, 1 different, 2 bad usage, unreadable input or trouble.";
 // Help of corva-cli.

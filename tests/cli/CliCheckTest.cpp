@@ -259,6 +259,25 @@ TEST(CliCheck, TheBurnImageCopiesInRow1AreNoRecordOverARow)
     EXPECT_EQ(nInRow1, 2u) << manifest["records"].dump();
 }
 
+// The warnings a manifest records its build gave count beside the layout's own notes, each once.
+TEST(CliCheck, TheWarningsAManifestRecordsCountWithTheLayoutsOwn)
+{
+    CBuilds builds;
+    const CBuilds::Built& overRow = builds.Get("record over row 2");
+    nlohmann::json manifest = nlohmann::json::parse(ReadText(overRow.strManifest));
+    manifest["warnings"] = {{{"code", "row-looks-like-hex"}, {"text", "row 3: anim.bin looks like Intel HEX"}}};
+    const std::string strManifest = WriteText(builds.File("recorded.json"), manifest.dump());
+    const CliRun run = RunCli({"check", overRow.strImage, "--manifest", strManifest, "--policy",
+                               builds.Policy(R"({"forbid": ["warning"]})"), "--json"});
+    EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+    const nlohmann::json document = nlohmann::json::parse(run.strOut);
+    const nlohmann::json& messages = document["rules"][0]["messages"];
+    ASSERT_EQ(messages.size(), 2u) << run.strOut;
+    EXPECT_EQ(messages[0]["code"], "row-looks-like-hex");
+    EXPECT_EQ(messages[1]["code"], "record-over-row");
+    EXPECT_EQ(document["rules"][0]["value"], "2");
+}
+
 // A policy is read as strictly as a project; a rule that needs the last release needs its
 // manifest. Each is trouble (exit 2) with its code, and no report file is written.
 TEST(CliCheck, APolicyThatCannotBeTakenIsTroubleWithItsCode)
