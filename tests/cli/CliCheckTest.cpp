@@ -324,5 +324,19 @@ TEST(CliCheck, APolicyThatCannotBeTakenIsTroubleWithItsCode)
     EXPECT_NE(noLayout.strErr.find("[layout-missing]"), std::string::npos) << noLayout.strErr;
 }
 
+// A policy's faults are the reader's own texts, in the locale's language, with one code.
+TEST(CliCheck, APolicyFaultIsSaidInTheLocalesLanguage)
+{
+    CBuilds builds;
+    const CBuilds::Built& base = builds.Get("base");
+    const std::string strPolicy = builds.Policy(R"({"flash": "4M"})");
+    const std::vector<std::string> args = {"check", base.strImage, "--manifest", base.strManifest, "--policy", strPolicy};
+    const CliRun chinese = RunCli(args);
+    EXPECT_NE(chinese.strErr.find(": 未知的键 'flash' [policy-unknown-key]"), std::string::npos) << chinese.strErr;
+    test::CCliLocale english(test::kEnglishLocale);
+    const CliRun inEnglish = RunCli(args);
+    EXPECT_NE(inEnglish.strErr.find(": unknown key 'flash' [policy-unknown-key]"), std::string::npos) << inEnglish.strErr;
+}
+
 }  // namespace
 }  // namespace corva
