@@ -1,9 +1,14 @@
 // One keystroke in the window as a user gives it, on R260 with a fastboot file and rows of nearly
 // 4 GiB: the time the window takes for it and the reads of row files it makes. And the window's
-// first frame with that project opened, beside a QLabel in a QMainWindow. Run offscreen.
+// first frame with that project opened, beside a QLabel in a QMainWindow: in this process, and
+// from the start of a process of its own, as a user who opens the project waits for it. Run
+// offscreen.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +21,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -274,8 +280,73 @@ void BM_FirstFrameWithTheProject(benchmark::State& state)
     state.counters["window_thread_reads"] = benchmark::Counter(static_cast<double>(nReads), benchmark::Counter::kAvgIterations);
 }
 
+std::int64_t MonotonicNanoseconds()
+{
+    // steady_clock is the system's monotonic clock, the same in every process.
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr char kChildOption[] = "--first-frame-child";
+
+// In the child: the window of its kind shown and painted, the time of that printed; nothing after
+// the first frame counts.
+[[noreturn]] void RunFirstFrameChild(const std::string& strKind, const std::string& strProject, const QString& settings)
+{
+    std::unique_ptr<QWidget> pWindow;
+    if (strKind == "label") {
+        auto pMain = std::make_unique<QMainWindow>();
+        // The same script as the window's, so that the floor loads the same fonts.
+        pMain->setCentralWidget(new QLabel(QStringLiteral("Corva 输出文件")));
+        pWindow = std::move(pMain);
+    } else {
+        auto pWorkbench = std::make_unique<CWorkbench>(settings);
+        CWorkbench* pRaw = pWorkbench.get();
+        QTimer::singleShot(0, pRaw, [pRaw, strProject] { pRaw->OpenProject(strProject); });
+        pWindow = std::move(pWorkbench);
+    }
+    ShowAndPaint(*pWindow);
+    std::printf("%lld\n", static_cast<long long>(MonotonicNanoseconds()));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// From the start of a process to its first frame: this program again, in its child mode.
+void RunFirstFrameOfAProcess(benchmark::State& state, const QStringList& childArguments)
+{
+    for (auto _ : state) {
+        QProcess child;
+        const std::int64_t nStart = MonotonicNanoseconds();
+        child.start(QCoreApplication::applicationFilePath(), childArguments);
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the child gave no first frame");
+            return;
+        }
+        const std::int64_t nFrame = std::atoll(child.readAllStandardOutput().constData());
+        state.SetIterationTime(static_cast<double>(nFrame - nStart) / 1e9);
+    }
+}
+
+void BM_ProcessFirstFrameOfALabel(benchmark::State& state)
+{
+    RunFirstFrameOfAProcess(state, {QString::fromLatin1(kChildOption), QStringLiteral("label")});
+}
+
+void BM_ProcessFirstFrameWithTheProject(benchmark::State& state)
+{
+    static const CBigProject s_project;
+    if (s_project.Path().empty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    RunFirstFrameOfAProcess(state, {QString::fromLatin1(kChildOption), QStringLiteral("project"),
+                                    QString::fromStdString(s_project.Path()), s_project.SettingsFile()});
+}
+
 BENCHMARK(BM_FirstFrameOfALabel)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrameWithTheProject)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessFirstFrameOfALabel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessFirstFrameWithTheProject)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInOffsetField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInAlignmentField)->Unit(benchmark::kMillisecond);
 
@@ -287,6 +358,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    if (argc >= 3 && std::string(argv[1]) == kChildOption) {
+        RunFirstFrameChild(argv[2], argc >= 4 ? argv[3] : "", argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString());
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

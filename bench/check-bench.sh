@@ -12,21 +12,11 @@
 # peak memory is printed where /usr/bin/time is installed (apt-get install time). BENCH_RUNS sets the rounds (default 7). With CORVA_CLI_BEFORE naming another
 # corva-cli, its commands run in the same rounds too, for a before and after.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cli=${CORVA_CLI:-build/cli/corva-cli}
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup check-bench 7 "64 1024" "diffutils coreutils python3" cmp sha256sum python3 -- "$@"
 before=${CORVA_CLI_BEFORE:-}
-runs=${BENCH_RUNS:-7}
-sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && sizes=(64 1024)
-for tool in cmp sha256sum python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install diffutils coreutils python3)"; exit 2; }
-done
-[ -x "$cli" ] || { echo "build corva-cli first: cmake --build build --target corva-cli"; exit 2; }
-cli=$(realpath "$cli")
 [ -z "$before" ] || before=$(realpath "$before")
-
-work=${BENCH_DIR:-$(mktemp -d /var/tmp/corva-check-bench.XXXXXX)}
-trap 'rm -rf "$work"' EXIT
 align=4096
 
 for total_mib in "${sizes[@]}"; do

@@ -10,19 +10,9 @@
 # python3. CORVA_CLI_BEFORE, when set, names another corva-cli timed in the same run (extract-before,
 # replace-before), to compare a change with what it replaces.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cli=${CORVA_CLI:-build/cli/corva-cli}
-runs=${BENCH_RUNS:-5}
-sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && sizes=(64 1024)
-for tool in hyperfine python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install hyperfine time python3)"; exit 2; }
-done
-[ -x "$cli" ] || { echo "build corva-cli first: cmake --build build --target corva-cli"; exit 2; }
-cli=$(realpath "$cli")
-
-work=${BENCH_DIR:-$(mktemp -d /var/tmp/corva-extract-bench.XXXXXX)}
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup extract-bench 5 "64 1024" "hyperfine time python3" hyperfine python3 /usr/bin/time -- "$@"
 align=4096
 
 for total_mib in "${sizes[@]}"; do

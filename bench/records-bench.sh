@@ -9,18 +9,9 @@
 #
 # Needs a built corva-cli (CORVA_CLI, default build/cli/corva-cli), hyperfine, srecord and python3.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cli=${CORVA_CLI:-build/cli/corva-cli}
-runs=${BENCH_RUNS:-5}
-sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && sizes=(64 1024)
-for tool in hyperfine srec_cat python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install hyperfine srecord python3)"; exit 2; }
-done
-[ -x "$cli" ] || { echo "build corva-cli first: cmake --build build --target corva-cli"; exit 2; }
-
-work=${BENCH_DIR:-$(mktemp -d /var/tmp/corva-records-bench.XXXXXX)}
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup records-bench 5 "64 1024" "hyperfine srecord python3" hyperfine srec_cat python3 -- "$@"
 align=4096
 base=0x08000000
 

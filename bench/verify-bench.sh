@@ -9,19 +9,9 @@
 # Needs a built corva-cli (CORVA_CLI, default build/cli/corva-cli), hyperfine, cmp, /usr/bin/time
 # and python3.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cli=${CORVA_CLI:-build/cli/corva-cli}
-runs=${BENCH_RUNS:-5}
-sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && sizes=(1024)
-for tool in hyperfine cmp python3 /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install hyperfine diffutils time python3)"; exit 2; }
-done
-[ -x "$cli" ] || { echo "build corva-cli first: cmake --build build --target corva-cli"; exit 2; }
-cli=$(realpath "$cli")
-
-work=${BENCH_DIR:-$(mktemp -d /var/tmp/corva-verify-bench.XXXXXX)}
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
+bench_setup verify-bench 5 "1024" "hyperfine diffutils time python3" hyperfine cmp python3 /usr/bin/time -- "$@"
 align=4096
 
 for total_mib in "${sizes[@]}"; do

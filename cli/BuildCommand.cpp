@@ -144,7 +144,8 @@ void AddWarningOnce(std::vector<BuildMessage>& warnings, const Message& message)
 }
 
 // The window's notes on the layout it holds (overlapping rows, an offset below the minimum, a
-// record over a row's bytes, ...) that no warning box of the build has said already.
+// record over a row's bytes, ...) and on its rows' files, that no warning box of the build has
+// said already.
 std::vector<BuildMessage> LayoutNotes(const CCorvaLogic& logic, const std::vector<BuildMessage>& boxes)
 {
     std::vector<BuildMessage> said;
@@ -155,6 +156,9 @@ std::vector<BuildMessage> LayoutNotes(const CCorvaLogic& logic, const std::vecto
     }
     const std::size_t nSaid = said.size();
     for (const Message& note : MakeLayoutMapView(logic).notes) {
+        AddWarningOnce(said, note);
+    }
+    for (const Message& note : logic.RowFileNotes()) {
         AddWarningOnce(said, note);
     }
     return {said.begin() + static_cast<std::ptrdiff_t>(nSaid), said.end()};
@@ -308,6 +312,9 @@ int RunBuildCommand(const BuildArguments& args)
     // written fails the command, and a dependency file is not written beside a failed manifest.
     std::optional<Message> besideError;
     manifest.form = resolved.form;
+    for (const BuildMessage& note : notes) {
+        manifest.warnings.push_back(note.message);
+    }
     if (bWritten && manifestTarget) {
         besideError = manifestTarget->Commit(manifest);
         if (besideError) {

@@ -214,7 +214,8 @@ inline constexpr char kFmtCliVerifyHashRecordBytes[] = "  %-28s at 0x%08llX: its
 inline constexpr char kFmtCliVerifyHashFill[] = "  %-28s %llu bytes differ, the first at 0x%08llX\n";
 inline constexpr char kFmtCliVerifyUnchecked[] = "  %-28s not checked: a record or another row lies over it\n";
 inline constexpr MessageFormat kFmtCliVerifyEncoded = CliMessage("manifest-encoded", MessageCause::Trouble,
-    "%s: %s describes an image written as %s; verify compares raw images: build it again without --format to verify it");
+    "%s: %s describes an image written as %s; verify compares raw images: build it again without --format, or give the "
+    "file a name that says its format (.hex, .srec), to verify it");
 inline constexpr char kCliVerifyPadding[] = "padding";
 inline constexpr char kCliVerifyReadFailed[] = "the image could not be read to its end\n";
 // Diff.

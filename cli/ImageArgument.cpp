@@ -16,6 +16,7 @@
 #include "core/base/ShownText.h"
 #include "core/files/FileIo.h"
 #include "core/files/OsFile.h"
+#include "core/image/DecodedFile.h"
 
 namespace corva::cli {
 
@@ -77,6 +78,15 @@ void CImageArgument::Open(const std::string& strArg)
     }
     if (!m_source.Open(strPath)) {
         throw CUsageError(MakeMessage(texts::kFmtCliInspectUnreadable, ShownText(strArg).c_str()));
+    }
+    if (const RowFileFormat format = RowFileFormatOfName(strArg);
+        format == RowFileFormat::IntelHex || format == RowFileFormat::SRecord) {
+        DecodedFile decoded;
+        if (std::optional<Message> failure = DecodeFile(format, m_source.File(), ShownText(strArg), decoded)) {
+            throw CUsageError(*failure);
+        }
+        m_source.Assign(std::move(decoded.bytes));
+        m_bDecoded = true;
     }
     // Where the system lets an open file go, the copy is gone even if the command is killed.
     if (NamesStandardStream(strArg)) {

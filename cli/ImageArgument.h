@@ -24,6 +24,9 @@ public:
     // (a terminal, a full or missing temporary folder): the image is not there to be looked at.
     void Open(const std::string& strArg);
     const CFileByteSource& Source() const { return m_source; }
+    // Whether the argument was a HEX or S-record file, which Source() holds decoded: the image's
+    // bytes from the file's lowest address on.
+    bool Decoded() const { return m_bDecoded; }
 
 private:
     // Removed after the source below is closed, as Windows removes no open file.
@@ -37,6 +40,7 @@ private:
     CPrivateFolder m_folder;
     os::CInterruptGuard m_guard;
     CFileByteSource m_source;
+    bool m_bDecoded = false;
 };
 
 }  // namespace corva::cli

@@ -215,8 +215,9 @@ int RunVerifyCommand(const VerifyArguments& args)
     VerifyRun run;
     if (args.manifest) {
         manifest = LoadManifestOption(*args.manifest);
-        // Only the raw bytes can be compared; a HEX or S-record file is a text about them.
-        if (manifest->form.format != ImageFormat::Binary) {
+        // Only the raw bytes can be compared; a HEX or S-record file is a text about them, which is
+        // decoded when its name says what it is.
+        if (manifest->form.format != ImageFormat::Binary && !imageArgument.Decoded()) {
             throw CUsageError(MakeMessage(texts::kFmtCliVerifyEncoded, kOptManifest, ShownText(*args.manifest).c_str(),
                                          kImageFormatNames[static_cast<std::size_t>(manifest->form.format)]));
         }

@@ -35,4 +35,35 @@ for bin in "$build"/fuzz/corva_fuzz_*; do
     status=1
   fi
 done
+# What the row readers accepted of the HEX and S-record inputs the fuzzer made, held against
+# srec_cat, a reader written elsewhere: the same bytes from the same lowest address, gaps 0xFF.
+readers="$build/fuzz/corva_fuzz_row_readers"
+if [ -x "$readers" ]; then
+  kept="$work/row-readers-kept"
+  mkdir -p "$kept"
+  if ! CORVA_ROW_READERS_OUT="$kept" "$readers" -runs=0 "$work/corva_fuzz_row_readers" >"$work/row-readers-kept.log" 2>&1; then
+    echo "fuzz row readers against srec_cat: FAILED"
+    tail -n 20 "$work/row-readers-kept.log"
+    status=1
+  fi
+  compared=0 refused=0 differ=0
+  for input in "$kept"/*.hex "$kept"/*.srec; do
+    [ -e "$input" ] || continue
+    stem=${input%.*}
+    format=-motorola
+    [ "${input##*.}" = hex ] && format=-intel
+    if srec_cat "(" "$input" "$format" -fill 0xFF -over "$input" "$format" ")" -offset "-$(cat "$stem.base")" \
+        -o "$stem.expected" -binary >/dev/null 2>&1; then
+      compared=$((compared + 1))
+      if ! cmp -s "$stem.expected" "$stem.bin"; then
+        echo "fuzz row readers: $(basename "$input") decodes unlike srec_cat"
+        differ=$((differ + 1))
+      fi
+    else
+      refused=$((refused + 1))
+    fi
+  done
+  echo "fuzz row readers against srec_cat: $compared inputs compared, $differ differ, $refused refused by srec_cat"
+  [ "$differ" -eq 0 ] || status=1
+fi
 exit $status

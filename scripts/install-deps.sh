@@ -29,6 +29,8 @@ packages=(
   python3-jsonschema
   xvfb xauth
 )
+# as, ld and objcopy make the ELF rows the row-file tests read; g++ brings them too, but they are named.
+packages+=(binutils)
 if [ "$fuzz" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi

@@ -334,7 +334,12 @@ std::optional<FileDialogResult> CCorvaDlg::FileDialog(const FileDialogRequest& r
         return FileDialogResult{*answer, FileNameOf(*answer)};
     }
     QFileDialog dlg(this);
-    dlg.setNameFilter(QtNameFilter(kFileDialogFilter));
+    // A row may also be given as a HEX, S-record or ELF file; the raw files stay the first choice.
+    QStringList filters = {QtNameFilter(kFileDialogFilter)};
+    if (request.kind == FileDialogKind::Open) {
+        filters.append(QtNameFilter(texts::kRecordFilesDialogFilter));
+    }
+    dlg.setNameFilters(filters);
     dlg.setDefaultSuffix(QString::fromUtf8(kFileDialogDefaultExt));
     if (const QString strFolder = m_places.startFolder ? m_places.startFolder(request.kind) : QString(); !strFolder.isEmpty()) {
         dlg.setDirectory(strFolder);
@@ -397,6 +402,9 @@ void CCorvaDlg::KillTimer(int nTimerId)
 
 void CCorvaDlg::Sleep(unsigned nMs)
 {
+    if (m_bSkipPauses) {
+        return;
+    }
     // The texts set just before the pause must be on screen during it; no event is handled.
     repaint();
     QThread::msleep(nMs);

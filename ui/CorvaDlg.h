@@ -70,6 +70,9 @@ public:
     // Holds the write after its chunk while the user is asked about it, and lets it go on.
     void PauseOutputWrite();
     void ResumeOutputWrite();
+    // A project's replay types what the user once typed; the pauses that let a typing user read
+    // a label would only hold the window back, and change nothing the replay leaves.
+    void SkipPauses(bool bSkip) { m_bSkipPauses = bSkip; }
 
     // IUserActions
     bool Click(int nId) override;
@@ -121,6 +124,7 @@ private:
     std::map<int, QTimer*> m_timers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<std::string> m_messages;
+    bool m_bSkipPauses = false;
     std::vector<Message> m_shownMessages;
     std::vector<MessageKind> m_messageKinds;
     FileDialogPlaces m_places;

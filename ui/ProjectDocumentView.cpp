@@ -171,7 +171,9 @@ CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::stri
     m_hooks.resetDialog();
     CCorvaDlg& dlg = m_hooks.dialog();
     m_bReplaying = true;
+    dlg.SkipPauses(true);
     const BuildReport report = CBuildDriver(dlg, dlg.Logic()).Run(choices, ReplayEnd::BeforeOutput);
+    dlg.SkipPauses(false);
     dlg.ClearFileDialogAnswers();
     m_bReplaying = false;
 

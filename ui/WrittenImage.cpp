@@ -11,6 +11,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/DialogLayoutMap.h"
 #include "core/project/ManifestJson.h"
 #include "core/project/ProjectFile.h"
 #include "ui/CorvaDlg.h"
@@ -69,6 +70,11 @@ bool CWrittenImage::Take(const CCorvaDlg& dlg, const std::optional<std::string>&
     }
     Written written{dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), std::move(m_pending)};
     m_pending = {};
+    // What the status line warns of, as corva-cli's build records it.
+    written.manifest.warnings = MakeLayoutMapView(dlg.Logic()).notes;
+    for (const Message& note : dlg.Logic().RowFileNotes()) {
+        written.manifest.warnings.push_back(note);
+    }
     if (projectPath) {
         NameRowsAsGiven(written.manifest, ProjectRowNames(*projectPath, written.manifest));
     }

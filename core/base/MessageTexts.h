@@ -143,6 +143,38 @@ inline constexpr MessageFormat kMapNoBurnImageCopy = {
     "burnimage-invalid", Rules,
     "row 1 %s holds no copy of its first 32 bytes (the BurnImage header) at a multiple of 4096 bytes; the build will refuse it",
     kFmtMapNoBurnImageCopy};
+// A row's file that cannot be what the row should hold. English: the row, the file's path, then
+// the numbers; Chinese: the row, the file's name, then the numbers.
+inline constexpr MessageFormat kRowLooksR200Header = {
+    "row-is-image", Rules, "row %d %s looks like an R200 image Corva built: it begins with an UPDF header and a file table of %llu rows",
+    kFmtRowLooksR200Header};
+inline constexpr MessageFormat kRowLooksR200SysInfo = {
+    "row-is-image", Rules, "row %d %s looks like an R200 image Corva built: it holds SYSINFO record copies with valid CRCs at 0x%llX and 0x%llX",
+    kFmtRowLooksR200SysInfo};
+inline constexpr MessageFormat kRowLooksR220Loader = {
+    "row-is-image", Rules, "row %d %s looks like an R220 image Corva built: it holds loader header copies with valid CRCs at 0x%llX and 0x%llX",
+    kFmtRowLooksR220Loader};
+inline constexpr MessageFormat kRowLooksR260SysInfo = {
+    "row-is-image", Rules, "row %d %s looks like an R260 image Corva built: it holds SYSINFO block copies with valid CRCs at 0x%llX and 0x%llX",
+    kFmtRowLooksR260SysInfo};
+inline constexpr MessageFormat kRowLooksR260Checksum = {
+    "row-is-image", Rules,
+    "row %d %s looks like an R260 image Corva built: it begins with a BurnImage header with a valid CRC and ends with a matching image checksum",
+    kFmtRowLooksR260Checksum};
+inline constexpr MessageFormat kRowIsIntelHex = {
+    "row-is-hex", Rules, "row %d %s holds Intel HEX text under a name that does not say so; its bytes go into the image as they are",
+    kFmtRowIsIntelHex};
+inline constexpr MessageFormat kRowIsSRecord = {
+    "row-is-srec", Rules, "row %d %s holds S-record text under a name that does not say so; its bytes go into the image as they are",
+    kFmtRowIsSRecord};
+inline constexpr MessageFormat kRowIsElf = {
+    "row-is-elf", Rules, "row %d %s is an ELF file under a name that does not say so; its bytes go into the image as they are",
+    kFmtRowIsElf};
+inline constexpr MessageFormat kRowAllFF = {"row-all-ff", Rules, "row %d %s: all its %llu bytes are 0xFF", kFmtRowAllFF};
+inline constexpr MessageFormat kRowAllZero = {"row-all-zero", Rules, "row %d %s: all its %llu bytes are 0x00", kFmtRowAllZero};
+inline constexpr MessageFormat kRowTooShort = {
+    "row-too-short", Rules, "row %d %s is %llu bytes long, shorter than the %llu bytes the build reads from it",
+    kFmtRowTooShort};
 // Between rows and between ranges, in each language.
 inline constexpr MessageFormat kRowListSeparator = {"", None, ", ", kMapRowListSeparator};
 inline constexpr MessageFormat kRangeJoin = {"", None, " and ", kMapRangeJoin};
@@ -182,5 +214,65 @@ inline constexpr MessageFormat kReasonIoError = {"", None, "an input/output erro
 inline constexpr MessageFormat kReasonUntrustedLink = {
     "", None, "the link %s belongs to another user in a sticky folder anyone can write to; not followed",
     kFmtReasonUntrustedLink};
+
+// What the HEX, S-record and ELF readers refuse. The file, then the line (from 1) and what it says.
+inline constexpr MessageFormat kRecordsLineInvalid = {"records-line-invalid", Trouble, "%s line %llu: not a valid record (%s)",
+                                                      kFmtRecordsLineInvalid};
+inline constexpr MessageFormat kRecordsChecksum = {
+    "records-checksum", Trouble, "%s line %llu: checksum 0x%02X, the record's bytes give 0x%02X", kFmtRecordsChecksum};
+inline constexpr MessageFormat kRecordsOverlap = {
+    "records-overlap", Trouble, "%s line %llu: bytes 0x%08llX-0x%08llX were already given by an earlier record",
+    kFmtRecordsOverlap};
+inline constexpr MessageFormat kRecordsPast4GiB = {"records-past-4gib", Trouble, "%s line %llu: addresses past 4 GiB (0x%llX)",
+                                                   kFmtRecordsPast4GiB};
+inline constexpr MessageFormat kRecordsNoEnd = {"records-no-end", Trouble, "%s line %llu: the file ends before its end record",
+                                                kFmtRecordsNoEnd};
+inline constexpr MessageFormat kRecordsNoBytes = {"records-empty", Trouble, "%s: the file describes no bytes",
+                                                  kFmtRecordsNoBytes};
+// The file, the lowest address and the end.
+inline constexpr MessageFormat kRecordsTooWide = {
+    "records-too-wide", Trouble, "%s: its bytes run from 0x%08llX to 0x%09llX, more than the 4 GiB a row holds",
+    kFmtRecordsTooWide};
+// The file, the system's reason.
+inline constexpr MessageFormat kRecordsWriteFailed = {
+    "records-scratch-failed", Trouble, "%s: the decoded bytes cannot be written to the temporary folder (%s)",
+    kFmtRecordsWriteFailed};
+// The file, the header part, the file's length.
+inline constexpr MessageFormat kElfTruncated = {"elf-truncated", Trouble, "%s: %s: cut off by the file's end (%llu bytes)",
+                                                kFmtElfTruncated};
+// The file, the header part, the reason.
+inline constexpr MessageFormat kElfInvalid = {"elf-invalid", Trouble, "%s: %s: %s", kFmtElfInvalid};
+// The file, a section, its range, the section it overlaps.
+inline constexpr MessageFormat kElfOverlap = {"elf-overlap", Trouble, "%s: section %u (0x%08llX-0x%08llX) overlaps section %u",
+                                              kFmtElfOverlap};
+inline constexpr MessageFormat kElfPast4GiB = {"elf-past-4gib", Trouble, "%s: section %u ends past 4 GiB (0x%llX)",
+                                               kFmtElfPast4GiB};
+// Parts of an ELF file, with their number.
+inline constexpr MessageFormat kElfHeaderPart = {"", None, "the ELF header", kFmtElfHeaderPart};
+inline constexpr MessageFormat kElfProgramHeader = {"", None, "program header %u", kFmtElfProgramHeader};
+inline constexpr MessageFormat kElfSectionHeader = {"", None, "section header %u", kFmtElfSectionHeader};
+inline constexpr MessageFormat kElfSectionContents = {"", None, "section %u's contents", kFmtElfSectionContents};
+// Why a line or a header is refused.
+inline constexpr MessageFormat kReasonNoColon = {"", None, "it does not begin with ':'", kRecordsReasonNoColon};
+inline constexpr MessageFormat kReasonNoS = {"", None, "it does not begin with 'S'", kRecordsReasonNoS};
+inline constexpr MessageFormat kReasonNotHexDigits = {"", None, "a character that is not a hex digit", kRecordsReasonNotHexDigits};
+inline constexpr MessageFormat kReasonLengthMismatch = {"", None, "its length does not match its byte count",
+                                                        kRecordsReasonLengthMismatch};
+inline constexpr MessageFormat kReasonUnknownType = {"", None, "an unknown record type", kRecordsReasonUnknownType};
+inline constexpr MessageFormat kReasonLineTooLong = {"", None, "longer than any record", kRecordsReasonLineTooLong};
+inline constexpr MessageFormat kReasonAfterEnd = {"", None, "more after the end record", kRecordsReasonAfterEnd};
+inline constexpr MessageFormat kReasonCrosses64KiB = {"", None, "a data record crosses a 64 KiB boundary", kRecordsReasonCrosses64KiB};
+inline constexpr MessageFormat kReasonAddressRecordLength = {"", None, "an address or end record of the wrong length",
+                                                             kRecordsReasonAddressRecordLength};
+inline constexpr MessageFormat kReasonRecordCount = {"", None, "the record count disagrees with the data records before it",
+                                                     kRecordsReasonRecordCount};
+inline constexpr MessageFormat kReasonNotElf = {"", None, "not an ELF file", kRecordsReasonNotElf};
+inline constexpr MessageFormat kReasonElfClass = {"", None, "neither 32-bit nor 64-bit", kRecordsReasonElfClass};
+inline constexpr MessageFormat kReasonElfByteOrder = {"", None, "an unknown byte order", kRecordsReasonElfByteOrder};
+inline constexpr MessageFormat kReasonElfVersion = {"", None, "an unknown version", kRecordsReasonElfVersion};
+inline constexpr MessageFormat kReasonElfEntrySize = {"", None, "an entry size that does not fit its class",
+                                                      kRecordsReasonElfEntrySize};
+inline constexpr MessageFormat kReasonElfSectionCount = {"", None, "the number of sections cannot be read",
+                                                         kRecordsReasonElfSectionCount};
 
 }  // namespace corva::texts

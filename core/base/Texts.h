@@ -155,6 +155,19 @@ inline constexpr char kFieldSysInfoAddr[] = "SYSINFO地址";
 inline constexpr char kFieldSysInfoGap[] = "SYSINFO间隔";
 // R260 with a fastboot file: row 1's file, which holds no copy of its BurnImage header.
 inline constexpr char kFmtMapNoBurnImageCopy[] = "文件1 %s 中没有 BurnImage 头副本, 输出时将报告\"BurnImage数据不合法\"";
+// A row's file that cannot be what the row should hold: the row, the file's name, then the
+// numbers the text names (the places of two record copies, a count, a length).
+inline constexpr char kFmtRowLooksR200Header[] = "文件%d %s 像是 Corva 生成的 R200 镜像: 开头是 UPDF 头和 %llu 个文件的文件表";
+inline constexpr char kFmtRowLooksR200SysInfo[] = "文件%d %s 像是 Corva 生成的 R200 镜像: 0x%llX 与 0x%llX 处是 CRC 正确的 SYSINFO 记录";
+inline constexpr char kFmtRowLooksR220Loader[] = "文件%d %s 像是 Corva 生成的 R220 镜像: 0x%llX 与 0x%llX 处是 CRC 正确的加载头";
+inline constexpr char kFmtRowLooksR260SysInfo[] = "文件%d %s 像是 Corva 生成的 R260 镜像: 0x%llX 与 0x%llX 处是 CRC 正确的 SYSINFO 块";
+inline constexpr char kFmtRowLooksR260Checksum[] = "文件%d %s 像是 Corva 生成的 R260 镜像: 开头是 CRC 正确的 BurnImage 头, 末尾的镜像校验和相符";
+inline constexpr char kFmtRowIsIntelHex[] = "文件%d %s 的内容是 Intel HEX 文本, 文件名却未表明; 将按原始字节写入镜像";
+inline constexpr char kFmtRowIsSRecord[] = "文件%d %s 的内容是 S-record 文本, 文件名却未表明; 将按原始字节写入镜像";
+inline constexpr char kFmtRowIsElf[] = "文件%d %s 的内容是 ELF 文件, 文件名却未表明; 将按原始字节写入镜像";
+inline constexpr char kFmtRowAllFF[] = "文件%d %s 的 %llu 字节全部是 0xFF";
+inline constexpr char kFmtRowAllZero[] = "文件%d %s 的 %llu 字节全部是 0x00";
+inline constexpr char kFmtRowTooShort[] = "文件%d %s 只有 %llu 字节, 短于输出时要从中读取的 %llu 字节";
 inline constexpr char kFmtMapRowTip[] = "文件%d: %s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapRecordTip[] = "%s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
 inline constexpr char kFmtMapScale[] = "0x%llX";
@@ -630,5 +643,42 @@ inline constexpr InputErrorText kTypeRows = {"a list of row objects", "由文件
 inline constexpr InputErrorText kTypeList = {"a list", "列表"};
 inline constexpr InputErrorText kTypeWholeNumber = {"a number", "数字"};
 inline constexpr InputErrorText kTypeBoolean = {"true or false", "true 或 false"};
+
+// Rows given as HEX, S-record or ELF files, and images given as HEX or S-record files: what their
+// readers refuse. The file's path, then the line or the header.
+// The open dialog's second filter, beside the template's "(*.bin)": "description|patterns||".
+inline constexpr char kRecordFilesDialogFilter[] = "HEX、S-record 或 ELF 文件|*.hex *.ihex *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out||";
+inline constexpr char kFmtRecordsLineInvalid[] = "%s 第 %llu 行: 不是有效的记录 (%s)";
+inline constexpr char kFmtRecordsChecksum[] = "%s 第 %llu 行: 校验和为 0x%02X, 记录内容应为 0x%02X";
+inline constexpr char kFmtRecordsOverlap[] = "%s 第 %llu 行: 地址 0x%08llX-0x%08llX 的数据已由前面的记录给出";
+inline constexpr char kFmtRecordsPast4GiB[] = "%s 第 %llu 行: 地址超出 4 GiB (0x%llX)";
+inline constexpr char kFmtRecordsNoEnd[] = "%s 第 %llu 行: 文件在结束记录之前结束";
+inline constexpr char kFmtRecordsNoBytes[] = "%s: 文件中没有任何数据";
+inline constexpr char kFmtRecordsTooWide[] = "%s: 数据从 0x%08llX 到 0x%09llX, 超过 4 GiB, 任何文件项目都无法容纳";
+inline constexpr char kFmtRecordsWriteFailed[] = "%s: 无法在临时文件夹中写入解码后的数据 (%s)";
+inline constexpr char kFmtElfTruncated[] = "%s: %s: 被文件末尾截断 (文件共 %llu 字节)";
+inline constexpr char kFmtElfInvalid[] = "%s: %s: %s";
+inline constexpr char kFmtElfOverlap[] = "%s: 节 %u (0x%08llX-0x%08llX) 与节 %u 重叠";
+inline constexpr char kFmtElfPast4GiB[] = "%s: 节 %u 的地址超出 4 GiB (0x%llX)";
+inline constexpr char kFmtElfHeaderPart[] = "ELF 文件头";
+inline constexpr char kFmtElfProgramHeader[] = "程序头 %u";
+inline constexpr char kFmtElfSectionHeader[] = "节头 %u";
+inline constexpr char kFmtElfSectionContents[] = "节 %u 的内容";
+inline constexpr char kRecordsReasonNoColon[] = "行首不是 ':'";
+inline constexpr char kRecordsReasonNoS[] = "行首不是 'S'";
+inline constexpr char kRecordsReasonNotHexDigits[] = "含有非十六进制字符";
+inline constexpr char kRecordsReasonLengthMismatch[] = "长度与字节数不符";
+inline constexpr char kRecordsReasonUnknownType[] = "未知的记录类型";
+inline constexpr char kRecordsReasonLineTooLong[] = "比任何记录都长";
+inline constexpr char kRecordsReasonAfterEnd[] = "结束记录之后还有内容";
+inline constexpr char kRecordsReasonCrosses64KiB[] = "数据记录跨越 64 KiB 边界";
+inline constexpr char kRecordsReasonAddressRecordLength[] = "地址记录或结束记录的长度不对";
+inline constexpr char kRecordsReasonRecordCount[] = "记录数与前面的数据记录数不符";
+inline constexpr char kRecordsReasonNotElf[] = "不是 ELF 文件";
+inline constexpr char kRecordsReasonElfClass[] = "既不是 32 位也不是 64 位";
+inline constexpr char kRecordsReasonElfByteOrder[] = "字节序未知";
+inline constexpr char kRecordsReasonElfVersion[] = "版本未知";
+inline constexpr char kRecordsReasonElfEntrySize[] = "表项大小与其类型不符";
+inline constexpr char kRecordsReasonElfSectionCount[] = "节的数量无法读取";
 
 }  // namespace corva::texts

@@ -10,8 +10,10 @@
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
+#include "core/dialog/FileResultCache.h"
 #include "core/files/FileIo.h"
 #include "core/image/BurnImageHeader.h"
+#include "core/image/DecodedFile.h"
 #include "core/image/Platforms.h"
 
 namespace corva {
@@ -104,37 +106,13 @@ PackMode CCorvaLogic::CurrentPackMode() const
 
 namespace {
 
-// The searches made, each for a file as it was then. Opening a project makes the dialog, and its
-// logic, anew; the files it names are often the ones searched a moment before.
-class CBurnImageCopyCache {
-public:
-    static CBurnImageCopyCache& Instance()
-    {
-        static CBurnImageCopyCache s_cache;
-        return s_cache;
-    }
-    // The copy's place, or that there is none, when that file was searched.
-    std::optional<std::optional<std::uint64_t>> Find(const Row1FileState& file) const
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = std::find_if(m_found.begin(), m_found.end(), [&](const auto& found) { return found.first == file; });
-        return it == m_found.end() ? std::nullopt : std::optional<std::optional<std::uint64_t>>(it->second);
-    }
-    void Store(const Row1FileState& file, std::optional<std::uint64_t> offset)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        std::erase_if(m_found, [&](const auto& found) { return found.first.strPath == file.strPath; });
-        if (m_found.size() == kKept) {
-            m_found.erase(m_found.begin());
-        }
-        m_found.emplace_back(file, offset);
-    }
-
-private:
-    static constexpr std::size_t kKept = 8;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<Row1FileState, std::optional<std::uint64_t>>> m_found;
-};
+// The searches made, each for a file as it was then; a new search of a path replaces the old.
+CFileResultCache<Row1FileState, std::optional<std::uint64_t>>& BurnImageCopies()
+{
+    static CFileResultCache<Row1FileState, std::optional<std::uint64_t>> s_cache(
+        8, [](const Row1FileState& a, const Row1FileState& b) { return a.strPath == b.strPath; });
+    return s_cache;
+}
 
 }  // namespace
 
@@ -144,7 +122,12 @@ std::optional<Row1FileState> CCorvaLogic::Row1File(CInputFile& file) const
     if (strRow1.empty() || !m_wnd.OpenChosenFile(strRow1, file)) {
         return std::nullopt;
     }
-    return Row1FileState{strRow1, file.Identity(), file.GetLength(), LastWriteTicks(strRow1)};
+    // A decoded row is known by the file it was decoded from, not by its scratch copy.
+    const std::optional<os::SFileIdentity> identity = file.Identity();
+    if (DecodeRowFile(strRow1, file)) {
+        return std::nullopt;
+    }
+    return Row1FileState{strRow1, identity, file.GetLength(), LastWriteTicks(strRow1)};
 }
 
 std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const
@@ -157,7 +140,7 @@ std::optional<std::uint64_t> CCorvaLogic::BurnImageCopyOffset() const
     if (!state) {
         return std::nullopt;
     }
-    CBurnImageCopyCache& cache = CBurnImageCopyCache::Instance();
+    auto& cache = BurnImageCopies();
     if (const auto found = cache.Find(*state)) {
         m_burnImageSearch.reset();
         return *found;

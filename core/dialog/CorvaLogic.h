@@ -4,12 +4,15 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "core/base/Message.h"
 #include "core/dialog/MergeState.h"
 #include "core/dialog/WindowServices.h"
 #include "core/files/FileIo.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/OutputForm.h"
+#include "core/image/RowSniff.h"
 
 namespace corva {
 
@@ -25,6 +28,14 @@ struct Row1FileState {
     std::uint64_t nLength = 0;
     std::optional<std::int64_t> lastWrite;
     bool operator==(const Row1FileState&) const = default;
+};
+
+// A row's file as a sniff found it, in the place it then had: a sniff is good for as long as both
+// stay the same.
+struct RowSniffKey {
+    Row1FileState file;
+    RowRole role;
+    bool operator==(const RowSniffKey&) const = default;
 };
 
 class CCorvaLogic : public IDialogEvents {
@@ -97,6 +108,11 @@ public:
     std::optional<std::uint64_t> BurnImageCopyOffset() const;
     // Whether the search for the copy in row 1's file as it is now has not ended yet.
     bool BurnImageCopyPending() const;
+    // Warnings on the rows' files as they are now, for each file that cannot be what its row should
+    // hold (a built image, HEX, S-record or ELF under another name, nothing but 0xFF or 0x00, too
+    // short). Each file is sniffed at the first ask, through the window's RunInBackground, and
+    // again only when it or its row's place changed; until its sniff ends a row says nothing.
+    std::vector<Message> RowFileNotes() const;
 
 private:
     bool ReadOffsetFields();
@@ -117,6 +133,8 @@ private:
     bool m_bOutputFormRefused = false;
     // The file the search that runs now was started for.
     mutable std::optional<Row1FileState> m_burnImageSearch;
+    // The rows' files whose sniffs run now.
+    mutable std::vector<RowSniffKey> m_rowSniffs;
 };
 
 // Whether row nRow's path field shows a file: a row counts as loaded by what its field shows.

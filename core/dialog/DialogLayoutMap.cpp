@@ -122,6 +122,8 @@ LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServic
                                   FormatText(format.pszChinese, ShownText(FileNameOf(st.m_strPath[0])).c_str())));
     }
     view.notes.insert(view.notes.begin(), notes.begin(), notes.end());
+    const std::vector<Message> rowNotes = logic.RowFileNotes();
+    view.notes.insert(view.notes.end(), rowNotes.begin(), rowNotes.end());
     return view;
 }
 

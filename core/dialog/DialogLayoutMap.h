@@ -18,7 +18,8 @@ LayoutMapView MakeLayoutMapView(const CCorvaLogic& logic);
 std::vector<std::pair<int, std::uint32_t>> TypedOffsets(const CCorvaLogic& logic, const IWindowServices& wnd);
 
 // The map of what 输出 would build from the fields now, typed offsets marked as such, with notes
-// on fields that 输出 reads only in part and on an R260 row 1 without its BurnImage header copy.
+// on fields that 输出 reads only in part, on an R260 row 1 without its BurnImage header copy, and
+// on row files that cannot be what their rows should hold.
 LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServices& wnd);
 
 }  // namespace corva

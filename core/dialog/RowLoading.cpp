@@ -5,6 +5,7 @@
 #include "core/dialog/ControlIds.h"
 #include "core/dialog/CorvaLogic.h"
 #include "core/files/FileIo.h"
+#include "core/image/DecodedFile.h"
 
 namespace corva {
 
@@ -56,6 +57,10 @@ std::optional<std::uint32_t> OpenRowFile(IWindowServices& wnd, const MergeState&
     const auto n = static_cast<std::size_t>(nRow);
     if (!wnd.OpenChosenFile(st.m_strPath[n], file)) {
         wnd.MessageBox(MessageKind::Error, FileMessage(OpenFailureFormat(nRow, st.m_strPath[n]), st, n));
+        return std::nullopt;
+    }
+    if (const std::optional<Message> failure = DecodeRowFile(st.m_strPath[n], file)) {
+        wnd.MessageBox(MessageKind::Error, *failure);
         return std::nullopt;
     }
     const std::uint64_t nLength = file.GetLength();

@@ -56,6 +56,8 @@ public:
     }
     // The open file, for slices of what was examined.
     const CInputFile& File() const { return m_file; }
+    // Reads another open file from now on: the bytes decoded from the one opened.
+    void Assign(CInputFile file) { m_file = std::move(file); }
 
 private:
     CInputFile m_file;

@@ -91,6 +91,9 @@ bool RemoveUnusedFile(const CFolder& folder, const std::filesystem::path& name);
 bool IsLockHeld(const CFolder& folder, const std::filesystem::path& name);
 // One write at the file's end: the number of bytes written (at least one), or -1 on a failure.
 std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCount);
+// One write at nPos, wherever the file's end is: the number of bytes written (at least one), or -1
+// on a failure. For scratch files filled out of order.
+std::ptrdiff_t WriteAt(const CFileHandle& file, std::uint64_t nPos, const void* pData, std::size_t nCount);
 // Asks the system to start writing a finished stretch to the disk, without waiting for it.
 void StartWriteBack(const CFileHandle& file, std::uint64_t nFrom, std::uint64_t nCount);
 // Waits until the file's bytes are on the disk.

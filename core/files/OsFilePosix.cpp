@@ -245,6 +245,19 @@ std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCo
     }
 }
 
+std::ptrdiff_t WriteAt(const CFileHandle& file, std::uint64_t nPos, const void* pData, std::size_t nCount)
+{
+    for (;;) {
+        const ssize_t n = ::pwrite(Fd(file), pData, nCount, static_cast<off_t>(nPos));
+        if (n > 0) {
+            return n;
+        }
+        if (n == 0 || errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
 void StartWriteBack([[maybe_unused]] const CFileHandle& file, [[maybe_unused]] std::uint64_t nFrom,
                     [[maybe_unused]] std::uint64_t nCount)
 {

@@ -324,6 +324,19 @@ std::ptrdiff_t Write(const CFileHandle& file, const void* pData, std::size_t nCo
     return static_cast<std::ptrdiff_t>(nWritten);
 }
 
+std::ptrdiff_t WriteAt(const CFileHandle& file, std::uint64_t nPos, const void* pData, std::size_t nCount)
+{
+    nCount = std::min(nCount, kMaxTransfer);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(nPos);
+    at.OffsetHigh = static_cast<DWORD>(nPos >> 32);
+    DWORD nWritten = 0;
+    if (!::WriteFile(Handle(file), pData, static_cast<DWORD>(nCount), &nWritten, &at) || nWritten == 0) {
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(nWritten);
+}
+
 // Windows has no call that starts write-back without waiting; the final flush does it all.
 void StartWriteBack(const CFileHandle&, std::uint64_t, std::uint64_t) {}
 

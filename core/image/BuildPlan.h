@@ -38,6 +38,7 @@ struct PlanRow {
     std::string strPath;
     std::shared_ptr<const CInputFile> file;
     bool bBlank = false;  // no file loaded: the build is refused when it reaches the row
+    std::string strSourceSha256 = {};  // of the HEX, S-record or ELF file the bytes were decoded from
 };
 
 // An image described before a byte is written: the rows in order (row 1 first), the settings and

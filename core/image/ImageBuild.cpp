@@ -5,6 +5,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/MessageTexts.h"
 #include "core/files/FileIo.h"
+#include "core/image/DecodedFile.h"
 #include "core/image/Platforms.h"
 
 namespace corva {
@@ -95,6 +96,9 @@ FailureText CImageBuild::OpenRows(const std::function<void()>& afterRow)
         auto file = std::make_shared<CInputFile>();
         if (!(m_plan.openRowFile ? m_plan.openRowFile(row.strPath, *file) : file->Open(row.strPath))) {
             return MakeMessage(PathExists(row.strPath) ? texts::kReadFailed : texts::kRowFileOpenFailed, row.strPath);
+        }
+        if (std::optional<Message> failure = DecodeRowFile(row.strPath, *file, &row.strSourceSha256)) {
+            return failure;
         }
         if (file->GetLength() < row.entry.dwSize) {
             return MakeMessage(texts::kRowFileShort, row.strPath, row.entry.dwSize);

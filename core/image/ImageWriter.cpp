@@ -108,6 +108,31 @@ bool CImageWriter::Stopped(RenderResult& result) const
     return false;
 }
 
+void CImageWriter::FillUnwritten(std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
+                                 std::size_t nOps, std::vector<std::pair<std::uint64_t, std::uint64_t>>& spans) const
+{
+    const std::uint64_t nChunkEnd = nChunkStart + nChunkSize;
+    spans.clear();
+    for (std::size_t i = 0; i < nOps; ++i) {
+        const std::uint64_t nFrom = std::max(m_ops[i].nOffset, nChunkStart);
+        const std::uint64_t nTo = std::min(m_ops[i].nOffset + m_ops[i].nSize, nChunkEnd);
+        if (nFrom < nTo) {
+            spans.emplace_back(nFrom, nTo);
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t nFilledTo = nChunkStart;
+    for (const auto& [nFrom, nTo] : spans) {
+        if (nFrom > nFilledTo) {
+            std::memset(pChunk + (nFilledTo - nChunkStart), 0xFF, static_cast<std::size_t>(nFrom - nFilledTo));
+        }
+        nFilledTo = std::max(nFilledTo, nTo);
+    }
+    if (nChunkEnd > nFilledTo) {
+        std::memset(pChunk + (nFilledTo - nChunkStart), 0xFF, static_cast<std::size_t>(nChunkEnd - nFilledTo));
+    }
+}
+
 bool CImageWriter::OverlappedLater(std::size_t nOp, std::uint64_t nChunkStart, std::size_t nChunkSize) const
 {
     const std::uint64_t nFrom = std::max(m_ops[nOp].nOffset, nChunkStart);
@@ -147,10 +172,12 @@ RenderResult CImageWriter::Render(const Sink& sink, std::size_t nChunkBytes) con
     }
 
     std::uint8_t* pChunk = buffer.get();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> writtenSpans;
+    writtenSpans.reserve(m_ops.size());
     for (std::uint64_t nStart = 0; nStart < m_nImageLength; nStart += nBufferBytes) {
         pChunk = buffer.get() + (nStart / nBufferBytes % nBuffers) * nBufferBytes;
         const auto nSize = static_cast<std::size_t>(std::min<std::uint64_t>(nBufferBytes, m_nImageLength - nStart));
-        std::memset(pChunk, 0xFF, nSize);
+        FillUnwritten(pChunk, nStart, nSize, nBeforeMark, writtenSpans);
         for (std::size_t i = 0; i < m_ops.size(); ++i) {
             if (bMarked && i == nBeforeMark) {
                 imageCrc.Update(pChunk, nSize);

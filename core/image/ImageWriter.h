@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -164,6 +165,10 @@ private:
     // A file's bytes go to pFileDigests when given, else are hashed at once.
     bool Apply(const Operation& op, std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize,
                CDigestWorker* pFileDigests, RenderResult& result) const;
+    // Sets to 0xFF the chunk's bytes that none of the first nOps operations writes: the fill, also
+    // where only operations after the image CRC's mark write, which that CRC sees unwritten.
+    void FillUnwritten(std::uint8_t* pChunk, std::uint64_t nChunkStart, std::size_t nChunkSize, std::size_t nOps,
+                       std::vector<std::pair<std::uint64_t, std::uint64_t>>& spans) const;
     // Whether an operation after nOp lies over some of nOp's bytes in the chunk.
     bool OverlappedLater(std::size_t nOp, std::uint64_t nChunkStart, std::size_t nChunkSize) const;
     // Whether a stop was requested; marks the result cancelled when so.

@@ -38,11 +38,11 @@ BuildManifest MakeBuildManifest(const RecordSettings& settings, std::uint32_t nA
                                 const std::vector<ManifestRecordPlace>& places, std::uint64_t nImageLength,
                                 const RenderDigests& digests)
 {
-    BuildManifest manifest{settings, nAlign, {}, {}, {}, {}};
+    BuildManifest manifest{settings, nAlign, {}, {}, {}, {}, {}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const StreamDigest& file = digests.files.at(i);
         manifest.rows.push_back({static_cast<int>(i) + 1, rows[i].strPath, rows[i].entry, HexText(file.sha256.Final()),
-                                 file.crc32.Value()});
+                                 file.crc32.Value(), rows[i].strSourceSha256});
     }
     for (std::size_t i = 0; i < places.size(); ++i) {
         ManifestRecord record{places[i].place.ReportName(), places[i].place.nOffset, places[i].place.nSize, {}, places[i].place.part};

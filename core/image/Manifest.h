@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Message.h"
 #include "core/image/ImageHeader.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/LayoutMap.h"
@@ -20,6 +21,7 @@ struct ManifestRow {
     FileEntry entry{};
     std::string strSha256;  // of the row's bytes as used: the first entry.dwSize bytes of its file
     std::uint32_t dwCrc32 = 0;
+    std::string strSourceSha256 = {};  // of the HEX, S-record or ELF file the row was decoded from; empty for a raw row
 };
 
 struct ManifestRecord {
@@ -49,6 +51,9 @@ struct BuildManifest {
     // How the file was written: padded to a flash's size, encoded as address records. The image's
     // hashes are those of the raw image and its checksum all the same.
     OutputForm form;
+    // The warnings the build gave, as its --json output lists them; a manifest without any has no
+    // such key, as manifests had before builds recorded them.
+    std::vector<Message> warnings;
 };
 
 // A record copy on the map, with the place of its stored CRC in the output when it has one.

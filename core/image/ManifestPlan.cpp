@@ -1,6 +1,7 @@
 #include "core/image/ManifestPlan.h"
 
 #include "core/image/BurnImageHeader.h"
+#include "core/image/DecodedFile.h"
 #include "core/image/Platforms.h"
 
 namespace corva {
@@ -9,7 +10,7 @@ namespace {
 
 bool OpenRow(const BuildPlan& plan, const std::string& strPath, CInputFile& file)
 {
-    return plan.openRowFile ? plan.openRowFile(strPath, file) : file.Open(strPath);
+    return (plan.openRowFile ? plan.openRowFile(strPath, file) : file.Open(strPath)) && !DecodeRowFile(strPath, file);
 }
 
 // The header as a fresh window holds it for these rows: its fixed words and its file table.

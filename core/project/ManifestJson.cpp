@@ -157,6 +157,9 @@ Json ManifestRowsJson(const BuildManifest& manifest)
                         {"lead_word", row.entry.dwLeadWord},
                         {"sha256", row.strSha256},
                         {"crc32", row.dwCrc32}});
+        if (!row.strSourceSha256.empty()) {
+            json.back()["source_sha256"] = row.strSourceSha256;
+        }
     }
     return json;
 }
@@ -187,6 +190,16 @@ Json ManifestImageJson(const BuildManifest& manifest)
             {"sum", image.dwSum}};
 }
 
+// In the shape of the build's --json warnings: the window's text, and the code.
+Json ManifestWarningsJson(const BuildManifest& manifest)
+{
+    Json json = Json::array();
+    for (const Message& warning : manifest.warnings) {
+        json.push_back({{"text", warning.strChinese}, {"warning", true}, {"code", warning.strCode}});
+    }
+    return json;
+}
+
 std::string ManifestText(const BuildManifest& manifest)
 {
     const OutputForm& form = manifest.form;
@@ -207,6 +220,9 @@ std::string ManifestText(const BuildManifest& manifest)
     if (form.format != ImageFormat::Binary) {
         json["format"] = kImageFormatNames[static_cast<std::size_t>(form.format)];
         json["base"] = form.dwBase;
+    }
+    if (!manifest.warnings.empty()) {
+        json["warnings"] = ManifestWarningsJson(manifest);
     }
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
@@ -233,7 +249,8 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
                                  row.Text("file"),
                                  {row.Number32("lead_word"), row.Number32("offset"), row.Number32("size")},
                                  row.Text("sha256"),
-                                 row.Number32("crc32")});
+                                 row.Number32("crc32"),
+                                 row.Has("source_sha256") ? row.Text("source_sha256") : std::string()});
     }
     for (const CManifestObject& record : root.List("records")) {
         const std::string strName = record.Text("name");
@@ -247,6 +264,12 @@ BuildManifest ManifestFromJson(const nlohmann::json& json, const std::string& st
     const CManifestObject image = root.Object("image");
     manifest.image = {image.Number("length", kMax64), image.Number("length_with_checksum", kMax64), image.Text("sha256"),
                       image.Number32("crc32"), image.Number32("sum")};
+    if (root.Has("warnings")) {
+        for (const CManifestObject& warning : root.List("warnings")) {
+            const std::string strText = warning.Text("text");
+            manifest.warnings.push_back(SameInEveryLanguage(strText, warning.Has("code") ? warning.Text("code") : ""));
+        }
+    }
     // Written only when the file was padded or encoded.
     manifest.form.padTo = root.OptionalNumber("pad_to", kMax64);
     if (root.Has("format")) {

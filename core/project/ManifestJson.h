@@ -16,6 +16,8 @@ namespace corva {
 nlohmann::ordered_json ManifestRowsJson(const BuildManifest& manifest);
 nlohmann::ordered_json ManifestRecordsJson(const BuildManifest& manifest);
 nlohmann::ordered_json ManifestImageJson(const BuildManifest& manifest);
+// The build's warnings, each as the build's --json warnings give it.
+nlohmann::ordered_json ManifestWarningsJson(const BuildManifest& manifest);
 
 // The whole manifest: no time stamps and no absolute paths but those given, so the same inputs
 // give the same bytes on every system. A padded or encoded file adds what it was given (pad_to,

@@ -659,7 +659,7 @@ TEST(CliVerify, DifferencesAsJsonAndTroubleAsExitTwo)
 // A manifest records the padding and the record format it was built with; verify checks a padded
 // file with its padding, from the row files and from the hashes alone, and sends a HEX or
 // S-record file back for its raw image. Manifests without these keys read as before (above).
-TEST(CliVerify, APaddedFileIsCheckedWithItsPaddingAndAnEncodedOneNeedsTheRawImage)
+TEST(CliVerify, APaddedFileIsCheckedWithItsPaddingAndAnEncodedOneIsReadByItsName)
 {
     const BuildCase& c = FindCase("r220");
     const CCaseFiles files(c);
@@ -723,11 +723,17 @@ TEST(CliVerify, APaddedFileIsCheckedWithItsPaddingAndAnEncodedOneNeedsTheRawImag
     EXPECT_EQ(hexManifest["format"], "hex");
     EXPECT_EQ(hexManifest["base"], 0x8000000);
     EXPECT_FALSE(hexManifest.contains("pad_to"));
+    // A file named as HEX is read as the image it describes; under another name it is taken as
+    // raw bytes, which a HEX manifest does not describe.
     const CliRun encoded = RunCli({"verify", strHex, "--manifest", strHexManifest});
-    EXPECT_EQ(encoded.nExitCode, 2);
-    EXPECT_NE(encoded.strErr.find("written as hex; verify compares raw images: build it again without --format"),
+    EXPECT_EQ(encoded.nExitCode, 0) << encoded.strErr;
+    const std::string strHexAsText = files.Path("flash.txt");
+    std::filesystem::copy_file(strHex, strHexAsText);
+    const CliRun unnamed = RunCli({"verify", strHexAsText, "--manifest", strHexManifest});
+    EXPECT_EQ(unnamed.nExitCode, 2);
+    EXPECT_NE(unnamed.strErr.find("written as hex; verify compares raw images: build it again without --format"),
               std::string::npos)
-        << encoded.strErr;
+        << unnamed.strErr;
 }
 
 TEST(CliInspect, OneFlippedByteInAnyRecordFailsThatRecord)

@@ -105,30 +105,35 @@ TEST_F(CImageWriterFixture, StreamedFileEqualsMemoryRender)
 
 TEST_F(CImageWriterFixture, ImageCrcAtTheMarkAndTrailingChecksumInOnePass)
 {
-    CImageWriter writer(40);
+    // Past the file lies fill, and a record laid after the mark goes into it: the CRC at the mark
+    // sees that fill unwritten.
+    CImageWriter writer(48);
     writer.CopyFile(0, OpenShared(strSource), strSource, 40);
     writer.Zero(8, 8);
     writer.MarkImageCrc();
     const std::uint32_t dwRecord = 0xA5A5A5A5;
     writer.CopyRecord(8, dwRecord);
+    writer.CopyRecord(44, dwRecord);
     writer.AppendChecksum();
 
     std::vector<std::uint8_t> atMark(source.begin(), source.begin() + 40);
     std::fill(atMark.begin() + 8, atMark.begin() + 16, 0);
+    atMark.resize(48, 0xFF);
     std::vector<std::uint8_t> final = atMark;
     test::PutWord(final, 8, dwRecord);
+    test::PutWord(final, 44, dwRecord);
 
     for (std::size_t nChunk : kChunkSizes) {
         SCOPED_TRACE(nChunk);
         std::vector<std::uint8_t> image;
         const RenderResult result = writer.RenderToMemory(image, nChunk);
         ASSERT_TRUE(result.Ok());
-        ASSERT_EQ(image.size(), 44U);
+        ASSERT_EQ(image.size(), 52U);
         EXPECT_TRUE(std::equal(final.begin(), final.end(), image.begin()));
         EXPECT_TRUE(result.bImageCrcValid);
-        EXPECT_EQ(result.dwImageCrc, Crc32Mpeg2(atMark.data(), 40));
-        EXPECT_EQ(WordAt(image, 40), BlockCrc32(final.data(), 40));
-        EXPECT_EQ(result.dwChecksum, WordAt(image, 40));
+        EXPECT_EQ(result.dwImageCrc, Crc32Mpeg2(atMark.data(), 48));
+        EXPECT_EQ(WordAt(image, 48), BlockCrc32(final.data(), 48));
+        EXPECT_EQ(result.dwChecksum, WordAt(image, 48));
     }
 }
 

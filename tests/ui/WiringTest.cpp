@@ -110,10 +110,12 @@ void CWiringTest::openButtonsRunTheirRowsLoad()
     QCOMPARE(answerer.AllSeen().size(), 1);
     const CModalAnswerer::Seen& seen = answerer.AllSeen().constFirst();
     if (nRow == 1) {
-        // Row 1 on R200 proposes "spildr", in a dialog that lists .bin files.
+        // Row 1 on R200 proposes "spildr", in a dialog that lists .bin files first, and HEX,
+        // S-record and ELF files as its second choice.
         QCOMPARE(seen.kind, CModalAnswerer::Kind::OpenFile);
         QCOMPARE(seen.strText, QStringLiteral("spildr"));
-        QCOMPARE(seen.nameFilters, QStringList({"(*.bin)"}));
+        QCOMPARE(seen.nameFilters,
+                 QStringList({"(*.bin)", "HEX、S-record 或 ELF 文件 (*.hex *.ihex *.srec *.s19 *.s28 *.s37 *.mot *.elf *.axf *.out)"}));
         QCOMPARE(seen.strDefaultSuffix, QStringLiteral("bin"));
     } else {
         // A later row with row 1 empty: the row-order check of that row's load.

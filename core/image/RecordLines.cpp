@@ -1,0 +1,79 @@
+#include "core/image/RecordLines.h"
+
+namespace corva {
+
+bool CRecordLines::Fill()
+{
+    bool bFailed = false;
+    m_nStart = 0;
+    m_nEnd = m_file.ReadAt(m_nPos, m_buffer.data(), m_buffer.size(), &bFailed);
+    m_nPos += m_nEnd;
+    return !bFailed;
+}
+
+CRecordLines::ENext CRecordLines::Next()
+{
+    m_line.clear();
+    bool bAny = false;
+    for (;;) {
+        if (m_nStart == m_nEnd) {
+            if (!Fill()) {
+                return ENext::kReadFailed;
+            }
+            if (m_nEnd == 0) {
+                if (!bAny) {
+                    return ENext::kEnd;
+                }
+                break;
+            }
+        }
+        bAny = true;
+        const char c = m_buffer[m_nStart++];
+        if (c == '\n') {
+            break;
+        }
+        if (m_line.size() > m_nMaxLength) {
+            ++m_nNumber;
+            return ENext::kTooLong;
+        }
+        m_line.push_back(c);
+    }
+    if (!m_line.empty() && m_line.back() == '\r') {
+        m_line.pop_back();
+    }
+    ++m_nNumber;
+    return m_line.size() > m_nMaxLength ? ENext::kTooLong : ENext::kLine;
+}
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool HexBytes(std::string_view text, std::uint8_t* pOut)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const int nHigh = HexDigit(text[i]);
+        const int nLow = HexDigit(text[i + 1]);
+        if (nHigh < 0 || nLow < 0) {
+            return false;
+        }
+        *pOut++ = static_cast<std::uint8_t>(nHigh << 4 | nLow);
+    }
+    return text.size() % 2 == 0;
+}
+
+}  // namespace corva
