@@ -16,7 +16,6 @@
 #include "cli/UsageError.h"
 #include "core/image/ManifestPlan.h"
 #include "core/project/ImageExtract.h"
-#include "core/project/ManifestJson.h"
 #include "core/project/PolicyFile.h"
 
 namespace corva::cli {
@@ -59,7 +58,7 @@ CheckedImage FromManifest(const std::string& strManifest, std::uint64_t nFileLen
     RecordWords words;
     const BuildPlan plan = PlanOfManifest(manifest, names, words);
     CheckedImage image{MapInputOfPlan(plan), PlacedLength(manifest.form, nFileLength, manifest.image.nLengthWithChecksum), {}};
-    for (const Message& warning : RecordedWarnings(strManifest)) {
+    for (const Message& warning : manifest.warnings) {
         AddWarningOnce(image.warnings, warning);
     }
     for (const Message& note : MakeLayoutMapView(image.layout).notes) {

@@ -320,21 +320,4 @@ void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& 
     }
 }
 
-std::vector<Message> RecordedWarnings(const std::string& strPath)
-{
-    const nlohmann::json json = ReadJsonFile(strPath, kManifestJson);
-    std::vector<Message> warnings;
-    if (!json.is_object() || !json.contains("warnings") || !json["warnings"].is_array()) {
-        return warnings;
-    }
-    for (const nlohmann::json& item : json["warnings"]) {
-        if (item.is_object() && item.contains("code") && item["code"].is_string() && item.contains("text") &&
-            item["text"].is_string()) {
-            const std::string strText = item["text"].get<std::string>();
-            warnings.push_back({item["code"].get<std::string>(), MessageCause::None, strText, strText});
-        }
-    }
-    return warnings;
-}
-
 }  // namespace corva

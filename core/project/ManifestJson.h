@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/base/InputError.h"
 #include "core/image/Manifest.h"
@@ -52,9 +51,5 @@ ManifestFile ReadManifestFile(const std::string& strPath);
 
 // Rows named as the command line or the project names their files.
 void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames);
-
-// The warnings a manifest records its build gave ("warnings": code and text each), none when it
-// records none; read as strictly as ReadManifestFile reads the file.
-std::vector<Message> RecordedWarnings(const std::string& strPath);
 
 }  // namespace corva

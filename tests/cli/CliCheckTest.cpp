@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -259,23 +260,42 @@ TEST(CliCheck, TheBurnImageCopiesInRow1AreNoRecordOverARow)
     EXPECT_EQ(nInRow1, 2u) << manifest["records"].dump();
 }
 
-// The warnings a manifest records its build gave count beside the layout's own notes, each once.
-TEST(CliCheck, TheWarningsAManifestRecordsCountWithTheLayoutsOwn)
+// The warnings of the build count, each once: from the manifest, those it records (a row file of
+// nothing but 0xFF) beside the layout's own notes (a record over a row), which it records too;
+// from the project, those its build gives.
+TEST(CliCheck, EachWarningOfTheBuildCountsOnceFromTheManifestOrTheProject)
 {
-    CBuilds builds;
-    const CBuilds::Built& overRow = builds.Get("record over row 2");
-    nlohmann::json manifest = nlohmann::json::parse(ReadText(overRow.strManifest));
-    manifest["warnings"] = {{{"code", "row-looks-like-hex"}, {"text", "row 3: anim.bin looks like Intel HEX"}}};
-    const std::string strManifest = WriteText(builds.File("recorded.json"), manifest.dump());
-    const CliRun run = RunCli({"check", overRow.strImage, "--manifest", strManifest, "--policy",
-                               builds.Policy(R"({"forbid": ["warning"]})"), "--json"});
-    EXPECT_EQ(run.nExitCode, 1) << run.strErr;
-    const nlohmann::json document = nlohmann::json::parse(run.strOut);
-    const nlohmann::json& messages = document["rules"][0]["messages"];
-    ASSERT_EQ(messages.size(), 2u) << run.strOut;
-    EXPECT_EQ(messages[0]["code"], "row-looks-like-hex");
-    EXPECT_EQ(messages[1]["code"], "record-over-row");
-    EXPECT_EQ(document["rules"][0]["value"], "2");
+    const test::CTempDir dir;
+    const std::string strImage = dir.File("flash.bin");
+    const std::string strManifest = dir.File("flash.json");
+    const std::vector<std::string> files = {test::WriteFile(dir.File("boot.bin"), test::PatternBytes(0x800, 3)),
+                                            test::WriteFile(dir.File("app.bin"), test::PatternBytes(0x900, 4)),
+                                            test::WriteFile(dir.File("anim.bin"), std::vector<std::uint8_t>(0x20, 0xFF))};
+    std::vector<std::string> build = {"build", "-p", "r220", "-a", "4096", "--offset", "2=0x1000", "-o", strImage, "--manifest", strManifest};
+    build.insert(build.begin() + 1, files.begin(), files.end());
+    ASSERT_EQ(RunCli(build).nExitCode, 0);
+    nlohmann::json project = {{"platform", "r220"}, {"align", 4096}, {"rows", nlohmann::json::array()}};
+    for (const std::string& strFile : files) {
+        project["rows"].push_back({{"file", strFile}});
+    }
+    project["rows"][1]["offset"] = "0x1000";
+    const std::string strProject = WriteText(dir.File("project.json"), project.dump());
+    const std::string strPolicy = WriteText(dir.File("policy.json"), R"({"forbid": ["warning"]})");
+    for (const std::vector<std::string>& layout :
+         {std::vector<std::string>{"--manifest", strManifest}, std::vector<std::string>{"--project", strProject}}) {
+        SCOPED_TRACE(layout[0]);
+        std::vector<std::string> args = {"check", strImage, "--policy", strPolicy, "--json"};
+        args.insert(args.end(), layout.begin(), layout.end());
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+        const nlohmann::json document = nlohmann::json::parse(run.strOut, nullptr, false);
+        ASSERT_TRUE(document.is_object()) << run.strOut;
+        std::multiset<std::string> codes;
+        for (const nlohmann::json& message : document["rules"][0]["messages"]) {
+            codes.insert(message["code"].get<std::string>());
+        }
+        EXPECT_EQ(codes, (std::multiset<std::string>{"record-over-row", "row-all-ff"})) << run.strOut;
+    }
 }
 
 // A policy is read as strictly as a project; a rule that needs the last release needs its
