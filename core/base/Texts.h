@@ -632,6 +632,7 @@ inline constexpr char kReportRenamed[] = "renamed";
 inline constexpr char kReportMoved[] = "moved";
 inline constexpr char kReportResized[] = "resized";
 inline constexpr char kReportNewContents[] = "new contents";
+inline constexpr char kReportNewSource[] = "new source file";
 inline constexpr char kReportChanged[] = "changed";
 inline constexpr char kReportNewCrc[] = "new CRC";
 // The window's command line: an option given last, without its value.

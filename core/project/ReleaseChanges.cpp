@@ -75,6 +75,9 @@ void DiffRows(const BuildManifest& a, const BuildManifest& b, std::vector<Releas
             out.push_back({ChangeKind::RowResized, strWhere, texts::kReportResized, HexSize(old.entry.dwSize), HexSize(pNew->entry.dwSize), old.nRow});
         } else if (old.strSha256 != pNew->strSha256) {
             out.push_back({ChangeKind::RowContents, strWhere, texts::kReportNewContents, old.strSha256, pNew->strSha256, old.nRow});
+        } else if (old.strSourceSha256 != pNew->strSourceSha256) {
+            out.push_back({ChangeKind::RowSource, strWhere, texts::kReportNewSource, old.strSourceSha256, pNew->strSourceSha256,
+                           old.nRow});
         }
     }
     for (const ManifestRow& row : b.rows) {
@@ -141,10 +144,10 @@ std::string RecordWhere(const InspectRecord& record)
 
 const char* ChangeKindName(ChangeKind kind)
 {
-    constexpr std::array<const char*, 13> kNames = {"row_added",      "row_removed",  "row_renamed",   "row_moved",
-                                                    "row_resized",    "row_contents", "setting",       "record_added",
-                                                    "record_removed", "record_moved", "record_resized", "record_crc",
-                                                    "field"};
+    constexpr std::array<const char*, 14> kNames = {"row_added",    "row_removed",    "row_renamed",  "row_moved",
+                                                    "row_resized",  "row_contents",   "row_source",   "setting",
+                                                    "record_added", "record_removed", "record_moved", "record_resized",
+                                                    "record_crc",   "field"};
     return kNames.at(static_cast<std::size_t>(kind));
 }
 

@@ -17,6 +17,7 @@ enum class ChangeKind {
     RowMoved,
     RowResized,
     RowContents,  // the same place and size, other bytes (by SHA-256)
+    RowSource,    // the same bytes decoded from another HEX, S-record or ELF file
     Setting,
     RecordAdded,
     RecordRemoved,

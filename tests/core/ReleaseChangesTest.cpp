@@ -45,6 +45,8 @@ TEST(ReleaseChanges, EachEditOfAManifestIsNamedOnceWithBothValues)
          ChangeKind::RowResized, "row 2 (b.bin)", "0x00000100", "0x00000180"},
         {"a row of other bytes", [](BuildManifest& m) { m.rows[0].strSha256 = std::string(64, 'd'); }, ChangeKind::RowContents,
          "row 1 (a.bin)", std::string(64, 'a'), std::string(64, 'd')},
+        {"the same bytes from another HEX file", [](BuildManifest& m) { m.rows[1].strSourceSha256 = std::string(64, 'f'); },
+         ChangeKind::RowSource, "row 2 (b.bin)", "", std::string(64, 'f')},
         {"a row from another file", [](BuildManifest& m) { m.rows[1].strFile = "fw/c.bin"; }, ChangeKind::RowRenamed,
          "row 2 (c.bin)", "b.bin", "c.bin"},
         {"a row added", [](BuildManifest& m) { m.rows.push_back({3, "d.bin", {0, 0x900, 0x10}, std::string(64, 'e'), 3}); },
