@@ -160,6 +160,9 @@ CLI::App* AddDiffCommand(CLI::App& app, DiffArguments& args)
     pProject->excludes(pManifest);
     pPlatform->excludes(pProject)->excludes(pManifest);
     pDiff->add_flag("--json", args.bJson, texts::kCliHelpJson);
+    pDiff->add_flag("--fields", args.bFields, texts::kCliHelpDiffFields);
+    AddText(*pDiff, "--manifest-b", args.manifestB, texts::kCliHelpDiffManifestB, "FILE.json")->needs(pManifest);
+    AddText(*pDiff, "--markdown", args.markdown, texts::kCliHelpDiffMarkdown, "FILE");
     pDiff->callback([&args, pPlatform] { args.bRecords = pPlatform->count() != 0; });
     pDiff->footer(texts::kCliHelpFooterDiff);
     return pDiff;

@@ -112,6 +112,10 @@ struct DiffArguments {
     RecordOptions records;
     bool bRecords = false;  // --platform given
     bool bJson = false;
+    // What changed, in words: two manifests given, or --fields for two images.
+    bool bFields = false;
+    std::optional<std::string> manifestB;
+    std::optional<std::string> markdown;
 };
 
 struct SbomArguments {

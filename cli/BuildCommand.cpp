@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
+#include "cli/BuildWarnings.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/DependencyFile.h"
@@ -166,8 +167,8 @@ std::vector<BuildMessage> LayoutNotes(const CCorvaLogic& logic, const std::vecto
     return {said.begin() + static_cast<std::ptrdiff_t>(nSaid), said.end()};
 }
 
-// What --strict holds against a build: the warnings a replay up to the output button gives, its
-// boxes of kind Warning and the window's notes on the layout, each once, in order.
+}  // namespace
+
 std::vector<BuildMessage> WarningsOfBuild(const BuildChoices& choices)
 {
     CHeadlessDialog dialog;
@@ -185,6 +186,8 @@ std::vector<BuildMessage> WarningsOfBuild(const BuildChoices& choices)
     }
     return warnings;
 }
+
+namespace {
 
 // A build --strict stops before anything is written: each warning an error line, or the JSON of a
 // build that failed.

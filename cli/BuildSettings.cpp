@@ -12,6 +12,7 @@
 #include "core/base/InputError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
+#include "core/base/SizeText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "core/files/FileIo.h"
@@ -157,37 +158,11 @@ void RequireBuildable(const BuildChoices& choices)
 
 std::uint64_t ParseSize(const char* pszWhere, const std::string& strText)
 {
-    const std::string_view str = strText;
-    const bool bHex = str.size() > 2 && str[0] == '0' && (str[1] == 'x' || str[1] == 'X');
-    std::string_view strDigits = bHex ? str.substr(2) : str;
-    std::uint64_t nUnit = 1;
-    if (!bHex && !strDigits.empty()) {
-        switch (strDigits.back()) {
-        case 'K':
-        case 'k':
-            nUnit = std::uint64_t{1} << 10;
-            break;
-        case 'M':
-        case 'm':
-            nUnit = std::uint64_t{1} << 20;
-            break;
-        default:
-            break;
-        }
-        if (nUnit > 1) {
-            strDigits.remove_suffix(1);
-        }
-    }
-    const std::string_view strAllowed = bHex ? "0123456789abcdefABCDEF" : "0123456789";
-    std::uint64_t nValue = 0;
-    const auto [pEnd, ec] = std::from_chars(strDigits.data(), strDigits.data() + strDigits.size(), nValue, bHex ? 16 : 10);
-    const bool bValid = !strDigits.empty() && strDigits.find_first_not_of(strAllowed) == std::string_view::npos &&
-                        ec == std::errc() && pEnd == strDigits.data() + strDigits.size() &&
-                        nValue <= kRecordAddressSpace / nUnit;
-    if (!bValid) {
+    const std::optional<std::uint64_t> size = SizeOfText(strText);
+    if (!size) {
         throw CUsageError(MakeMessage(texts::kFmtCliBadSize, pszWhere, ShownText(strText).c_str()));
     }
-    return nValue * nUnit;
+    return *size;
 }
 
 ResolvedBuild ResolveBuild(const BuildArguments& args)

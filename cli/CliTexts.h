@@ -107,6 +107,8 @@ inline constexpr char kCliHelpFooterDiff[] =
     "Examples:\n"
     "  corva-cli diff old.bin new.bin --manifest old.json\n"
     "  corva-cli diff old.bin new.bin -p r220 --json\n"
+    "  corva-cli diff release-1.json release-2.json --markdown changes.md\n"
+    "  corva-cli diff old.bin new.bin --fields --manifest old.json --manifest-b new.json\n"
     "\n"
     "Exit codes: 0 the same, 1 different, 2 bad usage, unreadable input or trouble.";
 // Help of corva-cli.
@@ -458,5 +460,57 @@ inline constexpr char kFmtCliReadbackTailAny[] = "after the image: %llu bytes, n
 inline constexpr char kCliReadbackTailReadFailed[] = "after the image: the dump could not be read to its end\n";
 inline constexpr char kCliReadbackTailErasedName[] = "0xff";
 inline constexpr char kCliReadbackTailAnyName[] = "any";
+// check: an image held to a policy, and diff of manifests and of record fields.
+inline constexpr char kCliHelpCheck[] =
+    "Check a flash image against a policy (flash size, erase block, each row's size and growth, forbidden layouts, "
+    "settings kept from the last release).";
+inline constexpr char kCliHelpCheckManifest[] = "The manifest the image was built with";
+inline constexpr char kCliHelpCheckProject[] = "The project file the image was built from (its row files must be at hand)";
+inline constexpr char kCliHelpCheckPolicy[] = "The policy: a JSON file of rules";
+inline constexpr char kCliHelpCheckBaseline[] = "The manifest of the last release, for max_growth and settings_fixed";
+inline constexpr char kCliHelpCheckJunit[] = "Also write the rules as JUnit XML test cases to this file";
+inline constexpr char kCliHelpCheckMarkdown[] = "Also write a Markdown summary to this file";
+inline constexpr char kCliHelpFooterCheck[] =
+    "Examples:\n"
+    "  corva-cli check flash.bin --manifest flash.json --policy policy.json\n"
+    "  corva-cli check flash.bin --manifest flash.json --policy policy.json --baseline release-1.json --junit check.xml\n"
+    "\n"
+    "Exit codes: 0 every rule holds, 1 a rule fails, 2 bad usage, unreadable input or trouble writing.";
+// PASS or FAIL, the rule, its subject, the value, the limit.
+inline constexpr char kFmtCliCheckLine[] = "%s %s: %s: %s (limit %s)\n";
+inline constexpr char kCliCheckPass[] = "PASS";
+inline constexpr char kCliCheckFail[] = "FAIL";
+// A warning the rule forbid.warning counts, its text and code.
+inline constexpr char kFmtCliCheckWarning[] = "     warning: %s [%s]\n";
+inline constexpr char kFmtCliCheckSummary[] = "%zu of %zu rules failed\n";
+inline constexpr char kFmtCliCheckAllHeld[] = "all %zu rules hold\n";
+// The rule's key.
+inline constexpr MessageFormat kFmtCliCheckNeedsBaseline = CliMessage("baseline-missing", MessageCause::Trouble,
+    "the policy's %s compares with the last release: give its manifest with --baseline");
+// The option, the file, the system's reason.
+inline constexpr MessageFormat kFmtCliReportFileFailed = CliMessage("report-file-unwritable", MessageCause::Trouble, "%s %s: cannot be written: %s");
+inline constexpr MessageFormat kCliCheckNeedsLayout = CliMessage("layout-missing", MessageCause::Trouble,
+    "check needs the image's layout: give --manifest or --project");
+inline constexpr char kCliHelpDiffFields[] = "Decode the records of both images and name each field that differs";
+inline constexpr char kCliHelpDiffManifestB[] = "With --fields: the manifest of image B, when its records lie elsewhere than A's";
+inline constexpr char kCliHelpDiffMarkdown[] = "With two manifests or --fields: also write the changes as Markdown to this file";
+inline constexpr MessageFormat kCliDiffFieldsNeedRecords = CliMessage("fields-need-records", MessageCause::Trouble,
+    "--fields needs to know where the records lie: give -p (with -m and the SYSINFO options), --manifest or --project");
+inline constexpr MessageFormat kCliDiffMarkdownNeedsChanges = CliMessage("markdown-needs-changes", MessageCause::Trouble,
+    "--markdown applies to two manifests or to --fields");
+// Change lines: a row's, a setting's or a record copy's, and a field's.
+inline constexpr char kFmtCliChangeLine[] = "%s: %s %s\n";
+inline constexpr char kFmtCliChangeValues[] = "%s: %s %s → %s\n";
+inline constexpr char kCliChangesNone[] = "no changes\n";
+// The two inputs.
+inline constexpr char kFmtCliChangesMdHeading[] = "## corva-cli diff: %s to %s\n\n";
+inline constexpr char kCliChangesMdTable[] = "| Where | Change | Old | New |\n|---|---|---|---|\n";
+inline constexpr char kFmtCliCheckMdFailed[] = "**%zu of %zu rules failed**\n\n";
+inline constexpr char kFmtCliCheckMdHeld[] = "**All %zu rules hold**\n\n";
+// The image.
+inline constexpr char kFmtCliCheckMdHeading[] = "## corva-cli check: %s\n\n";
+inline constexpr char kCliCheckMdTable[] = "| Result | Rule | Subject | Value | Limit |\n|---|---|---|---|---|\n";
+inline constexpr char kCliCheckMdPass[] = "pass";
+inline constexpr char kCliCheckMdFail[] = "**FAIL**";
 
 }  // namespace corva::texts

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/BuildSettings.h"
+#include "cli/ChangeDiff.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/ImageArgument.h"
@@ -176,6 +177,12 @@ Json DiffJson(const DiffArguments& args, const char* pszLayout, const ImageDiff&
 
 int RunDiffCommand(const DiffArguments& args)
 {
+    if (WantsChanges(args)) {
+        return RunChangeDiff(args);
+    }
+    if (args.markdown) {
+        throw CUsageError(MakeMessage(texts::kCliDiffMarkdownNeedsChanges));
+    }
     if (NamesStandardStream(args.strImageA) && NamesStandardStream(args.strImageB)) {
         throw CUsageError(MakeMessage(texts::kCliBothStdin));
     }

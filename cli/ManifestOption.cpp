@@ -10,17 +10,17 @@
 
 namespace corva::cli {
 
-BuildManifest LoadManifestOption(const std::string& strPath)
+BuildManifest LoadManifestOption(const std::string& strPath, const char* pszOption)
 {
     // Missing, or a folder, a pipe or a device: said as for any file to read.
     std::error_code ec;
     if (const MessageFormat* pFormat = NoFileToReadFormat(strPath, ec)) {
-        throw CUsageError(MakeMessage(*pFormat, kOptManifest, ShownText(strPath).c_str()));
+        throw CUsageError(MakeMessage(*pFormat, pszOption, ShownText(strPath).c_str()));
     }
     ManifestFile file = ReadManifestFile(strPath);
     switch (file.error) {
     case ManifestFileError::NotManifest:
-        throw CUsageError(MakeMessage(texts::kFmtCliVerifyBadManifest, kOptManifest, ShownText(strPath).c_str()));
+        throw CUsageError(MakeMessage(texts::kFmtCliVerifyBadManifest, pszOption, ShownText(strPath).c_str()));
     case ManifestFileError::NotJson:
     case ManifestFileError::BadValue:
         throw *file.why;

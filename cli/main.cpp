@@ -11,6 +11,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/BuildCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliTexts.h"
 #include "cli/Console.h"
 #include "cli/DiffCommand.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
         MakeSubcommand<DiffArguments>(app, AddDiffCommand, RunDiffCommand),
         MakeSubcommand<SbomArguments>(app, AddSbomCommand, RunSbomCommand),
         MakeSubcommand<SignArguments>(app, AddSignCommand, RunSignCommand),
+        MakeSubcommand<CheckArguments>(app, AddCheckCommand, RunCheckCommand),
     };
 
     bool bQuiet = false;

@@ -579,6 +579,81 @@ inline constexpr InputErrorText kErrManifestRowOrder = {"%s: row %s where row %s
 inline constexpr InputErrorText kErrManifestMissingKey = {"%s: '%s' is missing", "%s: 缺少 '%s'", "manifest-missing-key"};
 inline constexpr InputErrorText kErrManifestUnknownFormat = {"%s: unknown format '%s' (bin, hex or srec)",
                                                              "%s: 未知的格式 '%s' (可选 bin, hex, srec)", "manifest-unknown-format"};
+// A policy file of corva-cli check; each names the file (or the key) first.
+inline constexpr InputErrorText kErrPolicyUnreadable = {"%s: cannot read the policy", "%s: 无法读取规则文件", "policy-unreadable"};
+inline constexpr InputErrorText kErrPolicyTooLarge = {"%s: larger than %s KiB, more than any policy holds",
+                                                      "%s: 文件大于%s千字节, 超出任何规则文件的大小", "policy-too-large"};
+inline constexpr InputErrorText kErrPolicyTooDeep = {"%s: nested deeper than any policy is", "%s: 嵌套层数超出规则文件的结构",
+                                                     "policy-too-deep"};
+inline constexpr InputErrorText kErrPolicyEncoding = {"%s: policies are UTF-8; this one is %s", "%s: 规则文件应为 UTF-8 编码, 此文件为%s",
+                                                      "policy-encoding"};
+inline constexpr InputErrorText kErrPolicyNotUtf8 = {
+    "%s: policies are UTF-8; this one is not (byte \\x%s at line %s, column %s)",
+    "%1$s: 规则文件应为 UTF-8 编码, 此文件不是 (第%3$s行, 第%4$s列的字节 \\x%2$s)", "policy-not-utf-8"};
+inline constexpr InputErrorText kErrPolicyHugeNumber = {"%s: '%s' is beyond any number a policy holds",
+                                                        "%s: '%s' 超出规则中任何数值的范围", "policy-huge-number"};
+inline constexpr InputErrorText kErrPolicyUnknownKey = {"%s: unknown key '%s'", "%s: 未知的键 '%s'", "policy-unknown-key"};
+// Where, what the key takes.
+inline constexpr InputErrorText kErrPolicyBadValue = {"%s: expected %s", "%s: 应为%s", "policy-bad-value"};
+inline constexpr InputErrorText kErrPolicyNotObject = {"%s: a policy is a JSON object", "%s: 规则文件应为 JSON 对象", "policy-not-object"};
+// What policy keys take, as kErrPolicyBadValue says it.
+inline constexpr InputErrorText kPolicyTakesSize = {"a size (\"4M\", \"0x1000\" or 4096)", "大小 (如 \"4M\", \"0x1000\" 或 4096)"};
+inline constexpr InputErrorText kPolicyTakesGrowth = {"a size or a percentage (\"5%\")", "大小或百分比 (如 \"5%\")"};
+inline constexpr InputErrorText kPolicyTakesBool = {"true or false", "true 或 false"};
+inline constexpr InputErrorText kPolicyTakesRow = {"a row number from 1 to 8", "1 到 8 之间的文件序号"};
+inline constexpr InputErrorText kPolicyTakesText = {"a file name", "文件名"};
+inline constexpr InputErrorText kPolicyTakesArray = {"an array", "数组"};
+inline constexpr InputErrorText kPolicyTakesObject = {"an object", "对象"};
+inline constexpr InputErrorText kPolicyTakesRowOrFile = {"\"row\" or \"file\", one of them", "\"row\" 或 \"file\" 二者之一"};
+inline constexpr InputErrorText kPolicyTakesForbid = {"\"overlap\", \"record_over_row\" or \"warning\"",
+                                                      "\"overlap\", \"record_over_row\" 或 \"warning\""};
+inline constexpr InputErrorText kPolicyTakesSettings = {
+    "true, false or names of settings (\"platform\", \"mode\", \"alignment\", \"sysinfo\")",
+    "true, false 或设置名 (\"platform\", \"mode\", \"alignment\", \"sysinfo\")"};
+// The words of check's and diff's reports of rules and changes: corva-cli's own, English in every
+// locale as its other reports are.
+inline constexpr char kFmtReportRow[] = "row %d (%s)";
+inline constexpr char kFmtReportPickedRow[] = "row %d";
+inline constexpr char kFmtReportPickedFile[] = "file %s";
+inline constexpr char kReportImage[] = "image";
+inline constexpr char kReportRows[] = "rows";
+inline constexpr char kReportRecords[] = "records";
+inline constexpr char kReportBuildWarnings[] = "build's warnings";
+inline constexpr char kReportNone[] = "none";
+inline constexpr char kReportAbsent[] = "absent";
+inline constexpr char kReportPresent[] = "present";
+inline constexpr char kReportNotInBaseline[] = "not in the baseline";
+inline constexpr char kReportNoSharedBytes[] = "no shared bytes";
+inline constexpr char kReportNoRecordOverRow[] = "no record over a row's bytes";
+inline constexpr char kReportListJoin[] = ", ";
+// The erase block.
+inline constexpr char kFmtReportMultipleOf[] = "a multiple of %s";
+// The baseline's value.
+inline constexpr char kFmtReportAsInBaseline[] = "%s as in the baseline";
+// The limit as written, the baseline's size, the bytes it allows.
+inline constexpr char kFmtReportGrowthLimit[] = "%s of %s = %s";
+// The growth, the baseline's size, the size now, the growth in percent.
+inline constexpr char kFmtReportGrowth[] = "%s (%s to %s, +%.2f%%)";
+inline constexpr char kFmtReportRowPair[] = "rows %d and %d";
+// The record, the row.
+inline constexpr char kFmtReportRecordOverRow[] = "%s over row %d";
+inline constexpr char kFmtReportSetting[] = "setting %s";
+// A row's or a record's offset and size.
+inline constexpr char kFmtReportPlace[] = "%s size %s";
+// The output's format, then its padding and base where it has them.
+inline constexpr char kFmtReportPaddedTo[] = ", padded to %s";
+inline constexpr char kFmtReportBase[] = ", base %s";
+inline constexpr char kReportYes[] = "yes";
+inline constexpr char kReportNo[] = "no";
+inline constexpr char kReportAdded[] = "added";
+inline constexpr char kReportRemoved[] = "removed";
+inline constexpr char kReportRenamed[] = "renamed";
+inline constexpr char kReportMoved[] = "moved";
+inline constexpr char kReportResized[] = "resized";
+inline constexpr char kReportNewContents[] = "new contents";
+inline constexpr char kReportNewSource[] = "new source file";
+inline constexpr char kReportChanged[] = "changed";
+inline constexpr char kReportNewCrc[] = "new CRC";
 // The window's command line: an option given last, without its value.
 inline constexpr InputErrorText kErrOptionNeedsValue = {"%s: the option needs a value", "%s: 此选项缺少取值", "option-needs-value"};
 inline constexpr InputErrorText kTypeObject = {"an object", "对象"};

@@ -146,7 +146,7 @@ TEST(CliUsage, HelpAndMistypedSubcommandsSayWhatThereIs)
     EXPECT_EQ(help.strOut, RunCli({"--help"}).strOut);
     EXPECT_NE(help.strOut.find("corva-cli help SUBCOMMAND"), std::string::npos);
 
-    const std::string kAll = "build, inspect, verify, extract, replace, diff, sbom, sign";
+    const std::string kAll = "build, inspect, verify, extract, replace, diff, sbom, sign, check";
     struct Case {
         std::vector<std::string> args;
         std::string strLine;

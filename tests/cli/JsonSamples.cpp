@@ -97,7 +97,7 @@ void KeepJsonSamples(const std::vector<std::string>& args, const fs::path& cwd, 
         return;
     }
     const std::string& strCommand = args[0];
-    static const std::vector<std::string> kCommands = {"build", "inspect", "verify", "diff", "extract", "replace"};
+    static const std::vector<std::string> kCommands = {"build", "inspect", "verify", "diff", "extract", "replace", "check"};
     if (std::find(kCommands.begin(), kCommands.end(), strCommand) == kCommands.end()) {
         return;
     }
@@ -107,7 +107,8 @@ void KeepJsonSamples(const std::vector<std::string>& args, const fs::path& cwd, 
         samples.KeepText(run.strOut, "output");
     }
     // verify and diff read their inputs whole before they say "differs".
-    const bool bRead = run.nExitCode == 0 || (run.nExitCode == 1 && (strCommand == "verify" || strCommand == "diff"));
+    const bool bRead = run.nExitCode == 0 ||
+                       (run.nExitCode == 1 && (strCommand == "verify" || strCommand == "diff" || strCommand == "check"));
     if (!bRead) {
         return;
     }
@@ -116,6 +117,8 @@ void KeepJsonSamples(const std::vector<std::string>& args, const fs::path& cwd, 
     samples.KeepFile(OptionValue(args, "--manifest"), "manifest");
     samples.KeepFile(OptionValue(args, "--manifest-out"), "manifest");
     samples.KeepFile(OptionValue(args, "--erase-map"), "erase_map");
+    samples.KeepFile(OptionValue(args, "--policy"), "policy");
+    samples.KeepFile(OptionValue(args, "--baseline"), "manifest");
     if (strCommand == "extract") {
         std::optional<std::string> dir = OptionValue(args, "--dir");
         if (!dir) {

@@ -21,7 +21,8 @@ import tempfile
 from corva_schemas import Schemas, kind_of
 from doc_examples import manual_examples, markdown_examples
 
-SEEN_AT_LEAST_ONCE = ["build", "inspect", "verify", "diff", "extract", "replace", "error", "manifest", "project", "erase_map"]
+SEEN_AT_LEAST_ONCE = ["build", "inspect", "verify", "diff", "extract", "replace", "check", "error", "manifest", "project",
+                      "erase_map", "policy"]
 
 
 def parse_one_document(text):

@@ -11,6 +11,7 @@ SCHEMA_IDS = {
     "project": "urn:corva:schema:project:1",
     "manifest": "urn:corva:schema:manifest:1",
     "erase_map": "urn:corva:schema:erase-map:1",
+    "policy": "urn:corva:schema:policy:1",
 }
 
 
@@ -25,11 +26,15 @@ def load_schemas(folder):
 
 def kind_of(document):
     """Which schema a document answers to, told as corva-cli tells: a schema_version is corva-cli's
-    output, the keys every manifest has make a manifest, anything else is taken for a project."""
+    output, a key only a policy has makes a policy, the keys every manifest has make a manifest,
+    anything else is taken for a project."""
     if isinstance(document, dict) and "schema_version" in document:
         return "output"
     if isinstance(document, dict) and all(key in document for key in ("block_size", "erase", "program")):
         return "erase_map"
+    policy_keys = ("flash_size", "erase_block", "forbid", "settings_fixed")
+    if isinstance(document, dict) and any(key in document for key in policy_keys):
+        return "policy"
     manifest_keys = ("rows", "records", "image", "platform", "mode", "align")
     if isinstance(document, dict) and all(key in document for key in manifest_keys):
         return "manifest"

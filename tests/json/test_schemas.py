@@ -75,6 +75,29 @@ ERASE_MAP = {
 }
 ERROR = {"schema_version": 1, "command": "verify", "ok": False, "error": "IMAGE: no such file: nope.bin", "exit_code": 2}
 
+POLICY = {
+    "flash_size": "4M", "erase_block": "0x1000",
+    "rows": [{"row": 3, "max_size": "0x20000", "max_growth": "5%"}, {"file": "bootanim.bin", "required": True}],
+    "forbid": ["overlap", "record_over_row", "warning"], "settings_fixed": True,
+}
+
+CHECK = {
+    "schema_version": 1, "command": "check", "image": "flash.bin", "policy": "policy.json", "baseline": None, "ok": False,
+    "failed": 1,
+    "rules": [{"rule": "rows[0].max_size", "subject": "row 3 (app.bin)", "passed": False, "value": "0x00021000",
+               "limit": "0x00020000", "messages": []},
+              {"rule": "forbid.warning", "subject": "build's warnings", "passed": True, "value": "0", "limit": "0",
+               "messages": [{"code": "record-over-row", "text": "row 2: ..."}]}],
+}
+
+CHANGES = {
+    "schema_version": 1, "command": "diff", "inputs": ["a.json", "b.json"], "compared": "manifests", "ok": False,
+    "changes": [{"kind": "row_resized", "where": "row 5 (r5.bin)", "what": "resized", "old": "0x00000041",
+                 "new": "0x00000051", "row": 5},
+                {"kind": "row_added", "where": "row 6 (r6.bin)", "what": "added", "old": None, "new": "0x00001000 size 0x00000010",
+                 "row": 6}],
+}
+
 
 def changed(document, change):
     """A deep copy of the document with change applied to it."""
@@ -123,6 +146,21 @@ CASES = [
     ("a hexadecimal alignment", "project", PROJECT, put(["align"], "0x8"), True),
     ("an unknown platform", "project", PROJECT, put(["platform"], "r300"), True),
     ("a fastboot offset without a fastboot file", "project", PROJECT, drop(["fastboot"]), True),
+    ("a whole policy is taken", "policy", POLICY, keep, False),
+    ("settings fixed by name, sizes as numbers", "policy", POLICY,
+     lambda d: d.update(settings_fixed=["mode", "sysinfo"], flash_size=4194304), False),
+    ("an unknown policy key", "policy", POLICY, put(["flash"], "4M"), True),
+    ("an unknown key in a policy row", "policy", POLICY, put(["rows", 0, "max_sise"], 1), True),
+    ("a policy row by number and name at once", "policy", POLICY, put(["rows", 0, "file"], "a.bin"), True),
+    ("a size in megabytes spelled out", "policy", POLICY, put(["flash_size"], "4 MB"), True),
+    ("an erase block of 0", "policy", POLICY, put(["erase_block"], "0x0"), True),
+    ("an unknown forbidden kind", "policy", POLICY, put(["forbid", 0], "overlaps"), True),
+    ("a check document is taken", "output", CHECK, keep, False),
+    ("a check rule of no key", "output", CHECK, put(["rules", 0, "rule"], "rows.max"), True),
+    ("a check rule without its limit", "output", CHECK, drop(["rules", 0, "limit"]), True),
+    ("a changes document is taken", "output", CHANGES, keep, False),
+    ("a change of no kind", "output", CHANGES, put(["changes", 0, "kind"], "row_shrunk"), True),
+    ("a changes document with parts", "output", CHANGES, put(["parts"], []), True),
     ("a whole manifest is taken", "manifest", MANIFEST, keep, False),
     ("a manifest with a key the reader skips", "manifest", MANIFEST, put(["comment"], "release 7"), False),
     ("rows out of order", "manifest", MANIFEST, put(["rows", 1, "row"], 3), True),
@@ -215,9 +253,9 @@ class Documents(unittest.TestCase):
                     self.assertEqual(faults, [])
 
     def test_a_document_is_held_to_the_schema_of_its_kind(self):
-        self.assertEqual([kind_of(d) for d in (BUILD, ERROR, MANIFEST, PROJECT, ERASE_MAP, {})],
-                         ["output", "output", "manifest", "project", "erase_map", "project"])
-        self.assertEqual(set(SCHEMA_IDS), {"output", "manifest", "project", "erase_map"})
+        self.assertEqual([kind_of(d) for d in (BUILD, ERROR, MANIFEST, PROJECT, ERASE_MAP, POLICY, {})],
+                         ["output", "output", "manifest", "project", "erase_map", "policy", "project"])
+        self.assertEqual(set(SCHEMA_IDS), {"output", "manifest", "project", "erase_map", "policy"})
 
 
 class DocumentExamples(unittest.TestCase):

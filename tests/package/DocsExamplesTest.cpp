@@ -28,7 +28,7 @@
 //
 // How a page runs: its commands in their order, each in sh, in one fresh folder per page that
 // holds the input files every example names (also under bin/, as the project release.json has
-// them, and under 固件/, as the Windows examples have them) and release.json. Each page makes the
+// them, and under 固件/, as the Windows examples have them), release.json and policy.json. Each page makes the
 // images and manifests it uses.
 //
 // What is checked: the exit status, 0 unless the line ends in a comment "# exit N". After a "$ "
@@ -394,6 +394,7 @@ public:
         fs::permissions(root / "release.key", fs::perms::owner_read | fs::perms::owner_write);
         fs::copy_file(keys / "encrypted.pub", root / "release.pub");
         fs::copy_file(keys / "encrypted.password", root / "pass.txt");
+        std::ofstream(root / "policy.json", std::ios::binary) << kReleasePolicy;
     }
 
     // A fresh copy of the fixture for one page.
@@ -422,6 +423,18 @@ private:
     {"file": "bin/rom.bin"}
   ],
   "output": "out/flash.bin"
+}
+)";
+
+    // The policy docs/cli.md shows for check.
+    static constexpr const char* kReleasePolicy = R"({
+  "flash_size": "4M",
+  "rows": [
+    {"row": 3, "max_size": "0x20000", "max_growth": "5%"},
+    {"file": "bootanim.bin", "required": true}
+  ],
+  "forbid": ["overlap", "record_over_row", "warning"],
+  "settings_fixed": true
 }
 )";
 

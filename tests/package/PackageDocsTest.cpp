@@ -168,7 +168,7 @@ TEST(PackageDocs, ManualPageNamesEverySubcommandAndOptionOfTheHelpAndNoOther)
         EXPECT_NE(strManual.find("corva-cli " + strSubcommand), std::string::npos) << strSubcommand;
         commands.push_back({strSubcommand});
     }
-    ASSERT_EQ(commands.size(), 9u);  // the program itself, build, inspect, verify, extract, replace, diff, sbom, sign
+    ASSERT_EQ(commands.size(), 10u);  // the program itself, build, inspect, verify, extract, replace, diff, sbom, sign, check
     for (const auto& command : commands) {
         for (const std::string& strOption : OptionNames(Help(command))) {
             helpOptions.insert(strOption);
