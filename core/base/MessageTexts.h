@@ -183,4 +183,13 @@ inline constexpr MessageFormat kReasonUntrustedLink = {
     "", None, "the link %s belongs to another user in a sticky folder anyone can write to; not followed",
     kFmtReasonUntrustedLink};
 
+// A "0x" text with a character that is no digit: the row or the field, its text, the character,
+// the value 输出 takes.
+inline constexpr MessageFormat kMapRowOffsetBadDigit = {
+    "offset-not-hex", Rules, "row %d: offset '%s' has '%s', which is no hexadecimal digit; the build reads it as 0x%X",
+    kFmtMapRowOffsetBadDigit};
+inline constexpr MessageFormat kMapFieldBadDigit = {
+    "field-not-hex", Rules, "%s '%s' has '%s', which is no hexadecimal digit; the build reads it as 0x%X",
+    kFmtMapFieldBadDigit};
+
 }  // namespace corva::texts

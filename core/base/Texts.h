@@ -557,4 +557,10 @@ inline constexpr InputErrorText kTypeList = {"a list", "列表"};
 inline constexpr InputErrorText kTypeWholeNumber = {"a number", "数字"};
 inline constexpr InputErrorText kTypeBoolean = {"true or false", "true 或 false"};
 
+// A "0x" text with a character that is no hexadecimal digit: the text as given, and that character.
+inline constexpr char kFmtMapRowOffsetBadDigit[] = "文件%d偏移地址 %s 中的 '%s' 不是十六进制数字, 输出时读作 0x%X";
+inline constexpr char kFmtMapFieldBadDigit[] = "%s %s 中的 '%s' 不是十六进制数字, 输出时读作 0x%X";
+inline constexpr InputErrorText kErrBadHexDigit = {"%s: '%s' is not a 32-bit number: '%s' is no hexadecimal digit",
+                                                   "%s: '%s' 不是32位数值: '%s' 不是十六进制数字", "bad-number"};
+
 }  // namespace corva::texts

@@ -213,13 +213,15 @@ TEST(LayoutMapTest, ThePreviewShowsWhatOutputWouldBuildAndWhatIsWrongBeforeIt)
          {}},
         {"R200: hex typos in an offset and a SYSINFO field",
          [](CDialogHarness& h, const CTempDir& dir) {
-             h.Configure(ChipPlatform::R200, PackMode::Normal, "3C000", "0x2000");
+             h.Configure(ChipPlatform::R200, PackMode::Normal, "3C000", "0x20O0");
              h.Open(0, MakeFile(dir.File("r1.bin"), 0x100, 1));
              h.AddAndOpen(MakeFile(dir.File("r2.bin"), 0x100, 2));
              h.wnd.Retype(kRowOffsetIds[1], "0x1G000");
          },
-         {"文件2偏移地址 0x1G000 不是以 0x 开头的十六进制数, 输出时读作 0x10000",
-          "SYSINFO地址 3C000 不是以 0x 开头的十六进制数, 输出时读作 0x0"},
+         // A text that begins with 0x has the character named that keeps it from being a number.
+         {"文件2偏移地址 0x1G000 中的 'G' 不是十六进制数字, 输出时读作 0x10000",
+          "SYSINFO地址 3C000 不是以 0x 开头的十六进制数, 输出时读作 0x0",
+          "SYSINFO间隔 0x20O0 中的 'O' 不是十六进制数字, 输出时读作 0x2000"},
          {2},
          {}},
     };
