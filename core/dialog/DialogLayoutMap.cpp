@@ -119,6 +119,13 @@ std::vector<std::pair<int, std::uint32_t>> TypedOffsets(const CCorvaLogic& logic
 LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServices& wnd)
 {
     LayoutMapInput input = LayoutMapInputOf(logic);
+    // A row whose file did not load (gone, unreadable, too large) keeps the name it was given, and
+    // nothing of the file: the map shows the window as it was before that step.
+    for (std::size_t i = 0; i < input.rows.size(); ++i) {
+        if (!IsRowPathShown(wnd, static_cast<int>(i))) {
+            input.rows[i].strPath.clear();
+        }
+    }
     const std::vector<std::pair<int, std::uint32_t>> typed = TypedOffsets(logic, wnd);
     for (const auto& [nRow, dwOffset] : typed) {
         input.rows.at(static_cast<std::size_t>(nRow - 1)).entry.dwOffset = dwOffset;

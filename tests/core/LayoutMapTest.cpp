@@ -254,6 +254,24 @@ TEST(LayoutMapTest, ThePreviewShowsWhatOutputWouldBuildAndWhatIsWrongBeforeIt)
     }
 }
 
+// Row 2 added for a file that is gone: the window holds the row and no file in it, and the map
+// shows nothing of it, neither a block nor a note on the offset it never got.
+TEST(LayoutMapTest, ARowWhoseFileDidNotLoadIsLeftOffThePreview)
+{
+    CTempDir dir;
+    CDialogHarness h;
+    h.Configure(ChipPlatform::R220, PackMode::Normal);
+    h.Open(0, MakeFile(dir.File("r1.bin"), 0x1100, 1));
+    ASSERT_TRUE(h.AddAndOpen(dir.File("gone.bin")));
+    ASSERT_EQ(2, h.logic.State().FileCount());
+    ASSERT_EQ("", h.Text(kRowPathIds[1]));
+    const LayoutMapView view = PreviewLayoutMapView(h.logic, h.wnd);
+    EXPECT_TRUE(view.notes.empty()) << test::ChineseTexts(view.notes).front();
+    EXPECT_TRUE(std::none_of(view.blocks.begin(), view.blocks.end(),
+                             [](const MapBlock& block) { return block.kind == MapBlockKind::Row && block.nRow == 2; }));
+    EXPECT_EQ(0x1100u, view.nImageLength);
+}
+
 TEST(LayoutMapTest, AFreshWindowHasNothingToDraw)
 {
     CDialogHarness h;
