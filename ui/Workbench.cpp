@@ -130,20 +130,42 @@ void CWorkbench::FitToScreen()
 {
     // The size it starts with, then the user's, cut to the screen's free area.
     const QSize wanted = m_wanted.isValid() ? m_wanted : size();
-    QSize room = wanted;
-    if (const QScreen* pScreen = screen()) {
-        // The frame's own size is known once the window shows; the free area holds the frame too.
-        const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
-        room = pScreen->availableGeometry().size() - frame;
+    const QScreen* pScreen = screen();
+    if (!pScreen) {
+        resize(wanted);
+        return;
     }
-    resize(FittedWindowSize(wanted, room, m_pScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    // The frame's own size is known once the window shows; the free area holds the frame too.
+    m_fittedFrame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    const QRect available = pScreen->availableGeometry();
+    resize(FittedWindowSize(wanted, available.size() - m_fittedFrame,
+                            m_pScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    // Placed before its frame was known, the frame may stick out of the free area: moved in.
+    if (isVisible()) {
+        const QRect frame = frameGeometry();
+        const QPoint inside(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+                            std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+        if (inside != frame.topLeft()) {
+            move(inside);
+        }
+    }
+}
+
+void CWorkbench::moveEvent(QMoveEvent* pEvent)
+{
+    QDialog::moveEvent(pEvent);
+    // A window manager tells the frame's size when it puts its frame round the window, which moves
+    // the window: fitted again with that frame.
+    if (isVisible() && frameGeometry().size() - geometry().size() != m_fittedFrame) {
+        FitToScreen();
+    }
 }
 
 QSize FittedWindowSize(const QSize& natural, const QSize& room, int nScrollBarExtent)
 {
     QSize size = natural.boundedTo(room);
     // Cut short only in height, the contents take a vertical scroll bar: room for it beside them,
-    // where the screen has it, so that no horizontal one comes too and covers the map.
+    // where the screen has it, so that no horizontal one comes too.
     if (size.height() < natural.height() && size.width() == natural.width()) {
         size.setWidth(std::min(natural.width() + nScrollBarExtent, room.width()));
     }

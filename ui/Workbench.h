@@ -80,6 +80,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -111,6 +112,7 @@ private:
     CMapLegend* m_pLegend = nullptr;
     // The size the window starts with (its contents' or the one it was closed at) until it shows.
     QSize m_wanted;
+    QSize m_fittedFrame;  // the frame's share of the window's size at the last fit
     QMenuBar* m_pMenuBar = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     bool m_bWatchesScreen = false;
