@@ -213,6 +213,12 @@ void CCorvaDlg::Handle(const std::function<void()>& handler)
     }
 }
 
+QString CCorvaDlg::BoxTitle() const
+{
+    // Placed in a window, its caption names the project the boxes are about.
+    return window()->windowTitle();
+}
+
 QWidget* CCorvaDlg::Control(int nId) const
 {
     const auto it = m_controls.find(nId);
@@ -312,12 +318,12 @@ void CCorvaDlg::MessageBox(MessageKind kind, const Message& message)
     m_messageKinds.push_back(kind);
     // Every kind looks the same: the text and one OK button. File names go into messages; they
     // must never be read as markup, and a name's bytes that are not UTF-8 are shown as such.
-    ShowPlainMessage(this, windowTitle(), MessageText(strText));
+    ShowPlainMessage(this, BoxTitle(), MessageText(strText));
 }
 
 bool CCorvaDlg::AskYesNo(const std::string& strQuestion)
 {
-    return AskQuestion(this, QMessageBox::Question, windowTitle(), MessageText(strQuestion),
+    return AskQuestion(this, QMessageBox::Question, BoxTitle(), MessageText(strQuestion),
                        {{QMessageBox::Yes, texts::kButtonYes}, {QMessageBox::No, texts::kButtonNo}}, QMessageBox::No,
                        QMessageBox::No) == QMessageBox::Yes;
 }

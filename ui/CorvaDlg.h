@@ -114,6 +114,8 @@ private:
     void ConnectControl(int nId, QWidget* pWidget);
     // Runs one of the logic's handlers, then tells the window around the dialog.
     void Handle(const std::function<void()>& handler);
+    // The caption of its boxes: the window's it is placed in, else its own.
+    QString BoxTitle() const;
     // A control a user can act on: shown and enabled.
     QWidget* ActionTarget(int nId) const;
     void SendKey(QWidget* pField, int nQtKey, const QString& strText);

@@ -24,7 +24,8 @@ constexpr int kOutlineMinWidth = 8;
 constexpr int kRecordHeight = 5;
 constexpr int kScaleTicks = 4;  // at least this many steps of the scale
 constexpr int kLabelGap = 8;
-constexpr int kBandHeight = 18;
+constexpr int kBandHeight = 18;  // the least
+constexpr int kPreferredBandHeight = 3 * kBandHeight;
 constexpr int kTickHeight = 3;
 // One wheel notch (120 eighths of a degree) zooms by this factor: a few notches reach a 128-byte
 // record in an image of megabytes.
@@ -84,8 +85,15 @@ int DrawOrder(MapBlockKind kind)
 
 CLayoutMapStrip::CLayoutMapStrip(QWidget* pParent) : QWidget(pParent)
 {
-    setFixedHeight(2 * kMargin + kBandHeight + ScaleHeight());
+    // As high as the window lets it be: the band takes the height beyond the scale's.
+    setMinimumHeight(2 * kMargin + kBandHeight + ScaleHeight());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::PointingHandCursor);
+}
+
+QSize CLayoutMapStrip::sizeHint() const
+{
+    return {minimumWidth(), 2 * kMargin + kPreferredBandHeight + ScaleHeight()};
 }
 
 QColor CLayoutMapStrip::RowColor(bool bOverlap)
@@ -173,7 +181,7 @@ int CLayoutMapStrip::ScaleHeight() const
 
 QRect CLayoutMapStrip::Band() const
 {
-    return QRect(kMargin, kMargin, width() - 2 * kMargin, kBandHeight);
+    return QRect(kMargin, kMargin, width() - 2 * kMargin, std::max(kBandHeight, height() - 2 * kMargin - ScaleHeight()));
 }
 
 int CLayoutMapStrip::XOf(std::uint64_t nAddress) const

@@ -25,6 +25,9 @@ class CLayoutMapStrip : public QWidget {
 public:
     explicit CLayoutMapStrip(QWidget* pParent = nullptr);
 
+    // The height a window of its natural size gives it; a small screen leaves it the least.
+    QSize sizeHint() const override;
+
     void SetView(LayoutMapView view);
     const LayoutMapView& View() const { return m_view; }
     // Where block i of View().blocks is drawn; small blocks keep a minimum width. Empty when the

@@ -101,13 +101,18 @@ void CProjectDocumentView::Track()
 
 QString CProjectDocumentView::Caption() const
 {
+    return CaptionOf(m_doc.Path(), m_doc.IsModified());
+}
+
+QString CProjectDocumentView::CaptionOf(const std::optional<std::string>& path, bool bModified)
+{
     const char* pszCaption = CorvaDialogTemplate().pszCaption;
-    const char* pszMark = m_doc.IsModified() ? texts::kModifiedMark : "";
-    if (m_doc.Path()) {
-        const std::string strName = QFileInfo(ToQt(*m_doc.Path())).completeBaseName().toStdString();
+    const char* pszMark = bModified ? texts::kModifiedMark : "";
+    if (path) {
+        const std::string strName = QFileInfo(ToQt(*path)).completeBaseName().toStdString();
         return ToQt(FormatText(texts::kFmtProjectCaption, strName.c_str(), pszMark, pszCaption));
     }
-    if (m_doc.IsModified()) {
+    if (bModified) {
         return ToQt(FormatText(texts::kFmtProjectCaption, texts::kUntitledProject, pszMark, pszCaption));
     }
     return ToQt(pszCaption);
@@ -156,15 +161,21 @@ CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::stri
     if (!bAsked && !MaySetAside()) {
         return OpenOutcome::Cancelled;
     }
+    // Every box the open shows, the replay's too, is about the project being opened; a refused
+    // one leaves the window as it was, its caption too.
+    const QString strCaptionBefore = m_window.windowTitle();
+    m_window.setWindowTitle(CaptionOf(strPath, false));
     BuildChoices choices;
     try {
         choices = ChoicesFromProject(LoadProjectFile(strPath));
     } catch (const CInputError& error) {
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.Message(Language::Chinese).c_str()));
+        m_window.setWindowTitle(strCaptionBefore);
         return OpenOutcome::Refused;
     } catch (const std::exception& error) {
         // Whatever else a file can provoke must not end the window and its unsaved work either.
         Message(FormatText(texts::kFmtProjectOpenFailed, strPath.c_str(), error.what()));
+        m_window.setWindowTitle(strCaptionBefore);
         return OpenOutcome::Refused;
     }
 
@@ -175,6 +186,10 @@ CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::stri
     const BuildReport report = CBuildDriver(dlg, dlg.Logic()).Run(choices, ReplayEnd::BeforeOutput);
     dlg.SkipPauses(false);
     dlg.ClearFileDialogAnswers();
+    // The output field says where 输出 will write, as it does after a build.
+    if (!choices.strOutput.empty()) {
+        dlg.SetDlgItemText(IDC_EDIT_OUTPUT_PATH, QDir::toNativeSeparators(ToQt(choices.strOutput)).toStdString());
+    }
     m_bReplaying = false;
 
     dlg.Logic().SetProjectFile(strPath);
@@ -186,8 +201,8 @@ CProjectDocumentView::OpenOutcome CProjectDocumentView::OpenFile(const std::stri
     // when the replay stopped: the user has changed nothing yet, and closing must not offer to
     // write the rest of the project away. Its output is the project's while the window has built
     // none.
-    const std::string strBuilt = dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH);
-    m_doc.Settle(strPath, WindowSnapshot(dlg.Logic(), dlg, strBuilt.empty() ? choices.strOutput : strBuilt));
+    const std::string strShown = dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH);
+    m_doc.Settle(strPath, WindowSnapshot(dlg.Logic(), dlg, strShown.empty() ? choices.strOutput : strShown));
     if (report.outcome != BuildOutcome::Ready) {
         const std::string strStop = m_doc.ReplayStopped(report, ProjectRowCount(choices));
         if (QWidget* pControl = dlg.Control(StepControlId(report.lastStep, report.nRow))) {

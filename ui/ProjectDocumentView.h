@@ -47,6 +47,8 @@ public:
     // What the window would save now, offsets typed without Enter included.
     BuildChoices Current() const;
     QString Caption() const;
+    // The window's caption with that project open; with no project, an untitled one once modified.
+    static QString CaptionOf(const std::optional<std::string>& path, bool bModified);
 
     // The window in its start state, with no project; asks about unsaved changes first.
     bool New();

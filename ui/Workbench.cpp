@@ -32,6 +32,7 @@
 #include "ui/ImageCompareDialog.h"
 #include "ui/ImageImportDialog.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapLegend.h"
 #include "ui/MapStatusLine.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProjectDocumentView.h"
@@ -42,12 +43,14 @@ namespace corva {
 
 CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDialog(pParent), m_places(strSettingsFile)
 {
+    // It grows: the room beyond the template's goes to the map.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
 
-    // The menu bar scrolls with the dialog, so that the dialog keeps its place below it.
+    // The menu bar above and the status bar below stay put; only what lies between them scrolls,
+    // and its scroll bars lie beside it, never over the map.
     auto* pWindowLayout = new QVBoxLayout(this);
     pWindowLayout->setContentsMargins(0, 0, 0, 0);
     pWindowLayout->setSpacing(0);
@@ -55,11 +58,11 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     m_pScroll->setFrameShape(QFrame::NoFrame);
     // No stop of its own in the dialog's tab order.
     m_pScroll->setFocusPolicy(Qt::NoFocus);
+    m_pScroll->setWidgetResizable(true);
     m_pContent = new QWidget(m_pScroll);
     m_pLayout = new QVBoxLayout(m_pContent);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
     m_pLayout->setSpacing(0);
-    m_pLayout->setSizeConstraint(QLayout::SetFixedSize);
     m_pScroll->setWidget(m_pContent);
     m_pStatusBar = new QStatusBar(this);
     pWindowLayout->addWidget(m_pScroll, 1);
@@ -70,19 +73,20 @@ CWorkbench::CWorkbench(const QString& strSettingsFile, QWidget* pParent) : QDial
     m_pDrops = new CFileDrops(*this, *m_pProject, dialog);
     m_pWritten = new CWrittenImage(*this, m_places);
     CreateMenus();
-    m_pLayout->setMenuBar(m_pMenuBar);
+    pWindowLayout->setMenuBar(m_pMenuBar);
 
     m_pMapStatus = new CMapStatusLine(*this, *m_pLayout, *m_pStatusBar);
     connect(&m_pMapStatus->MapStrip(), &CLayoutMapStrip::rowClicked, this, &CWorkbench::OnMapRowClicked);
     connect(m_pMapStatus, &CMapStatusLine::cancelClicked, this, [this] { m_pDlg->CancelOutputWrite(); });
+    m_pLayout->setStretchFactor(&MapStrip(), 1);
+    m_pLegend = new CMapLegend(m_pContent, CLayoutMapStrip::Legend(false));
+    m_pLayout->addWidget(m_pLegend);
 
     ResetDialog();
     m_pProject->SettleFresh();
     OnDialogEvent();
     const QByteArray geometry = m_places.WindowGeometry();
-    if (!geometry.isEmpty()) {
-        restoreGeometry(geometry);
-    }
+    m_wanted = !geometry.isEmpty() && restoreGeometry(geometry) ? size() : NaturalSize();
     FitToScreen();
 }
 
@@ -115,25 +119,53 @@ void CWorkbench::CreateMenus()
     connect(pMenuKey, &QAction::triggered, this, [this, pFile] { m_pMenuBar->setActiveAction(pFile->menuAction()); });
 }
 
+QSize CWorkbench::NaturalSize() const
+{
+    const QSize content = m_pContent->sizeHint();
+    return {std::max(content.width(), m_pMenuBar->sizeHint().width()),
+            m_pMenuBar->sizeHint().height() + content.height() + m_pStatusBar->sizeHint().height()};
+}
+
 void CWorkbench::FitToScreen()
 {
-    m_pContent->adjustSize();
-    const QSize content = m_pContent->size();
-    const QSize natural(content.width(), content.height() + m_pStatusBar->sizeHint().height());
-    QSize room = natural;
-    if (const QScreen* pScreen = screen()) {
-        // The frame's own size is known once the window shows; the free area holds the frame too.
-        const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
-        room = pScreen->availableGeometry().size() - frame;
+    // The size it starts with, then the user's, cut to the screen's free area.
+    const QSize wanted = m_wanted.isValid() ? m_wanted : size();
+    const QScreen* pScreen = screen();
+    if (!pScreen) {
+        resize(wanted);
+        return;
     }
-    setFixedSize(FittedWindowSize(natural, room, m_pScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    // The frame's own size is known once the window shows; the free area holds the frame too.
+    m_fittedFrame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    const QRect available = pScreen->availableGeometry();
+    resize(FittedWindowSize(wanted, available.size() - m_fittedFrame,
+                            m_pScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    // Placed before its frame was known, the frame may stick out of the free area: moved in.
+    if (isVisible()) {
+        const QRect frame = frameGeometry();
+        const QPoint inside(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+                            std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+        if (inside != frame.topLeft()) {
+            move(inside);
+        }
+    }
+}
+
+void CWorkbench::moveEvent(QMoveEvent* pEvent)
+{
+    QDialog::moveEvent(pEvent);
+    // A window manager tells the frame's size when it puts its frame round the window, which moves
+    // the window: fitted again with that frame.
+    if (isVisible() && frameGeometry().size() - geometry().size() != m_fittedFrame) {
+        FitToScreen();
+    }
 }
 
 QSize FittedWindowSize(const QSize& natural, const QSize& room, int nScrollBarExtent)
 {
     QSize size = natural.boundedTo(room);
     // Cut short only in height, the contents take a vertical scroll bar: room for it beside them,
-    // where the screen has it, so that no horizontal one comes too and covers the map.
+    // where the screen has it, so that no horizontal one comes too.
     if (size.height() < natural.height() && size.width() == natural.width()) {
         size.setWidth(std::min(natural.width() + nScrollBarExtent, room.width()));
     }
@@ -144,8 +176,12 @@ void CWorkbench::showEvent(QShowEvent* pEvent)
 {
     QDialog::showEvent(pEvent);
     FitToScreen();
-    // Some window systems know the frame only once the window is up: fitted again then.
-    QTimer::singleShot(0, this, &CWorkbench::FitToScreen);
+    // Some window systems know the frame only once the window is up: fitted again then, and from
+    // then on the window keeps the size the user gives it.
+    QTimer::singleShot(0, this, [this] {
+        FitToScreen();
+        m_wanted = QSize();
+    });
     // Moved to another screen, the window fits that one.
     if (QWindow* pWindow = windowHandle(); pWindow && !m_bWatchesScreen) {
         connect(pWindow, &QWindow::screenChanged, this, &CWorkbench::FitToScreen);
@@ -166,7 +202,8 @@ void CWorkbench::ResetDialog()
     }
     m_pDlg = new CCorvaDlg(m_pContent);
     m_pDlg->setWindowFlags(Qt::Widget);
-    m_pLayout->insertWidget(0, m_pDlg);
+    // At the top left whatever the window's size: the template keeps its place.
+    m_pLayout->insertWidget(0, m_pDlg, 0, Qt::AlignLeft | Qt::AlignTop);
     if (isVisible()) {
         m_pDlg->show();
     }

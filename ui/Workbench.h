@@ -20,6 +20,7 @@ namespace corva {
 class CCorvaDlg;
 class CFileDrops;
 class CLayoutMapStrip;
+class CMapLegend;
 class CMapStatusLine;
 class CProjectDocumentView;
 class CWrittenImage;
@@ -29,9 +30,11 @@ class CWrittenImage;
 QSize FittedWindowSize(const QSize& natural, const QSize& room, int nScrollBarExtent);
 
 // The window the user works in: the template dialog as it is, with a menu bar above it (projects,
-// about), the layout map below it and a status bar at the bottom, drops of files, and places kept
-// between runs. It creates and wires these; the decisions stay in the core. A screen too small for
-// it gets a window of the screen's size whose contents scroll, the status bar staying in sight.
+// about), the layout map and its legend below it and a status bar at the bottom, drops of files,
+// and places kept between runs. It creates and wires these; the decisions stay in the core. The
+// window grows: the template keeps its size and place, the map takes the room that is left. A
+// screen too small for it gets a window of the screen's size whose contents scroll between the
+// menu bar and the status bar, which stay in sight.
 class CWorkbench : public QDialog {
     Q_OBJECT
 
@@ -41,6 +44,7 @@ public:
 
     CCorvaDlg& Dialog() { return *m_pDlg; }
     CLayoutMapStrip& MapStrip();
+    CMapLegend& MapLegend() { return *m_pLegend; }
     QMenuBar& MenuBar() { return *m_pMenuBar; }
     QScrollArea& ScrollArea() { return *m_pScroll; }
     QStatusBar& StatusBar() { return *m_pStatusBar; }
@@ -76,6 +80,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -83,7 +88,9 @@ protected:
 
 private:
     void CreateMenus();
-    // The window as large as its contents, or as its screen's free area, whichever is smaller.
+    // The menu bar, the contents with the map at the height it asks for, and the status bar.
+    QSize NaturalSize() const;
+    // The window as large as it wants to be, or as its screen's free area, whichever is smaller.
     void FitToScreen();
     // A fresh dialog in its start state, wired to the map, the drops and the places.
     void ResetDialog();
@@ -100,8 +107,12 @@ private:
 
     CPlaces m_places;
     QScrollArea* m_pScroll = nullptr;
-    QWidget* m_pContent = nullptr;   // what scrolls: the menu bar, the dialog and the map
+    QWidget* m_pContent = nullptr;   // what scrolls: the dialog, the map and its legend
     QVBoxLayout* m_pLayout = nullptr;  // the content's
+    CMapLegend* m_pLegend = nullptr;
+    // The size the window starts with (its contents' or the one it was closed at) until it shows.
+    QSize m_wanted;
+    QSize m_fittedFrame;  // the frame's share of the window's size at the last fit
     QMenuBar* m_pMenuBar = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     bool m_bWatchesScreen = false;

@@ -68,15 +68,20 @@ bool CWrittenImage::Take(const CCorvaDlg& dlg, const std::optional<std::string>&
     if (m_pending.image.nLengthWithChecksum == 0) {
         return false;
     }
-    Written written{dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), std::move(m_pending)};
+    Written written{dlg.GetDlgItemText(IDC_EDIT_OUTPUT_PATH), std::move(m_pending), {}};
     m_pending = {};
     // What the status line warns of, as corva-cli's build records it.
     written.manifest.warnings = MakeLayoutMapView(dlg.Logic()).notes;
     for (const Message& note : dlg.Logic().RowFileNotes()) {
         written.manifest.warnings.push_back(note);
     }
-    if (projectPath) {
-        NameRowsAsGiven(written.manifest, ProjectRowNames(*projectPath, written.manifest));
+    const std::map<int, std::string> given = projectPath ? ProjectRowNames(*projectPath, written.manifest)
+                                                         : std::map<int, std::string>();
+    NameRowsAsGiven(written.manifest, given);
+    for (const ManifestRow& row : written.manifest.rows) {
+        if (!given.contains(row.nRow)) {
+            written.fullPathRows.insert(row.nRow);
+        }
     }
     m_written = std::move(written);
     if (m_pExport) {
@@ -128,7 +133,10 @@ bool CWrittenImage::Export()
     const QString strChosen = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
     m_places.RememberFolder(CPlaces::Kind::Output, QFileInfo(strChosen).absolutePath());
     const std::string strPath = strChosen.toStdString();
-    if (!WriteManifestFile(strPath, m_written->manifest)) {
+    // Rows no project names are named from the manifest's folder, as corva-cli run there names them.
+    BuildManifest manifest = m_written->manifest;
+    NameRowsFromFolder(manifest, QFileInfo(strChosen).absolutePath().toStdString(), m_written->fullPathRows);
+    if (!WriteManifestFile(strPath, manifest)) {
         ShowPlainMessage(&m_window, m_window.windowTitle(), MessageText(FormatText(texts::kFmtManifestSaveFailed, strPath.c_str())));
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QObject>
@@ -45,6 +46,7 @@ private:
     struct Written {
         std::string strPath;
         BuildManifest manifest;
+        std::set<int> fullPathRows;  // named by the path the build read: no project names them
     };
 
     QWidget& m_window;

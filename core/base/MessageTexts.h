@@ -280,5 +280,13 @@ inline constexpr MessageFormat kSignatureBad = {
 // English: the signature file, its key id, the public key's.
 inline constexpr MessageFormat kSignatureOtherKey = {
     "signature-other-key", Rules, "%s: signed by key %s, not by the public key's %s", kMsgSignatureOtherKey};
+// A "0x" text with a character that is no digit: the row or the field, its text, the character,
+// the value 输出 takes.
+inline constexpr MessageFormat kMapRowOffsetBadDigit = {
+    "offset-not-hex", Rules, "row %d: offset '%s' has '%s', which is no hexadecimal digit; the build reads it as 0x%X",
+    kFmtMapRowOffsetBadDigit};
+inline constexpr MessageFormat kMapFieldBadDigit = {
+    "field-not-hex", Rules, "%s '%s' has '%s', which is no hexadecimal digit; the build reads it as 0x%X",
+    kFmtMapFieldBadDigit};
 
 }  // namespace corva::texts

@@ -721,5 +721,10 @@ inline constexpr char kCheckImagePublicKey[] = "清单的签名公钥 (可选):"
 inline constexpr char kCheckImageSignatureGood[] = "签名正确 (可信注释: %s)";
 inline constexpr char kCheckSignatureNeedsManifest[] = "检查签名需要清单文件。";
 inline constexpr char kPublicKeyFileFilter[] = "minisign 公钥 (*.pub)";
+// A "0x" text with a character that is no hexadecimal digit: the text as given, and that character.
+inline constexpr char kFmtMapRowOffsetBadDigit[] = "文件%d偏移地址 %s 中的 '%s' 不是十六进制数字, 输出时读作 0x%X";
+inline constexpr char kFmtMapFieldBadDigit[] = "%s %s 中的 '%s' 不是十六进制数字, 输出时读作 0x%X";
+inline constexpr InputErrorText kErrBadHexDigit = {"%s: '%s' is not a 32-bit number: '%s' is no hexadecimal digit",
+                                                   "%s: '%s' 不是32位数值: '%s' 不是十六进制数字", "bad-number"};
 
 }  // namespace corva::texts

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/base/HexDigits.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/MessageTexts.h"
@@ -23,11 +24,6 @@ std::string_view Trimmed(std::string_view strText)
     return strText.substr(nBegin, strText.find_last_not_of(' ') + 1 - nBegin);
 }
 
-bool IsHexDigit(char ch)
-{
-    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-}
-
 // Whether 输出 reads the whole text: "0x" and hexadecimal digits. The blanks the offset
 // animation puts in front are the window's, not the user's.
 bool IsHexText(std::string_view strText)
@@ -38,14 +34,29 @@ bool IsHexText(std::string_view strText)
             std::all_of(strTrimmed.begin() + 2, strTrimmed.end(), IsHexDigit));
 }
 
+// A text that begins with 0x, the character after it that is no digit: the text does begin so.
+std::optional<std::string> BadDigitAfterPrefix(std::string_view strText)
+{
+    const std::string_view strTrimmed = Trimmed(strText);
+    if (strTrimmed.size() > 2 && strTrimmed[0] == '0' && (strTrimmed[1] == 'x' || strTrimmed[1] == 'X')) {
+        return FirstNonHexDigit(strTrimmed.substr(2));
+    }
+    return std::nullopt;
+}
+
 void NoteFieldsNotHex(const CCorvaLogic& logic, const IWindowServices& wnd, std::vector<Message>& notes)
 {
     const MergeState& st = logic.State();
     for (int i = 0; i < st.FileCount(); ++i) {
         const std::string strText = wnd.GetDlgItemText(kRowOffsetIds[static_cast<std::size_t>(i)]);
-        if (IsRowPathShown(wnd, i) && !IsHexText(strText)) {
-            notes.push_back(MakeMessage(texts::kMapRowOffsetNotHex, i + 1, ShownText(strText),
-                                        static_cast<unsigned>(ParseHexText(strText))));
+        if (!IsRowPathShown(wnd, i) || IsHexText(strText)) {
+            continue;
+        }
+        const auto dwRead = static_cast<unsigned>(ParseHexText(strText));
+        if (const std::optional<std::string> strBad = BadDigitAfterPrefix(strText)) {
+            notes.push_back(MakeMessage(texts::kMapRowOffsetBadDigit, i + 1, ShownText(strText), ShownText(*strBad), dwRead));
+        } else {
+            notes.push_back(MakeMessage(texts::kMapRowOffsetNotHex, i + 1, ShownText(strText), dwRead));
         }
     }
     if (!SysInfoFieldsEnabled(logic.CurrentPlatform(), logic.CurrentPackMode())) {
@@ -55,9 +66,14 @@ void NoteFieldsNotHex(const CCorvaLogic& logic, const IWindowServices& wnd, std:
                                                            {IDC_EDIT_SYSINFO_GAP, &texts::kFieldWordSysInfoGap}};
     for (const auto& [nId, pName] : fields) {
         const std::string strText = wnd.GetDlgItemText(nId);
-        if (!IsHexText(strText)) {
-            notes.push_back(MakeMessage(texts::kMapFieldNotHex, *pName, ShownText(strText),
-                                        static_cast<unsigned>(ParseHexText(strText))));
+        if (IsHexText(strText)) {
+            continue;
+        }
+        const auto dwRead = static_cast<unsigned>(ParseHexText(strText));
+        if (const std::optional<std::string> strBad = BadDigitAfterPrefix(strText)) {
+            notes.push_back(MakeMessage(texts::kMapFieldBadDigit, *pName, ShownText(strText), ShownText(*strBad), dwRead));
+        } else {
+            notes.push_back(MakeMessage(texts::kMapFieldNotHex, *pName, ShownText(strText), dwRead));
         }
     }
 }
@@ -103,6 +119,13 @@ std::vector<std::pair<int, std::uint32_t>> TypedOffsets(const CCorvaLogic& logic
 LayoutMapView PreviewLayoutMapView(const CCorvaLogic& logic, const IWindowServices& wnd)
 {
     LayoutMapInput input = LayoutMapInputOf(logic);
+    // A row whose file did not load (gone, unreadable, too large) keeps the name it was given, and
+    // nothing of the file: the map shows the window as it was before that step.
+    for (std::size_t i = 0; i < input.rows.size(); ++i) {
+        if (!IsRowPathShown(wnd, static_cast<int>(i))) {
+            input.rows[i].strPath.clear();
+        }
+    }
     const std::vector<std::pair<int, std::uint32_t>> typed = TypedOffsets(logic, wnd);
     for (const auto& [nRow, dwOffset] : typed) {
         input.rows.at(static_cast<std::size_t>(nRow - 1)).entry.dwOffset = dwOffset;

@@ -5,11 +5,13 @@
 #include "core/base/InputError.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
+#include "core/files/FileIo.h"
 #include "core/files/FullPath.h"
 #include "core/files/OutputFile.h"
 #include "core/image/RecordWording.h"
 #include "core/image/Platform.h"
 #include "core/project/JsonFile.h"
+#include "core/project/ProjectFile.h"
 #include "core/project/ValueParsing.h"
 #include "core/project/EraseMapJson.h"
 
@@ -330,6 +332,26 @@ void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& 
         const auto it = givenNames.find(row.nRow);
         if (it != givenNames.end()) {
             row.strFile = it->second;
+        }
+    }
+}
+
+void NameRowsFromFolder(BuildManifest& manifest, const std::string& strFolder, const std::set<int>& rows)
+{
+    for (ManifestRow& row : manifest.rows) {
+        if (!rows.contains(row.nRow)) {
+            continue;
+        }
+        try {
+            // The project's rule, for the files that move with the manifest's folder only: a ".."
+            // would tie the manifest to the place it lies in now.
+            const std::string strStored = ProjectStoredPath(row.strFile, strFolder);
+            const std::filesystem::path stored = PathFromUtf8(strStored);
+            if (!stored.empty() && stored.is_relative() && *stored.begin() != "..") {
+                row.strFile = strStored;
+            }
+        } catch (const CInputError&) {
+            // JSON holds text only: the build's own path stays, as ManifestText spells it.
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/base/InputError.h"
@@ -51,5 +52,10 @@ ManifestFile ReadManifestFile(const std::string& strPath);
 
 // Rows named as the command line or the project names their files.
 void NameRowsAsGiven(BuildManifest& manifest, const std::map<int, std::string>& givenNames);
+
+// The given rows, named by the full path the build read, named as corva-cli names a file given
+// from strFolder (the manifest's, UTF-8): relative to it where the file lies in it or below it.
+// A file elsewhere, or a path that is not UTF-8, keeps its full path.
+void NameRowsFromFolder(BuildManifest& manifest, const std::string& strFolder, const std::set<int>& rows);
 
 }  // namespace corva

@@ -305,6 +305,11 @@ std::string ProjectText(const BuildChoices& choices, const std::string& strFolde
     return json.dump(2) + "\n";
 }
 
+std::string ProjectStoredPath(const std::string& strPath, const std::string& strFolder)
+{
+    return StoredPath(strPath, ResolvedFolder(PathFromUtf8(strFolder)));
+}
+
 bool SaveProjectFile(const std::string& strPath, const BuildChoices& choices)
 {
     const std::string strText = ProjectText(choices, Utf8FromPath(FolderOf(strPath)));

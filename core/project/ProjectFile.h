@@ -51,6 +51,11 @@ std::map<int, std::string> GivenRowNames(const ProjectFile& project);
 // that is not UTF-8 cannot be written as JSON: a CInputError.
 std::string ProjectText(const BuildChoices& choices, const std::string& strFolder);
 
+// A path as a project in strFolder (a UTF-8 path) holds it, as ProjectText writes it: relative
+// where that leads back to the file from the folder, ".." included, else full; "/" between its
+// parts. A path that is not UTF-8 is a CInputError.
+std::string ProjectStoredPath(const std::string& strPath, const std::string& strFolder);
+
 // Writes the project file through a temporary file renamed over the target, so that a failed
 // save leaves an existing project as it was; false when it could not be written. Choices no
 // project can hold, and a relative strPath without a working folder, are a CInputError, before

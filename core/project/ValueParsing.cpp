@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/base/HexDigits.h"
 #include "core/base/InputError.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
@@ -68,6 +69,10 @@ std::uint32_t ParseNumber32(const std::string& strWhere, const std::string& strT
     const bool bValid = bHex ? IsAllDigits(str.substr(2), "0123456789abcdefABCDEF") && ParseWhole(str.substr(2), 16, dwValue)
                              : IsAllDigits(str, "0123456789") && ParseWhole(str, 10, dwValue);
     if (!bValid) {
+        // It does begin with 0x: the character that keeps it from being a number is named.
+        if (const std::optional<std::string> strBad = bHex ? FirstNonHexDigit(str.substr(2)) : std::nullopt) {
+            throw CInputError(texts::kErrBadHexDigit, {strWhere, ShownText(strText), ShownText(*strBad)});
+        }
         throw CInputError(texts::kErrBadNumber, {strWhere, ShownText(strText)});
     }
     return dwValue;

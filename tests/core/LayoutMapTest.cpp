@@ -213,13 +213,15 @@ TEST(LayoutMapTest, ThePreviewShowsWhatOutputWouldBuildAndWhatIsWrongBeforeIt)
          {}},
         {"R200: hex typos in an offset and a SYSINFO field",
          [](CDialogHarness& h, const CTempDir& dir) {
-             h.Configure(ChipPlatform::R200, PackMode::Normal, "3C000", "0x2000");
+             h.Configure(ChipPlatform::R200, PackMode::Normal, "3C000", "0x20O0");
              h.Open(0, MakeFile(dir.File("r1.bin"), 0x100, 1));
              h.AddAndOpen(MakeFile(dir.File("r2.bin"), 0x100, 2));
              h.wnd.Retype(kRowOffsetIds[1], "0x1G000");
          },
-         {"文件2偏移地址 0x1G000 不是以 0x 开头的十六进制数, 输出时读作 0x10000",
-          "SYSINFO地址 3C000 不是以 0x 开头的十六进制数, 输出时读作 0x0"},
+         // A text that begins with 0x has the character named that keeps it from being a number.
+         {"文件2偏移地址 0x1G000 中的 'G' 不是十六进制数字, 输出时读作 0x10000",
+          "SYSINFO地址 3C000 不是以 0x 开头的十六进制数, 输出时读作 0x0",
+          "SYSINFO间隔 0x20O0 中的 'O' 不是十六进制数字, 输出时读作 0x2000"},
          {2},
          {}},
     };
@@ -250,6 +252,24 @@ TEST(LayoutMapTest, ThePreviewShowsWhatOutputWouldBuildAndWhatIsWrongBeforeIt)
             EXPECT_NE(entered.blocks, view.blocks);
         }
     }
+}
+
+// Row 2 added for a file that is gone: the window holds the row and no file in it, and the map
+// shows nothing of it, neither a block nor a note on the offset it never got.
+TEST(LayoutMapTest, ARowWhoseFileDidNotLoadIsLeftOffThePreview)
+{
+    CTempDir dir;
+    CDialogHarness h;
+    h.Configure(ChipPlatform::R220, PackMode::Normal);
+    h.Open(0, MakeFile(dir.File("r1.bin"), 0x1100, 1));
+    ASSERT_TRUE(h.AddAndOpen(dir.File("gone.bin")));
+    ASSERT_EQ(2, h.logic.State().FileCount());
+    ASSERT_EQ("", h.Text(kRowPathIds[1]));
+    const LayoutMapView view = PreviewLayoutMapView(h.logic, h.wnd);
+    EXPECT_TRUE(view.notes.empty()) << test::ChineseTexts(view.notes).front();
+    EXPECT_TRUE(std::none_of(view.blocks.begin(), view.blocks.end(),
+                             [](const MapBlock& block) { return block.kind == MapBlockKind::Row && block.nRow == 2; }));
+    EXPECT_EQ(0x1100u, view.nImageLength);
 }
 
 TEST(LayoutMapTest, AFreshWindowHasNothingToDraw)

@@ -191,7 +191,7 @@ TEST(ProjectFile, WhatNoProjectHoldsIsRefusedByName)
         // Keys and values are quoted whole, on one line.
         {"NUL inside the platform", R"({"platform": "r200\u0000x"})", "platform: unknown platform 'r200\\u0000x' (r200, r220 or r260)"},
         {"NUL inside a number", R"({"sysinfo_addr": "0x10\u0000"})",
-         "sysinfo_addr: '0x10\\u0000' is not a 32-bit number (hexadecimal with 0x, or decimal)"},
+         "sysinfo_addr: '0x10\\u0000' is not a 32-bit number: '\\u0000' is no hexadecimal digit"},
         {"NUL inside the alignment", R"({"align": "8\u0000"})", "align: '8\\u0000' is not a decimal number"},
         {"NUL inside a key", R"({"rows\u0000": []})", "unknown key 'rows\\u0000'"},
         {"line feed inside a row's key", R"({"rows": [{"file": "a.bin", "off\nset": 1}]})", "unknown key 'rows[0].off\\nset'"},

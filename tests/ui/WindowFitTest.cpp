@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "core/dialog/ControlIds.h"
 #include "ui/CorvaDlg.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapLegend.h"
 #include "ui/MapStatusLine.h"
 #include "ui/Workbench.h"
 
@@ -118,20 +120,22 @@ void CWindowFitTest::windowFitsTheWorkAreaAndScrollsOnASmallerScreen()
     CWorkbench wb(dir.filePath(QStringLiteral("settings.ini")));
     wb.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wb));
-    // All of it: the menu bar, the dialog and the map that scroll, and the status bar below.
-    const QWidget& content = *wb.ScrollArea().widget();
+    // All of it: the menu bar, the dialog, the map and its legend that scroll, and the status bar below.
+    const QSize content = wb.ScrollArea().widget()->sizeHint();
     const QString strFamily = QFontInfo(wb.Dialog().font()).family();
     const QSize frame = strFamily.startsWith(QStringLiteral("Noto ")) ? QSize(0, 0) : kFrame;
-    const QSize whole(content.width(), content.height() + wb.StatusBar().height());
+    const QSize whole(content.width(), wb.MenuBar().height() + content.height() + wb.StatusBar().height());
     const QSize framed = whole + frame;
     QVERIFY2(framed.width() <= kWorkArea.width() && framed.height() <= kWorkArea.height(),
              qPrintable(QStringLiteral("%1x%2 at %3").arg(framed.width()).arg(framed.height()).arg(wb.devicePixelRatioF())));
-    QVERIFY(content.height() >= wb.Dialog().height() + wb.MenuBar().height() + wb.MapStrip().height());
+    QVERIFY(content.height() >=
+            wb.Dialog().height() + wb.MapStrip().sizeHint().height() + wb.MapLegend().sizeHint().height());
 
     // The window never outgrows its screen's free area; what does not fit scrolls into sight.
     const QSize available = wb.screen()->availableGeometry().size();
-    QVERIFY(wb.width() <= available.width() && wb.height() <= available.height());
-    QVERIFY(wb.width() <= whole.width() && wb.height() <= whole.height());
+    const QSize ownFrame = wb.frameGeometry().size() - wb.size();
+    QCOMPARE(wb.size(), FittedWindowSize(whole, available - ownFrame,
+                                         wb.ScrollArea().style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
     if (wb.width() < whole.width()) {
         QVERIFY(wb.ScrollArea().horizontalScrollBar()->maximum() > 0);
         QWidget* pOutput = wb.Dialog().Control(IDC_BTN_OUTPUT);

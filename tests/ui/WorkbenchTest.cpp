@@ -391,7 +391,7 @@ void CWorkbenchTest::templateAreaSitsBelowTheMenuBarUnchanged()
     CCorvaDlg alone;
     CCorvaDlg& dlg = wb.Dialog();
     QCOMPARE(dlg.size(), alone.size());
-    QCOMPARE(dlg.pos(), QPoint(0, wb.MenuBar().height()));
+    QCOMPARE(dlg.mapTo(&wb, QPoint()), QPoint(0, wb.MenuBar().height()));
     QCOMPARE(dlg.TemplateWidgets().size(), alone.TemplateWidgets().size());
     for (std::size_t i = 0; i < dlg.TemplateWidgets().size(); ++i) {
         QCOMPARE(dlg.TemplateWidgets()[i]->geometry(), alone.TemplateWidgets()[i]->geometry());
