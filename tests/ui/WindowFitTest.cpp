@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include "ModalAnswerer.h"
+#include "core/base/AddressRange.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
@@ -61,8 +62,7 @@ LayoutMapView GibibyteAndSmallRows()
 QString RowTip(const MapBlock& block)
 {
     return QString::fromStdString(FormatText(texts::kFmtMapRowTip, block.nRow, block.strName.c_str(),
-                                             static_cast<unsigned long long>(block.nStart),
-                                             static_cast<unsigned long long>(block.nEnd),
+                                             AddressRangeText(block.nStart, block.nEnd).c_str(),
                                              static_cast<unsigned long long>(block.nEnd - block.nStart)));
 }
 
