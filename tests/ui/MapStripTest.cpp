@@ -1,5 +1,6 @@
-// The layout map as the user reads and works it: zoom steps, an axis that holds still, one form of
-// a range in its tooltip and the status line, the keyboard, and a colour per record type.
+// The layout map as the user reads and works it: an axis that holds still while zoomed, one form of
+// a range in its tooltip and the status line, the keyboard, and a colour per record type. (How few
+// wheel notches reach a 128-byte record: WindowFitTest.)
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -47,12 +48,6 @@ void Wheel(QWidget& widget, const QPoint& at, int nNotches, Qt::KeyboardModifier
     QCoreApplication::sendEvent(&widget, &wheel);
 }
 
-// How wide a stretch is at the map's true scale, however wide its minimum draws it.
-double TrueWidth(const CLayoutMapStrip& strip, std::uint64_t nStart, std::uint64_t nEnd)
-{
-    return strip.Scale().XOf(nEnd) - strip.Scale().XOf(nStart);
-}
-
 QString ToolTipAt(CLayoutMapStrip& strip, const QPoint& at)
 {
     QHelpEvent help(QEvent::ToolTip, at, strip.mapToGlobal(at));
@@ -68,7 +63,6 @@ class CMapStripTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void wheelNotchesReachA128ByteRecordInAFew();
     void axisLabelsHoldStillAcrossRelayoutsAtOneZoom();
     void tooltipStatusLineAndWarningGiveARangeAlike();
     void keyboardTabsToTheMapStepsBlocksZoomsAndEditsTheRow();
@@ -110,34 +104,6 @@ void CMapStripTest::cleanup()
     QToolTip::hideText();
     m_pAnswerer.reset();
     m_pWb.reset();
-}
-
-// The issue was 23 notches of 1.2x to see a SYSINFO record; each notch now doubles the scale, with
-// the record kept under the cursor, so a handful of notches draw it wide at its true size.
-void CMapStripTest::wheelNotchesReachA128ByteRecordInAFew()
-{
-    CLayoutMapStrip& strip = Map();
-    const std::size_t nRecord = IndexOf(strip, MapBlockKind::Record, texts::kRecordSysInfo[1]);
-    const MapBlock record = strip.View().blocks[nRecord];
-    QVERIFY(TrueWidth(strip, record.nStart, record.nEnd) < 1.0);
-
-    int nNotches = 0;
-    while (TrueWidth(strip, record.nStart, record.nEnd) < 16.0 && nNotches < 30) {
-        const double dBefore = TrueWidth(strip, record.nStart, record.nEnd);
-        Wheel(strip, strip.BlockRect(nRecord).center(), 1);
-        ++nNotches;
-        QVERIFY(std::abs(TrueWidth(strip, record.nStart, record.nEnd) / dBefore - 2.0) < 0.01);
-        QVERIFY(strip.BlockRect(nRecord).contains(strip.BlockRect(nRecord).center()));
-    }
-    QVERIFY2(nNotches <= 8, qPrintable(QStringLiteral("%1 notches").arg(nNotches)));
-    // A record this wide is in the window, under where the wheel turned.
-    const QRect drawn = strip.BlockRect(nRecord);
-    QVERIFY(drawn.width() >= 16);
-    QVERIFY(ToolTipAt(strip, drawn.center()).contains(kSysInfo2Range));
-
-    // Back out the same way, to the whole image.
-    Wheel(strip, drawn.center(), -nNotches);
-    QVERIFY(!strip.Scale().IsZoomed());
 }
 
 // Zoomed and panned, the map is drawn again from the same rows many times and from rows changed
@@ -202,6 +168,8 @@ void CMapStripTest::keyboardTabsToTheMapStepsBlocksZoomsAndEditsTheRow()
 {
     CLayoutMapStrip& strip = Map();
     CCorvaDlg& dlg = m_pWb->Dialog();
+    // The window's first focus stays in the dialog; the map comes after its controls.
+    QVERIFY(QApplication::focusWidget() && dlg.isAncestorOf(QApplication::focusWidget()));
     const QImage unfocused = strip.grab().toImage();
     dlg.Control(kRowOffsetIds[1])->setFocus();
     int nTabs = 0;
@@ -214,6 +182,11 @@ void CMapStripTest::keyboardTabsToTheMapStepsBlocksZoomsAndEditsTheRow()
     const QPoint frame(0, strip.height() / 2);
     QCOMPARE(focused.pixelColor(frame), strip.palette().color(QPalette::Highlight));
     QVERIFY(unfocused.pixelColor(frame) != focused.pixelColor(frame));
+    // And Tab goes on from the map back into the dialog.
+    QTest::keyClick(&strip, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() && dlg.isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(strip.hasFocus());
 
     const auto focusedName = [&] { return strip.FocusedBlock() ? strip.FocusedBlock()->strName : std::string("(none)"); };
     QCOMPARE(focusedName(), std::string("r1.bin"));

@@ -302,9 +302,9 @@ void CWindowFitTest::statusBarButtonsSwitchTheMapsViewAndTakeNoFocus()
     QTest::mouseClick(pFit, Qt::LeftButton);
     QVERIFY(!strip.IsFitToRows());
 
-    // Tab goes round the dialog's controls alone: nothing around it takes the focus.
+    // Tab goes round the dialog's controls and the map: nothing else around them takes the focus.
     for (QWidget* pWidget : wb.findChildren<QWidget*>()) {
-        if (!wb.Dialog().isAncestorOf(pWidget) && pWidget != &wb.Dialog()) {
+        if (!wb.Dialog().isAncestorOf(pWidget) && pWidget != &wb.Dialog() && pWidget != &strip) {
             QVERIFY2(!(pWidget->focusPolicy() & Qt::TabFocus), pWidget->metaObject()->className());
         }
     }
