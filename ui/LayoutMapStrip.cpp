@@ -399,7 +399,7 @@ bool CLayoutMapStrip::event(QEvent* pEvent)
     if (pEvent->type() == QEvent::ToolTip) {
         auto* pHelp = static_cast<QHelpEvent*>(pEvent);
         if (const MapBlock* pBlock = BlockAt(pHelp->pos())) {
-            ShowToolTipAbove(*this, BlockRect(static_cast<std::size_t>(pBlock - m_view.blocks.data())), BlockText(*pBlock));
+            ShowToolTipAbove(*this, pHelp->pos(), BlockRect(static_cast<std::size_t>(pBlock - m_view.blocks.data())), BlockText(*pBlock));
         } else {
             QToolTip::hideText();
         }
@@ -573,6 +573,13 @@ void CLayoutMapStrip::keyPressEvent(QKeyEvent* pEvent)
 
 void CLayoutMapStrip::focusInEvent(QFocusEvent* pEvent)
 {
+    // The window's first focus belongs to the dialog, whatever the tab order puts first; the map
+    // keeps the focus over a change of window only once the user has put it here.
+    if (pEvent->reason() == Qt::ActiveWindowFocusReason && !m_bChosen) {
+        focusNextChild();
+        return;
+    }
+    m_bChosen = true;
     if (!m_focused && !m_view.blocks.empty()) {
         m_focused = KeyOrder().front();
     }
@@ -583,6 +590,9 @@ void CLayoutMapStrip::focusInEvent(QFocusEvent* pEvent)
 
 void CLayoutMapStrip::focusOutEvent(QFocusEvent* pEvent)
 {
+    if (pEvent->reason() != Qt::ActiveWindowFocusReason && pEvent->reason() != Qt::PopupFocusReason) {
+        m_bChosen = false;
+    }
     QWidget::focusOutEvent(pEvent);
     update();
     emit focusedBlockChanged();

@@ -110,6 +110,7 @@ private:
     std::uint64_t m_nSpan = 0;
     CMapScale m_scale;
     std::optional<std::size_t> m_focused;  // an index into m_view.blocks
+    bool m_bChosen = false;                // the focus came here by the user's Tab or click
 };
 
 }  // namespace corva

@@ -151,18 +151,6 @@ QString CMapStatusLine::StatusText() const
     return parts.join(QLatin1Char('\n'));
 }
 
-void CMapStatusLine::PlaceMapAfter(QWidget& dialog)
-{
-    QWidget* pLast = nullptr;
-    for (QWidget* pWidget = dialog.nextInFocusChain(); pWidget != &dialog && dialog.isAncestorOf(pWidget);
-         pWidget = pWidget->nextInFocusChain()) {
-        pLast = pWidget;
-    }
-    if (pLast) {
-        QWidget::setTabOrder(pLast, m_pMap);
-    }
-}
-
 QString CMapStatusLine::FocusedBlockText() const
 {
     return m_pFocusedBlock->isVisibleTo(m_pFocusedBlock->parentWidget()) ? m_pFocusedBlock->FullText() : QString();

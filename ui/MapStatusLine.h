@@ -34,9 +34,6 @@ public:
     CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusBar& statusBar);
 
     CLayoutMapStrip& MapStrip() { return *m_pMap; }
-    // Puts the map right after the dialog's last control in the tab order, so that the dialog keeps
-    // the first focus and its own order; the dialog is made anew for each project.
-    void PlaceMapAfter(QWidget& dialog);
     // The whole status text, its lines apart: the warnings first, then the other notes, then the
     // last build's result.
     QString StatusText() const;

@@ -26,9 +26,9 @@ QWidget* ShownToolTip()
 
 }  // namespace
 
-void ShowToolTipAbove(QWidget& widget, const QRect& localRect, const QString& strText)
+void ShowToolTipAbove(QWidget& widget, const QPoint& localPos, const QRect& localRect, const QString& strText)
 {
-    const QPoint cursor = widget.mapToGlobal(localRect.center());
+    const QPoint cursor = widget.mapToGlobal(localPos);
     QToolTip::showText(cursor, strText, &widget, localRect);
     QWidget* pTip = ShownToolTip();
     if (!pTip) {

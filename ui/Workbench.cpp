@@ -167,7 +167,6 @@ void CWorkbench::ResetDialog()
     m_pDlg = new CCorvaDlg(m_pContent);
     m_pDlg->setWindowFlags(Qt::Widget);
     m_pLayout->insertWidget(0, m_pDlg);
-    m_pMapStatus->PlaceMapAfter(*m_pDlg);
     if (isVisible()) {
         m_pDlg->show();
     }
