@@ -80,7 +80,7 @@ CLayoutMapStrip::CLayoutMapStrip(QWidget* pParent) : QWidget(pParent)
 {
     setFixedHeight(2 * kMargin + kBandHeight + ScaleHeight());
     setCursor(Qt::PointingHandCursor);
-    // Tab reaches the map after the dialog's fields, whose order stays the template's.
+    // Tab reaches the map; the dialog's fields keep the template's order among themselves.
     setFocusPolicy(Qt::StrongFocus);
 }
 

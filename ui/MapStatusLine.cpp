@@ -117,7 +117,7 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     m_pFitToRows->setToolTip(ToQt(texts::kMapViewTip));
     m_pFitToRows->setCheckable(true);
     m_pFitToRows->setAutoRaise(true);
-    // The map is worked with the mouse; the dialog's tab order stays the template's.
+    // Clicked, or the map's own keys; no stop of their own in the tab order.
     m_pFitToRows->setFocusPolicy(Qt::NoFocus);
     connect(m_pFitToRows, &QToolButton::toggled, m_pMap, &CLayoutMapStrip::SetFitToRows);
     m_pWholeImage = new QToolButton(&statusBar);

@@ -18,6 +18,7 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "ui/LayoutMapStrip.h"
+#include "ui/MapLegend.h"
 #include "ui/MapPalette.h"
 #include "ui/MapStatusLine.h"
 #include "ui/Workbench.h"
@@ -287,6 +288,23 @@ void CMapStripTest::eachRecordTypeHasItsOwnColourAndTheLegendListsThem()
     QCOMPARE(legendColor(texts::kMapFill), image.pixelColor(strip.BlockRect(0).right() - 2, strip.BlockRect(0).bottom() - 1));
     // A compared image adds its marks.
     QCOMPARE(CLayoutMapStrip::Legend(true).size(), legend.size() + 2);
+
+    // Twelve entries are wider than a small screen at 150 %: the legend wraps rather than widen the
+    // dialog it is in, and draws every entry within its width.
+    CMapLegend wide(nullptr, CLayoutMapStrip::Legend(true));
+    const int nOneLine = wide.sizeHint().height();
+    const int nNarrow = wide.sizeHint().width() / 3;
+    QVERIFY(wide.minimumSizeHint().width() <= nNarrow);
+    QVERIFY(wide.heightForWidth(nNarrow) >= 3 * nOneLine);
+    QCOMPARE(wide.heightForWidth(wide.sizeHint().width()), nOneLine);
+    wide.resize(nNarrow, wide.heightForWidth(nNarrow));
+    const QImage drawn = wide.grab().toImage();
+    const QColor ground = wide.palette().color(QPalette::Window);
+    bool bLastLineInked = false;
+    for (int x = 0; x < drawn.width() && !bLastLineInked; ++x) {
+        bLastLineInked = drawn.pixelColor(x, drawn.height() - nOneLine / 2) != ground;
+    }
+    QVERIFY(bLastLineInked);
 }
 
 QTEST_MAIN(CMapStripTest)
