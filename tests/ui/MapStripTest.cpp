@@ -49,6 +49,13 @@ void Wheel(QWidget& widget, const QPoint& at, int nNotches, Qt::KeyboardModifier
     QCoreApplication::sendEvent(&widget, &wheel);
 }
 
+// A grabbed image holds device pixels: 1.5 of them to a point at 144 dpi.
+QColor PixelAt(const QImage& image, int x, int y)
+{
+    const double dRatio = image.devicePixelRatio();
+    return image.pixelColor(static_cast<int>(x * dRatio), static_cast<int>(y * dRatio));
+}
+
 QString ToolTipAt(CLayoutMapStrip& strip, const QPoint& at)
 {
     QHelpEvent help(QEvent::ToolTip, at, strip.mapToGlobal(at));
@@ -181,8 +188,8 @@ void CMapStripTest::keyboardTabsToTheMapStepsBlocksZoomsAndEditsTheRow()
     QVERIFY2(strip.hasFocus(), "Tab never reaches the map");
     const QImage focused = strip.grab().toImage();
     const QPoint frame(0, strip.height() / 2);
-    QCOMPARE(focused.pixelColor(frame), strip.palette().color(QPalette::Highlight));
-    QVERIFY(unfocused.pixelColor(frame) != focused.pixelColor(frame));
+    QCOMPARE(PixelAt(focused, frame.x(), frame.y()), strip.palette().color(QPalette::Highlight));
+    QVERIFY(PixelAt(unfocused, frame.x(), frame.y()) != PixelAt(focused, frame.x(), frame.y()));
     // And Tab goes on from the map back into the dialog.
     QTest::keyClick(&strip, Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() && dlg.isAncestorOf(QApplication::focusWidget()));
@@ -271,7 +278,7 @@ void CMapStripTest::eachRecordTypeHasItsOwnColourAndTheLegendListsThem()
     std::set<QRgb> recordColours;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const QRect drawn = strip.BlockRect(i + 1);
-        const QColor painted = image.pixelColor(drawn.center().x(), drawn.top() + 1);
+        const QColor painted = PixelAt(image, drawn.center().x(), drawn.top() + 1);
         QCOMPARE(painted, legendColor(kinds[i].second));
         recordColours.insert(painted.rgb());
     }
@@ -285,7 +292,7 @@ void CMapStripTest::eachRecordTypeHasItsOwnColourAndTheLegendListsThem()
     QCOMPARE(legendColours.size(), legend.size());
     QCOMPARE(legendColor(texts::kMapLegendRow), CLayoutMapStrip::RowColor(false));
     QCOMPARE(legendColor(texts::kMapLegendOverlap), CLayoutMapStrip::RowColor(true));
-    QCOMPARE(legendColor(texts::kMapFill), image.pixelColor(strip.BlockRect(0).right() - 2, strip.BlockRect(0).bottom() - 1));
+    QCOMPARE(legendColor(texts::kMapFill), PixelAt(image, strip.BlockRect(0).right() - 2, strip.BlockRect(0).bottom() - 1));
     // A compared image adds its marks.
     QCOMPARE(CLayoutMapStrip::Legend(true).size(), legend.size() + 2);
 
@@ -301,8 +308,8 @@ void CMapStripTest::eachRecordTypeHasItsOwnColourAndTheLegendListsThem()
     const QImage drawn = wide.grab().toImage();
     const QColor ground = wide.palette().color(QPalette::Window);
     bool bLastLineInked = false;
-    for (int x = 0; x < drawn.width() && !bLastLineInked; ++x) {
-        bLastLineInked = drawn.pixelColor(x, drawn.height() - nOneLine / 2) != ground;
+    for (int x = 0; x < wide.width() && !bLastLineInked; ++x) {
+        bLastLineInked = PixelAt(drawn, x, wide.height() - nOneLine / 2) != ground;
     }
     QVERIFY(bLastLineInked);
 }
