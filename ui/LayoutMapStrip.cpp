@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "core/base/AddressRange.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
+#include "ui/MapPalette.h"
+#include "ui/ToolTipAbove.h"
 
 namespace corva {
 
@@ -32,33 +37,22 @@ constexpr int kTickHeight = 3;
 constexpr double kZoomPerNotch = 2.0;
 constexpr double kPanPerNotch = 60.0;  // pixels
 
-const QColor kRowColor(0x4A, 0x7E, 0xBB);
-const QColor kOverlapColor(0xD0, 0x21, 0x21);
-const QColor kFillColor(0xE4, 0xE4, 0xE4);
-const QColor kRecordColor(0xE0, 0x9A, 0x1E);
-const QColor kChecksumColor(0x7B, 0x4F, 0xA8);
-// Where two images differ: a hatch and a frame over whatever the block is, so its kind still shows.
-const QColor kDifferenceColor(0xE8, 0x00, 0x3C);
-// A record that replaces a row's bytes: the full band's height, in a colour of its own.
-const QColor kRecordOverRowColor(0xB0, 0x00, 0x60);
-
 QString TipText(const MapBlock& block)
 {
-    const auto nStart = static_cast<unsigned long long>(block.nStart);
-    const auto nEnd = static_cast<unsigned long long>(block.nEnd);
+    const std::string strRange = AddressRangeText(block.nStart, block.nEnd);
     const auto nSize = static_cast<unsigned long long>(block.nEnd - block.nStart);
     switch (block.kind) {
     case MapBlockKind::Row:
-        return QString::fromStdString(FormatText(texts::kFmtMapRowTip, block.nRow, block.strName.c_str(), nStart, nEnd, nSize));
+        return QString::fromStdString(FormatText(texts::kFmtMapRowTip, block.nRow, block.strName.c_str(), strRange.c_str(), nSize));
     case MapBlockKind::Fill:
         // A compared image names its stretches outside rows and records; the window's are fill.
         return QString::fromStdString(FormatText(texts::kFmtMapRecordTip,
-                                                 block.strName.empty() ? texts::kMapFill : block.strName.c_str(), nStart, nEnd, nSize));
+                                                 block.strName.empty() ? texts::kMapFill : block.strName.c_str(), strRange.c_str(), nSize));
     case MapBlockKind::Record:
     case MapBlockKind::Checksum:
         break;
     }
-    return QString::fromStdString(FormatText(texts::kFmtMapRecordTip, block.strName.c_str(), nStart, nEnd, nSize));
+    return QString::fromStdString(FormatText(texts::kFmtMapRecordTip, block.strName.c_str(), strRange.c_str(), nSize));
 }
 
 QString TipWithDifference(const MapBlock& block)
@@ -89,6 +83,8 @@ CLayoutMapStrip::CLayoutMapStrip(QWidget* pParent) : QWidget(pParent)
     setMinimumHeight(2 * kMargin + kBandHeight + ScaleHeight());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches the map; the dialog's fields keep the template's order among themselves.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize CLayoutMapStrip::sizeHint() const
@@ -98,32 +94,36 @@ QSize CLayoutMapStrip::sizeHint() const
 
 QColor CLayoutMapStrip::RowColor(bool bOverlap)
 {
-    return bOverlap ? kOverlapColor : kRowColor;
+    return MapColor(bOverlap ? MapPaint::Overlap : MapPaint::Row);
 }
 
 QColor CLayoutMapStrip::DifferenceColor()
 {
-    return kDifferenceColor;
+    return MapColor(MapPaint::Differs);
 }
 
 std::vector<CLayoutMapStrip::LegendEntry> CLayoutMapStrip::Legend(bool bDifferences)
 {
-    std::vector<LegendEntry> entries = {
-        {QString::fromUtf8(texts::kMapLegendRow), kRowColor},
-        {QString::fromUtf8(texts::kMapLegendOverlap), kOverlapColor},
-        {QString::fromUtf8(texts::kMapLegendRecord), kRecordColor},
-        {QString::fromUtf8(texts::kMapLegendRecordOverRow), kRecordOverRowColor},
-        {QString::fromUtf8(texts::kMapChecksum), kChecksumColor},
-        {QString::fromUtf8(texts::kMapFill), kFillColor},
-    };
-    if (bDifferences) {
-        entries.push_back({QString::fromUtf8(texts::kMapLegendDiffers), QBrush(kDifferenceColor, Qt::DiagCrossPattern)});
+    std::vector<LegendEntry> entries;
+    for (const MapPaintEntry& entry : LegendPaints(bDifferences)) {
+        entries.push_back({QString::fromUtf8(entry.pszName), entry.brush});
     }
     return entries;
 }
 
+QString CLayoutMapStrip::BlockText(const MapBlock& block)
+{
+    return TipWithDifference(block);
+}
+
+QString CLayoutMapStrip::BlockLine(const MapBlock& block)
+{
+    return BlockText(block).replace(QLatin1Char('\n'), QString::fromUtf8(texts::kStatusLineJoin));
+}
+
 void CLayoutMapStrip::SetView(LayoutMapView view)
 {
+    const MapBlock focused = m_focused ? m_view.blocks.at(*m_focused) : MapBlock{};
     m_view = std::move(view);
     // The scale spans the image and its checksum; a record placed beyond it (a layout the build
     // refuses) is drawn at the right end, so that it cannot squeeze the rows out of sight.
@@ -135,6 +135,25 @@ void CLayoutMapStrip::SetView(LayoutMapView view)
     }
     m_scale.SetWidth(Band().width());
     m_scale.SetLayout(m_view.blocks, m_nSpan);
+    // The keyboard stays on the same block, or the nearest one, while the rows change.
+    if (m_focused) {
+        m_focused.reset();
+        std::optional<std::size_t> nearest;
+        for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
+            const MapBlock& block = m_view.blocks[i];
+            const bool bSame = block.kind == focused.kind && block.nRow == focused.nRow && block.strName == focused.strName;
+            if (bSame && (!m_focused || block.nStart == focused.nStart)) {
+                m_focused = i;
+            }
+            if (!nearest || (block.nStart <= focused.nStart && block.nStart >= m_view.blocks[*nearest].nStart)) {
+                nearest = i;
+            }
+        }
+        if (!m_focused) {
+            m_focused = nearest;
+        }
+        emit focusedBlockChanged();
+    }
     update();
 }
 
@@ -220,6 +239,10 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
     const QRect band = Band();
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(band.adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     if (m_view.blocks.empty()) {
         return;
     }
@@ -230,12 +253,11 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
                 continue;
             }
             const QRect blockRect = BlockRect(i);
-            switch (block.kind) {
-            case MapBlockKind::Fill:
-                painter.fillRect(blockRect, kFillColor);
-                break;
-            case MapBlockKind::Row:
-                painter.fillRect(blockRect, RowColor(block.bOverlap));
+            painter.fillRect(blockRect, MapColor(GroundPaint(block)));
+            if (block.kind == MapBlockKind::Record && block.bOverRow) {
+                painter.fillRect(blockRect, MapPaintOf(MapPaint::RecordOverRow).brush);
+            }
+            if (block.kind == MapBlockKind::Row) {
                 // Placed by an offset typed but not entered yet: what 输出 would build, hatched.
                 if (block.bUncommitted) {
                     painter.fillRect(blockRect, QBrush(Qt::white, Qt::BDiagPattern));
@@ -245,13 +267,6 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
                 if (blockRect.width() > kOutlineMinWidth) {
                     painter.drawRect(blockRect.adjusted(0, 0, -1, -1));
                 }
-                break;
-            case MapBlockKind::Record:
-                painter.fillRect(blockRect, block.bOverRow ? kRecordOverRowColor : kRecordColor);
-                break;
-            case MapBlockKind::Checksum:
-                painter.fillRect(blockRect, kChecksumColor);
-                break;
             }
         }
     }
@@ -259,8 +274,8 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
     for (std::size_t i = 0; i < m_view.blocks.size(); ++i) {
         if (m_view.blocks[i].bDiffers) {
             const QRect blockRect = BlockRect(i);
-            painter.fillRect(blockRect, QBrush(kDifferenceColor, Qt::DiagCrossPattern));
-            painter.setPen(QPen(kDifferenceColor, 2));
+            painter.fillRect(blockRect, MapPaintOf(MapPaint::Differs).brush);
+            painter.setPen(QPen(DifferenceColor(), 2));
             painter.drawRect(blockRect.adjusted(1, 1, -1, -1));
         }
     }
@@ -282,6 +297,14 @@ void CLayoutMapStrip::paintEvent(QPaintEvent*)
         painter.drawText(plate, Qt::AlignCenter, strNumber);
     }
 
+    if (const MapBlock* pFocused = FocusedBlock()) {
+        // Dark and light, so that it shows on every colour.
+        const QRect focusedRect = BlockRect(static_cast<std::size_t>(pFocused - m_view.blocks.data()));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(focusedRect.adjusted(-1, -1, 0, 0));
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(focusedRect.adjusted(0, 0, -1, -1));
+    }
     DrawScale(painter, band);
 }
 
@@ -293,33 +316,35 @@ QRect CLayoutMapStrip::NoteRect() const
     // Left of the end's label, a gap apart.
     const QRect band = Band();
     const int nTextTop = band.bottom() + 2 + kTickHeight;
-    const std::uint64_t nViewEnd = m_scale.AddressAt(band.width());
     const int nEndWidth = fontMetrics().horizontalAdvance(
-        QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(nViewEnd))));
+        QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(m_scale.ViewEnd()))));
     const int nNoteWidth = fontMetrics().horizontalAdvance(QString::fromUtf8(texts::kMapNotToScale));
     return QRect(band.right() - nEndWidth - kLabelGap - nNoteWidth, nTextTop, nNoteWidth, height() - nTextTop);
 }
 
-void CLayoutMapStrip::DrawScale(QPainter& painter, const QRect& band) const
+std::vector<CLayoutMapStrip::AxisLabel> CLayoutMapStrip::AxisLabels() const
+{
+    return ComputeAxis().labels;
+}
+
+CLayoutMapStrip::Axis CLayoutMapStrip::ComputeAxis() const
 {
     // Round addresses (multiples of a power of two) in the window, or the rows' starts when not to
     // scale; the window's end always. Each label goes where it does not run into another.
-    painter.setPen(palette().color(QPalette::WindowText));
-    const int nScaleTop = band.bottom() + 2;
-    const int nTextTop = nScaleTop + kTickHeight;
+    const QRect band = Band();
+    const int nTextTop = band.bottom() + 2 + kTickHeight;
     const int nTextHeight = height() - nTextTop;
     const auto label = [&](std::uint64_t nAddress) {
         return QString::fromStdString(FormatText(texts::kFmtMapScale, static_cast<unsigned long long>(nAddress)));
     };
-    const std::uint64_t nViewStart = m_scale.AddressAt(0);
-    const std::uint64_t nViewEnd = m_scale.AddressAt(band.width());
+    const std::uint64_t nViewStart = m_scale.ViewStart();
+    const std::uint64_t nViewEnd = m_scale.ViewEnd();
     const QString strEnd = label(nViewEnd);
     int nRightLimit = band.right() - fontMetrics().horizontalAdvance(strEnd);
-    painter.drawLine(band.right(), nScaleTop, band.right(), nTextTop);
-    painter.drawText(QRect(nRightLimit, nTextTop, band.right() - nRightLimit + 1, nTextHeight), Qt::AlignLeft | Qt::AlignTop, strEnd);
+    Axis axis;
+    axis.ticks.push_back(band.right());
+    axis.labels.push_back({strEnd, QRect(nRightLimit, nTextTop, band.right() - nRightLimit + 1, nTextHeight)});
     if (const QRect note = NoteRect(); !note.isEmpty()) {
-        // Said where it cannot be missed: the widths here are no sizes.
-        painter.drawText(note, Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(texts::kMapNotToScale));
         nRightLimit = note.left();
     }
 
@@ -346,14 +371,34 @@ void CLayoutMapStrip::DrawScale(QPainter& painter, const QRect& band) const
         if (x < band.left() || x >= band.right()) {
             continue;
         }
-        painter.drawLine(x, nScaleTop, x, nTextTop);
+        axis.ticks.push_back(x);
         const QString strLabel = label(nAddress);
         const int nLabelWidth = fontMetrics().horizontalAdvance(strLabel);
         const int nLeft = std::max(x - nLabelWidth / 2, band.left());
         if (nLeft >= nFreeFrom && nLeft + nLabelWidth + kLabelGap <= nRightLimit) {
-            painter.drawText(QRect(nLeft, nTextTop, nLabelWidth, nTextHeight), Qt::AlignLeft | Qt::AlignTop, strLabel);
+            axis.labels.push_back({strLabel, QRect(nLeft, nTextTop, nLabelWidth, nTextHeight)});
             nFreeFrom = nLeft + nLabelWidth + kLabelGap;
         }
+    }
+    return axis;
+}
+
+void CLayoutMapStrip::DrawScale(QPainter& painter, const QRect& band) const
+{
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int nScaleTop = band.bottom() + 2;
+    const int nTextTop = nScaleTop + kTickHeight;
+    painter.drawLine(band.right(), nScaleTop, band.right(), nTextTop);
+    if (const QRect note = NoteRect(); !note.isEmpty()) {
+        // Said where it cannot be missed: the widths here are no sizes.
+        painter.drawText(note, Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(texts::kMapNotToScale));
+    }
+    const Axis axis = ComputeAxis();
+    for (const int x : axis.ticks) {
+        painter.drawLine(x, nScaleTop, x, nTextTop);
+    }
+    for (const AxisLabel& label : axis.labels) {
+        painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.strText);
     }
 }
 
@@ -362,7 +407,7 @@ bool CLayoutMapStrip::event(QEvent* pEvent)
     if (pEvent->type() == QEvent::ToolTip) {
         auto* pHelp = static_cast<QHelpEvent*>(pEvent);
         if (const MapBlock* pBlock = BlockAt(pHelp->pos())) {
-            QToolTip::showText(pHelp->globalPos(), TipWithDifference(*pBlock), this);
+            ShowToolTipAbove(*this, pHelp->pos(), BlockRect(static_cast<std::size_t>(pBlock - m_view.blocks.data())), BlockText(*pBlock));
         } else {
             QToolTip::hideText();
         }
@@ -410,6 +455,155 @@ void CLayoutMapStrip::resizeEvent(QResizeEvent* pEvent)
 {
     m_scale.SetWidth(Band().width());
     QWidget::resizeEvent(pEvent);
+}
+
+const MapBlock* CLayoutMapStrip::FocusedBlock() const
+{
+    return hasFocus() && m_focused ? &m_view.blocks.at(*m_focused) : nullptr;
+}
+
+std::vector<std::size_t> CLayoutMapStrip::KeyOrder() const
+{
+    std::vector<std::size_t> order(m_view.blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const MapBlock& blockA = m_view.blocks[a];
+        const MapBlock& blockB = m_view.blocks[b];
+        return blockA.nStart != blockB.nStart ? blockA.nStart < blockB.nStart : DrawOrder(blockA.kind) < DrawOrder(blockB.kind);
+    });
+    return order;
+}
+
+void CLayoutMapStrip::FocusBlock(std::size_t i)
+{
+    m_focused = i;
+    // A block the zoomed window does not show is brought to its middle.
+    const MapBlock& block = m_view.blocks.at(i);
+    const QRect blockRect = BlockRect(i);
+    if (blockRect.isEmpty() || blockRect.right() < Band().left() || blockRect.left() > Band().right()) {
+        m_scale.ZoomAround(Band().width() / 2.0, 1.0, block.nStart + (block.nEnd - block.nStart) / 2);
+        emit viewChanged();
+    }
+    update();
+    emit focusedBlockChanged();
+}
+
+void CLayoutMapStrip::StepFocus(int nSteps, bool bRowsOnly)
+{
+    std::vector<std::size_t> order = KeyOrder();
+    if (bRowsOnly) {
+        std::erase_if(order, [&](std::size_t i) { return m_view.blocks[i].kind != MapBlockKind::Row; });
+    }
+    if (order.empty()) {
+        return;
+    }
+    // From a block outside the list (a record, stepping rows), the rows start from where it lies.
+    auto it = m_focused ? std::find(order.begin(), order.end(), *m_focused) : order.end();
+    std::ptrdiff_t nAt = 0;
+    if (it != order.end()) {
+        nAt = std::clamp<std::ptrdiff_t>(it - order.begin() + nSteps, 0, static_cast<std::ptrdiff_t>(order.size()) - 1);
+    } else if (m_focused) {
+        const std::uint64_t nFrom = m_view.blocks[*m_focused].nStart;
+        const auto after = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return m_view.blocks[i].nStart > nFrom; });
+        nAt = std::clamp<std::ptrdiff_t>((after - order.begin()) + (nSteps > 0 ? nSteps - 1 : nSteps), 0,
+                                         static_cast<std::ptrdiff_t>(order.size()) - 1);
+    } else {
+        nAt = nSteps > 0 ? 0 : static_cast<std::ptrdiff_t>(order.size()) - 1;
+    }
+    FocusBlock(order[static_cast<std::size_t>(nAt)]);
+}
+
+int CLayoutMapStrip::RowOf(const MapBlock& block) const
+{
+    if (block.kind == MapBlockKind::Row) {
+        return block.nRow;
+    }
+    for (const MapBlock& row : m_view.blocks) {
+        if (row.kind == MapBlockKind::Row && row.nStart <= block.nStart && block.nStart < row.nEnd) {
+            return row.nRow;
+        }
+    }
+    return 0;
+}
+
+void CLayoutMapStrip::keyPressEvent(QKeyEvent* pEvent)
+{
+    const auto ZoomOnFocus = [&](double dFactor) {
+        // Around the focused block, where it is drawn; around the middle with none.
+        const QRect focusedRect = m_focused ? BlockRect(*m_focused) : QRect();
+        const int x = focusedRect.isEmpty() ? Band().center().x() : focusedRect.center().x();
+        ZoomAround(QPoint(x, Band().center().y()), dFactor);
+    };
+    switch (pEvent->key()) {
+    case Qt::Key_Right:
+        StepFocus(1, false);
+        break;
+    case Qt::Key_Left:
+        StepFocus(-1, false);
+        break;
+    case Qt::Key_Down:
+        StepFocus(1, true);
+        break;
+    case Qt::Key_Up:
+        StepFocus(-1, true);
+        break;
+    case Qt::Key_Home:
+        StepFocus(-static_cast<int>(m_view.blocks.size()), false);
+        break;
+    case Qt::Key_End:
+        StepFocus(static_cast<int>(m_view.blocks.size()), false);
+        break;
+    // + without Shift is = on many keyboards.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        ZoomOnFocus(kZoomPerNotch);
+        break;
+    case Qt::Key_Minus:
+        ZoomOnFocus(1.0 / kZoomPerNotch);
+        break;
+    case Qt::Key_0:
+        ShowWholeImage();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const int nRow = m_focused ? RowOf(m_view.blocks.at(*m_focused)) : 0; nRow > 0) {
+            emit rowClicked(nRow);
+        }
+        break;
+    default:
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    pEvent->accept();
+}
+
+void CLayoutMapStrip::focusInEvent(QFocusEvent* pEvent)
+{
+    // The window's first focus belongs to the dialog, whatever the tab order puts first; the map
+    // keeps the focus over a change of window only once the user has put it here.
+    if (pEvent->reason() == Qt::ActiveWindowFocusReason && !m_bChosen) {
+        focusNextChild();
+        return;
+    }
+    m_bChosen = true;
+    if (!m_focused && !m_view.blocks.empty()) {
+        m_focused = KeyOrder().front();
+    }
+    QWidget::focusInEvent(pEvent);
+    update();
+    emit focusedBlockChanged();
+}
+
+void CLayoutMapStrip::focusOutEvent(QFocusEvent* pEvent)
+{
+    if (pEvent->reason() != Qt::ActiveWindowFocusReason && pEvent->reason() != Qt::PopupFocusReason) {
+        m_bChosen = false;
+    }
+    QWidget::focusOutEvent(pEvent);
+    update();
+    emit focusedBlockChanged();
 }
 
 }  // namespace corva

@@ -1,5 +1,7 @@
 #include "ui/MapLegend.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 namespace corva {
@@ -14,7 +16,9 @@ constexpr int kEntryGap = 14;
 CMapLegend::CMapLegend(QWidget* pParent, std::vector<CLayoutMapStrip::LegendEntry> entries)
     : QWidget(pParent), m_entries(std::move(entries))
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 int CMapLegend::SwatchSize() const
@@ -22,33 +26,69 @@ int CMapLegend::SwatchSize() const
     return fontMetrics().ascent();
 }
 
+int CMapLegend::EntryWidth(const CLayoutMapStrip::LegendEntry& entry) const
+{
+    return SwatchSize() + kSwatchTextGap + fontMetrics().horizontalAdvance(entry.strText);
+}
+
+std::vector<QPoint> CMapLegend::Places(int nWidth) const
+{
+    std::vector<QPoint> places;
+    int nX = 0;
+    int nY = 0;
+    for (const CLayoutMapStrip::LegendEntry& entry : m_entries) {
+        if (nX > 0 && nX + EntryWidth(entry) > nWidth) {
+            nX = 0;
+            nY += fontMetrics().height();
+        }
+        places.emplace_back(nX, nY);
+        nX += EntryWidth(entry) + kEntryGap;
+    }
+    return places;
+}
+
 QSize CMapLegend::sizeHint() const
 {
     int nWidth = 0;
     for (const CLayoutMapStrip::LegendEntry& entry : m_entries) {
-        nWidth += SwatchSize() + kSwatchTextGap + fontMetrics().horizontalAdvance(entry.strText) + kEntryGap;
+        nWidth += EntryWidth(entry) + kEntryGap;
     }
     return {nWidth, fontMetrics().height()};
+}
+
+QSize CMapLegend::minimumSizeHint() const
+{
+    int nWidest = 0;
+    for (const CLayoutMapStrip::LegendEntry& entry : m_entries) {
+        nWidest = std::max(nWidest, EntryWidth(entry));
+    }
+    return {nWidest, fontMetrics().height()};
+}
+
+int CMapLegend::heightForWidth(int nWidth) const
+{
+    const std::vector<QPoint> places = Places(nWidth);
+    return places.empty() ? fontMetrics().height() : places.back().y() + fontMetrics().height();
 }
 
 void CMapLegend::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    int nX = 0;
     const int nSwatch = SwatchSize();
-    const int nTop = (height() - nSwatch) / 2;
-    for (const CLayoutMapStrip::LegendEntry& entry : m_entries) {
-        const QRect swatch(nX, nTop, nSwatch, nSwatch);
+    const int nLine = fontMetrics().height();
+    const std::vector<QPoint> places = Places(width());
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const CLayoutMapStrip::LegendEntry& entry = m_entries[i];
+        const QRect swatch(places[i].x(), places[i].y() + (nLine - nSwatch) / 2, nSwatch, nSwatch);
         // A hatch shows on the field's own ground, as on the map.
         painter.fillRect(swatch, palette().color(QPalette::Base));
         painter.fillRect(swatch, entry.brush);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(swatch.adjusted(0, 0, -1, -1));
-        nX += nSwatch + kSwatchTextGap;
-        const int nText = fontMetrics().horizontalAdvance(entry.strText);
+        const int nTextLeft = swatch.right() + 1 + kSwatchTextGap;
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(nX, 0, nText, height()), Qt::AlignVCenter | Qt::AlignLeft, entry.strText);
-        nX += nText + kEntryGap;
+        painter.drawText(QRect(nTextLeft, places[i].y(), fontMetrics().horizontalAdvance(entry.strText), nLine),
+                         Qt::AlignVCenter | Qt::AlignLeft, entry.strText);
     }
 }
 

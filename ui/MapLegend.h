@@ -8,7 +8,8 @@
 
 namespace corva {
 
-// One line under a map that says what its colours stand for, each a swatch and its name.
+// The lines under a map that say what its colours stand for, each a swatch and its name; the
+// entries wrap onto further lines where the width is short, so the legend never widens a window.
 class CMapLegend : public QWidget {
     Q_OBJECT
 
@@ -16,13 +17,18 @@ public:
     CMapLegend(QWidget* pParent, std::vector<CLayoutMapStrip::LegendEntry> entries);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int nWidth) const override;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     int SwatchSize() const;
+    int EntryWidth(const CLayoutMapStrip::LegendEntry& entry) const;
+    // Where each entry starts, in lines of the given width.
+    std::vector<QPoint> Places(int nWidth) const;
 
     std::vector<CLayoutMapStrip::LegendEntry> m_entries;
 };

@@ -84,6 +84,10 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     // Paths and hashes are copied from here; the tooltip holds them whole.
     m_pBuilt->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pBuilt->hide();
+    // While the keyboard is on the map, the block it is on, as its tooltip says it.
+    m_pFocusedBlock = new CElidedStatus(&statusBar);
+    m_pFocusedBlock->hide();
+    connect(m_pMap, &CLayoutMapStrip::focusedBlockChanged, this, &CMapStatusLine::ShowFocusedBlock);
     m_pProgress = new QProgressBar(&statusBar);
     m_pProgress->setRange(0, kProgressSteps);
     m_pProgress->setFixedWidth(kProgressWidth);
@@ -113,7 +117,7 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     m_pFitToRows->setToolTip(ToQt(texts::kMapViewTip));
     m_pFitToRows->setCheckable(true);
     m_pFitToRows->setAutoRaise(true);
-    // The map is worked with the mouse; the dialog's tab order stays the template's.
+    // Clicked, or the map's own keys; no stop of their own in the tab order.
     m_pFitToRows->setFocusPolicy(Qt::NoFocus);
     connect(m_pFitToRows, &QToolButton::toggled, m_pMap, &CLayoutMapStrip::SetFitToRows);
     m_pWholeImage = new QToolButton(&statusBar);
@@ -126,6 +130,7 @@ CMapStatusLine::CMapStatusLine(QWidget& window, QVBoxLayout& mapLayout, QStatusB
     connect(m_pMap, &CLayoutMapStrip::viewChanged, this, [this] { m_pWholeImage->setEnabled(m_pMap->Scale().IsZoomed()); });
 
     statusBar.setSizeGripEnabled(false);
+    statusBar.addWidget(m_pFocusedBlock, 1);
     statusBar.addWidget(m_pStatus, 1);
     statusBar.addWidget(m_pBuilt, 1);
     statusBar.addPermanentWidget(m_pProgressText);
@@ -144,6 +149,18 @@ QString CMapStatusLine::StatusText() const
         }
     }
     return parts.join(QLatin1Char('\n'));
+}
+
+QString CMapStatusLine::FocusedBlockText() const
+{
+    return m_pFocusedBlock->isVisibleTo(m_pFocusedBlock->parentWidget()) ? m_pFocusedBlock->FullText() : QString();
+}
+
+void CMapStatusLine::ShowFocusedBlock()
+{
+    const MapBlock* pBlock = m_pMap->FocusedBlock();
+    m_pFocusedBlock->SetFullText(pBlock ? CLayoutMapStrip::BlockLine(*pBlock) : QString());
+    m_pFocusedBlock->setVisible(pBlock != nullptr);
 }
 
 QString CMapStatusLine::WarningText() const

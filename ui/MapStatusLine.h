@@ -42,7 +42,12 @@ public:
     // The last build's result, and whether it still stands for the window's contents.
     QString BuiltText() const;
     bool IsBuiltCurrent() const { return m_bBuiltCurrent; }
+    // The block the map's keyboard focus is on, in one line; empty while the map has no focus.
+    QString FocusedBlockText() const;
     QToolButton& FitToRowsButton() { return *m_pFitToRows; }
+    // The build's progress controls, which nothing of the map may cover.
+    const QProgressBar& ProgressBar() const { return *m_pProgress; }
+    const QPushButton& CancelButton() const { return *m_pCancel; }
     QToolButton& WholeImageButton() { return *m_pWholeImage; }
 
     // The map of what 输出 would build from the fields as they stand, and the status line: the
@@ -61,9 +66,12 @@ signals:
     void cancelClicked();
 
 private:
+    void ShowFocusedBlock();
+
     CLayoutMapStrip* m_pMap = nullptr;
     CElidedStatus* m_pStatus = nullptr;
     CElidedStatus* m_pBuilt = nullptr;
+    CElidedStatus* m_pFocusedBlock = nullptr;
     QString m_strWarnings;
     bool m_bBuiltCurrent = false;
     QProgressBar* m_pProgress = nullptr;

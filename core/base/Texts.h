@@ -144,6 +144,15 @@ inline constexpr char kMapLegendOverlap[] = "重叠的文件";
 inline constexpr char kMapLegendRecord[] = "记录";
 inline constexpr char kMapLegendRecordOverRow[] = "覆盖文件数据的记录";
 inline constexpr char kMapLegendDiffers[] = "两个镜像不同";
+// One colour per record, named as the legend names it.
+inline constexpr char kMapLegendHeader[] = "文件头/文件表";
+inline constexpr char kMapLegendSysInfoRecord[] = "SYSINFO 记录";
+inline constexpr char kMapLegendSysInfoBlock[] = "SYSINFO 块";
+inline constexpr char kMapLegendLoaderHeader[] = "Loader 头";
+inline constexpr char kMapLegendBurnImage[] = "BurnImage 头副本";
+// A stretch of the image with its first and last byte, the one form of a range in the window; an
+// empty stretch has no last byte.
+inline constexpr char kFmtMapEmptyRange[] = "0x%llX (0 字节)";
 // A record the build lays over a row's bytes: the row, the ranges it replaces, the record.
 inline constexpr char kFmtMapRecordOverRow[] = "文件%d 的 %s 将被 %s 覆盖";
 inline constexpr char kFmtMapRange[] = "0x%llX–0x%llX";
@@ -168,8 +177,9 @@ inline constexpr char kFmtRowIsElf[] = "文件%d %s 的内容是 ELF 文件, 文
 inline constexpr char kFmtRowAllFF[] = "文件%d %s 的 %llu 字节全部是 0xFF";
 inline constexpr char kFmtRowAllZero[] = "文件%d %s 的 %llu 字节全部是 0x00";
 inline constexpr char kFmtRowTooShort[] = "文件%d %s 只有 %llu 字节, 短于输出时要从中读取的 %llu 字节";
-inline constexpr char kFmtMapRowTip[] = "文件%d: %s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
-inline constexpr char kFmtMapRecordTip[] = "%s\n起始: 0x%08llX\n结束: 0x%08llX\n大小: 0x%llX";
+// The block under the cursor or the keyboard's focus: its range (kFmtMapRange) and size.
+inline constexpr char kFmtMapRowTip[] = "文件%d: %s\n范围: %s\n大小: 0x%llX";
+inline constexpr char kFmtMapRecordTip[] = "%s\n范围: %s\n大小: 0x%llX";
 inline constexpr char kFmtMapScale[] = "0x%llX";
 // The map's views: widths by size, or every row and record visible and the widths no sizes.
 inline constexpr char kMapNotToScale[] = "不按比例";
@@ -347,11 +357,10 @@ inline constexpr char kFmtCompareLengths[] = "长度: 第一个 %llu 字节, 第
 inline constexpr char kFmtCompareReadFailed[] = "镜像 %s 与 %s 无法读取到末尾。";
 inline constexpr char kCompareUnnamedBytes[] = "布局未说明的字节";
 inline constexpr char kComparePastEnd[] = "较短镜像末尾之后";
-// The list of parts: where, start, end (exclusive, as the map's tooltips give it), then what differs.
+// The list of parts: where, its range (kFmtMapRange, as the map gives it), then what differs.
 inline constexpr char kComparePartHeading[] = "部分";
 inline constexpr char kCompareRangeHeading[] = "范围";
 inline constexpr char kCompareResultHeading[] = "比较结果";
-inline constexpr char kFmtCompareRange[] = "0x%08llX – 0x%08llX";
 inline constexpr char kCompareSamePart[] = "相同";
 inline constexpr char kFmtCompareDiffering[] = "%llu 字节不同, 首个位于 0x%08llX";
 inline constexpr char kCompareClickPart[] = "单击列表中不同的部分, 查看两个镜像首个差异处的字节。";
@@ -407,10 +416,10 @@ inline constexpr char kFmtImportRebuildDiffers[] =
 // Image, its length, the build's length.
 inline constexpr char kFmtImportRebuildLength[] =
     "导出的文件不能重新生成镜像 %s, 已删除, 未写入工程: 镜像 %llu 字节, 生成 %llu 字节";
-// Row, start, end, size, file.
-inline constexpr char kFmtImportRow[] = "文件%d: 0x%08X – 0x%08llX (0x%X 字节) → %s";
-inline constexpr char kFmtImportCovered[] = "　　0x%08llX – 0x%08llX 是镜像中 %s 的字节";
-inline constexpr char kFmtImportUnder[] = "　　0x%08llX – 0x%08llX 是文件的字节, 位于先写入的 %s 处";
+// Row, its range (kFmtMapRange), size, file.
+inline constexpr char kFmtImportRow[] = "文件%d: %s (0x%X 字节) → %s";
+inline constexpr char kFmtImportCovered[] = "　　%s 是镜像中 %s 的字节";
+inline constexpr char kFmtImportUnder[] = "　　%s 是文件的字节, 位于先写入的 %s 处";
 inline constexpr char kImportRowsUnknown[] = "镜像没有记录全部文件, 未写入工程; 已导出的文件可逐个载入。";
 // Image, folder, project.
 inline constexpr char kFmtImportDone[] = "已将 %s 导入到 %s, 工程 %s 的输出与镜像逐字节相同。";

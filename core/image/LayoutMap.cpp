@@ -1,5 +1,7 @@
 #include "core/image/LayoutMap.h"
 
+#include "core/base/AddressRange.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -49,8 +51,7 @@ std::vector<bool> NoteRecordsOverRows(std::vector<MapBlock> rows, const std::vec
             }
             overRow[i] = true;
             const auto it = std::find(types.begin(), types.end(), pType);
-            const std::string strRange = FormatText(texts::kFmtMapRange, static_cast<unsigned long long>(nStart),
-                                                    static_cast<unsigned long long>(nEnd - 1));
+            const std::string strRange = AddressRangeText(nStart, nEnd);
             if (it == types.end()) {
                 types.push_back(pType);
                 ranges.push_back(SameInEveryLanguage(strRange));
@@ -206,6 +207,7 @@ LayoutMapView MakeLayoutMapView(const LayoutMapInput& input)
         const RecordPlace& place = places[i].place;
         view.blocks.push_back({places[i].bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, place.nOffset,
                                place.nOffset + place.nSize, 0, place.pszName, false, false, overRow[i]});
+        view.blocks.back().record = place.part.kind;
     }
     std::stable_sort(view.blocks.begin(), view.blocks.end(),
                      [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });

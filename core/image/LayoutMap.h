@@ -7,6 +7,7 @@
 
 #include "core/image/BuildPlan.h"
 #include "core/image/Platform.h"
+#include "core/image/RecordPart.h"
 #include "core/image/RecordType.h"
 
 namespace corva {
@@ -49,6 +50,7 @@ struct MapBlock {
     bool bUncommitted = false;  // rows: placed by an offset typed but not yet entered
     bool bOverRow = false;      // records: laid over a row's bytes, which the window warns about
     bool bDiffers = false;      // compared with another image: some of its bytes differ there
+    std::optional<RecordKind> record = std::nullopt;  // records and the checksum: which record, as the map colours it
     bool operator==(const MapBlock&) const = default;
 };
 

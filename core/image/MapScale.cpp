@@ -26,16 +26,23 @@ bool Covers(const MapBlock& block, std::uint64_t nStart, std::uint64_t nEnd)
 
 void CMapScale::SetLayout(const std::vector<MapBlock>& blocks, std::uint64_t nSpan)
 {
-    // A zoomed window stays on the same addresses while the rows change under it.
+    // A zoomed window stays on the same addresses while the rows change under it; a layout that
+    // draws the same leaves it as it is, so that refreshing the map never moves its axis.
     const bool bZoomed = IsZoomed();
-    const std::uint64_t nViewStart = AddressOfUnit(m_dViewFrom);
-    const std::uint64_t nViewEnd = AddressOfUnit(m_dViewFrom + m_dViewUnits);
+    const double dViewStart = AddressOfUnitExact(m_dViewFrom);
+    const double dViewEnd = AddressOfUnitExact(m_dViewFrom + m_dViewUnits);
+    const std::vector<Stretch> previous = m_stretches;
+    const double dPreviousFrom = m_dViewFrom;
+    const double dPreviousUnits = m_dViewUnits;
     m_blocks = blocks;
     m_nSpan = nSpan;
     Rebuild();
-    if (bZoomed && nViewStart < std::min(nViewEnd, m_nSpan)) {
-        m_dViewFrom = UnitOf(nViewStart);
-        m_dViewUnits = UnitOf(nViewEnd) - m_dViewFrom;
+    if (bZoomed && m_stretches == previous) {
+        m_dViewFrom = dPreviousFrom;
+        m_dViewUnits = dPreviousUnits;
+    } else if (bZoomed && dViewStart < std::min(dViewEnd, static_cast<double>(m_nSpan))) {
+        m_dViewFrom = UnitOfAddress(dViewStart);
+        m_dViewUnits = UnitOfAddress(dViewEnd) - m_dViewFrom;
     }
 }
 
@@ -93,30 +100,47 @@ bool CMapScale::IsZoomed() const
     return m_dViewUnits < Total();
 }
 
-double CMapScale::UnitOf(std::uint64_t nAddress) const
+double CMapScale::UnitOfAddress(double dAddress) const
 {
-    nAddress = std::min(nAddress, m_nSpan);
-    const auto it = std::upper_bound(m_stretches.begin(), m_stretches.end(), nAddress,
-                                     [](std::uint64_t n, const Stretch& stretch) { return n < stretch.nStart; });
+    dAddress = std::clamp(dAddress, 0.0, static_cast<double>(m_nSpan));
+    const auto it = std::upper_bound(m_stretches.begin(), m_stretches.end(), dAddress,
+                                     [](double d, const Stretch& stretch) { return d < static_cast<double>(stretch.nStart); });
     if (it == m_stretches.begin()) {
         return 0.0;
     }
     const Stretch& stretch = *std::prev(it);
-    const double dPart = static_cast<double>(nAddress - stretch.nStart) / static_cast<double>(stretch.nEnd - stretch.nStart);
+    const double dPart = (dAddress - static_cast<double>(stretch.nStart)) / static_cast<double>(stretch.nEnd - stretch.nStart);
     return stretch.dFrom + std::min(dPart, 1.0) * stretch.dUnits;
 }
 
-std::uint64_t CMapScale::AddressOfUnit(double dUnit) const
+double CMapScale::AddressOfUnitExact(double dUnit) const
 {
     const auto it = std::upper_bound(m_stretches.begin(), m_stretches.end(), dUnit,
                                      [](double d, const Stretch& stretch) { return d < stretch.dFrom; });
     if (it == m_stretches.begin()) {
-        return 0;
+        return 0.0;
     }
     const Stretch& stretch = *std::prev(it);
     const double dPart = std::clamp((dUnit - stretch.dFrom) / stretch.dUnits, 0.0, 1.0);
-    const auto nOffset = static_cast<std::uint64_t>(dPart * static_cast<double>(stretch.nEnd - stretch.nStart));
-    return std::min(stretch.nStart + nOffset, stretch.nEnd);
+    return static_cast<double>(stretch.nStart) + dPart * static_cast<double>(stretch.nEnd - stretch.nStart);
+}
+
+std::uint64_t CMapScale::AddressOfUnit(double dUnit) const
+{
+    // A window's edge a hair below a whole address is that address, not the one before it.
+    constexpr double kWholeAddress = 1e-6;
+    const double dAddress = AddressOfUnitExact(dUnit);
+    return std::min(static_cast<std::uint64_t>(std::floor(dAddress + kWholeAddress)), m_nSpan);
+}
+
+std::uint64_t CMapScale::ViewStart() const
+{
+    return AddressOfUnit(m_dViewFrom);
+}
+
+std::uint64_t CMapScale::ViewEnd() const
+{
+    return AddressOfUnit(m_dViewFrom + m_dViewUnits);
 }
 
 double CMapScale::XOf(std::uint64_t nAddress) const

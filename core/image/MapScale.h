@@ -49,6 +49,10 @@ public:
     // The whole image again.
     void ShowAll();
     bool IsZoomed() const;
+    // The first and the end (exclusive) address of the window, the axis's labels at its edges:
+    // they follow from the window alone, whatever the width it is drawn at.
+    std::uint64_t ViewStart() const;
+    std::uint64_t ViewEnd() const;
 
 private:
     // One stretch between block edges: bytes [nStart, nEnd) at units [dFrom, dFrom + dUnits).
@@ -57,11 +61,15 @@ private:
         std::uint64_t nEnd;
         double dFrom;
         double dUnits;
+        bool operator==(const Stretch&) const = default;
     };
 
     void Rebuild();
-    double UnitOf(std::uint64_t nAddress) const;
+    double UnitOf(std::uint64_t nAddress) const { return UnitOfAddress(static_cast<double>(nAddress)); }
     std::uint64_t AddressOfUnit(double dUnit) const;
+    // Unrounded, so that a window carried over a new layout lands on the addresses it had.
+    double UnitOfAddress(double dAddress) const;
+    double AddressOfUnitExact(double dUnit) const;
     double Total() const;
 
     std::vector<MapBlock> m_blocks;

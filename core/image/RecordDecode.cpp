@@ -60,6 +60,7 @@ LayoutMapView InspectMapView(const InspectResult& result)
         const bool bTrailing = record.nOffset >= result.nImageLength;
         view.blocks.push_back({bTrailing ? MapBlockKind::Checksum : MapBlockKind::Record, record.nOffset,
                                record.nOffset + record.nLength, 0, record.strName, false});
+        view.blocks.back().record = record.part.kind;
     }
     std::stable_sort(view.blocks.begin() + (view.blocks.empty() ? 0 : 1), view.blocks.end(),
                      [](const MapBlock& a, const MapBlock& b) { return a.nStart < b.nStart; });

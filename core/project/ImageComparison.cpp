@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/AddressRange.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
@@ -72,6 +73,9 @@ MapBlock BlockOf(const DiffPart& part, const std::string& strName)
     } else if (part.kind == DiffPartKind::Record) {
         const bool bChecksum = part.id.record && part.id.record->kind == RecordKind::ImageChecksum;
         block.kind = bChecksum ? MapBlockKind::Checksum : MapBlockKind::Record;
+        if (part.id.record) {
+            block.record = part.id.record->kind;
+        }
     }
     return block;
 }
@@ -179,7 +183,7 @@ ImageComparison CompareImageFiles(const std::string& strA, const std::string& st
 
 std::string ComparePartRange(const DiffPart& part)
 {
-    return FormatText(texts::kFmtCompareRange, static_cast<ULL>(part.nStart), static_cast<ULL>(part.nEnd));
+    return AddressRangeText(part.nStart, part.nEnd);
 }
 
 std::string ComparePartResult(const DiffPart& part)

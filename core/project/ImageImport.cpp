@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/base/InputError.h"
+#include "core/base/AddressRange.h"
 #include "core/base/NumberText.h"
 #include "core/base/ShownText.h"
 #include "core/base/Texts.h"
@@ -47,13 +48,13 @@ std::string UnplacedLine(const UnplacedRow& row)
 void AddRowLines(std::vector<std::string>& lines, const ExtractLayout& layout, const std::vector<CoveredRange>& covered)
 {
     for (const ExtractRow& row : layout.rows) {
-        lines.push_back(FormatText(texts::kFmtImportRow, row.nRow, row.entry.dwOffset,
-                                   static_cast<ULL>(std::uint64_t{row.entry.dwOffset} + row.entry.dwSize), row.entry.dwSize,
-                                   ShownText(row.strName).c_str()));
+        const std::uint64_t nStart = row.entry.dwOffset;
+        lines.push_back(FormatText(texts::kFmtImportRow, row.nRow, AddressRangeText(nStart, nStart + row.entry.dwSize).c_str(),
+                                   row.entry.dwSize, ShownText(row.strName).c_str()));
         for (const CoveredRange& range : covered) {
             if (range.nRow == row.nRow) {
                 lines.push_back(FormatText(range.bUnder ? texts::kFmtImportUnder : texts::kFmtImportCovered,
-                                           static_cast<ULL>(range.nStart), static_cast<ULL>(range.nEnd), range.strBy.c_str()));
+                                           AddressRangeText(range.nStart, range.nEnd).c_str(), range.strBy.c_str()));
             }
         }
     }

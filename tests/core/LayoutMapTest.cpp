@@ -29,6 +29,15 @@ constexpr auto kRow = MapBlockKind::Row;
 constexpr auto kRecord = MapBlockKind::Record;
 constexpr auto kFill = MapBlockKind::Fill;
 
+// A record copy as the map draws it: its kind picks its colour.
+MapBlock RecordBlock(std::uint64_t nStart, std::uint64_t nEnd, const char* pszName, RecordKind kind,
+                     MapBlockKind block = MapBlockKind::Record)
+{
+    MapBlock record{block, nStart, nEnd, 0, pszName, false};
+    record.record = kind;
+    return record;
+}
+
 // A row 1 file for R260 with a fastboot file: its first 32 bytes again at nCopyAt.
 std::string MakeBurnImageFile(const std::string& strPath, std::size_t nSize, std::size_t nCopyAt = 4096)
 {
@@ -71,8 +80,8 @@ TEST(LayoutMapTest, BlocksOfEachPlatformInImageOrder)
          {{kRow, 0, 0x100, 1, "r1.bin", false},
           {kRow, 0x100, 0x180, 2, "r2.bin", true},
           {kRow, 0x120, 0x1A0, 3, "r3.bin", true},
-          {kRecord, 0x3C000, 0x3C058, 0, texts::kRecordSysInfo[0], false},
-          {kRecord, 0x3E000, 0x3E058, 0, texts::kRecordSysInfo[1], false}},
+          RecordBlock(0x3C000, 0x3C058, texts::kRecordSysInfo[0], RecordKind::SysInfoRecord),
+          RecordBlock(0x3E000, 0x3E058, texts::kRecordSysInfo[1], RecordKind::SysInfoRecord)},
          {"文件2与文件3的数据重叠, 请检查偏移地址!", "文件3偏移地址0x120过小, 理论最小偏移值0x180"}},
         {"R220, a gap before row 2 set by hand",
          [](CDialogHarness& h, const CTempDir& dir) {
@@ -84,8 +93,8 @@ TEST(LayoutMapTest, BlocksOfEachPlatformInImageOrder)
          },
          0x2300,
          {{kRow, 0, 0x1100, 1, "ldr.bin", false},
-          {kRecord, 0, 0x40, 0, texts::kRecordLoaderHeader[0], false},
-          {kRecord, 0x1000, 0x1040, 0, texts::kRecordLoaderHeader[1], false},
+          RecordBlock(0, 0x40, texts::kRecordLoaderHeader[0], RecordKind::LoaderHeader),
+          RecordBlock(0x1000, 0x1040, texts::kRecordLoaderHeader[1], RecordKind::LoaderHeader),
           {kFill, 0x1100, 0x2000, 0, "", false},
           {kRow, 0x2000, 0x2300, 2, "app.bin", false}},
          {}},
@@ -98,14 +107,14 @@ TEST(LayoutMapTest, BlocksOfEachPlatformInImageOrder)
          },
          0x3280,
          {{kRow, 0, 0x1800, 1, "image.bin", false},
-          {kRecord, 0, 0x20, 0, texts::kRecordBurnImage[0], false},
-          {kRecord, 0x1000, 0x1020, 0, texts::kRecordBurnImage[1], false},
+          RecordBlock(0, 0x20, texts::kRecordBurnImage[0], RecordKind::BurnImageHeader),
+          RecordBlock(0x1000, 0x1020, texts::kRecordBurnImage[1], RecordKind::BurnImageHeader),
           {kRow, 0x1800, 0x1900, 2, "fastboot.bin", false},
           {kFill, 0x1900, 0x3080, 0, "", false},
-          {kRecord, 0x2000, 0x2080, 0, texts::kRecordSysInfoBlock[0], false},
-          {kRecord, 0x3000, 0x3080, 0, texts::kRecordSysInfoBlock[1], false},
+          RecordBlock(0x2000, 0x2080, texts::kRecordSysInfoBlock[0], RecordKind::SysInfoBlock),
+          RecordBlock(0x3000, 0x3080, texts::kRecordSysInfoBlock[1], RecordKind::SysInfoBlock),
           {kRow, 0x3080, 0x3280, 3, "qrx417kr260.bin", false},
-          {MapBlockKind::Checksum, 0x3280, 0x3284, 0, texts::kMapChecksum, false}},
+          RecordBlock(0x3280, 0x3284, texts::kMapChecksum, RecordKind::ImageChecksum, MapBlockKind::Checksum)},
          {}},
     };
     for (const MapCase& c : cases) {
@@ -138,8 +147,8 @@ TEST(LayoutMapTest, TheBurnImageCopyIsSearchedOnceAndTheMapReadsNoFile)
     EXPECT_EQ(std::optional<std::uint64_t>(0x1000), h.logic.BurnImageCopyOffset());
     nReads = os::ReadCount();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(std::vector<MapBlock>({{kRecord, 0, 0x20, 0, texts::kRecordBurnImage[0], false},
-                                         {kRecord, 0x1000, 0x1020, 0, texts::kRecordBurnImage[1], false}}),
+        EXPECT_EQ(std::vector<MapBlock>({RecordBlock(0, 0x20, texts::kRecordBurnImage[0], RecordKind::BurnImageHeader),
+                                         RecordBlock(0x1000, 0x1020, texts::kRecordBurnImage[1], RecordKind::BurnImageHeader)}),
                   BurnImageBlocks(MakeLayoutMapView(h.logic)));
     }
     EXPECT_EQ(nReads, os::ReadCount());
@@ -148,8 +157,8 @@ TEST(LayoutMapTest, TheBurnImageCopyIsSearchedOnceAndTheMapReadsNoFile)
     ASSERT_TRUE(h.Open(0, MakeBurnImageFile(dir.File("image2.bin"), 0x3000, 0x2000)));
     ASSERT_TRUE(h.wnd.Messages().empty());
     EXPECT_EQ(std::optional<std::uint64_t>(0x2000), h.logic.BurnImageCopyOffset());
-    EXPECT_EQ(std::vector<MapBlock>({{kRecord, 0, 0x20, 0, texts::kRecordBurnImage[0], false},
-                                     {kRecord, 0x2000, 0x2020, 0, texts::kRecordBurnImage[1], false}}),
+    EXPECT_EQ(std::vector<MapBlock>({RecordBlock(0, 0x20, texts::kRecordBurnImage[0], RecordKind::BurnImageHeader),
+                                     RecordBlock(0x2000, 0x2020, texts::kRecordBurnImage[1], RecordKind::BurnImageHeader)}),
               BurnImageBlocks(MakeLayoutMapView(h.logic)));
 
     // Back to row 1 alone: no fastboot file, no copy.

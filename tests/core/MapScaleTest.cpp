@@ -189,6 +189,44 @@ TEST(MapScaleTest, ZoomedWindowStaysOnItsAddressesWhenTheRowsChange)
     EXPECT_FALSE(scale.IsZoomed());
 }
 
+// The window's edges are the axis's end labels: a refresh of the same layout, again and again, or
+// one whose changes lie outside the window, must not move them by a byte, in either mode.
+TEST(MapScaleTest, RelayoutsLeaveTheZoomedWindowsEdgesWhereTheyWere)
+{
+    for (const CMapScale::Mode mode : {CMapScale::Mode::Linear, CMapScale::Mode::FitToRows}) {
+        SCOPED_TRACE(mode == CMapScale::Mode::Linear ? "linear" : "fit to rows");
+        BigAndSmallRows layout;
+        CMapScale scale;
+        scale.SetWidth(kWidth);
+        scale.SetMode(mode);
+        scale.SetLayout(layout.blocks, layout.nSpan);
+        for (int i = 0; i < 5; ++i) {
+            scale.ZoomAround(scale.XOf(kGiB + 3 * kKiB4) + 0.37, 2.0);
+        }
+        scale.Pan(13.3);
+        const std::uint64_t nStart = scale.ViewStart();
+        const std::uint64_t nEnd = scale.ViewEnd();
+        ASSERT_LT(nStart, nEnd);
+        for (int i = 0; i < 20; ++i) {
+            scale.SetLayout(layout.blocks, layout.nSpan);
+            scale.SetWidth(kWidth - i);
+        }
+        EXPECT_EQ(scale.ViewStart(), nStart);
+        EXPECT_EQ(scale.ViewEnd(), nEnd);
+        if (mode == CMapScale::Mode::Linear) {
+            // Row 1's name changes and its bytes shrink, far left of the window: the edges stay.
+            layout.blocks[0].nEnd = kGiB / 2;
+            layout.blocks.insert(layout.blocks.begin() + 1, {MapBlockKind::Fill, kGiB / 2, kGiB, 0, {}, false});
+            for (int i = 0; i < 20; ++i) {
+                layout.blocks[0].strName = "big" + std::to_string(i) + ".bin";
+                scale.SetLayout(layout.blocks, layout.nSpan);
+            }
+            EXPECT_EQ(scale.ViewStart(), nStart);
+            EXPECT_EQ(scale.ViewEnd(), nEnd);
+        }
+    }
+}
+
 TEST(MapScaleTest, NoBlocksDrawNothingAtTheLeft)
 {
     CMapScale scale;

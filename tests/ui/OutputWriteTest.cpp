@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QProgressBar>
+#include <QToolTip>
 #include <QMessageBox>
 #include <QFile>
 #include <QMenu>
@@ -25,6 +28,8 @@
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
 #include "ui/CorvaDlg.h"
+#include "ui/LayoutMapStrip.h"
+#include "ui/MapStatusLine.h"
 #include "ui/Workbench.h"
 
 using namespace corva;
@@ -108,6 +113,7 @@ private slots:
     void init();
     void windowKeepsHandlingEventsAndShowsProgressWhileTheImageIsWritten();
     void cancelRemovesTheTemporaryFileAndKeepsTheEarlierImage();
+    void mapTooltipsStayOffTheProgressControls();
     void closingDuringTheWriteAsksWhetherToCancel_data();
     void closingDuringTheWriteAsksWhetherToCancel();
 
@@ -233,6 +239,41 @@ void COutputWriteTest::cancelRemovesTheTemporaryFileAndKeepsTheEarlierImage()
     QCOMPARE(ReadFileBytes(m_strOut), kEarlier.toUtf8());
     QCOMPARE(OutFolderNames(), QStringList({QStringLiteral("flash.bin")}));
     QVERIFY(!wb.Dialog().IsWriting());
+}
+
+// While the image is written, the map's tooltips open above the map, wherever it is hovered:
+// none covers the progress bar or the cancel button below it.
+void COutputWriteTest::mapTooltipsStayOffTheProgressControls()
+{
+    LoadRow(kBigRowBytes);
+    CWorkbench& wb = *m_pWb;
+    CLayoutMapStrip& strip = wb.MapStrip();
+    QStringList overlaps;
+    int nShown = 0;
+    BuildWhile([&] {
+        const QProgressBar& bar = wb.MapStatus().ProgressBar();
+        const QPushButton& cancel = wb.MapStatus().CancelButton();
+        QTRY_VERIFY(bar.isVisible() && cancel.isVisible());
+        const QRect barRect(bar.mapToGlobal(QPoint(0, 0)), bar.size());
+        const QRect cancelRect(cancel.mapToGlobal(QPoint(0, 0)), cancel.size());
+        for (int i = 0; i <= 8; ++i) {
+            const QPoint at(std::min(strip.width() - 4, 4 + i * strip.width() / 8), strip.BlockRect(0).bottom() - 1);
+            QHelpEvent help(QEvent::ToolTip, at, strip.mapToGlobal(at));
+            QCoreApplication::sendEvent(&strip, &help);
+            for (QWidget* pTip : QApplication::topLevelWidgets()) {
+                if (pTip->inherits("QTipLabel") && pTip->isVisible()) {
+                    ++nShown;
+                    if (pTip->frameGeometry().intersects(barRect) || pTip->frameGeometry().intersects(cancelRect)) {
+                        overlaps << QStringLiteral("x %1: %2").arg(at.x()).arg(QToolTip::text());
+                    }
+                }
+            }
+        }
+        QToolTip::hideText();
+        QTest::mouseClick(CancelButton(wb), Qt::LeftButton);
+    });
+    QCOMPARE(nShown, 9);
+    QCOMPARE(overlaps, QStringList());
 }
 
 void COutputWriteTest::closingDuringTheWriteAsksWhetherToCancel_data()

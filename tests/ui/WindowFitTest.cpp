@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include "ModalAnswerer.h"
+#include "core/base/AddressRange.h"
 #include "core/base/NumberText.h"
 #include "core/base/Texts.h"
 #include "core/dialog/ControlIds.h"
@@ -63,8 +64,7 @@ LayoutMapView GibibyteAndSmallRows()
 QString RowTip(const MapBlock& block)
 {
     return QString::fromStdString(FormatText(texts::kFmtMapRowTip, block.nRow, block.strName.c_str(),
-                                             static_cast<unsigned long long>(block.nStart),
-                                             static_cast<unsigned long long>(block.nEnd),
+                                             AddressRangeText(block.nStart, block.nEnd).c_str(),
                                              static_cast<unsigned long long>(block.nEnd - block.nStart)));
 }
 
@@ -306,9 +306,9 @@ void CWindowFitTest::statusBarButtonsSwitchTheMapsViewAndTakeNoFocus()
     QTest::mouseClick(pFit, Qt::LeftButton);
     QVERIFY(!strip.IsFitToRows());
 
-    // Tab goes round the dialog's controls alone: nothing around it takes the focus.
+    // Tab goes round the dialog's controls and the map: nothing else around them takes the focus.
     for (QWidget* pWidget : wb.findChildren<QWidget*>()) {
-        if (!wb.Dialog().isAncestorOf(pWidget) && pWidget != &wb.Dialog()) {
+        if (!wb.Dialog().isAncestorOf(pWidget) && pWidget != &wb.Dialog() && pWidget != &strip) {
             QVERIFY2(!(pWidget->focusPolicy() & Qt::TabFocus), pWidget->metaObject()->className());
         }
     }

@@ -541,8 +541,8 @@ void CWorkbenchTest::mapShowsBlocksAndMarksAnOverlapSetByHand()
         {MapBlockKind::Row, 0, 0x100, 1, "r1.bin", false},
         {MapBlockKind::Row, 0x100, 0x180, 2, "r2.bin", true},
         {MapBlockKind::Row, 0x120, 0x1A0, 3, "r3.bin", true},
-        {MapBlockKind::Record, 0x3C000, 0x3C058, 0, texts::kRecordSysInfo[0], false},
-        {MapBlockKind::Record, 0x3E000, 0x3E058, 0, texts::kRecordSysInfo[1], false},
+        {MapBlockKind::Record, 0x3C000, 0x3C058, 0, texts::kRecordSysInfo[0], false, false, false, false, RecordKind::SysInfoRecord},
+        {MapBlockKind::Record, 0x3E000, 0x3E058, 0, texts::kRecordSysInfo[1], false, false, false, false, RecordKind::SysInfoRecord},
     };
     QVERIFY(strip.View().blocks == expected);
     // Marked and counted, as the warnings they are.
@@ -561,7 +561,7 @@ void CWorkbenchTest::mapShowsBlocksAndMarksAnOverlapSetByHand()
     const QPoint row2 = strip.BlockRect(1).center() + QPoint(0, strip.BlockRect(1).height() / 4);
     QHelpEvent help(QEvent::ToolTip, row2, strip.mapToGlobal(row2));
     QCoreApplication::sendEvent(&strip, &help);
-    QCOMPARE(QToolTip::text(), QString::fromStdString(FormatText(texts::kFmtMapRowTip, 2, "r2.bin", 0x100ull, 0x180ull, 0x80ull)));
+    QCOMPARE(QToolTip::text(), QStringLiteral("文件2: r2.bin\n范围: 0x100–0x17F\n大小: 0x80"));
     QTest::mouseClick(&strip, Qt::LeftButton, {}, row2);
     QCOMPARE(wb.focusWidget(), dlg.Control(kRowOffsetIds[1]));
 }
