@@ -584,7 +584,14 @@ void CLayoutMapStrip::focusInEvent(QFocusEvent* pEvent)
     // The window's first focus belongs to the dialog, whatever the tab order puts first; the map
     // keeps the focus over a change of window only once the user has put it here.
     if (pEvent->reason() == Qt::ActiveWindowFocusReason && !m_bChosen) {
-        focusNextChild();
+        // Passed on by hand: focusNextChild would go through the scroll area, which scrolls the
+        // window's contents to the widget it lands on.
+        for (QWidget* pNext = nextInFocusChain(); pNext != this; pNext = pNext->nextInFocusChain()) {
+            if (pNext->window() == window() && pNext->isVisible() && pNext->isEnabled() && (pNext->focusPolicy() & Qt::TabFocus)) {
+                pNext->setFocus(Qt::ActiveWindowFocusReason);
+                break;
+            }
+        }
         return;
     }
     m_bChosen = true;
