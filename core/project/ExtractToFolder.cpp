@@ -399,6 +399,8 @@ ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, con
             Stopped(ExtractStop::RowFileNotWritten);
             return outcome;
         }
+        // The rows are flushed only once the rebuild has passed: the disk takes them meanwhile.
+        row.out->StartFlush();
         tempPaths.push_back(row.out->TemporaryPath());
     }
     // Nothing is committed before the image is known to be the one expected.
