@@ -20,7 +20,7 @@ CDigestingByteSource::CDigestingByteSource(const IByteSource& source) : m_source
 
 void CDigestingByteSource::PostBuffer() const
 {
-    m_worker.Add(m_digest, m_buffers[m_nBuffer].data(), m_nFilled);
+    m_worker.Add(m_sha256, m_buffers[m_nBuffer].data(), m_nFilled);
     m_worker.Post();
     m_nBuffer ^= 1;
     m_nFilled = 0;
@@ -79,7 +79,7 @@ ImageDigest CDigestingByteSource::Finish() const
         PostBuffer();
     }
     m_worker.Wait();
-    return {HexText(m_digest.sha256.Final()), m_nHashed};
+    return {HexText(m_sha256.Final()), m_nHashed};
 }
 
 ImageDigest DigestOfWhole(const IByteSource& source)

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Sha256.h"
 #include "core/files/ByteSource.h"
 #include "core/image/DigestWorker.h"
-#include "core/image/StreamDigest.h"
 
 namespace corva {
 
@@ -42,7 +42,7 @@ private:
 
     const IByteSource& m_source;
     mutable CDigestWorker m_worker;
-    mutable StreamDigest m_digest;
+    mutable CSha256 m_sha256;
     // The worker hashes one while the other fills.
     mutable std::array<std::vector<std::uint8_t>, 2> m_buffers;
     mutable std::size_t m_nBuffer = 0;
