@@ -474,7 +474,7 @@ int RunReplace(const ReplaceArguments& args, ReplaceImage& opened)
     if (args.nRow < 1 || args.nRow > nRows) {
         throw CUsageError(MakeMessage(texts::kFmtCliReplaceNoRow, args.nRow, nRows));
     }
-    // The failed checks are listed only of the manifest's image.
+    // An image of another manifest is refused as that alone, before any failed check is listed.
     if (!InspectImage(image, layout.settings).AllPassed()) {
         opened.RequireManifestImage(args.strImage);
     }
