@@ -61,19 +61,56 @@ Message CliText(const MessageFormat& format, const std::string& strText)
     return SameInEveryLanguage(strText, format.pszCode, format.cause);
 }
 
-KnownLayout LayoutFromManifest(const std::string& strManifest, const std::string& strImage, const IByteSource& image)
+void ThrowIfMismatch(const LayoutReading& reading, const std::string& strManifest, const std::string& strImage)
 {
-    LayoutReading reading = KnownLayoutOfManifest(LoadManifestOption(strManifest), image);
     const std::string strText = ManifestMismatchText(reading, strManifest, strImage, kManifestMismatchTexts);
     switch (reading.mismatch) {
     case LayoutMismatch::None:
-        return std::move(reading.known);
+        return;
     // The image is the manifest's but the manifest cannot be taken as it stands: bad input.
     case LayoutMismatch::ManifestRowPastEnd:
         throw CUsageError(CliText(texts::kFmtCliManifestRowPastEnd, strText));
     default:
         throw CRefusal(CliText(texts::kFmtCliManifestMismatch, strText));
     }
+}
+
+// The layout a manifest gives, and what is left to check of the image.
+struct ManifestLayout {
+    std::string strManifest;
+    BuildManifest manifest;
+    KnownLayout known;
+    // The digest the image must still be found to have: the image has the manifest's length, and
+    // its SHA-256 is taken in a pass that reads it anyway.
+    std::optional<ImageDigest> unchecked;
+
+    // Refuses, as an image of another manifest is refused, when found is not the manifest's.
+    void RequireImage(const ImageDigest& found, const std::string& strImage, const IByteSource& image) const
+    {
+        if (unchecked && found != *unchecked) {
+            ThrowIfMismatch(KnownLayoutOfManifest(manifest, image, found), strManifest, strImage);
+        }
+    }
+};
+
+ManifestLayout LayoutFromManifest(const std::string& strManifest, const std::string& strImage, const IByteSource& image)
+{
+    ManifestLayout result{strManifest, LoadManifestOption(strManifest), {}, std::nullopt};
+    const ImageDigest recorded{result.manifest.image.strSha256, result.manifest.image.nLengthWithChecksum};
+    // Of another length, the image is not the manifest's, which is told at once. A row past the
+    // image's end needs the image's SHA-256 first, to tell which of the two is wrong.
+    if (image.Length() == recorded.nLength) {
+        LayoutReading trusted = KnownLayoutOfManifest(result.manifest, image, recorded);
+        if (trusted.mismatch == LayoutMismatch::None) {
+            result.known = std::move(trusted.known);
+            result.unchecked = recorded;
+            return result;
+        }
+    }
+    LayoutReading reading = KnownLayoutOfManifest(result.manifest, image);
+    ThrowIfMismatch(reading, strManifest, strImage);
+    result.known = std::move(reading.known);
+    return result;
 }
 
 // The files the project's build reads are added to *pInputs when given.
@@ -247,8 +284,10 @@ int RunExtractCommand(const ExtractArguments& args)
     }
 
     KnownLayout known;
+    std::optional<ManifestLayout> fromManifest;
     if (args.manifest) {
-        known = LayoutFromManifest(*args.manifest, args.strImage, image);
+        fromManifest = LayoutFromManifest(*args.manifest, args.strImage, image);
+        known = fromManifest->known;
     } else if (args.project) {
         known = LayoutFromProject(*args.project, args.strImage, image);
     } else {
@@ -270,7 +309,8 @@ int RunExtractCommand(const ExtractArguments& args)
     // written builds it.
     CProgress progress("extract");
     const CObservedByteSource observed(image, EveryRead(progress, 3 * image.Length()));
-    const ExtractOutcome outcome = ExtractToFolder(known, observed, request);
+    const ExtractOutcome outcome =
+        ExtractToFolder(known, observed, request, fromManifest ? fromManifest->unchecked : std::nullopt);
     if (outcome.stop == ExtractStop::None) {
         progress.Complete();
     }
@@ -278,6 +318,9 @@ int RunExtractCommand(const ExtractArguments& args)
     const ExtractLayout& layout = known.layout;
     const InspectResult& inspect = outcome.inspect;
     Json json = {{"command", "extract"}, {"ok", true}, {"image", args.strImage}, {"dir", Utf8FromPath(folder)}};
+    if (outcome.foundImage) {
+        fromManifest->RequireImage(*outcome.foundImage, args.strImage, image);
+    }
     switch (outcome.stop) {
     case ExtractStop::InspectFailed: {
         const std::size_t nFailed = ReportFailedChecks(inspect, stderr);
@@ -357,9 +400,27 @@ int RunExtractCommand(const ExtractArguments& args)
     return kExitSuccess;
 }
 
-int RunReplaceCommand(const ReplaceArguments& args)
-{
+namespace {
+
+// The image replace reads, and its manifest's layout while the image is not yet known to be the
+// manifest's.
+struct ReplaceImage {
     CFileByteSource image;
+    std::optional<ManifestLayout> fromManifest;
+
+    // Whether the image is the manifest's comes before anything else found wrong.
+    void RequireManifestImage(const std::string& strImage)
+    {
+        if (fromManifest && fromManifest->unchecked) {
+            fromManifest->RequireImage(DigestOfWhole(image), strImage, image);
+            fromManifest->unchecked.reset();
+        }
+    }
+};
+
+int RunReplace(const ReplaceArguments& args, ReplaceImage& opened)
+{
+    CFileByteSource& image = opened.image;
     OpenImage(args.strImage, image);
     if (!args.manifest && !args.project) {
         throw CUsageError(MakeMessage(texts::kCliReplaceNeedsLayout));
@@ -381,8 +442,11 @@ int RunReplaceCommand(const ReplaceArguments& args)
             inputs.push_back(FullPathFromWorkingFolder(**input, pszOption));
         }
     }
-    KnownLayout known = args.manifest ? LayoutFromManifest(*args.manifest, args.strImage, image)
-                                      : LayoutFromProject(*args.project, args.strImage, image, &inputs);
+    if (args.manifest) {
+        opened.fromManifest = LayoutFromManifest(*args.manifest, args.strImage, image);
+    }
+    KnownLayout known = opened.fromManifest ? opened.fromManifest->known
+                                            : LayoutFromProject(*args.project, args.strImage, image, &inputs);
     // Each row's own file where it is at hand: a row whose hidden bytes would show is taken from it.
     std::map<int, std::optional<std::string>> ownFiles;
     for (const ExtractRow& row : known.layout.rows) {
@@ -410,6 +474,10 @@ int RunReplaceCommand(const ReplaceArguments& args)
     if (args.nRow < 1 || args.nRow > nRows) {
         throw CUsageError(MakeMessage(texts::kFmtCliReplaceNoRow, args.nRow, nRows));
     }
+    // An image of another manifest is refused as that alone, before any failed check is listed.
+    if (!InspectImage(image, layout.settings).AllPassed()) {
+        opened.RequireManifestImage(args.strImage);
+    }
     RequireInspectPasses(image, layout.settings, args.strImage, false, texts::kFmtCliReplaceInspectFailed);
     // The command has no --force: a read-only manifest stays, as a read-only output does.
     std::optional<CManifestTarget> manifestTarget;
@@ -436,6 +504,9 @@ int RunReplaceCommand(const ReplaceArguments& args)
     request.strImageName = args.strImage;
     request.keepApart = inputs;
     request.pszRowFormat = texts::kFmtCliVerifyRow;
+    if (opened.fromManifest) {
+        request.expectedImage = opened.fromManifest->unchecked;
+    }
     // With --json the document says it all; standard error keeps the error lines alone.
     if (args.bJson) {
         SetQuiet(true);
@@ -453,6 +524,12 @@ int RunReplaceCommand(const ReplaceArguments& args)
     };
     BuildManifest manifest;
     const ReplaceOutcome outcome = ReplaceRow(known, image, request, strOutput, nullptr, manifestOut ? &manifest : nullptr);
+    if (opened.fromManifest) {
+        if (outcome.foundImage) {
+            opened.fromManifest->RequireImage(*outcome.foundImage, args.strImage, image);
+        }
+        opened.fromManifest->unchecked.reset();
+    }
     if (outcome.stop == ReplaceStop::None) {
         progress.Complete();
     }
@@ -486,6 +563,7 @@ int RunReplaceCommand(const ReplaceArguments& args)
     }
     case ReplaceStop::BuildFailed:
     case ReplaceStop::None:
+    case ReplaceStop::ImageNotExpected:  // refused above
         break;
     }
     PrintBuildMessages(outcome.build.messages);
@@ -528,6 +606,19 @@ int RunReplaceCommand(const ReplaceArguments& args)
         PrintJson(json);
     }
     return kExitSuccess;
+}
+
+}  // namespace
+
+int RunReplaceCommand(const ReplaceArguments& args)
+{
+    ReplaceImage opened;
+    try {
+        return RunReplace(args, opened);
+    } catch (...) {
+        opened.RequireManifestImage(args.strImage);
+        throw;
+    }
 }
 
 }  // namespace corva::cli

@@ -285,6 +285,14 @@ void CReplacingOutputFile::StartWriteBack()
     }
 }
 
+void CReplacingOutputFile::StartFlush()
+{
+    if (m_file.IsOpen() && m_nWritten > m_nWriteBackFrom) {
+        os::StartWriteBack(m_file, m_nWriteBackFrom, m_nWritten - m_nWriteBackFrom);
+        m_nWriteBackFrom = m_nWritten;
+    }
+}
+
 bool CReplacingOutputFile::Commit()
 {
     if (!m_file.IsOpen()) {

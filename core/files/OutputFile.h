@@ -51,6 +51,9 @@ public:
     bool Create(const std::string& strTarget, ETarget target = ETarget::kReplaceThroughLinks);
     // False when not all bytes could be written (a full disk, a size limit).
     bool Write(const void* pData, std::size_t nCount);
+    // Starts the disk writing what the file holds so far, without waiting: a file complete well
+    // before its commit then leaves its flush little to wait for.
+    void StartFlush();
     // Flushes, closes and renames the temporary file over the target.
     bool Commit();
     // Removes the temporary file; the target stays as it was.

@@ -29,14 +29,25 @@ bool CDigestWorker::HasSpareCore()
 void CDigestWorker::Add(StreamDigest& digest, const std::uint8_t* pData, std::size_t nCount)
 {
     if (nCount != 0) {
-        m_pending.push_back({&digest, pData, nCount});
+        m_pending.push_back({&digest, nullptr, pData, nCount});
+    }
+}
+
+void CDigestWorker::Add(CSha256& sha256, const std::uint8_t* pData, std::size_t nCount)
+{
+    if (nCount != 0) {
+        m_pending.push_back({nullptr, &sha256, pData, nCount});
     }
 }
 
 void CDigestWorker::Feed(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {
-        run.pDigest->Update(run.pData, run.nCount);
+        if (run.pDigest) {
+            run.pDigest->Update(run.pData, run.nCount);
+        } else {
+            run.pSha256->Update(run.pData, run.nCount);
+        }
     }
 }
 

@@ -24,6 +24,8 @@ public:
     // A run for the next batch; its bytes must stay as they are until that batch is done. Runs
     // into one digest are fed in the order they were added.
     void Add(StreamDigest& digest, const std::uint8_t* pData, std::size_t nCount);
+    // As above, into a SHA-256 alone: a file's digest that needs no CRC or sum.
+    void Add(CSha256& sha256, const std::uint8_t* pData, std::size_t nCount);
     // Waits until the batch posted before is done, then hands over the runs added since: a caller
     // that posts once a chunk may refill the chunk before last.
     void Post();
@@ -35,7 +37,8 @@ public:
 
 private:
     struct Run {
-        StreamDigest* pDigest;
+        StreamDigest* pDigest;  // or, without it, pSha256
+        CSha256* pSha256;
         const std::uint8_t* pData;
         std::size_t nCount;
     };

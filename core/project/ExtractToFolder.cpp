@@ -156,28 +156,6 @@ std::optional<std::pair<std::string, std::uint32_t>> RowFileDigest(const std::st
     return std::pair{HexText(digest.sha256.Final()), digest.crc32.Value()};
 }
 
-namespace {
-
-// The SHA-256 of the whole file and the bytes it holds: whether it is a manifest's image, byte for
-// byte, needs no more. The rows' own hashes would only repeat it.
-std::pair<std::string, std::uint64_t> ImageSha256(const IByteSource& image)
-{
-    CSha256 sha256;
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{1} << 20, std::max<std::uint64_t>(image.Length(), 1))));
-    std::uint64_t nPos = 0;
-    while (nPos < image.Length()) {
-        const std::size_t nGot = image.ReadAt(nPos, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), image.Length() - nPos)));
-        if (nGot == 0) {
-            break;
-        }
-        sha256.Update(chunk.data(), nGot);
-        nPos += nGot;
-    }
-    return {HexText(sha256.Final()), nPos};
-}
-
-}  // namespace
-
 std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileLength)
 {
     const std::uint64_t nTrailing = PlatformTrailingBytes(settings.platform);
@@ -186,12 +164,19 @@ std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileL
 
 LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSource& image)
 {
+    // The SHA-256 of the whole file and the bytes it holds: whether it is a manifest's image, byte
+    // for byte, needs no more. The rows' own hashes would only repeat it.
+    return KnownLayoutOfManifest(manifest, image, DigestOfWhole(image));
+}
+
+LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSource& image, const ImageDigest& found)
+{
     LayoutReading reading;
     reading.nImageLength = image.Length();
     reading.nLayoutLength = manifest.image.nLengthWithChecksum;
     // Only whether the image is the manifest's counts here, not how its differences are named. The
     // rows are taken from the image itself, so the file must be the image alone, without padding.
-    const auto [strFoundSha256, nFoundLength] = ImageSha256(image);
+    const auto& [strFoundSha256, nFoundLength] = found;
     if (nFoundLength != manifest.image.nLengthWithChecksum || strFoundSha256 != manifest.image.strSha256) {
         reading.mismatch = LayoutMismatch::ManifestOfOtherImage;
         reading.nImageLength = nFoundLength;
@@ -338,17 +323,35 @@ std::optional<std::string> RebuildFailureText(const RebuildComparison& compariso
                       static_cast<unsigned long long>(compare.nExpectedLength));
 }
 
-ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, const ExtractRequest& request)
+ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, const ExtractRequest& request,
+                               const std::optional<ImageDigest>& expectedImage)
 {
     ExtractOutcome outcome;
     ExtractLayout& layout = known.layout;
+    // The rows are read out through it: the image is hashed from that one read.
+    std::optional<CDigestingByteSource> digesting;
+    if (expectedImage) {
+        digesting.emplace(image);
+    }
+    const IByteSource& rowSource = digesting ? static_cast<const IByteSource&>(*digesting) : image;
+    // An image that is not the one expected is the reason for any stop: nothing else about it counts.
+    const auto Stopped = [&](ExtractStop stop) {
+        outcome.stop = stop;
+        if (digesting) {
+            if (ImageDigest found = digesting->Finish(); found != *expectedImage) {
+                outcome.stop = ExtractStop::ImageNotExpected;
+                outcome.foundImage = std::move(found);
+            }
+        }
+        return outcome.stop != ExtractStop::None;
+    };
     outcome.inspect = InspectImage(image, layout.settings);
     if (!outcome.inspect.AllPassed() && !request.bForce) {
-        outcome.stop = ExtractStop::InspectFailed;
+        Stopped(ExtractStop::InspectFailed);
         return outcome;
     }
     if (layout.rows.empty()) {
-        outcome.stop = ExtractStop::NothingPlaced;
+        Stopped(ExtractStop::NothingPlaced);
         return outcome;
     }
     // A project's row files are read until the end, and are the user's: no row file takes their place.
@@ -366,12 +369,12 @@ ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, con
     case CFolderLock::ETake::kTaken:
         break;
     case CFolderLock::ETake::kHeld:
-        outcome.stop = ExtractStop::FolderBusy;
         outcome.strPath = Utf8FromPath(request.folder);
+        Stopped(ExtractStop::FolderBusy);
         return outcome;
     case CFolderLock::ETake::kFailed:
-        outcome.stop = ExtractStop::RowFileNotWritten;
         outcome.strPath = InFolder(layout.rows.front().strName);
+        Stopped(ExtractStop::RowFileNotWritten);
         return outcome;
     }
     // The row files in row order, then the project when one is written.
@@ -382,21 +385,27 @@ ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, con
     if (known.bComplete) {
         files.push_back({InFolder(request.pszProjectName)});
     }
-    outcome.stop = CheckNames(files, inputs, request.bOverwrite, outcome.names);
-    if (outcome.stop != ExtractStop::None) {
+    if (const ExtractStop refused = CheckNames(files, inputs, request.bOverwrite, outcome.names); refused != ExtractStop::None) {
         outcome.strPath = outcome.names.front();
+        Stopped(refused);
         return outcome;
     }
 
     std::vector<std::string> tempPaths;
     for (std::size_t i = 0; i < layout.rows.size(); ++i) {
         StagedFile& row = files[i];
-        if (!row.out->Create(row.strPath, TargetRule(row)) || !WriteRowBytes(image, layout.rows[i].entry, *row.out)) {
-            outcome.stop = ExtractStop::RowFileNotWritten;
+        if (!row.out->Create(row.strPath, TargetRule(row)) || !WriteRowBytes(rowSource, layout.rows[i].entry, *row.out)) {
             outcome.strPath = row.strPath;
+            Stopped(ExtractStop::RowFileNotWritten);
             return outcome;
         }
+        // The rows are flushed only once the rebuild has passed: the disk takes them meanwhile.
+        row.out->StartFlush();
         tempPaths.push_back(row.out->TemporaryPath());
+    }
+    // Nothing is committed before the image is known to be the one expected.
+    if (Stopped(ExtractStop::None)) {
+        return outcome;
     }
     const auto CommitFiles = [&] {
         std::string strFailed;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files/ByteSource.h"
+#include "core/image/DigestingByteSource.h"
 #include "core/image/RecordDecode.h"
 #include "core/image/Manifest.h"
 #include "core/project/BuildDriver.h"
@@ -79,6 +80,9 @@ std::uint64_t ImageLengthOf(const RecordSettings& settings, std::uint64_t nFileL
 // The rows as the manifest records them, once the image is the manifest's (length and SHA-256)
 // and every row lies within it.
 LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSource& image);
+// As above, with the image's digest already taken (or, to defer reading it, taken to be the
+// manifest's).
+LayoutReading KnownLayoutOfManifest(const BuildManifest& manifest, const IByteSource& image, const ImageDigest& found);
 // The rows where the project's replay puts them just before the output button; its image must
 // have the image's length.
 LayoutReading KnownLayoutOfProject(const BuildChoices& choices, std::map<int, std::string> givenNames,
@@ -120,6 +124,7 @@ enum class ExtractStop {
     RowFileNotWritten,  // strPath
     RebuildDiffers,     // rebuild: the rows do not give the image again
     ProjectNotWritten,  // strPath
+    ImageNotExpected,   // foundImage: the image is not the one expectedImage describes
 };
 
 struct ExtractRequest {
@@ -141,6 +146,7 @@ struct ExtractOutcome {
     std::optional<RebuildComparison> rebuild;
     std::vector<CoveredRange> covered;   // with the project: what lies over each row
     bool bProjectWritten = false;
+    std::optional<ImageDigest> foundImage;  // with ImageNotExpected
 };
 
 // Takes the image apart into the folder: names the rows' files, writes them, and, when the layout
@@ -149,7 +155,10 @@ struct ExtractOutcome {
 // file names. Holds the folder for itself meanwhile. Every name is checked before anything is
 // written, and the files appear only at the end, all together: a failure leaves only what was
 // there before, as it was.
-ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, const ExtractRequest& request);
+// expectedImage, when given, is the digest the image must have and no one has checked yet: it is
+// taken as the rows are read out, before anything is committed, and a mismatch outranks any other stop.
+ExtractOutcome ExtractToFolder(KnownLayout& known, const IByteSource& image, const ExtractRequest& request,
+                               const std::optional<ImageDigest>& expectedImage = std::nullopt);
 
 // The names an outcome refused, as shown, one after the other.
 std::string ShownNames(const std::vector<std::string>& names);

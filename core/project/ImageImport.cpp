@@ -143,6 +143,8 @@ void Report(ImageImportReport& report, const std::string& strImage, const std::s
         AddRowLines(report.lines, known.layout, {});
         report.strError = FormatText(texts::kFmtImportProjectNotWritten, ShownText(outcome.strPath).c_str());
         return;
+    // Asked for no digest: the window checks the image against its manifest before it extracts.
+    case ExtractStop::ImageNotExpected:
     case ExtractStop::None:
         break;
     }

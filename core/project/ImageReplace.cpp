@@ -47,9 +47,28 @@ ReplaceOutcome ReplaceRow(const KnownLayout& known, const CFileByteSource& image
 {
     ReplaceOutcome outcome;
     const ExtractLayout& layout = known.layout;
+    const CObservedByteSource observed(image, request.readObserver);
+    // The comparison reads the image through it: the image is hashed from that one read.
+    std::optional<CDigestingByteSource> digesting;
+    if (request.expectedImage) {
+        digesting.emplace(observed);
+    }
+    // An image that is not the one expected is the reason for any stop: nothing else about it counts.
+    const auto ImageNotExpected = [&] {
+        if (digesting) {
+            if (ImageDigest found = digesting->Finish(); found != *request.expectedImage) {
+                outcome.stop = ReplaceStop::ImageNotExpected;
+                outcome.foundImage = std::move(found);
+                return true;
+            }
+        }
+        return false;
+    };
     if (const std::optional<std::uint32_t> next = RowCollision(layout, request.nRow, request.nFileSize); next && !request.bRelayout) {
-        outcome.stop = ReplaceStop::NoFit;
-        outcome.nextOffset = *next;
+        if (!ImageNotExpected()) {
+            outcome.stop = ReplaceStop::NoFit;
+            outcome.nextOffset = *next;
+        }
         return outcome;
     }
 
@@ -57,8 +76,11 @@ ReplaceOutcome ReplaceRow(const KnownLayout& known, const CFileByteSource& image
     // build with the file in place by more than the row.
     FileStandIns standIns;
     std::vector<std::string> paths = StandInRows(layout, image, request, standIns);
-    const CObservedByteSource observed(image, request.readObserver);
-    outcome.rebuild = RebuildAndCompare(ChoicesForRows(layout, paths), layout, observed, request.pszRowFormat, &standIns);
+    const IByteSource& compared = digesting ? static_cast<const IByteSource&>(*digesting) : observed;
+    outcome.rebuild = RebuildAndCompare(ChoicesForRows(layout, paths), layout, compared, request.pszRowFormat, &standIns);
+    if (ImageNotExpected()) {
+        return outcome;
+    }
     if (!outcome.rebuild.Same()) {
         outcome.stop = ReplaceStop::RowsDiffer;
         return outcome;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files/ByteSource.h"
+#include "core/image/DigestingByteSource.h"
 #include "core/image/ImageWriter.h"
 #include "core/image/Manifest.h"
 #include "core/project/ExtractToFolder.h"
@@ -33,6 +34,9 @@ struct ReplaceRequest {
     // Told of each read of the image and how far the new image's write has come, for progress.
     CObservedByteSource::Observer readObserver;
     CImageWriter::ProgressCallback writeObserver;
+    // The digest the image must have, when no one has checked it yet: it is taken as the rebuild
+    // is compared with the image, and a mismatch stops the replace before any other stop.
+    std::optional<ImageDigest> expectedImage;
 };
 
 enum class ReplaceStop {
@@ -41,6 +45,7 @@ enum class ReplaceStop {
     RowsDiffer,       // the rows read from the image do not give it again: rebuild
     HiddenBytesShow,  // a row's hidden bytes would show and its own file is not at hand: hidden
     BuildFailed,      // the build of the new image ended: build
+    ImageNotExpected,  // foundImage: the image is not the one expectedImage describes
 };
 
 struct RowMove {
@@ -56,6 +61,7 @@ struct ReplaceOutcome {
     CoveredRange hidden;
     RebuildOutcome build;        // the new image's build: its messages and where it put the rows
     std::vector<RowMove> moved;  // rows after the new one whose offset changed
+    std::optional<ImageDigest> foundImage;  // with ImageNotExpected
 };
 
 // Builds the image again with row nRow's bytes from the new file: the bytes a fresh build with

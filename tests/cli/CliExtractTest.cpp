@@ -14,6 +14,7 @@
 
 #include "cli/CliTexts.h"
 #include "core/base/NumberText.h"
+#include "core/base/Sha256.h"
 #include "core/base/Texts.h"
 #include "core/files/FileIo.h"
 #include "core/image/ImageHeader.h"
@@ -957,6 +958,88 @@ TEST(CliExtract, AManifestThatDoesNotDescribeTheImageIsRefusedWithWhatDiffers)
                                                                .c_str()));
     EXPECT_NE(huge.strErr.find("at most 4294967295 bytes"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.File("o.bin"))));
+}
+
+// An image that is not the manifest's is refused as such, and only that is said, also when the
+// command would have stopped for something else too: the image fails inspect, the row does not
+// fit, an output or a row file would take an input's place, the names are taken, or (forced) the
+// rows would not build the manifest's image. Nothing is written, and no other line is shown.
+TEST(CliExtract, AnImageOfAnotherManifestIsTheRefusalWhateverElseIsWrong)
+{
+    const CCase files(FindCase("r200"));
+    const std::string strImage = files.File("flash.bin");
+    const std::vector<std::uint8_t> image = files.Build(strImage, files.RowFiles());
+    const std::string strManifest = strImage + ".json";
+    ASSERT_EQ(RunCli({"extract", strImage, "--manifest", strManifest, "-d", files.File("taken")}).nExitCode, 0);
+    const std::set<std::string> taken = test::FolderNames(files.File("taken"));
+    const std::string strBig = test::MakeFile(files.File("big.bin"), 0x200, 0x31323334);
+    const std::string strSame = test::MakeFile(files.File("same.bin"), 0x10, 0x31323334);
+    const std::vector<std::uint8_t> sameBytes = ReadAll(strSame);
+
+    const auto Write = [&](const std::string& strPath, std::size_t nAt) {
+        std::vector<std::uint8_t> bytes = image;
+        bytes[nAt] ^= 0xFF;
+        test::WriteFile(strPath, bytes);
+        return strPath;
+    };
+    // A byte of row 2, which keeps every record valid; a byte of a SYSINFO copy, which fails inspect.
+    const std::string strChanged = Write(files.File("changed.bin"), 0x1240);
+    const std::string strDamaged = Write(files.File("damaged.bin"), 0x3E000 + 4);
+    std::filesystem::create_directory(files.Folder() / "rows");
+    const std::string strChangedInRows = Write(files.File("rows/in2.bin"), 0x1240);
+    const auto Refusal = [&](const std::string& strOther) {
+        const std::vector<std::uint8_t> bytes = ReadAll(strOther);
+        CSha256 sha256;
+        sha256.Update(bytes.data(), bytes.size());
+        return FormatText(texts::kFmtCliError,
+                          FormatText(texts::kFmtCliManifestShaMismatch.pszEnglish, strManifest.c_str(), strOther.c_str(),
+                                     static_cast<unsigned long long>(bytes.size()), HexText(sha256.Final()).c_str(),
+                                     ReadJson(strManifest)["image"]["sha256"].get<std::string>().c_str())
+                              .c_str());
+    };
+    const std::string strOut = files.File("o.bin");
+    struct Case {
+        const char* pszName;
+        std::string strOther;
+        std::vector<std::string> args;
+    };
+    const Case kCases[] = {
+        {"extract: fails inspect", strDamaged, {"extract", strDamaged, "--manifest", strManifest, "-d", files.File("d")}},
+        {"extract: forced, rows build another image", strChanged,
+         {"extract", strChanged, "--manifest", strManifest, "-d", files.File("d"), "--force"}},
+        {"extract: forced, fails inspect", strDamaged,
+         {"extract", strDamaged, "--manifest", strManifest, "-d", files.File("d"), "--force", "--json"}},
+        {"extract: names taken", strChanged, {"extract", strChanged, "--manifest", strManifest, "-d", files.File("taken")}},
+        {"extract: a row file would replace the image", strChangedInRows,
+         {"extract", strChangedInRows, "--manifest", strManifest, "-d", files.File("rows")}},
+        {"replace: fails inspect", strDamaged, {"replace", strDamaged, "--row", "2", strSame, "--manifest", strManifest, "-o", strOut}},
+        {"replace: does not fit", strChanged, {"replace", strChanged, "--row", "2", strBig, "--manifest", strManifest, "-o", strOut}},
+        {"replace: no such row", strChanged, {"replace", strChanged, "--row", "9", strSame, "--manifest", strManifest, "-o", strOut}},
+        {"replace: output is the image", strChanged,
+         {"replace", strChanged, "--row", "2", strSame, "--manifest", strManifest, "-o", strChanged}},
+        {"replace: manifest out is the row file", strChanged,
+         {"replace", strChanged, "--row", "2", strSame, "--manifest", strManifest, "-o", strOut, "--manifest-out", strSame, "--json"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(test::WithoutCodes(run.strErr), Refusal(c.strOther));
+        // With --json, the document of the refusal alone.
+        if (std::find(c.args.begin(), c.args.end(), "--json") == c.args.end()) {
+            EXPECT_EQ(run.strOut, "");
+        } else {
+            const nlohmann::json json = nlohmann::json::parse(run.strOut, nullptr, false);
+            EXPECT_TRUE(json.is_object() && json["ok"] == false && json["error"].is_string() &&
+                        FormatText(texts::kFmtCliError, json["error"].get<std::string>().c_str()) == test::WithoutCodes(run.strErr))
+                << run.strOut;
+        }
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(strOut)));
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(files.File("d"))));
+        EXPECT_EQ(test::FolderNames(files.File("taken")), taken);
+        EXPECT_EQ(test::FolderNames(files.File("rows")), (std::set<std::string>{"in2.bin"}));
+    }
+    EXPECT_TRUE(ReadAll(strSame) == sameBytes);
 }
 
 }  // namespace
