@@ -453,7 +453,7 @@ inline constexpr MessageFormat kFmtCliBadIgnore = CliMessage("bad-ignore-region"
 inline constexpr MessageFormat kFmtCliReadbackNeedsRows = CliMessage("readback-needs-rows", MessageCause::Trouble,
     "%s: the row files it names are not at hand (as given, or beside it); a readback is compared with the bytes they build");
 // The dump, its length, the image's length, where it starts.
-inline constexpr char kFmtCliReadbackImage[] = "%s: %llu bytes read back; the image's %llu bytes at 0x%08llX, %zu regions passed over\n";
+inline constexpr char kFmtCliReadbackImage[] = "%s: %llu bytes read back; the image's %llu bytes at 0x%08llX; ignored regions passed over: %zu\n";
 inline constexpr char kFmtCliReadbackTailErased[] = "after the image: %llu bytes, all 0xFF\n";
 inline constexpr char kFmtCliReadbackTailWritten[] = "after the image: %llu of %llu bytes are not 0xFF, the first at 0x%08llX\n";
 inline constexpr char kFmtCliReadbackTailAny[] = "after the image: %llu bytes, not checked (--tail any)\n";
