@@ -150,7 +150,8 @@ TEST(CliRowSniff, RowsThatCarryWhatTheirPlaceExpectsGiveNoWarning)
         args.push_back("--json");
         const CliRun run = test::RunCli(args);
         ASSERT_EQ(run.nExitCode, 0) << strRow3 << ": " << run.strErr;
-        for (const auto& warning : nlohmann::json::parse(run.strOut)["warnings"]) {
+        const nlohmann::json report = nlohmann::json::parse(run.strOut);
+        for (const auto& warning : report["warnings"]) {
             EXPECT_FALSE(std::string(warning["code"]).starts_with("row-")) << strRow3 << ": " << warning;
         }
         std::filesystem::remove(strOutput);
