@@ -19,31 +19,12 @@ enum : std::uint8_t { kData = 0, kEnd = 1, kSegmentBase = 2, kSegmentStart = 3, 
 
 std::optional<Message> ReadIntelHex(const CInputFile& file, const std::string& strName, const PieceSink& sink)
 {
-    CRecordLines lines(file, kLongestLine);
     std::uint64_t nBase = 0;
     bool bEnded = false;
     std::array<std::uint8_t, 260> abRecord{};
-    for (;;) {
-        const CRecordLines::ENext next = lines.Next();
-        const auto Invalid = [&](const MessageFormat& reason) {
-            return MakeMessage(texts::kRecordsLineInvalid, strName, static_cast<unsigned long long>(lines.Number()), reason);
-        };
-        if (next == CRecordLines::ENext::kReadFailed) {
-            return MakeMessage(texts::kReadFailed, strName);
-        }
-        if (next == CRecordLines::ENext::kEnd) {
-            break;
-        }
-        if (next == CRecordLines::ENext::kTooLong) {
-            return Invalid(texts::kReasonLineTooLong);
-        }
-        const std::string_view line = lines.Line();
-        if (line.empty()) {
-            continue;
-        }
-        if (bEnded) {
-            return Invalid(texts::kReasonAfterEnd);
-        }
+    std::uint64_t nLines = 0;
+    const auto OnLine = [&](std::string_view line, std::uint64_t nLine) -> std::optional<Message> {
+        const auto Invalid = [&](const MessageFormat& reason) { return InvalidRecordLine(strName, nLine, reason); };
         if (line[0] != ':') {
             return Invalid(texts::kReasonNoColon);
         }
@@ -62,7 +43,7 @@ std::optional<Message> ReadIntelHex(const CInputFile& file, const std::string& s
         }
         const unsigned nExpected = (0x100 - (nSum & 0xFF)) & 0xFF;
         if (abRecord[nBytes - 1] != nExpected) {
-            return MakeMessage(texts::kRecordsChecksum, strName, static_cast<unsigned long long>(lines.Number()),
+            return MakeMessage(texts::kRecordsChecksum, strName, static_cast<unsigned long long>(nLine),
                                static_cast<unsigned>(abRecord[nBytes - 1]), nExpected);
         }
         const std::uint32_t dwOffset = static_cast<std::uint32_t>(abRecord[1]) << 8 | abRecord[2];
@@ -75,11 +56,11 @@ std::optional<Message> ReadIntelHex(const CInputFile& file, const std::string& s
             }
             const std::uint64_t nAddress = nBase + dwOffset;
             if (nAddress + nCount > kAddressSpace) {
-                return MakeMessage(texts::kRecordsPast4GiB, strName, static_cast<unsigned long long>(lines.Number()),
+                return MakeMessage(texts::kRecordsPast4GiB, strName, static_cast<unsigned long long>(nLine),
                                    static_cast<unsigned long long>(nAddress + nCount - 1));
             }
             if (nCount > 0) {
-                if (std::optional<Message> failure = sink(nAddress, pData, nCount, lines.Number())) {
+                if (std::optional<Message> failure = sink(nAddress, pData, nCount, nLine)) {
                     return failure;
                 }
             }
@@ -107,9 +88,13 @@ std::optional<Message> ReadIntelHex(const CInputFile& file, const std::string& s
         default:
             return Invalid(texts::kReasonUnknownType);
         }
+        return std::nullopt;
+    };
+    if (std::optional<Message> failure = ReadRecordLines(file, strName, kLongestLine, bEnded, OnLine, nLines)) {
+        return failure;
     }
     if (!bEnded) {
-        return MakeMessage(texts::kRecordsNoEnd, strName, static_cast<unsigned long long>(lines.Number()));
+        return MakeMessage(texts::kRecordsNoEnd, strName, static_cast<unsigned long long>(nLines));
     }
     return std::nullopt;
 }

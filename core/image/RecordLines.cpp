@@ -1,5 +1,7 @@
 #include "core/image/RecordLines.h"
 
+#include "core/base/MessageTexts.h"
+
 namespace corva {
 
 bool CRecordLines::Fill()
@@ -74,6 +76,40 @@ bool HexBytes(std::string_view text, std::uint8_t* pOut)
         *pOut++ = static_cast<std::uint8_t>(nHigh << 4 | nLow);
     }
     return text.size() % 2 == 0;
+}
+
+Message InvalidRecordLine(const std::string& strName, std::uint64_t nLine, const MessageFormat& reason)
+{
+    return MakeMessage(texts::kRecordsLineInvalid, strName, static_cast<unsigned long long>(nLine), reason);
+}
+
+std::optional<Message> ReadRecordLines(const CInputFile& file, const std::string& strName, std::size_t nMaxLength,
+                                       const bool& bEnded, const RecordLineHandler& onLine, std::uint64_t& nLines)
+{
+    CRecordLines lines(file, nMaxLength);
+    for (;;) {
+        const CRecordLines::ENext next = lines.Next();
+        nLines = lines.Number();
+        if (next == CRecordLines::ENext::kReadFailed) {
+            return MakeMessage(texts::kReadFailed, strName);
+        }
+        if (next == CRecordLines::ENext::kEnd) {
+            return std::nullopt;
+        }
+        if (next == CRecordLines::ENext::kTooLong) {
+            return InvalidRecordLine(strName, lines.Number(), texts::kReasonLineTooLong);
+        }
+        const std::string_view line = lines.Line();
+        if (line.empty()) {
+            continue;
+        }
+        if (bEnded) {
+            return InvalidRecordLine(strName, lines.Number(), texts::kReasonAfterEnd);
+        }
+        if (std::optional<Message> failure = onLine(line, lines.Number())) {
+            return failure;
+        }
+    }
 }
 
 }  // namespace corva

@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/base/Message.h"
 #include "core/files/FileIo.h"
 
 namespace corva {
@@ -34,6 +38,17 @@ private:
     std::vector<char> m_line;
     std::uint64_t m_nNumber = 0;
 };
+
+// Hands each non-empty line of a file of address records to onLine with its number, until onLine
+// gives a message or the file ends. A failed read, a line longer than nMaxLength and a line after
+// the end record (bEnded, which onLine sets) end it with their own message. nLines is the number
+// of the last line read.
+using RecordLineHandler = std::function<std::optional<Message>(std::string_view line, std::uint64_t nLine)>;
+std::optional<Message> ReadRecordLines(const CInputFile& file, const std::string& strName, std::size_t nMaxLength,
+                                       const bool& bEnded, const RecordLineHandler& onLine, std::uint64_t& nLines);
+
+// Line nLine of the file strName is not a record, for the reason given.
+Message InvalidRecordLine(const std::string& strName, std::uint64_t nLine, const MessageFormat& reason);
 
 // The value of the hex digits at the text's start, two a byte, into pOut; false when any of them
 // is not a hex digit.

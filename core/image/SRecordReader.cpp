@@ -20,31 +20,12 @@ constexpr std::array<std::size_t, 10> kAddressBytes = {2, 2, 3, 4, 0, 2, 3, 4, 3
 
 std::optional<Message> ReadSRecords(const CInputFile& file, const std::string& strName, const PieceSink& sink)
 {
-    CRecordLines lines(file, kLongestLine);
     bool bEnded = false;
     std::uint64_t nDataRecords = 0;
     std::array<std::uint8_t, 256> abRecord{};
-    for (;;) {
-        const CRecordLines::ENext next = lines.Next();
-        const auto Invalid = [&](const MessageFormat& reason) {
-            return MakeMessage(texts::kRecordsLineInvalid, strName, static_cast<unsigned long long>(lines.Number()), reason);
-        };
-        if (next == CRecordLines::ENext::kReadFailed) {
-            return MakeMessage(texts::kReadFailed, strName);
-        }
-        if (next == CRecordLines::ENext::kEnd) {
-            break;
-        }
-        if (next == CRecordLines::ENext::kTooLong) {
-            return Invalid(texts::kReasonLineTooLong);
-        }
-        const std::string_view line = lines.Line();
-        if (line.empty()) {
-            continue;
-        }
-        if (bEnded) {
-            return Invalid(texts::kReasonAfterEnd);
-        }
+    std::uint64_t nLines = 0;
+    const auto OnLine = [&](std::string_view line, std::uint64_t nLine) -> std::optional<Message> {
+        const auto Invalid = [&](const MessageFormat& reason) { return InvalidRecordLine(strName, nLine, reason); };
         if (line[0] != 'S') {
             return Invalid(texts::kReasonNoS);
         }
@@ -67,7 +48,7 @@ std::optional<Message> ReadSRecords(const CInputFile& file, const std::string& s
         }
         const unsigned nExpected = ~nSum & 0xFF;
         if (abRecord[nBytes - 1] != nExpected) {
-            return MakeMessage(texts::kRecordsChecksum, strName, static_cast<unsigned long long>(lines.Number()),
+            return MakeMessage(texts::kRecordsChecksum, strName, static_cast<unsigned long long>(nLine),
                                static_cast<unsigned>(abRecord[nBytes - 1]), nExpected);
         }
         std::uint64_t nAddress = 0;
@@ -82,11 +63,11 @@ std::optional<Message> ReadSRecords(const CInputFile& file, const std::string& s
         case 3:
             ++nDataRecords;
             if (nAddress + nCount > kAddressSpace) {
-                return MakeMessage(texts::kRecordsPast4GiB, strName, static_cast<unsigned long long>(lines.Number()),
+                return MakeMessage(texts::kRecordsPast4GiB, strName, static_cast<unsigned long long>(nLine),
                                    static_cast<unsigned long long>(nAddress + nCount - 1));
             }
             if (nCount > 0) {
-                if (std::optional<Message> failure = sink(nAddress, pData, nCount, lines.Number())) {
+                if (std::optional<Message> failure = sink(nAddress, pData, nCount, nLine)) {
                     return failure;
                 }
             }
@@ -112,6 +93,10 @@ std::optional<Message> ReadSRecords(const CInputFile& file, const std::string& s
         default:  // S0, the header, says nothing about the bytes
             break;
         }
+        return std::nullopt;
+    };
+    if (std::optional<Message> failure = ReadRecordLines(file, strName, kLongestLine, bEnded, OnLine, nLines)) {
+        return failure;
     }
     return std::nullopt;
 }
