@@ -117,6 +117,21 @@ void CheckRows(const Policy& policy, const std::vector<RowSeen>& rows, const std
     }
 }
 
+// Each shared or covered stretch found fails the rule: all of them named, in the order found.
+void FailOnFound(PolicyOutcome& outcome, const std::vector<std::string>& subjects, const std::vector<std::string>& ranges)
+{
+    if (subjects.empty()) {
+        return;
+    }
+    outcome.bPassed = false;
+    outcome.strSubject = subjects.front();
+    outcome.strValue = ranges.front();
+    for (std::size_t i = 1; i < subjects.size(); ++i) {
+        outcome.strSubject += texts::kReportListJoin + subjects[i];
+        outcome.strValue += texts::kReportListJoin + ranges[i];
+    }
+}
+
 PolicyOutcome Overlaps(const LayoutMapInput& layout)
 {
     PolicyOutcome outcome{"forbid.overlap", texts::kReportRows, texts::kReportNoSharedBytes, texts::kReportNone, true, {}};
@@ -133,15 +148,7 @@ PolicyOutcome Overlaps(const LayoutMapInput& layout)
             ranges.push_back(Range(std::max<std::uint64_t>(row.dwOffset, other.dwOffset), std::min(row.nEnd, other.nEnd)));
         }
     }
-    if (!subjects.empty()) {
-        outcome.bPassed = false;
-        outcome.strSubject = subjects.front();
-        outcome.strValue = ranges.front();
-        for (std::size_t i = 1; i < subjects.size(); ++i) {
-            outcome.strSubject += texts::kReportListJoin + subjects[i];
-            outcome.strValue += texts::kReportListJoin + ranges[i];
-        }
-    }
+    FailOnFound(outcome, subjects, ranges);
     return outcome;
 }
 
@@ -170,15 +177,7 @@ PolicyOutcome RecordsOverRows(const LayoutMapInput& layout)
             }
         }
     }
-    if (!subjects.empty()) {
-        outcome.bPassed = false;
-        outcome.strSubject = subjects.front();
-        outcome.strValue = ranges.front();
-        for (std::size_t i = 1; i < subjects.size(); ++i) {
-            outcome.strSubject += texts::kReportListJoin + subjects[i];
-            outcome.strValue += texts::kReportListJoin + ranges[i];
-        }
-    }
+    FailOnFound(outcome, subjects, ranges);
     return outcome;
 }
 
