@@ -54,11 +54,13 @@ echo "-- what each package holds and needs"
 expect_files "$cli_deb" usr/bin/corva-cli usr/share/bash-completion/completions/corva-cli \
   usr/share/man/man1/corva-cli.1.gz usr/share/doc/corva-cli/{changelog.gz,copyright} \
   usr/share/cmake/Corva/{CorvaConfig,CorvaConfigVersion,CorvaAddImage}.cmake \
+  usr/share/lintian/overrides/corva-cli \
   $(cd data/schemas && printf 'usr/share/corva/schemas/%s\n' *.schema.json)
 expect_files "$window_deb" usr/bin/corva usr/share/applications/corva.desktop \
   usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/corva.png \
   usr/share/icons/hicolor/scalable/apps/corva.svg usr/share/man/man1/corva.1.gz \
-  usr/share/metainfo/org.example.corva.metainfo.xml usr/share/doc/corva/{changelog.gz,copyright}
+  usr/share/metainfo/org.example.corva.metainfo.xml usr/share/doc/corva/{changelog.gz,copyright} \
+  usr/share/lintian/overrides/corva
 echo "corva-cli Depends: $(dpkg-deb --field "$cli_deb" Depends)"
 echo "corva Depends: $(dpkg-deb --field "$window_deb" Depends)"
 ! field_has "$cli_deb" Depends 'qt|font' || fail "corva-cli depends on Qt or fonts"
