@@ -128,7 +128,7 @@ std::optional<std::string> SourceDigest(const CInputFile& source)
 
 // The rows decoded lately, so that the build reads the bytes decoded when the row was loaded
 // rather than decoding it again. A row is the same while its file is the same file, of the same
-// length and last written at the same time, as the window's search for the BurnImage copy holds.
+// length, last written at the same time and with the same digest.
 class CDecodedRows {
 public:
     struct Key {
@@ -270,7 +270,10 @@ std::optional<Message> DecodeRowFile(const std::string& strPath, CInputFile& fil
     const std::optional<CDecodedRows::Key> key = CDecodedRows::KeyOf(strPath, file);
     CInputFile kept;
     std::string strSourceSha256;
-    if (key && CDecodedRows::Instance().Find(*key, kept, strSourceSha256)) {
+    // A file's time may be as coarse as the system's clock tick, so a file written again within it
+    // looks the same to the key: the bytes kept are taken only for a source of the same digest,
+    // which costs a read of it, far less than decoding it again.
+    if (key && CDecodedRows::Instance().Find(*key, kept, strSourceSha256) && SourceDigest(file) == strSourceSha256) {
         file = std::move(kept);
     } else {
         DecodedFile decoded;

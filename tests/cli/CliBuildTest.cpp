@@ -728,7 +728,7 @@ TEST(CliVerify, APaddedFileIsCheckedWithItsPaddingAndAnEncodedOneIsReadByItsName
     const CliRun encoded = RunCli({"verify", strHex, "--manifest", strHexManifest});
     EXPECT_EQ(encoded.nExitCode, 0) << encoded.strErr;
     const std::string strHexAsText = files.Path("flash.txt");
-    std::filesystem::copy_file(strHex, strHexAsText);
+    std::filesystem::copy_file(PathFromUtf8(strHex), PathFromUtf8(strHexAsText));
     const CliRun unnamed = RunCli({"verify", strHexAsText, "--manifest", strHexManifest});
     EXPECT_EQ(unnamed.nExitCode, 2);
     EXPECT_NE(unnamed.strErr.find("written as hex; verify compares raw images: build it again without --format"),
