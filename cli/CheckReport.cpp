@@ -41,7 +41,10 @@ std::string FailureText(const PolicyOutcome& o)
 {
     std::string str = o.strSubject + ": " + o.strValue + " (limit " + o.strLimit + ")";
     for (const Message& message : o.messages) {
-        str += "\n" + OneLine(message.In(MessageLanguage())) + " [" + message.strCode + "]";
+        // Appended piece by piece: GCC 12 warns falsely of an overlap in "literal" + a temporary.
+        str += '\n';
+        str += OneLine(message.In(MessageLanguage()));
+        str += " [" + message.strCode + "]";
     }
     return str;
 }
@@ -117,7 +120,9 @@ std::string CheckMarkdown(const CheckInputs& inputs, const std::vector<PolicyOut
     for (const PolicyOutcome& o : outcomes) {
         std::string strValue = o.strValue;
         for (const Message& message : o.messages) {
-            strValue += "; " + message.In(MessageLanguage()) + " [" + message.strCode + "]";
+            strValue += "; ";
+            strValue += message.In(MessageLanguage());
+            strValue += " [" + message.strCode + "]";
         }
         str += "| " + std::string(o.bPassed ? texts::kCliCheckMdPass : texts::kCliCheckMdFail) + " | `" + MarkdownCell(o.strRule) + "` | " + MarkdownCell(o.strSubject) +
                " | " + MarkdownCell(strValue) + " | " + MarkdownCell(o.strLimit) + " |\n";
