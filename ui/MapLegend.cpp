@@ -47,13 +47,19 @@ std::vector<QPoint> CMapLegend::Places(int nWidth) const
     return places;
 }
 
-QSize CMapLegend::sizeHint() const
+int CMapLegend::OneLineWidth() const
 {
     int nWidth = 0;
     for (const CLayoutMapStrip::LegendEntry& entry : m_entries) {
         nWidth += EntryWidth(entry) + kEntryGap;
     }
-    return {nWidth, fontMetrics().height()};
+    return nWidth;
+}
+
+QSize CMapLegend::sizeHint() const
+{
+    // It wraps to the width it is given: asking for its one-line width would widen the window.
+    return minimumSizeHint();
 }
 
 QSize CMapLegend::minimumSizeHint() const

@@ -17,6 +17,8 @@ public:
     CMapLegend(QWidget* pParent, std::vector<CLayoutMapStrip::LegendEntry> entries);
 
     QSize sizeHint() const override;
+    // The width of all its entries on one line.
+    int OneLineWidth() const;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int nWidth) const override;

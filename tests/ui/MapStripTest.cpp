@@ -300,10 +300,10 @@ void CMapStripTest::eachRecordTypeHasItsOwnColourAndTheLegendListsThem()
     // dialog it is in, and draws every entry within its width.
     CMapLegend wide(nullptr, CLayoutMapStrip::Legend(true));
     const int nOneLine = wide.sizeHint().height();
-    const int nNarrow = wide.sizeHint().width() / 3;
+    const int nNarrow = wide.OneLineWidth() / 3;
     QVERIFY(wide.minimumSizeHint().width() <= nNarrow);
     QVERIFY(wide.heightForWidth(nNarrow) >= 3 * nOneLine);
-    QCOMPARE(wide.heightForWidth(wide.sizeHint().width()), nOneLine);
+    QCOMPARE(wide.heightForWidth(wide.OneLineWidth()), nOneLine);
     wide.resize(nNarrow, wide.heightForWidth(nNarrow));
     const QImage drawn = wide.grab().toImage();
     const QColor ground = wide.palette().color(QPalette::Window);

@@ -170,7 +170,7 @@ void COpenedProjectTest::aRefusedProjectLeavesTheWindowAsItWas()
     QCOMPARE(wb.windowTitle(), CaptionOf("first"));
     QCOMPARE(*wb.ProjectPath(), strFirst.toStdString());
     QCOMPARE(wb.StatusText(), strStatus);
-    QCOMPARE(Text(wb.Dialog(), kRowPathIds[0]), m_pDir->filePath(QStringLiteral("a.bin")));
+    QCOMPARE(Text(wb.Dialog(), kRowPathIds[0]), QDir::toNativeSeparators(m_pDir->filePath(QStringLiteral("a.bin"))));
 }
 
 void COpenedProjectTest::anOffsetWithABadDigitIsToldByThatCharacter()
