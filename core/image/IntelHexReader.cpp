@@ -55,14 +55,8 @@ std::optional<Message> ReadIntelHex(const CInputFile& file, const std::string& s
                 return Invalid(texts::kReasonCrosses64KiB);
             }
             const std::uint64_t nAddress = nBase + dwOffset;
-            if (nAddress + nCount > kAddressSpace) {
-                return MakeMessage(texts::kRecordsPast4GiB, strName, static_cast<unsigned long long>(nLine),
-                                   static_cast<unsigned long long>(nAddress + nCount - 1));
-            }
-            if (nCount > 0) {
-                if (std::optional<Message> failure = sink(nAddress, pData, nCount, nLine)) {
-                    return failure;
-                }
+            if (std::optional<Message> failure = PlaceDataRecord(strName, nLine, nAddress, pData, nCount, sink)) {
+                return failure;
             }
             break;
         }

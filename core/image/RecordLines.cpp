@@ -112,4 +112,14 @@ std::optional<Message> ReadRecordLines(const CInputFile& file, const std::string
     }
 }
 
+std::optional<Message> PlaceDataRecord(const std::string& strName, std::uint64_t nLine, std::uint64_t nAddress,
+                                       const std::uint8_t* pData, std::size_t nCount, const PieceSink& sink)
+{
+    if (nAddress + nCount > kAddressSpace) {
+        return MakeMessage(texts::kRecordsPast4GiB, strName, static_cast<unsigned long long>(nLine),
+                           static_cast<unsigned long long>(nAddress + nCount - 1));
+    }
+    return nCount > 0 ? sink(nAddress, pData, nCount, nLine) : std::nullopt;
+}
+
 }  // namespace corva

@@ -10,6 +10,7 @@
 
 #include "core/base/Message.h"
 #include "core/files/FileIo.h"
+#include "core/image/AddressPieces.h"
 
 namespace corva {
 
@@ -49,6 +50,11 @@ std::optional<Message> ReadRecordLines(const CInputFile& file, const std::string
 
 // Line nLine of the file strName is not a record, for the reason given.
 Message InvalidRecordLine(const std::string& strName, std::uint64_t nLine, const MessageFormat& reason);
+
+// A data record's bytes, line nLine of strName, to the sink; an error when they reach past the
+// 32-bit address space.
+std::optional<Message> PlaceDataRecord(const std::string& strName, std::uint64_t nLine, std::uint64_t nAddress,
+                                       const std::uint8_t* pData, std::size_t nCount, const PieceSink& sink);
 
 // The value of the hex digits at the text's start, two a byte, into pOut; false when any of them
 // is not a hex digit.

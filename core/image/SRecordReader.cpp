@@ -62,14 +62,8 @@ std::optional<Message> ReadSRecords(const CInputFile& file, const std::string& s
         case 2:
         case 3:
             ++nDataRecords;
-            if (nAddress + nCount > kAddressSpace) {
-                return MakeMessage(texts::kRecordsPast4GiB, strName, static_cast<unsigned long long>(nLine),
-                                   static_cast<unsigned long long>(nAddress + nCount - 1));
-            }
-            if (nCount > 0) {
-                if (std::optional<Message> failure = sink(nAddress, pData, nCount, nLine)) {
-                    return failure;
-                }
+            if (std::optional<Message> failure = PlaceDataRecord(strName, nLine, nAddress, pData, nCount, sink)) {
+                return failure;
             }
             break;
         case 5:
